@@ -1,0 +1,4 @@
+// The one instantiation of the pointer list of model reps.
+#include "ListPOfKELZEBGeoRep.h"
+
+KEL_DEFINE_LISTPTR(KELZEBGeoRep)

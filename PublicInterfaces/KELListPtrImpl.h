@@ -1,0 +1,477 @@
+// Shared implementation of the library's typed pointer lists: 1-based growable
+// arrays of T* that never own their elements. Each list class L derives from it.
+#pragma once
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "KELCollecRoot.h"
+#include "KELFatal.h"
+
+// Each concrete list L = KELListPtr<T> passes itself as L so that every list
+// class gets its own comparator slot and its own exported _SBSize. L provides
+// the private names _HeaderName and _SourceName that fatal reports carry.
+template <class T, class L>
+class KELListPtrImpl : public KELCollecRoot {
+ public:
+  typedef int (*ElementComparator)(T*, T*);
+  typedef int (*SlotComparator)(T**, T**);
+
+  // Number of inline slots, used until the list needs more.
+  static const int _SBSize = 10;
+
+  ~KELListPtrImpl() override;
+
+  int operator==(const L& iOther) const;
+  int operator!=(const L& iOther) const;
+  T*& operator[](int iPos);
+  T* operator[](int iPos) const;
+
+  int Size() const;
+  void Size(int iSize);
+
+  void Append(T* iElem);
+  void Append(const L& iOther);
+  void InsertAt(int iPos, T* iElem);
+
+  int Locate(T* iElem, int iStart) const;
+  int NbOccur(T* iElem);
+
+  void RemovePosition(int iPos);
+  int RemoveValue(T* iElem);
+  int Remove(const L& iOther);
+  void RemoveAll(KELCollec::MemoryHandling iMode);
+  int RemoveDuplicates(L* oRemoved);
+  int RemoveNulls();
+
+  void Swap(int iPos1, int iPos2);
+  void FillArray(T** oArray, int iCount) const;
+  T** Storage() const;
+
+  void QuickSort(ElementComparator iCompare);
+  void QuickSort_s(SlotComparator iCompare);
+
+  static int Compare(const L& iList1, const L& iList2, ElementComparator iCompare);
+  static int Compare_s(const L& iList1, const L& iList2, ElementComparator iCompare);
+  static void Intersection(const L& iList1, const L& iList2, L& ioResult);
+
+ protected:
+  explicit KELListPtrImpl(int iInitialAlloc);
+  KELListPtrImpl(const KELListPtrImpl& iCopy);
+  KELListPtrImpl(T** iArray, int iCount);
+  KELListPtrImpl& operator=(const KELListPtrImpl& iCopy);
+
+  void GetStorage(int iCount, T**& oArray);
+  void FreeStorage(T**& ioArray);
+
+  int _Size;                  // number of elements
+  int _Capacity;              // usable slots: _SBSize inline, else the heap array's length
+  T* _StaticBlock[_SBSize];   // inline slots, so small lists never touch the heap
+  T** _Storage;               // first slot in use: _StaticBlock or a heap array
+
+  // Class-wide comparator that QuickSort and Compare store and call back.
+  static ElementComparator _CompareFunction;
+
+ private:
+  static constexpr const char _PositionCheck[] = "AssertionFailed:iPos > 0 && iPos <= _Size";
+  static constexpr const char _InsertCheck[] = "AssertionFailed:iPos >= 1 && iPos <= _Size+1";
+  static constexpr const char _SwapCheck[] =
+      "AssertionFailed:iPos1 > 0 && iPos1 <= _Size && iPos2 > 0 && iPos2 <= _Size";
+
+  static const KELListPtrImpl& Base(const L& iList) { return iList; }
+  void CopyFrom(T* const* iArray, int iCount);
+  void MoveStorage(int iNewCapacity);
+  void ReleaseStorage();
+  static int ClassSlotAdapter(const void* iSlot1, const void* iSlot2);
+  static int SlotAdapter(const void* iSlot1, const void* iSlot2);
+  static SlotComparator& CurrentSlotComparator();
+};
+
+template <class T, class L>
+const int KELListPtrImpl<T, L>::_SBSize;
+
+template <class T, class L>
+typename KELListPtrImpl<T, L>::ElementComparator KELListPtrImpl<T, L>::_CompareFunction = nullptr;
+
+template <class T, class L>
+KELListPtrImpl<T, L>::KELListPtrImpl(int iInitialAlloc)
+    : _Size(0), _Capacity(_SBSize), _StaticBlock(), _Storage(_StaticBlock) {
+  if (iInitialAlloc > _SBSize) {
+    GetStorage(iInitialAlloc, _Storage);
+    _Capacity = iInitialAlloc;
+  }
+}
+
+template <class T, class L>
+KELListPtrImpl<T, L>::KELListPtrImpl(const KELListPtrImpl& iCopy)
+    : KELCollecRoot(), _Size(0), _Capacity(_SBSize), _StaticBlock(), _Storage(_StaticBlock) {
+  CopyFrom(iCopy._Storage, iCopy._Size);
+}
+
+template <class T, class L>
+KELListPtrImpl<T, L>::KELListPtrImpl(T** iArray, int iCount)
+    : _Size(0), _Capacity(_SBSize), _StaticBlock(), _Storage(_StaticBlock) {
+  CopyFrom(iArray, iCount);
+}
+
+template <class T, class L>
+KELListPtrImpl<T, L>::~KELListPtrImpl() {
+  ReleaseStorage();
+}
+
+// Only for a freshly constructed (inline, empty) list; capacity stays inline
+// when the pointers fit, otherwise it is exactly their number.
+template <class T, class L>
+void KELListPtrImpl<T, L>::CopyFrom(T* const* iArray, int iCount) {
+  // A negative count would leave a negative size behind: copy nothing.
+  const int count = std::max(iCount, 0);
+  if (count > _SBSize) {
+    GetStorage(count, _Storage);
+    _Capacity = count;
+  }
+  std::copy_n(iArray, count, _Storage);
+  _Size = count;
+}
+
+template <class T, class L>
+KELListPtrImpl<T, L>& KELListPtrImpl<T, L>::operator=(const KELListPtrImpl& iCopy) {
+  if (this == &iCopy) return *this;
+  if (iCopy._Size > _Capacity) {
+    T** fresh = nullptr;
+    GetStorage(iCopy._Size, fresh);
+    ReleaseStorage();
+    _Storage = fresh;
+    _Capacity = iCopy._Size;
+  }
+  std::copy_n(iCopy._Storage, iCopy._Size, _Storage);
+  _Size = iCopy._Size;
+  return *this;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::operator==(const L& iOther) const {
+  const KELListPtrImpl& other = Base(iOther);
+  if (this == &other) return 1;
+  if (_Size != other._Size) return 0;
+  return std::equal(_Storage, _Storage + _Size, other._Storage) ? 1 : 0;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::operator!=(const L& iOther) const {
+  return *this == iOther ? 0 : 1;
+}
+
+template <class T, class L>
+T*& KELListPtrImpl<T, L>::operator[](int iPos) {
+  if (iPos <= 0 || iPos > _Size) KELFatalError(_PositionCheck, L::_HeaderName, __LINE__);
+  return _Storage[iPos - 1];
+}
+
+template <class T, class L>
+T* KELListPtrImpl<T, L>::operator[](int iPos) const {
+  if (iPos <= 0 || iPos > _Size) KELFatalError(_PositionCheck, L::_HeaderName, __LINE__);
+  return _Storage[iPos - 1];
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::Size() const {
+  return _Size;
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::Size(int iSize) {
+  // A negative size would break every later operation: treat it as empty.
+  const int size = std::max(iSize, 0);
+  if (size > _Capacity) MoveStorage(size);
+  if (size > _Size) std::fill(_Storage + _Size, _Storage + size, nullptr);
+  _Size = size;
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::Append(T* iElem) {
+  if (_Size == _Capacity) MoveStorage(2 * _Capacity);
+  _Storage[_Size++] = iElem;
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::Append(const L& iOther) {
+  const KELListPtrImpl& other = Base(iOther);
+  // Read before growing: other may be this list.
+  const int count = other._Size;
+  if (_Size + count > _Capacity) MoveStorage(_Size + count);
+  std::copy_n(other._Storage, count, _Storage + _Size);
+  _Size += count;
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::InsertAt(int iPos, T* iElem) {
+  if (iPos < 1 || iPos > _Size + 1) KELFatalError(_InsertCheck, L::_SourceName, __LINE__);
+  const int index = iPos - 1;
+  if (_Size == _Capacity) {
+    // One pass into the new array: the head, the new element, the tail.
+    const int capacity = 2 * _Capacity;
+    T** fresh = nullptr;
+    GetStorage(capacity, fresh);
+    std::copy_n(_Storage, index, fresh);
+    fresh[index] = iElem;
+    std::copy(_Storage + index, _Storage + _Size, fresh + index + 1);
+    ReleaseStorage();
+    _Storage = fresh;
+    _Capacity = capacity;
+  } else {
+    std::copy_backward(_Storage + index, _Storage + _Size, _Storage + _Size + 1);
+    _Storage[index] = iElem;
+  }
+  ++_Size;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::Locate(T* iElem, int iStart) const {
+  // Positions before the first do not exist: search from the first.
+  for (int i = std::max(iStart, 1); i <= _Size; ++i) {
+    if (_Storage[i - 1] == iElem) return i;
+  }
+  return 0;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::NbOccur(T* iElem) {
+  return static_cast<int>(std::count(_Storage, _Storage + _Size, iElem));
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::RemovePosition(int iPos) {
+  if (iPos <= 0 || iPos > _Size) KELFatalError(_PositionCheck, L::_SourceName, __LINE__);
+  std::copy(_Storage + iPos, _Storage + _Size, _Storage + iPos - 1);
+  --_Size;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::RemoveValue(T* iElem) {
+  const int pos = Locate(iElem, 1);
+  if (pos != 0) RemovePosition(pos);
+  return pos;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::Remove(const L& iOther) {
+  const KELListPtrImpl& other = Base(iOther);
+  if (this == &other) {
+    const int removed = _Size;
+    _Size = 0;
+    ReleaseStorage();
+    return removed;
+  }
+  int removed = 0;
+  for (int i = 0; i < other._Size; ++i) {
+    if (RemoveValue(other._Storage[i]) != 0) ++removed;
+  }
+  return removed;
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::RemoveAll(KELCollec::MemoryHandling iMode) {
+  _Size = 0;
+  if (iMode == KELCollec::ReleaseAllocation) ReleaseStorage();
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::RemoveDuplicates(L* oRemoved) {
+  // Appending to this list while scanning it would never end: when the
+  // caller passes the list itself, the removed pointers go on after the scan.
+  const bool intoSelf = oRemoved != nullptr && &Base(*oRemoved) == this;
+  L later;
+  L* sink = intoSelf ? &later : oRemoved;
+  int removed = 0;
+  for (int i = 1; i <= _Size; ++i) {
+    int j = i + 1;
+    while (j <= _Size) {
+      T* elem = _Storage[j - 1];
+      if (elem == _Storage[i - 1]) {
+        if (sink != nullptr) sink->Append(elem);
+        RemovePosition(j);
+        ++removed;
+      } else {
+        ++j;
+      }
+    }
+  }
+  if (intoSelf) Append(later);
+  return removed;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::RemoveNulls() {
+  int removed = 0;
+  for (int pos = Locate(nullptr, 1); pos != 0; pos = Locate(nullptr, pos)) {
+    RemovePosition(pos);
+    ++removed;
+  }
+  return removed;
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::Swap(int iPos1, int iPos2) {
+  if (iPos1 <= 0 || iPos1 > _Size || iPos2 <= 0 || iPos2 > _Size)
+    KELFatalError(_SwapCheck, L::_SourceName, __LINE__);
+  if (iPos1 != iPos2) std::swap(_Storage[iPos1 - 1], _Storage[iPos2 - 1]);
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::FillArray(T** oArray, int iCount) const {
+  const int count = std::min(iCount, _Size);
+  if (count > 0) std::copy_n(_Storage, count, oArray);
+}
+
+template <class T, class L>
+T** KELListPtrImpl<T, L>::Storage() const {
+  return _Storage;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::ClassSlotAdapter(const void* iSlot1, const void* iSlot2) {
+  return _CompareFunction(*static_cast<T* const*>(iSlot1), *static_cast<T* const*>(iSlot2));
+}
+
+// The comparator of the QuickSort_s in progress on this thread; saved and
+// restored around each sort so that nested sorts and other threads are safe.
+template <class T, class L>
+typename KELListPtrImpl<T, L>::SlotComparator& KELListPtrImpl<T, L>::CurrentSlotComparator() {
+  static thread_local SlotComparator current = nullptr;
+  return current;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::SlotAdapter(const void* iSlot1, const void* iSlot2) {
+  // qsort hands out const addresses of the caller's own slots.
+  return CurrentSlotComparator()(static_cast<T**>(const_cast<void*>(iSlot1)),
+                                 static_cast<T**>(const_cast<void*>(iSlot2)));
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::QuickSort(ElementComparator iCompare) {
+  _CompareFunction = iCompare;
+  std::qsort(_Storage, static_cast<size_t>(_Size), sizeof(T*), &ClassSlotAdapter);
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::QuickSort_s(SlotComparator iCompare) {
+  SlotComparator& current = CurrentSlotComparator();
+  const SlotComparator outer = current;
+  current = iCompare;
+  std::qsort(_Storage, static_cast<size_t>(_Size), sizeof(T*), &SlotAdapter);
+  current = outer;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::Compare(const L& iList1, const L& iList2, ElementComparator iCompare) {
+  _CompareFunction = iCompare;
+  const KELListPtrImpl& list1 = Base(iList1);
+  const KELListPtrImpl& list2 = Base(iList2);
+  if (&list1 == &list2) return 0;
+  if (list1._Size != list2._Size) return list1._Size < list2._Size ? -1 : 1;
+  for (int i = 0; i < list1._Size; ++i) {
+    const int result = _CompareFunction(list1._Storage[i], list2._Storage[i]);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::Compare_s(const L& iList1, const L& iList2, ElementComparator iCompare) {
+  const KELListPtrImpl& list1 = Base(iList1);
+  const KELListPtrImpl& list2 = Base(iList2);
+  if (&list1 == &list2) return 0;
+  if (list1._Size != list2._Size) return list1._Size < list2._Size ? -1 : 1;
+  for (int i = 0; i < list1._Size; ++i) {
+    const int result = iCompare(list1._Storage[i], list2._Storage[i]);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::Intersection(const L& iList1, const L& iList2, L& ioResult) {
+  const KELListPtrImpl& list1 = Base(iList1);
+  const KELListPtrImpl& list2 = Base(iList2);
+  if (&list1 == &list2) {
+    ioResult.Append(iList1);
+    return;
+  }
+  // The result may be one of the inputs: read sizes and slots afresh each
+  // time, and stop at the first list's original size.
+  const int count = list1._Size;
+  for (int i = 0; i < count; ++i) {
+    T* elem = list1._Storage[i];
+    if (list2.Locate(elem, 1) != 0) ioResult.Append(elem);
+  }
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::GetStorage(int iCount, T**& oArray) {
+  oArray = new T*[static_cast<size_t>(iCount)];
+}
+
+template <class T, class L>
+void KELListPtrImpl<T, L>::FreeStorage(T**& ioArray) {
+  if (ioArray != nullptr) {
+    delete[] ioArray;
+    ioArray = nullptr;
+  }
+}
+
+// The new array is taken before anything changes, so a failed allocation
+// leaves the list as it was.
+template <class T, class L>
+void KELListPtrImpl<T, L>::MoveStorage(int iNewCapacity) {
+  T** fresh = nullptr;
+  GetStorage(iNewCapacity, fresh);
+  std::copy_n(_Storage, _Size, fresh);
+  ReleaseStorage();
+  _Storage = fresh;
+  _Capacity = iNewCapacity;
+}
+
+// Back to the inline slots; the one test that decides every release.
+template <class T, class L>
+void KELListPtrImpl<T, L>::ReleaseStorage() {
+  if (_Capacity > _SBSize) {
+    FreeStorage(_Storage);
+    _Storage = _StaticBlock;
+    _Capacity = _SBSize;
+  }
+}
+
+// Declares list class KELListPtr<Elem> in its header ListPOf<Elem>.h; the code
+// itself is instantiated once, in ListPOf<Elem>.cpp, by KEL_DEFINE_LISTPTR.
+#define KEL_DECLARE_LISTPTR(Elem)                                            \
+  class Elem;                                                                \
+  class KELListPtr##Elem;                                                    \
+  extern template class KELListPtrImpl<Elem, KELListPtr##Elem>;              \
+  class KELListPtr##Elem : public KELListPtrImpl<Elem, KELListPtr##Elem> {   \
+   public:                                                                   \
+    KELListPtr##Elem(int iInitialAlloc = 0);                                 \
+    KELListPtr##Elem(const KELListPtr##Elem& iCopy);                         \
+    KELListPtr##Elem(Elem** iArray, int iCount);                             \
+    ~KELListPtr##Elem() override;                                            \
+    KELListPtr##Elem& operator=(const KELListPtr##Elem& iCopy);              \
+                                                                             \
+   private:                                                                  \
+    friend class KELListPtrImpl<Elem, KELListPtr##Elem>;                     \
+    static constexpr const char* _HeaderName = "ListPOf" #Elem ".h";         \
+    static constexpr const char* _SourceName = "ListPOf" #Elem ".cpp";       \
+  }
+
+#define KEL_DEFINE_LISTPTR(Elem)                                             \
+  template class KELListPtrImpl<Elem, KELListPtr##Elem>;                     \
+  KELListPtr##Elem::KELListPtr##Elem(int iInitialAlloc)                      \
+      : KELListPtrImpl(iInitialAlloc) {}                                     \
+  KELListPtr##Elem::KELListPtr##Elem(const KELListPtr##Elem& iCopy)          \
+      : KELListPtrImpl(iCopy) {}                                             \
+  KELListPtr##Elem::KELListPtr##Elem(Elem** iArray, int iCount)              \
+      : KELListPtrImpl(iArray, iCount) {}                                    \
+  KELListPtr##Elem::~KELListPtr##Elem() = default;                           \
+  KELListPtr##Elem& KELListPtr##Elem::operator=(const KELListPtr##Elem& iCopy) { \
+    KELListPtrImpl::operator=(iCopy);                                        \
+    return *this;                                                            \
+  }

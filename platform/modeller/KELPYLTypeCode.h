@@ -1,0 +1,56 @@
+// Type codes of modeller objects. A code holds up to six hex digits of kind
+// and, in its last digit, its depth; the parent of a code keeps all but its
+// last kind digit one level up (0x3430004 -> 0x3400003 -> 0x3000002).
+#pragma once
+
+namespace KELPYLTypeCode {
+inline constexpr unsigned int Point = 0x4200003;
+inline constexpr unsigned int PointOnEdgeCurve = 0x4300003;
+inline constexpr unsigned int PointOnSurface = 0x4400003;
+inline constexpr unsigned int Curve = 0x3000002;
+inline constexpr unsigned int Line = 0x3500003;
+inline constexpr unsigned int Circle = 0x3310004;
+inline constexpr unsigned int EdgeCurve = 0x3400003;
+inline constexpr unsigned int MergedEdgeCurve = 0x3430004;
+inline constexpr unsigned int PCurve = 0x3700003;
+inline constexpr unsigned int PCircle = 0x3710004;
+inline constexpr unsigned int PLine = 0x3740004;
+inline constexpr unsigned int Surface = 0x6000002;
+inline constexpr unsigned int Plane = 0x6090004;
+inline constexpr unsigned int Revolution = 0x6050004;
+inline constexpr unsigned int Cylinder = 0x6051005;
+inline constexpr unsigned int Sphere = 0x6052005;
+inline constexpr unsigned int Cone = 0x6053005;
+inline constexpr unsigned int Torus = 0x6054005;
+inline constexpr unsigned int Body = 0x8000004;
+inline constexpr unsigned int Cell = 0x8010004;
+inline constexpr unsigned int Vertex = 0x8010005;
+inline constexpr unsigned int Edge = 0x8011005;
+inline constexpr unsigned int Face = 0x8012005;
+inline constexpr unsigned int Volume = 0x8013005;
+inline constexpr unsigned int FreeVertexDomain = 0x8103005;
+inline constexpr unsigned int Loop = 0x8112005;
+inline constexpr unsigned int Wire = 0x8113005;
+inline constexpr unsigned int Shell = 0x8123005;
+
+// The depth of a code (its last hex digit).
+constexpr unsigned int Depth(unsigned int iCode) { return iCode & 0xFu; }
+
+// The code one level up; 0 above the top.
+constexpr unsigned int Parent(unsigned int iCode) {
+  const unsigned int depth = Depth(iCode);
+  if (depth <= 2) return 0;
+  // Kind digits sit in bits 24..4; digit k (1-based from the left) is at
+  // shift 28 - 4k. The parent keeps depth - 2 of them.
+  const unsigned int kept = depth - 2;
+  const unsigned int mask = ~((1u << (28 - 4 * kept)) - 1u) & 0x0FFFFFF0u;
+  return (iCode & mask) | (depth - 1);
+}
+
+// True when iCode is iAncestor or lies below it.
+constexpr bool IsATypeOf(unsigned int iCode, unsigned int iAncestor) {
+  for (unsigned int c = iCode; c != 0; c = Parent(c))
+    if (c == iAncestor) return true;
+  return false;
+}
+}  // namespace KELPYLTypeCode

@@ -1,0 +1,86 @@
+#include "KELZEBContainer.h"
+
+#include <algorithm>
+
+#include "KELPYLnull.h"
+#include "KELZEBAttrRef.h"
+#include "KELZEBComponent.h"
+
+KELImplementClass(KELZEBContainer, KELZEBObject, "ZEBSystem")
+
+KELZEBContainer::KELZEBContainer(KELZEBReference* iReference)
+    : KELZEBObject(nullptr),
+      _Systems("KELZEBContainer", nullptr),
+      _TagCounter(0),
+      _ReuseComponent(nullptr),
+      _Reference(iReference),
+      _Dirty(false) {
+  SetContainer(this);
+}
+
+KELZEBContainer::~KELZEBContainer() { CleanUp(); }
+
+KELZEBContainer* KELZEBContainer::GetContainer() const {
+  return const_cast<KELZEBContainer*>(this);
+}
+
+KELZEBObject* KELZEBContainer::CreateObjectfromType(int iType) {
+  if (iType == ZEBComponentType) return KELZEBComponent::Create(this);
+  return nullptr;
+}
+
+KELZEBAttrRef* KELZEBContainer::CreateAttrRefFromType(unsigned int) { return nullptr; }
+
+int KELZEBContainer::AddSystem(KELZEBSystem* iSystem, int) { return _Systems.Add(iSystem); }
+
+int KELZEBContainer::RemoveSystem(KELZEBSystem* iSystem) { return _Systems.Remove(iSystem); }
+
+void KELZEBContainer::AddAttributeRef(KELZEBAttrRef* iRef) {
+  if (!iRef) {
+    KELPYLNULL();
+    return;
+  }
+  if (std::find(_AttrRefs.begin(), _AttrRefs.end(), iRef) != _AttrRefs.end()) return;
+  _AttrRefs.push_back(iRef);
+  iRef->AddRef();
+}
+
+int KELZEBContainer::RemoveAttributeRef(KELZEBAttrRef* iRef) {
+  auto it = std::find(_AttrRefs.begin(), _AttrRefs.end(), iRef);
+  if (it == _AttrRefs.end()) return -1;
+  _AttrRefs.erase(it);
+  iRef->Release();
+  return 0;
+}
+
+KELZEBAttrRef* KELZEBContainer::GetAttrRefFromID(int iID) const {
+  for (KELZEBAttrRef* r : _AttrRefs)
+    if (r->GetID() == iID) return r;
+  return nullptr;
+}
+
+KELZEBAttrRef* KELZEBContainer::GetSameZEBAttrRef(const KELZEBAttrRef* iRef) const {
+  if (!iRef) return nullptr;
+  for (KELZEBAttrRef* r : _AttrRefs)
+    if (r->IsEqualTo(iRef)) return r;
+  return nullptr;
+}
+
+void KELZEBContainer::CleanUp() {
+  _Systems.Clear();
+  while (!_AttrRefs.empty()) {
+    KELZEBAttrRef* r = _AttrRefs.back();
+    _AttrRefs.pop_back();
+    r->Release();
+  }
+}
+
+void KELZEBContainer::Dump(std::ostream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return;
+  }
+  *iStream << GetTypeName() << " Tag counter= " << _TagCounter
+           << " Systems= " << GetNbSystems() << "\n";
+  for (int i = 1; i <= GetNbSystems(); ++i) GetSystem(i)->Dump(iStream);
+}

@@ -1,0 +1,73 @@
+// The object layer's container: lists the systems of one model, hands out
+// tags, keeps the shared attribute references and makes objects read from a
+// stream. Reference counted; owned by the reference whose data it is (or by
+// its creator until then).
+#pragma once
+
+#include <vector>
+
+#include "KELZEBObject.h"
+#include "KELZEBSystemList.h"
+
+class KELZEBSystem;
+class KELZEBComponent;
+class KELZEBReference;
+class KELZEBAttrRef;
+
+class KELZEBContainer : public KELZEBObject {
+  KELDeclareClass
+
+ public:
+  KELZEBContainer* GetContainer() const override;
+
+  // A new empty container of the same class for the reference.
+  virtual KELZEBContainer* CreateNewContainerOfSameType(KELZEBReference* iReference) = 0;
+  // Model object of a stream's type code; the base knows components (1).
+  virtual KELZEBObject* CreateObjectfromType(int iType);
+  // Attribute reference of a stream's type code; the base knows none.
+  virtual KELZEBAttrRef* CreateAttrRefFromType(unsigned int iType);
+
+  // Systems, 1-based. AddSystem returns 0, or -1 for a null or listed one.
+  int AddSystem(KELZEBSystem* iSystem, int iFlag);
+  int RemoveSystem(KELZEBSystem* iSystem);
+  int GetNbSystems() const { return _Systems.Size(); }
+  KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
+
+  // Tags: each new object of the container takes the next one.
+  int GetNewTag() { return ++_TagCounter; }
+  int GetTagCounter() const { return _TagCounter; }
+  void SetTagCounter(int iCounter) { _TagCounter = iCounter; }
+
+  // Attribute references (one reference held on each).
+  void AddAttributeRef(KELZEBAttrRef* iRef);
+  int RemoveAttributeRef(KELZEBAttrRef* iRef);
+  const std::vector<KELZEBAttrRef*>& GetMyAttrRefList() const { return _AttrRefs; }
+  KELZEBAttrRef* GetAttrRefFromID(int iID) const;
+  // An equal reference already listed, or null.
+  KELZEBAttrRef* GetSameZEBAttrRef(const KELZEBAttrRef* iRef) const;
+
+  // Component whose systems are reused by this container; none by default.
+  KELZEBComponent* GetReuseComponent() const { return _ReuseComponent; }
+
+  KELZEBReference* GetReference() const { return _Reference; }
+  void SetReference(KELZEBReference* iReference) { _Reference = iReference; }
+
+  void SetDirtyState(bool iDirty) { _Dirty = iDirty; }
+  bool GetDirtyState() const { return _Dirty; }
+
+  // Releases every system and attribute reference.
+  virtual void CleanUp();
+  void Dump(std::ostream* iStream) override;
+
+ protected:
+  explicit KELZEBContainer(KELZEBReference* iReference);
+  ~KELZEBContainer() override;
+
+ private:
+  KELZEBSystemList _Systems;
+  int _TagCounter;                        // last tag handed out
+  std::vector<KELZEBAttrRef*> _AttrRefs;  // shared attribute values
+  KELZEBComponent* _ReuseComponent;       // not owned
+  KELZEBReference* _Reference;            // not owned: it owns us
+  bool _Dirty;                            // changed since last saved
+};

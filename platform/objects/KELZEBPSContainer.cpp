@@ -1,0 +1,39 @@
+#include "KELZEBPSContainer.h"
+
+#include "KELZEBReference.h"
+
+KELImplementClass(KELZEBPSContainer, KELZEBContainer, "ZEBSystem")
+
+KELZEBPSContainer* KELZEBPSContainer::CreateContainer(KELZEBReference* iReference) {
+  return new KELZEBPSContainer(iReference);
+}
+
+KELZEBPSContainer::KELZEBPSContainer(KELZEBReference* iReference)
+    : KELZEBContainer(iReference), _RootReference(nullptr) {}
+
+KELZEBPSContainer::~KELZEBPSContainer() { CleanUp(); }
+
+int KELZEBPSContainer::IsA(KELZEBObjectType iType) const {
+  return iType == ZEBPSContainerType ? 1 : KELZEBContainer::IsA(iType);
+}
+
+KELZEBContainer* KELZEBPSContainer::CreateNewContainerOfSameType(KELZEBReference* iReference) {
+  return CreateContainer(iReference);
+}
+
+void KELZEBPSContainer::SetRootReference(KELZEBReference* iReference) {
+  if (iReference == _RootReference) return;
+  if (iReference) iReference->AddRef();
+  if (_RootReference) _RootReference->Release();
+  _RootReference = iReference;
+}
+
+void KELZEBPSContainer::GetAllContainers(std::vector<KELZEBContainer*>& oContainers) const {
+  if (_RootReference && _RootReference->GetDataContainer())
+    oContainers.push_back(_RootReference->GetDataContainer());
+}
+
+void KELZEBPSContainer::CleanUp() {
+  SetRootReference(nullptr);
+  KELZEBContainer::CleanUp();
+}

@@ -1,0 +1,52 @@
+#include "KELZEBReference.h"
+
+#include "KELZEBContainer.h"
+#include "KELZEBPSContainer.h"
+
+KELImplementClass(KELZEBReference, KELZEBObject, "ZEBSystem")
+
+KELZEBReference* KELZEBReference::Create(KELZEBPSContainer* iPSContainer) {
+  return new KELZEBReference(iPSContainer);
+}
+
+KELZEBReference::KELZEBReference(KELZEBPSContainer* iPSContainer)
+    : KELZEBObject(iPSContainer), _DataContainer(nullptr) {}
+
+KELZEBReference::~KELZEBReference() { SetDataContainer(nullptr); }
+
+int KELZEBReference::IsA(KELZEBObjectType iType) const {
+  return iType == ZEBReferenceType ? 1 : KELZEBObject::IsA(iType);
+}
+
+void KELZEBReference::SetDataContainer(KELZEBContainer* iContainer) {
+  if (iContainer == _DataContainer) return;
+  KELZEBContainer* previous = _DataContainer;
+  _DataContainer = iContainer;
+  if (iContainer) {
+    iContainer->AddRef();
+    iContainer->SetReference(this);
+  }
+  if (previous) {
+    if (previous->GetReference() == this) previous->SetReference(nullptr);
+    previous->Release();
+  }
+}
+
+KELZEBPSContainer* KELZEBReference::GetPSContainer() const {
+  return static_cast<KELZEBPSContainer*>(GetContainer());
+}
+
+bool KELZEBReference::IsRootReference() const {
+  KELZEBPSContainer* ps = GetPSContainer();
+  return ps && ps->GetRootReference() == this;
+}
+
+unsigned int KELZEBReference::Hash(void* iReference) {
+  auto* ref = static_cast<KELZEBReference*>(iReference);
+  return ref ? static_cast<unsigned int>(ref->GetTag()) : 0u;
+}
+
+int KELZEBReference::SimpleCompare(void* iRef1, void* iRef2) {
+  // 0 means equal, as the hash tables expect.
+  return iRef1 == iRef2 ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+// A session of the object layer: its product-structure container with a
+// root reference, and the containers opened in it. Reference counted; the
+// host owns the session it creates. The last session made that is still
+// alive is the current one.
+#pragma once
+
+#include <vector>
+
+#include "KELBaseUnknown.h"
+
+class KELZEBObject;
+class KELZEBPSContainer;
+class KELZEBReference;
+class KELZEBSysUndoRedoMemento;
+
+class KELZEBSession : public KELBaseUnknown {
+ public:
+  // A new session with its product-structure container and root reference;
+  // null when either could not be made.
+  static KELZEBSession* Create();
+
+  KELZEBPSContainer* GetPSContainer() const { return _PSContainer; }
+  KELZEBReference* GetRootReference() const;
+
+  // Opens the session for an object (a container) and returns the current
+  // session; with no object it only returns the current session (null when
+  // there is none).
+  static KELZEBSession* InitZEBSession(KELZEBObject* iObject = nullptr, int iMode = 0);
+  // Closes the session for the object.
+  static void ResetZEBSession(KELZEBObject* iObject, int iMode = 0);
+  // Whether the object was opened and not yet reset, in any session.
+  static bool IsZEBSessionOpen(const KELZEBObject* iObject);
+
+  // The undo mementos recorded in this session, oldest first. Appends.
+  void GetZEBMementoList(std::vector<KELZEBSysUndoRedoMemento*>& oMementos) const;
+
+ protected:
+  KELZEBSession();
+  ~KELZEBSession() override;
+
+ private:
+  KELZEBPSContainer* _PSContainer;                     // one reference held
+  std::vector<KELZEBSysUndoRedoMemento*> _Mementos;    // undo records of the session
+};
