@@ -53,4 +53,17 @@ constexpr bool IsATypeOf(unsigned int iCode, unsigned int iAncestor) {
     if (c == iAncestor) return true;
   return false;
 }
+// Dimension of a cell code (vertex 0 .. volume 3); -1 for other codes.
+constexpr int CellDimension(unsigned int iCode) {
+  switch (iCode) {
+    case Vertex: return 0;
+    case Edge: return 1;
+    case Face: return 2;
+    case Volume: return 3;
+    default: return -1;
+  }
+}
+
+// Name of the nearest named kind of the code, for traces.
+const char* Name(unsigned int iCode);
 }  // namespace KELPYLTypeCode

@@ -1,0 +1,38 @@
+#include "KELPYLSpecialAccess.h"
+
+#include "KELGeoFactory.h"
+#include "KELIPYLObject.h"
+#include "KELPYLnull.h"
+
+int KELPYLSpecialAccess::IncUseCount(KELIPYLObject* iObject, int iCount) {
+  if (!iObject) {
+    KELPYLNULL();
+    return 0;
+  }
+  iObject->_UseCount += iCount;
+  return iObject->_UseCount;
+}
+
+int KELPYLSpecialAccess::DecUseCount(KELIPYLObject* iObject, int iCount, bool iRemoveWhenUnused, bool* oRemoved,
+                                     int iRemoveMode) {
+  if (oRemoved) *oRemoved = false;
+  if (!iObject) {
+    KELPYLNULL();
+    return 0;
+  }
+  // More releases than uses is a holder's fault: report it, keep 0.
+  if (iCount > iObject->_UseCount) {
+    KELPYLNULL();
+    iObject->_UseCount = 0;
+  } else {
+    iObject->_UseCount -= iCount;
+  }
+  const int count = iObject->_UseCount;
+  if (count == 0 && iRemoveWhenUnused && iObject->GetFactory()) {
+    const bool removed = iObject->GetFactory()->Remove(iObject, iRemoveMode);
+    if (oRemoved) *oRemoved = removed;
+  }
+  return count;
+}
+
+int KELPYLSpecialAccess::GetUseCount(const KELIPYLObject* iObject) { return iObject ? iObject->_UseCount : 0; }

@@ -1,0 +1,17 @@
+// Use counts of modeller objects, held by their users outside the modeller
+// (model cells, sketch links). Static services; owns nothing.
+#pragma once
+
+class KELIPYLObject;
+
+class KELPYLSpecialAccess {
+ public:
+  // Adds uses; returns the new count (0 for a null object).
+  static int IncUseCount(KELIPYLObject* iObject, int iCount = 1);
+  // Drops uses, never below 0; returns the new count. With iRemoveWhenUnused
+  // an object whose count reaches 0 is removed from its factory (mode
+  // iRemoveMode) and *oRemoved, when given, says whether it went.
+  static int DecUseCount(KELIPYLObject* iObject, int iCount = 1, bool iRemoveWhenUnused = false,
+                         bool* oRemoved = nullptr, int iRemoveMode = 0);
+  static int GetUseCount(const KELIPYLObject* iObject);
+};

@@ -1,0 +1,70 @@
+#include "KELZEBSysUtilities.h"
+
+#include <array>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <string>
+#include <unordered_set>
+
+#include "KELZEBComponent.h"
+#include "KELZEBSystem.h"
+
+namespace {
+std::array<int, static_cast<size_t>(KELZEBSwitch::Count)>& KELSwitches() {
+  static std::array<int, static_cast<size_t>(KELZEBSwitch::Count)> switches{};
+  return switches;
+}
+
+typedef std::chrono::steady_clock KELTimerClock;
+std::map<std::string, KELTimerClock::time_point>& KELTimers() {
+  static std::map<std::string, KELTimerClock::time_point> timers;
+  return timers;
+}
+
+void KELCollect(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems, KELZEBObjectType iType,
+                std::unordered_set<KELZEBSystem*>& ioSeen) {
+  if (!iSystem) return;
+  if (iSystem->IsA(iType) && ioSeen.insert(iSystem).second) oSystems.push_back(iSystem);
+  if (!iSystem->IsA(ZEBComponentType)) return;
+  KELZEBComponent* component = static_cast<KELZEBComponent*>(iSystem);
+  for (int i = 1; i <= component->GetNbSystems(); ++i) KELCollect(component->GetSystem(i), oSystems, iType, ioSeen);
+}
+}  // namespace
+
+int KELZEBSysUtilities::GetSwitch(KELZEBSwitch iSwitch) {
+  const size_t slot = static_cast<size_t>(iSwitch);
+  return slot < KELSwitches().size() ? KELSwitches()[slot] : 0;
+}
+
+void KELZEBSysUtilities::SetSwitch(KELZEBSwitch iSwitch, int iValue) {
+  const size_t slot = static_cast<size_t>(iSwitch);
+  if (slot < KELSwitches().size()) KELSwitches()[slot] = iValue;
+}
+
+HRESULT KELZEBSysUtilities::Failure(HRESULT iCode) { return (iCode == S_FALSE || SUCCEEDED(iCode)) ? E_FAIL : iCode; }
+
+void KELZEBSysUtilities::Reset_ZEB_Timer(const char* iName, int) {
+  if (iName) KELTimers()[iName] = KELTimerClock::now();
+}
+
+void KELZEBSysUtilities::Print_ZEB_Timer(const char* iName, int iLevel, int, const char* iText) {
+  if (!iName || !Is_ZEB_Timer_Activated(iLevel)) return;
+  auto it = KELTimers().find(iName);
+  if (it == KELTimers().end()) return;
+  const double ms = std::chrono::duration<double, std::milli>(KELTimerClock::now() - it->second).count();
+  std::cout << iName << (iText ? iText : "") << " : " << ms << " ms\n";
+}
+
+void KELZEBSysUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems,
+                                          KELZEBObjectType iType, KELPYLHashTable*) {
+  std::unordered_set<KELZEBSystem*> seen(oSystems.begin(), oSystems.end());
+  KELCollect(iSystem, oSystems, iType, seen);
+}
+
+KELZEBSysSwitchGuard::KELZEBSysSwitchGuard(KELZEBSwitch iSwitch, int iValue)
+    : _Switch(iSwitch), _Previous(KELZEBSysUtilities::GetSwitch(iSwitch)) {
+  KELZEBSysUtilities::SetSwitch(iSwitch, iValue);
+}
+
+KELZEBSysSwitchGuard::~KELZEBSysSwitchGuard() { KELZEBSysUtilities::SetSwitch(_Switch, _Previous); }
