@@ -1,0 +1,46 @@
+#include "KELZEBGeoUtilities.h"
+
+#include "KELZEBGeoContainer.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
+#include "KELZEBSession.h"
+#include "KELZEBSysUtilities.h"
+
+KELZEBSession* KELZEBGeoUtilities::CreateSession(KELZEBPSContainer** oPSContainer, KELZEBReference** oReference,
+                                                 KELZEBGeoContainer** oContainer) {
+  KELZEBSession* session = KELZEBSession::Create();
+  if (!session) return nullptr;
+  KELZEBPSContainer* psContainer = session->GetPSContainer();
+  KELZEBReference* reference = session->GetRootReference();
+  if (oPSContainer) *oPSContainer = psContainer;
+  if (oReference) *oReference = reference;
+  if (!psContainer || !reference) {
+    session->Release();
+    return nullptr;
+  }
+  if (reference->GetDataContainer()) return session;
+  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(reference);
+  if (!container) {
+    session->Release();
+    return nullptr;
+  }
+  if (oContainer) *oContainer = container;
+  reference->SetDataContainer(container);
+  container->Release();  // the reference owns it now
+  return session;
+}
+
+KELZEBGeoContainer* KELZEBGeoUtilities::GetGeoContainer(KELZEBPSContainer* iPSContainer,
+                                                        KELZEBReference** oReference) {
+  if (!iPSContainer) return nullptr;
+  KELZEBReference* reference = iPSContainer->GetRootReference();
+  if (oReference) *oReference = reference;
+  if (!reference) return nullptr;
+  KELZEBContainer* container = reference->GetDataContainer();
+  return (container && container->IsA(ZEBGeoContainerType)) ? static_cast<KELZEBGeoContainer*>(container) : nullptr;
+}
+
+void KELZEBGeoUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems,
+                                          KELZEBObjectType iType, KELPYLHashTable* ioTable) {
+  KELZEBSysUtilities::GetAllZEBSystems(iSystem, oSystems, iType, ioTable);
+}

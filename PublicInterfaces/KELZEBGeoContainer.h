@@ -1,0 +1,109 @@
+// The container of one geometric model: the object layer's container that
+// also owns the modeller geometry factory of the model, answers its
+// tolerances and carries a topological rule and the host's application data.
+// Reference counted; owned by the reference whose data it is.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "KELTypes.h"
+#include "KELZEBContainer.h"
+#include "KELZEBGeoTopoRule.h"
+
+class KELBody;
+class KELGeoFactory;
+class KELIZEBApplicationData;
+class KELTolerance;
+class KELZEBSysStream;
+
+class KELZEBGeoContainer : public KELZEBContainer {
+  KELDeclareClass
+ public:
+  // A new container on a new factory at the session scale; null (after a
+  // soft assertion) when no factory could be made.
+  static KELZEBGeoContainer* CreateContainer(KELZEBReference* iReference);
+  // A container on the given factory, or on none for null; null when the
+  // factory's scale is not the session's.
+  static KELZEBGeoContainer* CreateContainer(KELGeoFactory* iFactory, KELZEBReference* iReference);
+
+  int IsA(KELZEBObjectType iType) const override;
+  KELZEBObjectType GetType() const override { return ZEBGeoContainerType; }
+  KELZEBContainer* CreateNewContainerOfSameType(KELZEBReference* iReference) override;
+  KELZEBObject* CreateObjectfromType(int iType) override;
+  KELZEBAttrRef* CreateAttrRefFromType(unsigned int iType) override;
+
+  void SetGeoFactory(KELGeoFactory* iFactory);
+  KELGeoFactory* GetGeoFactory() const { return _GeoFactory; }
+  KELGeoFactory* GetImplicitGeoFactory() const;
+
+  // Sets the scale that every factory of the process must match.
+  static HRESULT SetSessionScale(double iScale);
+  static double GetSessionScale();
+
+  double GetDistanceTolerance() const;
+  double GetAngleTolerance() const;
+  const KELTolerance& GetToleranceObject() const;
+  double GetEpsgForLengthTest() const;
+  double GetLargeEpsgForLengthTest() const;
+  double GetModelSize() const;
+
+  bool IsUnStreamed() const { return _Filled; }
+  bool IsEmpty() const;
+  KELZEBGeoTopoRule GetTopoRule() const { return _TopoRule; }
+  void SetTopoRule(KELZEBGeoTopoRule iRule) { _TopoRule = iRule; }
+  bool Compare(KELZEBGeoContainer* iOther);
+
+  // Cleans unused modeller objects, purging undo records for iPurge >= 1.
+  void CheckUp(int iPurge);
+  // Checks every modeller body of the factory against the model; returns
+  // the number of faulty bodies and, when given, lists the unlinked ones.
+  int CheckUpPYLBodyLinks(std::vector<KELBody*>* oUnlinked);
+
+  // The application data, made first when there is none.
+  KELBaseUnknown* GetApplicationData();
+  void AddApplicationData(KELIZEBApplicationData* iData);
+
+  void Dump(std::ostream* iStream) override;
+
+ protected:
+  KELZEBGeoContainer(KELGeoFactory* iFactory, KELZEBReference* iReference);
+  ~KELZEBGeoContainer() override;
+
+ private:
+  friend class KELZEBGeoSessionScaleGuard;
+  static bool CheckFactory(KELGeoFactory* iFactory);
+  static KELGeoFactory* CreateFactory();
+  static void EnsureSessionScale();
+  void SetIsUnStreamed() { _Filled = true; }
+  KELBaseUnknown* CreateApplicationData();
+  KELBaseUnknown* CreateDEBUGApplicationData();
+  KELBaseUnknown* CreateExternalDatafromType(int iType);
+  KELBaseUnknown* CreateExternalDataFromStream(KELZEBSysStream* iStream);
+  void StoreApplicationData(KELBaseUnknown* iImpl);
+  const KELTolerance* GetFactoryTolerance() const;
+
+  KELGeoFactory* _GeoFactory;         // one reference held; null before a read
+  bool _Filled;                       // built on a factory or read from a stream
+  KELZEBGeoTopoRule _TopoRule;        // 2 unless a host sets another
+  KELBaseUnknown* _ApplicationData;   // one reference held; null until needed
+
+  static double _SessionScale;        // -1: not set yet
+  static int _ScaleVariable;          // -1: environment not read yet
+};
+
+// Saves the session scale and the scale variables and restores them on
+// destruction, so that tests can replay the first-use rules.
+class KELZEBGeoSessionScaleGuard {
+ public:
+  // With iReset the state is put back to "never set, never read".
+  explicit KELZEBGeoSessionScaleGuard(bool iReset = true);
+  ~KELZEBGeoSessionScaleGuard();
+  KELZEBGeoSessionScaleGuard(const KELZEBGeoSessionScaleGuard&) = delete;
+  KELZEBGeoSessionScaleGuard& operator=(const KELZEBGeoSessionScaleGuard&) = delete;
+
+ private:
+  double _SessionScale;
+  int _ScaleVariable;
+  int _EnvironmentVariable;
+};

@@ -1,0 +1,30 @@
+// Entry points through which a host opens a geometric model and collects
+// its systems. Static services; the objects they return are owned as each
+// operation says.
+#pragma once
+
+#include <vector>
+
+#include "KELZEBObjectType.h"
+
+class KELPYLHashTable;
+class KELZEBGeoContainer;
+class KELZEBPSContainer;
+class KELZEBReference;
+class KELZEBSession;
+class KELZEBSystem;
+
+class KELZEBGeoUtilities {
+ public:
+  // A new session with its product-structure container, root reference and,
+  // unless the reference already has one, a new geometric container that the
+  // reference owns. The host owns the session; null on failure.
+  static KELZEBSession* CreateSession(KELZEBPSContainer** oPSContainer, KELZEBReference** oReference,
+                                      KELZEBGeoContainer** oContainer);
+  // The geometric container under the root reference of a product-structure
+  // container; null when there is none.
+  static KELZEBGeoContainer* GetGeoContainer(KELZEBPSContainer* iPSContainer, KELZEBReference** oReference);
+  // Appends the systems of the type under a system.
+  static void GetAllZEBSystems(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems, KELZEBObjectType iType,
+                               KELPYLHashTable* ioTable);
+};
