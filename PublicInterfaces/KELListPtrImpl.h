@@ -1,16 +1,18 @@
 // Shared implementation of the library's typed pointer lists: 1-based growable
-// arrays of T* that never own their elements. Each list class L derives from it.
+// arrays of T* that own their heap array but never their elements.
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <new>
 
 #include "KELCollecRoot.h"
 #include "KELFatal.h"
 
-// Each concrete list L = KELListPtr<T> passes itself as L so that every list
-// class gets its own comparator slot and its own exported _SBSize. L provides
-// the private names _HeaderName and _SourceName that fatal reports carry.
+// Each concrete list class L passes itself as L, so that every list class gets
+// its own comparator slot. L provides the private names _HeaderName and
+// _SourceName that fatal reports carry, and its own exported _SBSize.
 template <class T, class L>
 class KELListPtrImpl : public KELCollecRoot {
  public:
@@ -18,19 +20,30 @@ class KELListPtrImpl : public KELCollecRoot {
   typedef int (*SlotComparator)(T**, T**);
 
   // Number of inline slots, used until the list needs more.
-  static const int _SBSize = 10;
+  static constexpr int _SBSize = 10;
 
   ~KELListPtrImpl() override;
 
   int operator==(const L& iOther) const;
   int operator!=(const L& iOther) const;
-  T*& operator[](int iPos);
-  T* operator[](int iPos) const;
 
-  int Size() const;
+  // Inline so that element access costs no call; the check reports the header.
+  T*& operator[](int iPos) {
+    if (iPos <= 0 || iPos > _Size) KELFatalError(_PositionCheck, L::_HeaderName, __LINE__);
+    return _Storage[iPos - 1];
+  }
+  T* operator[](int iPos) const {
+    if (iPos <= 0 || iPos > _Size) KELFatalError(_PositionCheck, L::_HeaderName, __LINE__);
+    return _Storage[iPos - 1];
+  }
+
+  int Size() const { return _Size; }
   void Size(int iSize);
 
-  void Append(T* iElem);
+  void Append(T* iElem) {
+    if (_Size == _Capacity) MoveStorage(Doubled(_Capacity));
+    _Storage[_Size++] = iElem;
+  }
   void Append(const L& iOther);
   void InsertAt(int iPos, T* iElem);
 
@@ -79,16 +92,17 @@ class KELListPtrImpl : public KELCollecRoot {
       "AssertionFailed:iPos1 > 0 && iPos1 <= _Size && iPos2 > 0 && iPos2 <= _Size";
 
   static const KELListPtrImpl& Base(const L& iList) { return iList; }
+  static int Doubled(int iCapacity);
+  static int Summed(int iSize1, int iSize2);
   void CopyFrom(T* const* iArray, int iCount);
   void MoveStorage(int iNewCapacity);
   void ReleaseStorage();
+  static int CompareWith(const KELListPtrImpl& iList1, const KELListPtrImpl& iList2,
+                         ElementComparator iCompare);
   static int ClassSlotAdapter(const void* iSlot1, const void* iSlot2);
   static int SlotAdapter(const void* iSlot1, const void* iSlot2);
   static SlotComparator& CurrentSlotComparator();
 };
-
-template <class T, class L>
-const int KELListPtrImpl<T, L>::_SBSize;
 
 template <class T, class L>
 typename KELListPtrImpl<T, L>::ElementComparator KELListPtrImpl<T, L>::_CompareFunction = nullptr;
@@ -162,23 +176,6 @@ int KELListPtrImpl<T, L>::operator!=(const L& iOther) const {
 }
 
 template <class T, class L>
-T*& KELListPtrImpl<T, L>::operator[](int iPos) {
-  if (iPos <= 0 || iPos > _Size) KELFatalError(_PositionCheck, L::_HeaderName, __LINE__);
-  return _Storage[iPos - 1];
-}
-
-template <class T, class L>
-T* KELListPtrImpl<T, L>::operator[](int iPos) const {
-  if (iPos <= 0 || iPos > _Size) KELFatalError(_PositionCheck, L::_HeaderName, __LINE__);
-  return _Storage[iPos - 1];
-}
-
-template <class T, class L>
-int KELListPtrImpl<T, L>::Size() const {
-  return _Size;
-}
-
-template <class T, class L>
 void KELListPtrImpl<T, L>::Size(int iSize) {
   // A negative size would break every later operation: treat it as empty.
   const int size = std::max(iSize, 0);
@@ -188,17 +185,12 @@ void KELListPtrImpl<T, L>::Size(int iSize) {
 }
 
 template <class T, class L>
-void KELListPtrImpl<T, L>::Append(T* iElem) {
-  if (_Size == _Capacity) MoveStorage(2 * _Capacity);
-  _Storage[_Size++] = iElem;
-}
-
-template <class T, class L>
 void KELListPtrImpl<T, L>::Append(const L& iOther) {
   const KELListPtrImpl& other = Base(iOther);
   // Read before growing: other may be this list.
   const int count = other._Size;
-  if (_Size + count > _Capacity) MoveStorage(_Size + count);
+  const int total = Summed(_Size, count);
+  if (total > _Capacity) MoveStorage(total);
   std::copy_n(other._Storage, count, _Storage + _Size);
   _Size += count;
 }
@@ -209,7 +201,7 @@ void KELListPtrImpl<T, L>::InsertAt(int iPos, T* iElem) {
   const int index = iPos - 1;
   if (_Size == _Capacity) {
     // One pass into the new array: the head, the new element, the tail.
-    const int capacity = 2 * _Capacity;
+    const int capacity = Doubled(_Capacity);
     T** fresh = nullptr;
     GetStorage(capacity, fresh);
     std::copy_n(_Storage, index, fresh);
@@ -351,11 +343,14 @@ int KELListPtrImpl<T, L>::SlotAdapter(const void* iSlot1, const void* iSlot2) {
 template <class T, class L>
 void KELListPtrImpl<T, L>::QuickSort(ElementComparator iCompare) {
   _CompareFunction = iCompare;
+  // Without a comparator there is no order to establish: leave the list as it is.
+  if (iCompare == nullptr) return;
   std::qsort(_Storage, static_cast<size_t>(_Size), sizeof(T*), &ClassSlotAdapter);
 }
 
 template <class T, class L>
 void KELListPtrImpl<T, L>::QuickSort_s(SlotComparator iCompare) {
+  if (iCompare == nullptr) return;
   SlotComparator& current = CurrentSlotComparator();
   const SlotComparator outer = current;
   current = iCompare;
@@ -363,31 +358,29 @@ void KELListPtrImpl<T, L>::QuickSort_s(SlotComparator iCompare) {
   current = outer;
 }
 
+// A missing comparator counts every pair as equal: sizes alone decide.
 template <class T, class L>
-int KELListPtrImpl<T, L>::Compare(const L& iList1, const L& iList2, ElementComparator iCompare) {
-  _CompareFunction = iCompare;
-  const KELListPtrImpl& list1 = Base(iList1);
-  const KELListPtrImpl& list2 = Base(iList2);
-  if (&list1 == &list2) return 0;
-  if (list1._Size != list2._Size) return list1._Size < list2._Size ? -1 : 1;
-  for (int i = 0; i < list1._Size; ++i) {
-    const int result = _CompareFunction(list1._Storage[i], list2._Storage[i]);
+int KELListPtrImpl<T, L>::CompareWith(const KELListPtrImpl& iList1, const KELListPtrImpl& iList2,
+                                      ElementComparator iCompare) {
+  if (&iList1 == &iList2) return 0;
+  if (iList1._Size != iList2._Size) return iList1._Size < iList2._Size ? -1 : 1;
+  if (iCompare == nullptr) return 0;
+  for (int i = 0; i < iList1._Size; ++i) {
+    const int result = iCompare(iList1._Storage[i], iList2._Storage[i]);
     if (result != 0) return result;
   }
   return 0;
 }
 
 template <class T, class L>
+int KELListPtrImpl<T, L>::Compare(const L& iList1, const L& iList2, ElementComparator iCompare) {
+  _CompareFunction = iCompare;
+  return CompareWith(Base(iList1), Base(iList2), _CompareFunction);
+}
+
+template <class T, class L>
 int KELListPtrImpl<T, L>::Compare_s(const L& iList1, const L& iList2, ElementComparator iCompare) {
-  const KELListPtrImpl& list1 = Base(iList1);
-  const KELListPtrImpl& list2 = Base(iList2);
-  if (&list1 == &list2) return 0;
-  if (list1._Size != list2._Size) return list1._Size < list2._Size ? -1 : 1;
-  for (int i = 0; i < list1._Size; ++i) {
-    const int result = iCompare(list1._Storage[i], list2._Storage[i]);
-    if (result != 0) return result;
-  }
-  return 0;
+  return CompareWith(Base(iList1), Base(iList2), iCompare);
 }
 
 template <class T, class L>
@@ -420,6 +413,20 @@ void KELListPtrImpl<T, L>::FreeStorage(T**& ioArray) {
   }
 }
 
+// Capacities stay within int; beyond it the request is as unsatisfiable as a
+// failed allocation, and reported the same way.
+template <class T, class L>
+int KELListPtrImpl<T, L>::Doubled(int iCapacity) {
+  if (iCapacity > INT_MAX / 2) throw std::bad_array_new_length();
+  return 2 * iCapacity;
+}
+
+template <class T, class L>
+int KELListPtrImpl<T, L>::Summed(int iSize1, int iSize2) {
+  if (iSize1 > INT_MAX - iSize2) throw std::bad_array_new_length();
+  return iSize1 + iSize2;
+}
+
 // The new array is taken before anything changes, so a failed allocation
 // leaves the list as it was.
 template <class T, class L>
@@ -450,6 +457,7 @@ void KELListPtrImpl<T, L>::ReleaseStorage() {
   extern template class KELListPtrImpl<Elem, KELListPtr##Elem>;              \
   class KELListPtr##Elem : public KELListPtrImpl<Elem, KELListPtr##Elem> {   \
    public:                                                                   \
+    static const int _SBSize = KELListPtrImpl::_SBSize;                      \
     KELListPtr##Elem(int iInitialAlloc = 0);                                 \
     KELListPtr##Elem(const KELListPtr##Elem& iCopy);                         \
     KELListPtr##Elem(Elem** iArray, int iCount);                             \
@@ -464,6 +472,7 @@ void KELListPtrImpl<T, L>::ReleaseStorage() {
 
 #define KEL_DEFINE_LISTPTR(Elem)                                             \
   template class KELListPtrImpl<Elem, KELListPtr##Elem>;                     \
+  const int KELListPtr##Elem::_SBSize;                                       \
   KELListPtr##Elem::KELListPtr##Elem(int iInitialAlloc)                      \
       : KELListPtrImpl(iInitialAlloc) {}                                     \
   KELListPtr##Elem::KELListPtr##Elem(const KELListPtr##Elem& iCopy)          \

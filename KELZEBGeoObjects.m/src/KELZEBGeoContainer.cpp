@@ -1,12 +1,12 @@
 #include "KELZEBGeoContainer.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "KELBody.h"
 #include "KELGeoFactory.h"
 #include "KELIZEBApplicationData.h"
 #include "KELObject.h"
+#include "KELPYLOutput.h"
 #include "KELPYLnull.h"
 #include "KELTolerance.h"
 #include "KELTopOperator.h"
@@ -49,9 +49,6 @@ KELBaseUnknown* KELMakeApplicationData(const char* iName) {
   object->Release();
   return impl;
 }
-
-// Trace stream of the modeller.
-std::ostream& KELTrace() { return std::cout; }
 }  // namespace
 
 // ---- construction and factory ----
@@ -277,7 +274,7 @@ int KELZEBGeoContainer::CheckUpPYLBodyLinks(std::vector<KELBody*>* oUnlinked) {
       position = static_cast<size_t>(it - undoBodies.begin()) + 1;
       modelBody = undoModelBodies[position - 1];
     }
-    std::ostream& out = KELTrace();
+    KELPYLOutput& out = KELPYLOutput::GetOut();
     const int cells = body->GetNbCells(-1);
     out << " PYLBody[" << number << "] Tag= " << body->GetPersistentTag() << " Explicit mode= "
         << body->GetExplicitMode() << " UseCount= " << body->GetUseCount();

@@ -11,6 +11,10 @@ class KELMathDirection : public KELMathVector {
   // Implicit on purpose: a vector is taken as a direction where one is due.
   KELMathDirection(const KELMathVector& iV) : KELMathVector(iV) { MakeUnit(); }
   explicit KELMathDirection(const double iCoord[3]) : KELMathVector(iCoord) { MakeUnit(); }
+  // Constants known to be unit skip the normalisation so that they are built at
+  // compile time (a dynamic initialiser could run after its first user's).
+  struct AlreadyUnit {};
+  constexpr KELMathDirection(AlreadyUnit, double iX, double iY, double iZ) : KELMathVector(iX, iY, iZ) {}
 
   void SetCoord(double iX, double iY, double iZ) { KELMathVector::SetCoord(iX, iY, iZ); MakeUnit(); }
 
@@ -30,4 +34,4 @@ class KELMathDirection : public KELMathVector {
 };
 
 // The z axis.
-inline const KELMathDirection KELMathK(0.0, 0.0, 1.0);
+inline constexpr KELMathDirection KELMathK(KELMathDirection::AlreadyUnit{}, 0.0, 0.0, 1.0);

@@ -56,8 +56,9 @@ class KELMathLine {
 
   // Intersection within the parameter ranges [iLow, iHigh] of each line
   // (KELMathInfinite bounds for unbounded) and a distance tolerance. Answers
-  // 1 (one crossing, parameters given), 2 (lines on each other, parameters
-  // of this origin) or 0 (no crossing in range, parameters untouched).
+  // 1 (one crossing, parameters given), 2 (lines on each other over a common
+  // stretch of both ranges, parameters of its point nearest this origin) or 0
+  // (no crossing in range, or a degenerate line; parameters untouched).
   int Intersect(const KELMathLine& iOther, double iThisLow, double iThisHigh, double iOtherLow,
                 double iOtherHigh, double iTolerance, double& oThisParam,
                 double& oOtherParam) const;

@@ -1,14 +1,15 @@
 // The modeller's soft assertion: a broken expectation is reported and the
-// caller goes on with a neutral value. The default hook counts silently (a
-// trace line is written when the debug switch is on); tests observe it
-// through KELPYLnullCounter.
+// caller goes on with a neutral value. Process-wide counter and hook, owned here.
 #pragma once
 
 typedef void (*KELPYLnullHook)(const char* iFile, int iLine);
 
+// Counts the report, then calls the hook when one is set (none by default:
+// the default behaviour is to count and go on).
 void KELPYLnull(const char* iFile = nullptr, int iLine = 0);
-// Soft assertions reported since the process started.
+// Soft assertions reported since the process started, whatever the hook.
 long KELPYLnullTotal();
+// Returns the previous hook; null restores the default.
 KELPYLnullHook KELSetPYLnullHook(KELPYLnullHook iHook);
 
 // Reports with the place of the call.
@@ -18,11 +19,23 @@ KELPYLnullHook KELSetPYLnullHook(KELPYLnullHook iHook);
 class KELPYLnullCounter {
  public:
   KELPYLnullCounter();
-  ~KELPYLnullCounter();
+  ~KELPYLnullCounter() = default;
   KELPYLnullCounter(const KELPYLnullCounter&) = delete;
   KELPYLnullCounter& operator=(const KELPYLnullCounter&) = delete;
   long Count() const;
 
  private:
   long _Start;  // process total when the guard was made
+};
+
+// Sets a hook for its lifetime and restores the previous one.
+class KELPYLnullHookGuard {
+ public:
+  explicit KELPYLnullHookGuard(KELPYLnullHook iHook);
+  ~KELPYLnullHookGuard();
+  KELPYLnullHookGuard(const KELPYLnullHookGuard&) = delete;
+  KELPYLnullHookGuard& operator=(const KELPYLnullHookGuard&) = delete;
+
+ private:
+  KELPYLnullHook _Previous;  // put back on destruction
 };

@@ -30,8 +30,9 @@ class KELTolerance {
  public:
   // The default tolerance (category KELToleranceDefaultCategory).
   KELTolerance();
-  // Tolerance of a scale category; a category out of range gives the
-  // default's values and the error state.
+  // Tolerance of a scale category; a category a modeller does not accept
+  // (IsKELPYLScaleCategoryAllowed) gives the default's values and the error
+  // state.
   explicit KELTolerance(int iScaleCategory);
 
   // Category of a scale; adjusts the scale to the category's nominal value.
@@ -74,5 +75,5 @@ bool IsKELPYLScaleCategoryAllowed(int iScaleCategory);
 // The process default tolerance (scale 100), made on first use.
 const KELTolerance& KELGetDefaultTolerance();
 
-// Reports a tolerance in error on the trace stream and returns.
+// Reports a tolerance in error on the error trace stream and returns.
 void KELToleranceError(const KELTolerance& iTolerance);

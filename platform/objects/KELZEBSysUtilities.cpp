@@ -2,11 +2,11 @@
 
 #include <array>
 #include <chrono>
-#include <iostream>
 #include <map>
 #include <string>
 #include <unordered_set>
 
+#include "KELPYLOutput.h"
 #include "KELZEBComponent.h"
 #include "KELZEBSystem.h"
 
@@ -53,7 +53,7 @@ void KELZEBSysUtilities::Print_ZEB_Timer(const char* iName, int iLevel, int, con
   auto it = KELTimers().find(iName);
   if (it == KELTimers().end()) return;
   const double ms = std::chrono::duration<double, std::milli>(KELTimerClock::now() - it->second).count();
-  std::cout << iName << (iText ? iText : "") << " : " << ms << " ms\n";
+  KELPYLOutput::GetOut() << iName << (iText ? iText : "") << " : " << ms << " ms\n";
 }
 
 void KELZEBSysUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems,

@@ -11,9 +11,11 @@ constexpr const char* KELRootClassName = "KELBaseUnknown";
 constexpr const char* KELRootComponentName = "System";
 }  // namespace
 
-KELBaseUnknown::KELBaseUnknown() : _RefCount(1) {}
+KELBaseUnknown::KELBaseUnknown() : _RefCount(1), _Extended(nullptr) {}
 
-KELBaseUnknown::~KELBaseUnknown() = default;
+KELBaseUnknown::~KELBaseUnknown() {
+  if (_Extended) _Extended->Release();
+}
 
 ULONG KELBaseUnknown::AddRef() { return ++_RefCount; }
 
@@ -33,6 +35,11 @@ HRESULT KELBaseUnknown::QueryInterface(REFIID iIID, void** oInterface) {
   if (!creator) return E_NOINTERFACE;
   KELBaseUnknown* extension = creator(this);
   if (!extension) return E_NOINTERFACE;
+  // The extension keeps what it extends alive and answers it as its GetImpl.
+  if (extension != this && !extension->_Extended) {
+    AddRef();
+    extension->_Extended = this;
+  }
   *oInterface = extension;
   return S_OK;
 }
@@ -49,7 +56,7 @@ HRESULT KELBaseUnknown::QueryOwnInterface(REFIID iIID, void** oInterface) {
   return E_NOINTERFACE;
 }
 
-KELBaseUnknown* KELBaseUnknown::GetImpl(int) { return this; }
+KELBaseUnknown* KELBaseUnknown::GetImpl(int) { return _Extended ? _Extended : this; }
 
 const KELMetaClass* KELBaseUnknown::MetaObject() {
   static const KELMetaClass meta(KELRootClassName, nullptr, KELRootComponentName,

@@ -1,7 +1,8 @@
 // Reference-counted component base of the runtime. An object is created with
 // one reference owned by its creator and deletes itself when the count
 // reaches 0. Interfaces derive from it too; GetImpl gives the implementation
-// object behind an interface (itself unless it is an adapter).
+// object behind an interface: the object itself, or for an extension made
+// through the dictionary the object it extends (on which it holds a reference).
 #pragma once
 
 #include "KELIID.h"
@@ -29,6 +30,7 @@ class KELBaseUnknown {
   virtual HRESULT QueryInterface(REFIID iIID, void** oInterface);
 
   // Implementation object behind this interface; null when there is none.
+  // Not referenced for the caller.
   virtual KELBaseUnknown* GetImpl(int iMode = 0);
 
   // Meta-class of the dynamic class; the root answers "KELBaseUnknown".
@@ -45,4 +47,6 @@ class KELBaseUnknown {
  private:
   // Counts the references held; starts at 1 for the creator.
   ULONG _RefCount;
+  // The object an extension extends, referenced; null for a plain object.
+  KELBaseUnknown* _Extended;
 };

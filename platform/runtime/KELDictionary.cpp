@@ -45,3 +45,17 @@ void Remove(const char* iClassName, REFIID iIID) {
 }
 
 }  // namespace KELDictionary
+
+KELFillDictionary::KELFillDictionary(const char* iClassName, REFIID iIID,
+                                     KELExtensionCreator iCreator)
+    : _ClassName(iClassName), _IID(iIID), _Creator(iCreator) {
+  KELDictionary::Add(iClassName, iIID, iCreator);
+}
+
+KELFillDictionary::~KELFillDictionary() {
+  if (!_ClassName) return;
+  KELDictionaryTable& table = Table();
+  std::lock_guard<std::mutex> lock(table.Lock);
+  auto found = table.Creators.find({_ClassName, _IID});
+  if (found != table.Creators.end() && found->second == _Creator) table.Creators.erase(found);
+}

@@ -2,6 +2,7 @@
 // try-frame macros. An error names its message catalog and its message id.
 #pragma once
 
+#include <concepts>
 #include <string>
 
 class KELError {
@@ -44,19 +45,32 @@ class KELTopOpIntError : public KELError {
 // handlers say so explicitly.
 inline void Flush(KELError*) {}
 
-// Try frames:
+// Only error values go up through the frames: throwing a pointer would pass
+// every KELCatch.
+template <class E>
+  requires std::derived_from<E, KELError>
+const E& KELErrorValue(const E& iError) {
+  return iError;
+}
+
+// Try frames, as C++ try/catch:
 //   KELTry { ... }
+//   KELCatch(KELTopOpInError, err) { ...; Flush(err); }
 //   KELCatch(KELError, err) { ...; KELRethrow; }
+//   KELCatchOthers { ...; KELRethrow; }
 //   KELEndTry
-// Errors of other classes pass through every frame untouched.
-#define KELTry try
-#define KELCatch(ErrorClass, var) \
-  catch (ErrorClass & var##_caught) { \
-    ErrorClass* var = &var##_caught;  \
+// KELCatch gives a pointer to the caught error. An error of a class that no
+// KELCatch names passes the frame untouched.
+#define KELTry try {
+#define KELCatch(ErrorClass, var)      \
+  }                                    \
+  catch (ErrorClass & var##_caught) {  \
+    ErrorClass* var = &var##_caught;   \
     (void)var;
 #define KELCatchOthers \
   }                    \
   catch (...) {
 #define KELEndTry }
+// Inside a handler: throws the caught error on, with its own class.
 #define KELRethrow throw
-#define KELThrow(error) throw error
+#define KELThrow(error) throw ::KELErrorValue(error)

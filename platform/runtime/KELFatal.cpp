@@ -55,10 +55,10 @@ KELFatalThrowGuard::KELFatalThrowGuard() : _Previous(KELSetFatalHook(KELThrowing
 KELFatalThrowGuard::~KELFatalThrowGuard() { KELSetFatalHook(_Previous); }
 
 // Every live recorder sees the failure, as each records while it is alive.
-void KELCheckFailureRecorderHook(const char* iMessage, const char*, int) {
+void KELCheckFailureRecorderHook(const char* iMessage, const char* iSource, int iLine) {
   for (KELCheckFailureRecorder* recorder = CurrentRecorder; recorder;
        recorder = recorder->_Outer)
-    recorder->_Messages.emplace_back(OrEmpty(iMessage));
+    recorder->_Failures.push_back({OrEmpty(iMessage), OrEmpty(iSource), iLine});
 }
 
 KELCheckFailureRecorder::KELCheckFailureRecorder()
@@ -71,4 +71,9 @@ KELCheckFailureRecorder::~KELCheckFailureRecorder() {
   KELSetCheckFailureHook(_Previous);
 }
 
-const std::vector<std::string>& KELCheckFailureRecorder::Messages() const { return _Messages; }
+std::vector<std::string> KELCheckFailureRecorder::Messages() const {
+  std::vector<std::string> messages;
+  messages.reserve(_Failures.size());
+  for (const KELCheckFailureRecord& failure : _Failures) messages.push_back(failure.Message);
+  return messages;
+}

@@ -1,6 +1,6 @@
-// The runtime's fatal-error and check-failure reports, each behind a hook
-// that tests replace through RAII guards. The default fatal hook prints and
-// aborts; the default check hook prints and returns.
+// The runtime's fatal-error and check-failure reports, each behind one
+// process-wide hook that tests replace through the RAII guards below. The
+// default fatal hook prints and aborts; the default check hook prints and returns.
 #pragma once
 
 #include <string>
@@ -37,18 +37,29 @@ class KELFatalThrowGuard {
   KELFatalHook _Previous;
 };
 
-// While alive, check failures are recorded (and not printed).
+// One check failure as reported.
+struct KELCheckFailureRecord {
+  std::string Message;
+  std::string Source;
+  int Line;
+};
+
+// While alive, check failures are recorded (and not printed). Recorders
+// nest: each live one records every failure.
 class KELCheckFailureRecorder {
  public:
   KELCheckFailureRecorder();
   ~KELCheckFailureRecorder();
   KELCheckFailureRecorder(const KELCheckFailureRecorder&) = delete;
   KELCheckFailureRecorder& operator=(const KELCheckFailureRecorder&) = delete;
-  const std::vector<std::string>& Messages() const;
+
+  const std::vector<KELCheckFailureRecord>& Failures() const { return _Failures; }
+  // The messages alone, in report order.
+  std::vector<std::string> Messages() const;
 
  private:
   KELCheckFailureHook _Previous;
-  KELCheckFailureRecorder* _Outer;  // recorders nest
-  std::vector<std::string> _Messages;
+  KELCheckFailureRecorder* _Outer;  // the recorder this one nests in
+  std::vector<KELCheckFailureRecord> _Failures;
   friend void KELCheckFailureRecorderHook(const char*, const char*, int);
 };

@@ -7,10 +7,5 @@ namespace {
 constexpr const char* KELCreateInstanceComponent = "System";
 }  // namespace
 
-const KELMetaClass* KELICreateInstance::MetaObject() {
-  static const KELMetaClass meta("KELICreateInstance", KELBaseUnknown::MetaObject(),
-                                 KELCreateInstanceComponent, &IID_KELICreateInstance);
-  return &meta;
-}
-
-const KELMetaClass* KELICreateInstance::GetMetaObject() const { return MetaObject(); }
+KELImplementInterface(KELICreateInstance, KELBaseUnknown, KELCreateInstanceComponent,
+                      IID_KELICreateInstance)

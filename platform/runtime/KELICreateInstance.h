@@ -24,3 +24,18 @@ void Register(const char* iName, KELICreateInstance* iCreator);
 KELICreateInstance* Find(const char* iName);
 void Unregister(const char* iName);
 }  // namespace KELCreateInstanceRegistry
+
+// Load-time registration: a static object of the library that provides the
+// creator. It takes over the creator's first reference, and at unload takes
+// the creator out of the registry if it is still the one registered there.
+class KELCreateInstanceEntry {
+ public:
+  KELCreateInstanceEntry(const char* iName, KELICreateInstance* iCreator);
+  ~KELCreateInstanceEntry();
+  KELCreateInstanceEntry(const KELCreateInstanceEntry&) = delete;
+  KELCreateInstanceEntry& operator=(const KELCreateInstanceEntry&) = delete;
+
+ private:
+  const char* _Name;                // static text of the providing library
+  KELICreateInstance* _Creator;     // not referenced: the registry holds it
+};

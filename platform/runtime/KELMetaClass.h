@@ -52,6 +52,15 @@ class KELMetaClass {
   }                                                                            \
   const KELMetaClass* Class::GetMetaObject() const { return Class::MetaObject(); }
 
+// The same for an interface, whose meta-class carries its interface id: an
+// object of a class derived from it answers that id itself.
+#define KELImplementInterface(Class, Base, Component, IID)                     \
+  const KELMetaClass* Class::MetaObject() {                                    \
+    static const KELMetaClass meta(#Class, Base::MetaObject(), Component, &IID); \
+    return &meta;                                                              \
+  }                                                                            \
+  const KELMetaClass* Class::GetMetaObject() const { return Class::MetaObject(); }
+
 // Interface dictionary: an extension creator makes, for an implementation
 // object of a class (or of a class derived from it), an object that answers
 // the interface, holding one reference for the caller.
@@ -65,4 +74,20 @@ void Add(const char* iClassName, REFIID iIID, KELExtensionCreator iCreator);
 KELExtensionCreator Find(const KELMetaClass* iClass, REFIID iIID);
 void Remove(const char* iClassName, REFIID iIID);
 }  // namespace KELDictionary
+
+// Load-time entry of the dictionary: a static object of the library that
+// provides the extension. It adds the entry when the library loads and takes
+// it out when the library unloads, so that no creator outlives its code.
+class KELFillDictionary {
+ public:
+  KELFillDictionary(const char* iClassName, REFIID iIID, KELExtensionCreator iCreator);
+  ~KELFillDictionary();
+  KELFillDictionary(const KELFillDictionary&) = delete;
+  KELFillDictionary& operator=(const KELFillDictionary&) = delete;
+
+ private:
+  const char* _ClassName;  // static text of the providing library
+  KELIID _IID;
+  KELExtensionCreator _Creator;  // removed only while it is still the one registered
+};
 

@@ -25,6 +25,13 @@ class KELRawColl : public KELCollecRoot {
   }
 
   void Append(T iValue) { _Values.push_back(iValue); }
+  // Appends the other's values in order; appending an array to itself
+  // doubles it.
+  void Append(const KELRawColl& iOther) {
+    const size_t count = iOther._Values.size();
+    _Values.reserve(_Values.size() + count);
+    for (size_t i = 0; i < count; ++i) _Values.push_back(iOther._Values[i]);
+  }
 
   T& operator[](int iPos) {
     CheckPosition(iPos, __LINE__);

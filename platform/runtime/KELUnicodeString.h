@@ -10,14 +10,22 @@ class KELUnicodeString {
   enum SearchMode { SearchFromStart = 0, SearchFromEnd = 2 };
 
   KELUnicodeString() = default;
-  // From UTF-8; null gives the empty string, invalid bytes give U+FFFD.
+  // From UTF-8; null gives the empty string, each invalid sequence U+FFFD.
   KELUnicodeString(const char* iUTF8);  // NOLINT: converts like the text it holds
+  explicit KELUnicodeString(const std::string& iUTF8);
+
+  // Replaces the text by the decimal form of the number.
+  void BuildFromNum(int iNumber);
 
   // UTF-8 text; an unpaired surrogate gives U+FFFD.
   std::string ConvertToChar() const;
   // Length in UTF-16 code units.
   int GetLengthInChar() const { return static_cast<int>(_Text.size()); }
   bool IsEmpty() const { return _Text.empty(); }
+
+  void Append(const KELUnicodeString& iOther);
+  KELUnicodeString& operator+=(const KELUnicodeString& iOther);
+  KELUnicodeString operator+(const KELUnicodeString& iOther) const;
 
   // 0-based index of the first (or, in mode SearchFromEnd, the last)
   // occurrence; -1 when absent or when the text searched for is empty.
@@ -28,6 +36,7 @@ class KELUnicodeString {
 
   bool operator==(const KELUnicodeString& iOther) const { return _Text == iOther._Text; }
   bool operator!=(const KELUnicodeString& iOther) const { return _Text != iOther._Text; }
+  // Code-unit order.
   bool operator<(const KELUnicodeString& iOther) const { return _Text < iOther._Text; }
 
  private:

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELGeoFactory.h"
+#include "KELPYLOutput.h"
+#include "KELPYLSpecialAccess.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBSysUtilities.h"
+
+namespace {
+class GeoContainerCheckUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
+    ASSERT_NE(_Container, nullptr);
+    _Factory = _Container->GetGeoFactory();
+  }
+  void TearDown() override {
+    if (_Container) _Container->Release();
+  }
+  KELZEBGeoSessionScaleGuard _Session;
+  KELZEBGeoContainer* _Container = nullptr;
+  KELGeoFactory* _Factory = nullptr;
+};
+
+TEST_F(GeoContainerCheckUpTest, UnlinkedBodiesAreTracedAndCounted) {
+  KELBody* unused = _Factory->CreateBody(1);
+  KELBody* used = _Factory->CreateBody(0);
+  KELPYLSpecialAccess::IncUseCount(used);
+  std::vector<KELBody*> unlinked{used};  // emptied first
+  KELPYLOutputCapture trace;
+  EXPECT_EQ(_Container->CheckUpPYLBodyLinks(&unlinked), 1) << "only the unused one is faulty";
+  EXPECT_EQ(unlinked, (std::vector<KELBody*>{unused, used}));
+  EXPECT_EQ(trace.Text(),
+            " PYLBody[1] Tag= 1 Explicit mode= 1 UseCount= 0 no link to ZEB nb Cells= 0\n"
+            " PYLBody[2] Tag= 2 Explicit mode= 0 UseCount= 1 no link to ZEB nb Cells= 0\n");
+  KELPYLSpecialAccess::DecUseCount(used);
+}
+
+TEST_F(GeoContainerCheckUpTest, NoFactoryNothingToCheck) {
+  KELZEBGeoContainer* bare = KELZEBGeoContainer::CreateContainer(nullptr, nullptr);
+  ASSERT_NE(bare, nullptr);
+  KELPYLOutputCapture trace;
+  EXPECT_EQ(bare->CheckUpPYLBodyLinks(nullptr), 0);
+  bare->CheckUp(1);
+  EXPECT_EQ(trace.Text(), "");
+  bare->Release();
+}
+
+TEST_F(GeoContainerCheckUpTest, CheckUpCleansByLevelAndPurge) {
+  KELBody* kept = _Factory->CreateBody(1);
+  _Factory->CreateBody(0);  // unused intermediate
+  KELBody* held = _Factory->CreateBody(0);
+  KELPYLSpecialAccess::IncUseCount(held);
+  KELPYLOutputCapture trace;
+
+  _Container->CheckUp(0);  // level 0 and no purge: nothing
+  EXPECT_EQ(_Factory->GetNbObjects(), 3);
+  {
+    KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 1);
+    _Container->CheckUp(0);
+  }
+  EXPECT_EQ(_Factory->GetNbObjects(), 2) << "the unused intermediate goes";
+  EXPECT_TRUE(_Factory->Contains(kept));
+  {
+    KELZEBSysSwitchGuard keeper(KELZEBSwitch::PYLBodyKeeper, 1);
+    _Container->CheckUp(1);  // only the link check
+  }
+  EXPECT_EQ(_Factory->GetNbObjects(), 2);
+  _Container->CheckUp(1);
+  EXPECT_EQ(_Factory->GetNbObjects(), 1) << "the purge takes explicit unused bodies too";
+  EXPECT_TRUE(_Factory->Contains(held));
+  KELPYLSpecialAccess::DecUseCount(held);
+}
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELGeoFactory.h"
+#include "KELPYLSpecialAccess.h"
+#include "KELPYLnull.h"
+#include "KELTolerance.h"
+#include "KELTopOperator.h"
+
+namespace {
+struct FactoryReleaser {
+  void operator()(KELGeoFactory* f) const { f->Release(); }
+};
+using FactoryPtr = std::unique_ptr<KELGeoFactory, FactoryReleaser>;
+
+FactoryPtr MakeFactory(int iCategory = KELToleranceDefaultCategory) {
+  return FactoryPtr(PYLCreateRootContainer(nullptr, KELGeoFactory::ClassName(), iCategory));
+}
+
+TEST(GeoFactory, RootCreationRefusals) {
+  EXPECT_STREQ(KELGeoFactory::ClassName(), "KELGeoFactory");
+  for (int category = KELToleranceMinAllowedCategory - 1; category <= KELToleranceMaxAllowedCategory + 1; ++category) {
+    SCOPED_TRACE(category);
+    FactoryPtr factory = MakeFactory(category);
+    EXPECT_EQ(factory != nullptr, IsKELPYLScaleCategoryAllowed(category));
+    if (factory) {
+      EXPECT_EQ(factory->GetScaleCategory(), category);
+    }
+  }
+  int parent = 0;
+  EXPECT_EQ(PYLCreateRootContainer(&parent, "KELGeoFactory", KELToleranceDefaultCategory), nullptr);
+  EXPECT_EQ(PYLCreateRootContainer(nullptr, "KELOtherFactory", KELToleranceDefaultCategory), nullptr);
+  EXPECT_EQ(PYLCreateRootContainer(nullptr, nullptr, KELToleranceDefaultCategory), nullptr);
+}
+
+TEST(GeoFactory, ResolutionAndImplicitFactory) {
+  FactoryPtr factory = MakeFactory();
+  ASSERT_TRUE(factory);
+  EXPECT_DOUBLE_EQ(factory->GetResolution(0), factory->GetTolerance().GetResolution());
+  EXPECT_DOUBLE_EQ(factory->GetResolution(0) / factory->GetModelSize(), factory->GetTolerance().GetAngleTolerance());
+  KELGeoFactory* implicit = factory->GetImplicitFactory();
+  ASSERT_NE(implicit, nullptr);
+  EXPECT_EQ(factory->GetImplicitFactory(), implicit) << "made once";
+  EXPECT_EQ(implicit->GetImplicitFactory(), implicit);
+  EXPECT_TRUE(implicit->IsImplicit());
+  EXPECT_EQ(implicit->GetScaleCategory(), factory->GetScaleCategory());
+  implicit->CreateBody();  // freed with the root
+}
+
+TEST(GeoFactory, TagsAndEnumeration) {
+  FactoryPtr factory = MakeFactory();
+  KELBody* a = factory->CreateBody();
+  KELBody* b = factory->CreateBody(0);
+  EXPECT_EQ(a->GetPersistentTag(), 1);
+  EXPECT_EQ(b->GetPersistentTag(), 2);
+  EXPECT_EQ(a->GetFactory(), factory.get());
+  EXPECT_TRUE(a->IsATypeOf(0x8000004));
+  EXPECT_STREQ(a->GetTypeName(), "KELBody");
+  std::vector<KELBody*> bodies;
+  factory->GetBodies(bodies);
+  EXPECT_EQ(bodies, (std::vector<KELBody*>{a, b}));
+  EXPECT_EQ(factory->FindObject(2), b);
+  EXPECT_EQ(factory->FindObject(3), nullptr);
+  EXPECT_EQ(factory->GetNbObjects(0x8000004), 2);
+}
+
+TEST(GeoFactory, ObjectsInUseAreNeverFreed) {
+  FactoryPtr factory = MakeFactory();
+  KELBody* body = factory->CreateBody();
+  EXPECT_EQ(KELPYLSpecialAccess::IncUseCount(body, 2), 2);
+  EXPECT_FALSE(factory->Remove(body, 0));
+  EXPECT_FALSE(factory->Remove(body, 1));
+  EXPECT_EQ(KELPYLSpecialAccess::DecUseCount(body, 1), 1);
+  bool removed = true;
+  EXPECT_EQ(KELPYLSpecialAccess::DecUseCount(body, 1, true, &removed), 0);
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(factory->GetNbObjects(), 0);
+
+  KELPYLnullCounter soft;
+  EXPECT_EQ(KELPYLSpecialAccess::IncUseCount(nullptr), 0);
+  EXPECT_EQ(soft.Count(), 1);
+  FactoryPtr other = MakeFactory();
+  KELBody* foreign = other->CreateBody();
+  EXPECT_FALSE(factory->Remove(foreign, 0)) << "only the owning factory removes";
+  EXPECT_FALSE(factory->Remove(nullptr, 0));
+}
+
+TEST(GeoFactory, CleanNewerUnused) {
+  FactoryPtr factory = MakeFactory();
+  KELBody* marker = factory->CreateBody(1);
+  KELBody* explicitUnused = factory->CreateBody(1);
+  KELBody* implicitUnused = factory->CreateBody(0);
+  KELBody* implicitUsed = factory->CreateBody(0);
+  KELPYLSpecialAccess::IncUseCount(implicitUsed);
+  (void)explicitUnused;
+  (void)implicitUnused;
+
+  EXPECT_EQ(KELTopOperator::CleanNewerUnused(marker), 1);
+  EXPECT_EQ(factory->GetNbObjects(), 3);
+  EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(marker), 1) << "the explicit one; the marker stays";
+  EXPECT_TRUE(factory->Contains(marker));
+  EXPECT_TRUE(factory->Contains(implicitUsed));
+  EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(factory.get()), 1) << "now the marker too";
+  EXPECT_EQ(factory->GetNbObjects(), 1);
+  EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(static_cast<KELGeoFactory*>(nullptr)), 0);
+}
+}  // namespace
