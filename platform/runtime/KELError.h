@@ -1,5 +1,6 @@
 // Errors of the platform, thrown by value and caught by reference through the
-// try-frame macros. An error names its message catalog and its message id.
+// try-frame macros; the frame that catches one owns it. An error names its
+// message catalog and its message id.
 #pragma once
 
 #include <concepts>
