@@ -1,15 +1,66 @@
-// A modeller body: the cells of all dimensions that make it up. Owned by its
-// factory; the cells are the factory's too.
+// A modeller body: its cells of every dimension in a stable order, its
+// domains (lumps, shells, wires, vertex domains), and the index of which
+// cell bounds which within the body (cells are shared between bodies, so
+// adjacency is the body's). Owned by its factory; cells and domains are the
+// factory's too, the body holds them as parts.
 #pragma once
 
+#include <map>
 #include <vector>
 
+#include "KELCell.h"
 #include "KELIPYLObject.h"
+
+class KELDomain;
+class KELEdge;
+class KELFace;
+class KELVertex;
+class KELVolume;
 
 class KELBody : public KELIPYLObject {
  public:
   // Number of cells of the dimension, or of all dimensions for -1.
   int GetNbCells(int iDimension = -1) const;
+  // Cells of a dimension (all for -1, vertices first), in the order they
+  // entered the body. Appends.
+  void GetAllCells(int iDimension, std::vector<KELCell*>& oCells) const;
+  bool ContainsCell(const KELCell* iCell) const;
+
+  // New cells of this body's factory, entered into the body.
+  KELVertex* CreateVertex(KELGeometry* iPoint = nullptr);
+  KELEdge* CreateEdge();
+  KELFace* CreateFace();
+  KELVolume* CreateVolume();
+  // New domains, not yet added anywhere: a loop for a face (kind 1 outer,
+  // -1 inner, 2 lying), a shell for a volume or a body, or a domain of a
+  // dimension (0 vertices, 1 wire, 2 shell, 3 lump) from its descriptors.
+  KELDomain* CreateLoop(short iKind);
+  KELDomain* CreateShell(short iKind = 0);
+  KELDomain* CreateDomain(short iDimension, short iDescriptor2, short iDescriptor3);
+
+  // Enters a cell (with everything that bounds it or lies in it) into the
+  // body; cells of another factory are refused.
+  bool AddCell(KELCell* iCell);
+  // Adds a domain of the body (lump, shell, wire, vertex domain) and enters
+  // its cells; the mode is the modeller's and passed on unchanged.
+  bool AddDomain(KELDomain* iDomain, int iMode = 3);
+  bool RemoveDomain(KELDomain* iDomain);
+  int GetNbDomains() const { return static_cast<int>(_Domains.size()); }
+  KELDomain* GetDomain(int iPos) const;
+
+  // The cells of this body that the cell bounds (or lies in, orientation 0),
+  // with the orientation of the cell in each. Appends.
+  void GetBoundCells(const KELCell* iCell, std::vector<KELCell*>& oCells,
+                     std::vector<short>* oOrientations = nullptr) const;
+  // The domain of the body, of one of its faces or of one of its volumes
+  // that holds the cell, with the cell's orientation there; null when none.
+  KELDomain* GetDomainOf(const KELCell* iCell, short* oOrientation = nullptr) const;
+
+  // Finishes the body: its cells are frozen and the body is not edited in
+  // place any more.
+  void Completed(bool iFreeze = true, const char* iLabel = "", int iMode = 0);
+  bool IsCompleted() const { return _Completed; }
+
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
 
  protected:
@@ -18,5 +69,14 @@ class KELBody : public KELIPYLObject {
   ~KELBody() override;
 
  private:
-  std::vector<KELIPYLObject*> _Cells;  // not owned: the factory owns them
+  void CheckEditable() const;
+  void Enter(KELCell* iCell);
+  const std::multimap<const KELCell*, KELCell::Link>& BoundIndex() const;
+
+  std::vector<KELCell*> _Cells[4];   // per dimension, entry order
+  std::vector<KELDomain*> _Domains;  // the body's own domains
+  bool _Completed;                   // frozen: edits raise an error
+  // cell -> (a cell of the body it bounds, orientation); rebuilt after edits
+  mutable std::multimap<const KELCell*, KELCell::Link> _BoundIndex;
+  mutable bool _IndexValid;
 };

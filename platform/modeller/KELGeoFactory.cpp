@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "KELBody.h"
 #include "KELIPYLObject.h"
@@ -100,13 +101,31 @@ bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
 }
 
 int KELGeoFactory::RemoveUnusedNewerThan(int iTagMark, bool iAlsoExplicit) {
+  // How many live objects hold each object as a part, counted once.
+  std::unordered_map<const KELIPYLObject*, int> holders;
+  std::vector<KELIPYLObject*> parts;
+  auto partsOf = [&parts](const KELIPYLObject* iObject) {
+    parts.clear();
+    iObject->GetParts(parts);
+    std::sort(parts.begin(), parts.end());
+    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+  };
+  for (const KELIPYLObject* object : _Objects) {
+    partsOf(object);
+    for (KELIPYLObject* part : parts)
+      if (part != object) ++holders[part];
+  }
   int removed = 0;
   for (bool again = true; again;) {
     again = false;
     for (size_t i = _Objects.size(); i-- > 0;) {
       KELIPYLObject* object = _Objects[i];
       if (object->_Tag <= iTagMark) break;
-      if (object->_UseCount > 0 || (object->_Explicit && !iAlsoExplicit) || IsPartOfOther(object)) continue;
+      if (object->_UseCount > 0 || (object->_Explicit && !iAlsoExplicit) || holders[object] > 0) continue;
+      partsOf(object);
+      for (KELIPYLObject* part : parts)
+        if (part != object) --holders[part];
+      holders.erase(object);
       Free(object);
       ++removed;
       again = true;

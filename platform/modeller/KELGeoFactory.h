@@ -38,6 +38,12 @@ class KELGeoFactory : public KELBaseUnknown {
   // A new empty body.
   KELBody* CreateBody(int iExplicitMode = 1, const char* iLabel = "Unknown");
 
+  // ---- geometry creation (points, curves, surfaces): KELGeoFactoryGeometry.cpp ----
+  // ---- end of geometry creation ----
+
+  // ---- topology creation (cells, domains): KELGeoFactoryTopology.cpp ----
+  // ---- end of topology creation ----
+
   // Objects in creation order (tags ascending). With a type code, only
   // those of that kind (IsATypeOf).
   int GetNbObjects(unsigned int iTypeCode = 0) const;

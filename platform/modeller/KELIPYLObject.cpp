@@ -1,5 +1,9 @@
 #include "KELIPYLObject.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
 #include "KELGeoFactory.h"
 
 KELIPYLObject::KELIPYLObject(KELGeoFactory* iFactory, unsigned int iTypeCode)
@@ -12,3 +16,44 @@ KELIPYLObject::~KELIPYLObject() = default;
 const char* KELIPYLObject::GetTypeName() const { return KELPYLTypeCode::Name(_TypeCode); }
 
 void KELIPYLObject::GetParts(std::vector<KELIPYLObject*>&) const {}
+
+bool KELIPYLObject::PutAttribute(int iKey, const void* iData, int iSize) {
+  if (!iData || iSize <= 0) return false;
+  const unsigned char* bytes = static_cast<const unsigned char*>(iData);
+  _Attributes[iKey].assign(bytes, bytes + iSize);
+  return true;
+}
+
+const void* KELIPYLObject::GetAttribute(int iKey, int* oSize) const {
+  auto it = _Attributes.find(iKey);
+  if (oSize) *oSize = it == _Attributes.end() ? 0 : static_cast<int>(it->second.size());
+  return it == _Attributes.end() ? nullptr : it->second.data();
+}
+
+bool KELIPYLObject::RemoveAttribute(int iKey) { return _Attributes.erase(iKey) > 0; }
+
+int KELGiveUniqueAttributeKey() {
+  static std::atomic<int> lastKey{0};
+  return ++lastKey;
+}
+
+KELIPYLObject* KELPYLValidObject(KELIPYLObject* iObject, unsigned int iTypeCode, KELGeoFactory* iFactory, int) {
+  if (!iObject) return nullptr;
+  if (iFactory && !iFactory->Contains(iObject)) return nullptr;
+  if (iTypeCode > KELPYLAnyObject && !iObject->IsATypeOf(iTypeCode)) return nullptr;
+  return iObject;
+}
+
+const char* KELPYLName(const KELIPYLObject* iObject, char* oName, int iMode) {
+  if (!oName) return nullptr;
+  if (!iObject) {
+    oName[0] = 0;
+    return oName;
+  }
+  // Mode 3 and up: type name and tag; below: the type name alone.
+  if (iMode >= 3)
+    std::snprintf(oName, KELPYLNameSize, "%s#%d", iObject->GetTypeName(), iObject->GetPersistentTag());
+  else
+    std::snprintf(oName, KELPYLNameSize, "%s", iObject->GetTypeName());
+  return oName;
+}

@@ -3,6 +3,7 @@
 // frees it (see KELGeoFactory::Remove).
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "KELPYLTypeCode.h"
@@ -37,6 +38,14 @@ class KELIPYLObject {
   // keeps them while this object lives. Appends.
   virtual void GetParts(std::vector<KELIPYLObject*>& oParts) const;
 
+  // Keyed data: a block of bytes attached under a key from
+  // KELGiveUniqueAttributeKey. Putting replaces; a size of 0 or a null block
+  // attaches nothing and answers false.
+  bool PutAttribute(int iKey, const void* iData, int iSize);
+  // The block under the key, or null; its size in *oSize when given.
+  const void* GetAttribute(int iKey, int* oSize = nullptr) const;
+  bool RemoveAttribute(int iKey);
+
  protected:
   KELIPYLObject(KELGeoFactory* iFactory, unsigned int iTypeCode);
   virtual ~KELIPYLObject();
@@ -51,4 +60,20 @@ class KELIPYLObject {
   int _UseCount;            // uses held outside the modeller
   int _Explicit;            // 1 for explicit objects
   int _State;               // modeller state of the object
+  std::map<int, std::vector<unsigned char>> _Attributes;  // keyed data of users
 };
+
+// A new attribute key, unique in the process.
+int KELGiveUniqueAttributeKey();
+
+// Type codes up to this one ask for any object.
+inline constexpr unsigned int KELPYLAnyObject = 1;
+// The object when it is a live object of the type (of the factory when one
+// is given); null for a missing or wrong object.
+KELIPYLObject* KELPYLValidObject(KELIPYLObject* iObject, unsigned int iTypeCode, KELGeoFactory* iFactory, int iMode);
+
+// Room a name buffer must have for KELPYLName.
+inline constexpr int KELPYLNameSize = 64;
+// Writes the object's modeller name into oName (KELPYLNameSize bytes) and
+// returns it.
+const char* KELPYLName(const KELIPYLObject* iObject, char* oName, int iMode);

@@ -21,6 +21,7 @@ constexpr KELTypeName KELTypeNames[] = {
     {Face, "KELFace"},             {Volume, "KELVolume"},
     {FreeVertexDomain, "KELFreeVertexDomain"}, {Loop, "KELLoop"},
     {Wire, "KELWire"},             {Shell, "KELShell"},
+    {Domain, "KELDomain"},         {Lump, "KELLump"},
 };
 }  // namespace
 

@@ -28,10 +28,12 @@ inline constexpr unsigned int Vertex = 0x8010005;
 inline constexpr unsigned int Edge = 0x8011005;
 inline constexpr unsigned int Face = 0x8012005;
 inline constexpr unsigned int Volume = 0x8013005;
+inline constexpr unsigned int Domain = 0x8100003;  // ancestor of every domain code
 inline constexpr unsigned int FreeVertexDomain = 0x8103005;
 inline constexpr unsigned int Loop = 0x8112005;
 inline constexpr unsigned int Wire = 0x8113005;
 inline constexpr unsigned int Shell = 0x8123005;
+inline constexpr unsigned int Lump = 0x8133005;
 
 // The depth of a code (its last hex digit).
 constexpr unsigned int Depth(unsigned int iCode) { return iCode & 0xFu; }

@@ -2,6 +2,7 @@
 // table of references while a stream is read ...). It never owns its elements.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 typedef unsigned int (*KELSysHashFunction)(void* iElem);

@@ -1,0 +1,53 @@
+#include "KELCell.h"
+
+#include <algorithm>
+
+#include "KELError.h"
+
+KELCell::KELCell(KELGeoFactory* iFactory, unsigned int iTypeCode, short iDimension)
+    : KELGeometry(iFactory, iTypeCode), _Dimension(iDimension), _Frozen(false) {}
+
+KELCell::~KELCell() = default;
+
+void KELCell::CheckEditable() const {
+  if (_Frozen) KELThrow(KELTopOpIntError("KELTopologicalOperators", "TopOpIntBadTopology", 15));
+}
+
+void KELCell::GetBoundaryCells(int iDimension, std::vector<KELCell*>& oCells, std::vector<short>* oOrientations) const {
+  // Depth-first over the links; each cell once, at its first meeting.
+  std::vector<const KELCell*> stack{this};
+  std::vector<const KELCell*> seen{this};
+  std::vector<Link> links;
+  while (!stack.empty()) {
+    const KELCell* cell = stack.back();
+    stack.pop_back();
+    links.clear();
+    cell->GetLinks(links);
+    for (const Link& link : links) {
+      if (link.Orientation == KELOrientationLying || !link.Cell) continue;
+      if (std::find(seen.begin(), seen.end(), link.Cell) != seen.end()) continue;
+      seen.push_back(link.Cell);
+      stack.push_back(link.Cell);
+      if (iDimension < 0 || link.Cell->GetDimension() == iDimension) {
+        oCells.push_back(link.Cell);
+        // Orientations are those of the direct links only.
+        if (oOrientations) oOrientations->push_back(cell == this ? link.Orientation : KELOrientationNone);
+      }
+    }
+  }
+}
+
+bool KELCell::IsBoundedBy(const KELCell* iCell) const {
+  if (!iCell || iCell->GetDimension() >= _Dimension) return false;
+  std::vector<KELCell*> cells;
+  GetBoundaryCells(iCell->GetDimension(), cells);
+  return std::find(cells.begin(), cells.end(), iCell) != cells.end();
+}
+
+void KELCell::GetParts(std::vector<KELIPYLObject*>& oParts) const {
+  std::vector<Link> links;
+  GetLinks(links);
+  for (const Link& link : links)
+    if (link.Cell) oParts.push_back(link.Cell);
+  if (KELGeometry* geometry = GetGeometry(0)) oParts.push_back(geometry);
+}

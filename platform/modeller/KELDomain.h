@@ -1,0 +1,53 @@
+// A domain of the modeller: an oriented group of cells of one dimension. In
+// a body: lumps of volumes (3), shells of faces (2), wires of edges (1) and
+// domains of isolated vertices (0); in a face its loops, in a volume its
+// shells. Owned by its factory; held by the body or cell it is added to.
+#pragma once
+
+#include <vector>
+
+#include "KELIPYLObject.h"
+
+class KELCell;
+
+// Kinds of loop (the second descriptor of a loop).
+inline constexpr short KELLoopOuter = 1;
+inline constexpr short KELLoopInner = -1;
+inline constexpr short KELLoopLying = 2;
+
+class KELDomain : public KELIPYLObject {
+ public:
+  // The dimension of its cells, and two descriptors the modeller passes on
+  // unchanged (for a loop the second is its kind: 1 outer, -1 inner, 2 lying).
+  short GetDimension() const { return _Dimension; }
+  short GetSecondDescriptor() const { return _Descriptor2; }
+  short GetThirdDescriptor() const { return _Descriptor3; }
+
+  int GetNbCells() const { return static_cast<int>(_Cells.size()); }
+  // The i-th cell (1-based) and its orientation; null out of range, the
+  // orientation then untouched.
+  KELCell* GetCell(int iPos, short* oOrientation = nullptr) const;
+  // Whether the cell is in the domain, and with which orientation.
+  bool Contains(const KELCell* iCell, short* oOrientation = nullptr) const;
+  // Adds a cell of the domain's dimension; a cell already there is refused.
+  bool AddCell(KELCell* iCell, short iOrientation);
+  bool RemoveCell(const KELCell* iCell);
+  // Reverses every orientation (1 <-> -1).
+  void Invert();
+
+  void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
+
+ private:
+  friend class KELBody;
+  KELDomain(KELGeoFactory* iFactory, unsigned int iTypeCode, short iDimension, short iDescriptor2, short iDescriptor3);
+  ~KELDomain() override;
+
+  struct Member {
+    KELCell* Cell;
+    short Orientation;
+  };
+  short _Dimension;
+  short _Descriptor2;
+  short _Descriptor3;
+  std::vector<Member> _Cells;  // in the order they were added
+};

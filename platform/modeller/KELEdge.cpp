@@ -1,0 +1,94 @@
+#include "KELEdge.h"
+
+#include "KELPYLnull.h"
+#include "KELVertex.h"
+
+namespace {
+constexpr short KELStartSide = -1;
+constexpr short KELEndSide = 1;
+}  // namespace
+
+KELEdge::KELEdge(KELGeoFactory* iFactory)
+    : KELCell(iFactory, KELPYLTypeCode::Edge, 1),
+      _Curve(nullptr),
+      _Orientation(KELOrientationPlus),
+      _StartParam(0.0),
+      _EndParam(0.0),
+      _Start(nullptr),
+      _End(nullptr) {}
+
+KELEdge::~KELEdge() = default;
+
+KELGeometry* KELEdge::GetCurve(short* oOrientation) const {
+  if (oOrientation) *oOrientation = _Orientation;
+  return _Curve;
+}
+
+void KELEdge::SetGeometry(KELGeometry* iCurve, short iOrientation) {
+  CheckEditable();
+  _Curve = iCurve;
+  _Orientation = iOrientation < 0 ? KELOrientationMinus : KELOrientationPlus;
+}
+
+KELGeometry* KELEdge::GetGeometry(int) const { return _Curve; }
+
+void KELEdge::SetParams(double iStart, double iEnd) {
+  CheckEditable();
+  _StartParam = iStart;
+  _EndParam = iEnd;
+}
+
+void KELEdge::AddVertex(KELVertex* iVertex, short iSide, double iParam) {
+  CheckEditable();
+  if (!iVertex || (iSide != KELStartSide && iSide != KELEndSide)) {
+    KELPYLNULL();
+    return;
+  }
+  if (iSide == KELStartSide) {
+    _Start = iVertex;
+    _StartParam = iParam;
+  } else {
+    _End = iVertex;
+    _EndParam = iParam;
+  }
+}
+
+KELVertex* KELEdge::GetVertex(short iSide) const {
+  return iSide == KELStartSide ? _Start : (iSide == KELEndSide ? _End : nullptr);
+}
+
+short KELEdge::GetVertexSide(const KELVertex* iVertex) const {
+  if (!iVertex) return 0;
+  if (iVertex == _Start) return KELStartSide;
+  return iVertex == _End ? KELEndSide : 0;
+}
+
+KELGeometry* KELEdge::GetPCurve(const KELFace* iFace, short iSide) const {
+  for (const PCurveOnFace& p : _PCurves)
+    if (p.Face == iFace && (iSide == 0 || p.Side == iSide)) return p.PCurve;
+  return nullptr;
+}
+
+void KELEdge::SetPCurve(const KELFace* iFace, short iSide, KELGeometry* iPCurve) {
+  if (!iFace) {
+    KELPYLNULL();
+    return;
+  }
+  for (PCurveOnFace& p : _PCurves)
+    if (p.Face == iFace && p.Side == iSide) {
+      p.PCurve = iPCurve;
+      return;
+    }
+  _PCurves.push_back({iFace, iSide, iPCurve});
+}
+
+void KELEdge::GetLinks(std::vector<Link>& oLinks) const {
+  if (_Start) oLinks.push_back({_Start, KELOrientationMinus});
+  if (_End && _End != _Start) oLinks.push_back({_End, KELOrientationPlus});
+}
+
+void KELEdge::GetParts(std::vector<KELIPYLObject*>& oParts) const {
+  KELCell::GetParts(oParts);
+  for (const PCurveOnFace& p : _PCurves)
+    if (p.PCurve) oParts.push_back(p.PCurve);
+}

@@ -1,0 +1,59 @@
+// A modeller edge: a 1-cell on a curve, with its orientation on the curve,
+// its extremity parameters, its bounding vertices (side -1 at the start, +1
+// at the end) and its p-curves on the faces it bounds. Owned by its factory.
+#pragma once
+
+#include "KELCell.h"
+
+class KELFace;
+class KELVertex;
+
+class KELEdge : public KELCell {
+ public:
+  // The curve and the edge's orientation on it (1 along, -1 against).
+  KELGeometry* GetCurve(short* oOrientation = nullptr) const;
+  void SetGeometry(KELGeometry* iCurve, short iOrientation);
+  KELGeometry* GetGeometry(int iMode = 0) const override;
+  // Curve parameters at the start and at the end of the edge.
+  double GetStartParam() const { return _StartParam; }
+  double GetEndParam() const { return _EndParam; }
+  void SetParams(double iStart, double iEnd);
+
+  // Bounds the edge with a vertex: side -1 is the start, +1 the end; the
+  // parameter is that of the vertex on the curve.
+  void AddVertex(KELVertex* iVertex, short iSide, double iParam);
+  KELVertex* GetStartVertex() const { return _Start; }
+  KELVertex* GetEndVertex() const { return _End; }
+  // The vertex of a side (-1 start, +1 end); null for another side.
+  KELVertex* GetVertex(short iSide) const;
+  // The side of a vertex (-1, +1; 0 when it does not bound the edge; the
+  // start side for a closed edge).
+  short GetVertexSide(const KELVertex* iVertex) const;
+  bool IsClosed() const { return _Start && _Start == _End; }
+
+  // The p-curve of the edge on a face, for a side when the edge bounds the
+  // face twice (a seam); side 0 takes the first. Null when none.
+  KELGeometry* GetPCurve(const KELFace* iFace, short iSide = 0) const;
+  void SetPCurve(const KELFace* iFace, short iSide, KELGeometry* iPCurve);
+
+  void GetLinks(std::vector<Link>& oLinks) const override;
+  void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
+
+ private:
+  friend class KELBody;
+  KELEdge(KELGeoFactory* iFactory);
+  ~KELEdge() override;
+
+  struct PCurveOnFace {
+    const KELFace* Face;
+    short Side;
+    KELGeometry* PCurve;
+  };
+  KELGeometry* _Curve;    // an edge curve or a curve of the same factory
+  short _Orientation;     // of the edge on its curve
+  double _StartParam;     // curve parameter of the start
+  double _EndParam;       // curve parameter of the end
+  KELVertex* _Start;      // side -1
+  KELVertex* _End;        // side +1
+  std::vector<PCurveOnFace> _PCurves;  // one per face side
+};

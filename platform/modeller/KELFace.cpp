@@ -1,0 +1,104 @@
+#include "KELFace.h"
+
+#include <algorithm>
+
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELPYLnull.h"
+
+KELFace::KELFace(KELGeoFactory* iFactory)
+    : KELCell(iFactory, KELPYLTypeCode::Face, 2), _Surface(nullptr), _Orientation(KELOrientationPlus) {}
+
+KELFace::~KELFace() = default;
+
+KELGeometry* KELFace::GetSurface(short* oOrientation) const {
+  if (oOrientation) *oOrientation = _Orientation;
+  return _Surface;
+}
+
+void KELFace::SetSurface(KELGeometry* iSurface, short iOrientation) {
+  CheckEditable();
+  _Surface = iSurface;
+  _Orientation = iOrientation < 0 ? KELOrientationMinus : KELOrientationPlus;
+}
+
+KELGeometry* KELFace::GetGeometry(int) const { return _Surface; }
+
+KELDomain* KELFace::GetLoop(int iPos, short* oLocation) const {
+  if (iPos < 1 || iPos > GetNbLoops()) return nullptr;
+  KELDomain* loop = _Loops[iPos - 1];
+  if (oLocation) *oLocation = loop->GetSecondDescriptor();
+  return loop;
+}
+
+bool KELFace::AddLoop(KELDomain* iLoop) {
+  CheckEditable();
+  if (!iLoop || iLoop->GetDimension() != 1 || iLoop->GetFactory() != GetFactory()) {
+    KELPYLNULL();
+    return false;
+  }
+  if (std::find(_Loops.begin(), _Loops.end(), iLoop) != _Loops.end()) return false;
+  _Loops.push_back(iLoop);
+  return true;
+}
+
+bool KELFace::RemoveLoop(KELDomain* iLoop) {
+  CheckEditable();
+  auto it = std::find(_Loops.begin(), _Loops.end(), iLoop);
+  if (it == _Loops.end()) return false;
+  _Loops.erase(it);
+  return true;
+}
+
+bool KELFace::AddEdge(KELDomain* iLoop, KELEdge* iEdge, short iSide, KELGeometry* iPCurve) {
+  CheckEditable();
+  if (!iLoop || !iEdge || std::find(_Loops.begin(), _Loops.end(), iLoop) == _Loops.end()) {
+    KELPYLNULL();
+    return false;
+  }
+  if (!iLoop->AddCell(iEdge, iSide)) return false;
+  if (iPCurve) iEdge->SetPCurve(this, iSide, iPCurve);
+  return true;
+}
+
+short KELFace::GetEdgeSide(const KELEdge* iEdge) const {
+  short side = 0;
+  for (const KELDomain* loop : _Loops) {
+    if (loop->GetSecondDescriptor() == KELLoopLying) continue;
+    for (int i = 1; i <= loop->GetNbCells(); ++i) {
+      short o = 0;
+      if (loop->GetCell(i, &o) != iEdge) continue;
+      if (side != 0 && side != o) return KELOrientationNone;  // a seam: both sides
+      side = o;
+    }
+  }
+  return side;
+}
+
+bool KELFace::AddLyingCell(KELCell* iCell) {
+  CheckEditable();
+  if (!iCell || iCell->GetDimension() >= 2) {
+    KELPYLNULL();
+    return false;
+  }
+  if (std::find(_Lying.begin(), _Lying.end(), iCell) != _Lying.end()) return false;
+  _Lying.push_back(iCell);
+  return true;
+}
+
+void KELFace::GetLinks(std::vector<Link>& oLinks) const {
+  for (const KELDomain* loop : _Loops) {
+    const bool lying = loop->GetSecondDescriptor() == KELLoopLying;
+    for (int i = 1; i <= loop->GetNbCells(); ++i) {
+      short o = 0;
+      KELCell* cell = loop->GetCell(i, &o);
+      oLinks.push_back({cell, lying ? KELOrientationLying : o});
+    }
+  }
+  for (KELCell* cell : _Lying) oLinks.push_back({cell, KELOrientationLying});
+}
+
+void KELFace::GetParts(std::vector<KELIPYLObject*>& oParts) const {
+  KELCell::GetParts(oParts);
+  oParts.insert(oParts.end(), _Loops.begin(), _Loops.end());
+}

@@ -1,0 +1,48 @@
+// A modeller face: a 2-cell on a surface with its orientation, bounded by
+// loops of edges (outer, inner) and holding lying edges and vertices. Owned
+// by its factory.
+#pragma once
+
+#include "KELCell.h"
+
+class KELDomain;
+class KELEdge;
+
+class KELFace : public KELCell {
+ public:
+  // The surface and the face's orientation on it (1 along its normal).
+  KELGeometry* GetSurface(short* oOrientation = nullptr) const;
+  void SetSurface(KELGeometry* iSurface, short iOrientation);
+  KELGeometry* GetGeometry(int iMode = 0) const override;
+
+  // Loops, 1-based, with their kind (1 outer, -1 inner, 2 lying).
+  int GetNbLoops() const { return static_cast<int>(_Loops.size()); }
+  KELDomain* GetLoop(int iPos, short* oLocation = nullptr) const;
+  // Adds a loop made by a body (a domain of dimension 1). A loop already
+  // there is refused.
+  bool AddLoop(KELDomain* iLoop);
+  bool RemoveLoop(KELDomain* iLoop);
+  // Adds an edge to one of the face's loops with its side and its p-curve
+  // on this face.
+  bool AddEdge(KELDomain* iLoop, KELEdge* iEdge, short iSide, KELGeometry* iPCurve);
+  // The side of the edge in the face's loops: 1 or -1, 2 when it bounds the
+  // face on both sides (a seam), 0 when it does not bound the face.
+  short GetEdgeSide(const KELEdge* iEdge) const;
+
+  // Cells inside the face that do not bound it (edges, vertices).
+  bool AddLyingCell(KELCell* iCell);
+  const std::vector<KELCell*>& GetLyingCells() const { return _Lying; }
+
+  void GetLinks(std::vector<Link>& oLinks) const override;
+  void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
+
+ private:
+  friend class KELBody;
+  explicit KELFace(KELGeoFactory* iFactory);
+  ~KELFace() override;
+
+  KELGeometry* _Surface;          // a surface of the same factory, or null
+  short _Orientation;             // of the face on its surface
+  std::vector<KELDomain*> _Loops;  // held: the face is their only holder
+  std::vector<KELCell*> _Lying;    // edges and vertices inside the face
+};

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELError.h"
+#include "KELFace.h"
+#include "KELGeoFactory.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLSpecialAccess.h"
+#include "KELTolerance.h"
+#include "KELTopOperator.h"
+#include "KELTopTools.h"
+#include "KELTopologicalBasic.h"
+#include "KELVertex.h"
+#include "KELVolume.h"
+
+namespace {
+class TopologyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _Factory = PYLCreateRootContainer(nullptr, KELGeoFactory::ClassName(), KELToleranceDefaultCategory);
+    ASSERT_NE(_Factory, nullptr);
+  }
+  void TearDown() override { _Factory->Release(); }
+  KELGeoFactory* _Factory = nullptr;
+};
+
+TEST_F(TopologyTest, UnitBoxCountsAndAdjacency) {
+  KELBody* box = KELFixtures::MakeUnitBox(_Factory);
+  EXPECT_EQ(box->GetNbCells(0), 8);
+  EXPECT_EQ(box->GetNbCells(1), 12);
+  EXPECT_EQ(box->GetNbCells(2), 6);
+  EXPECT_EQ(box->GetNbCells(3), 1);
+  EXPECT_EQ(box->GetNbCells(-1), 27);
+  EXPECT_EQ(box->GetNbDomains(), 1);
+  EXPECT_EQ(box->GetDomain(1)->GetDimension(), 3);
+  EXPECT_TRUE(box->GetDomain(1)->IsATypeOf(KELPYLTypeCode::Domain));
+
+  std::vector<KELCell*> edges;
+  box->GetAllCells(1, edges);
+  for (KELCell* edge : edges) {
+    std::vector<KELCell*> faces;
+    std::vector<short> sides;
+    box->GetBoundCells(edge, faces, &sides);
+    ASSERT_EQ(faces.size(), 2u) << "every box edge bounds two faces";
+    EXPECT_EQ(sides[0] + sides[1], 0) << "with opposite orientations";
+  }
+  std::vector<KELCell*> faces;
+  box->GetAllCells(2, faces);
+  for (KELCell* cell : faces) {
+    KELFace* face = static_cast<KELFace*>(cell);
+    short location = 0;
+    KELDomain* loop = face->GetLoop(1, &location);
+    EXPECT_EQ(location, KELLoopOuter);
+    EXPECT_TRUE(TopologicalBasic::Done(loop)) << "closed loop";
+    std::vector<KELCell*> vertices;
+    face->GetBoundaryCells(0, vertices);
+    EXPECT_EQ(vertices.size(), 4u);
+    short side = 0;
+    KELDomain* shell = KELTopTools::GetShell(box, face, &side);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(side, 1);
+  }
+  std::vector<KELCell*> vertices;
+  box->GetAllCells(0, vertices);
+  std::vector<KELCell*> around;
+  box->GetBoundCells(vertices[0], around);
+  EXPECT_EQ(around.size(), 3u) << "three edges at a box corner";
+}
+
+TEST_F(TopologyTest, OpenLoopIsNotDone) {
+  KELBody* body = _Factory->CreateBody();
+  KELVertex* a = body->CreateVertex();
+  KELVertex* b = body->CreateVertex();
+  KELEdge* e = body->CreateEdge();
+  e->AddVertex(a, -1, 0.0);
+  e->AddVertex(b, 1, 1.0);
+  KELFace* face = body->CreateFace();
+  KELDomain* loop = body->CreateLoop(KELLoopOuter);
+  face->AddLoop(loop);
+  face->AddEdge(loop, e, 1, nullptr);
+  EXPECT_FALSE(TopologicalBasic::Done(loop));
+  EXPECT_EQ(face->GetEdgeSide(e), 1);
+  double param = -1.0;
+  TopologicalBasic::GetGeometryOn(b, e, param);
+  EXPECT_DOUBLE_EQ(param, 1.0);
+}
+
+TEST_F(TopologyTest, FinishedBodyIsNotEditedInPlace) {
+  KELBody* box = KELFixtures::MakeUnitBox(_Factory);
+  std::vector<KELCell*> edges;
+  box->GetAllCells(1, edges);
+  EXPECT_THROW(box->CreateVertex(), KELTopOpIntError);
+  EXPECT_THROW(static_cast<KELEdge*>(edges[0])->SetParams(0.0, 2.0), KELTopOpIntError);
+
+  // A new body shares the old cells and adds its own.
+  KELBody* next = _Factory->CreateBody();
+  ASSERT_TRUE(next->AddCell(edges[0]));
+  EXPECT_EQ(next->GetNbCells(-1), 3) << "the edge enters with its vertices";
+  std::vector<KELCell*> bound;
+  next->GetBoundCells(edges[0], bound);
+  EXPECT_TRUE(bound.empty()) << "adjacency is the body's own";
+}
+
+TEST_F(TopologyTest, CellsHeldByABodyStayUntilTheBodyGoes) {
+  KELBody* box = KELFixtures::MakeUnitBox(_Factory);
+  const int objects = _Factory->GetNbObjects();
+  // 27 cells, 6 loops, 1 shell, 1 lump and the body.
+  EXPECT_EQ(objects, 36);
+  EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(box), 0) << "nothing newer than the body";
+  KELPYLSpecialAccess::IncUseCount(box);
+  EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(_Factory), 0) << "all held by the used body";
+  KELPYLSpecialAccess::DecUseCount(box);
+  std::vector<KELCell*> faces;
+  box->GetAllCells(2, faces);
+  EXPECT_FALSE(_Factory->Remove(faces[0], 0)) << "a part of a live body";
+  EXPECT_TRUE(_Factory->Remove(box, 1));
+  EXPECT_EQ(_Factory->GetNbObjects(), 0) << "mode 1 takes the parts nothing else holds";
+}
+}  // namespace
