@@ -4,12 +4,14 @@
 #pragma once
 
 #include "KELBaseUnknown.h"
+#include "KELMetaClass.h"
 
 class KELPYLStream;
 
 extern const KELIID IID_KELIZEBApplicationData;
 
 class KELIZEBApplicationData : public KELBaseUnknown {
+  KELDeclareClass
  public:
   virtual HRESULT ReadFromStream(KELPYLStream* iStream) = 0;
   virtual HRESULT WriteToStream(KELPYLStream* iStream) = 0;

@@ -8,6 +8,10 @@
 const KELIID IID_KELIZEBApplicationData = {
     0xE8EFEF41, 0xE0B5, 0x477A, {0xA3, 0xA1, 0xDB, 0xAC, 0xE4, 0x55, 0x3C, 0x3D}};
 
+// The interface's meta-class is the geometric layer's; it lives with the
+// interface id so that the object modeller links without the layer.
+KELImplementInterface(KELIZEBApplicationData, KELBaseUnknown, "ZEBGeometry", IID_KELIZEBApplicationData)
+
 KELImplementClass(KELObject, KELBaseUnknown, "FendrelSystem")
 
 namespace {

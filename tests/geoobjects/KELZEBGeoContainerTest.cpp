@@ -5,6 +5,7 @@
 #include "KELEnvGuard.h"
 #include "KELGeoFactory.h"
 #include "KELIZEBApplicationData.h"
+#include "KELMetaClass.h"
 #include "KELObject.h"
 #include "KELPYLnull.h"
 #include "KELTolerance.h"
@@ -257,5 +258,14 @@ TEST_F(GeoContainerTest, SessionOwnsItsContainer) {
   EXPECT_EQ(found, reference);
   EXPECT_EQ(KELZEBGeoUtilities::GetGeoContainer(nullptr, &found), nullptr);
   session->Release();
+}
+}  // namespace
+
+namespace {
+TEST(GeometryLoad, ApplicationDataInterfaceIsRegisteredAtLoad) {
+  const KELMetaClass* meta = KELMetaClass::Find("KELIZEBApplicationData");
+  ASSERT_NE(meta, nullptr);
+  EXPECT_STREQ(meta->GetComponentName(), "ZEBGeometry");
+  EXPECT_EQ(KELMetaClass::FindInterface(IID_KELIZEBApplicationData), meta);
 }
 }  // namespace
