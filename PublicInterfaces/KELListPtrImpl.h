@@ -47,7 +47,15 @@ class KELListPtrImpl : public KELCollecRoot {
   void Append(const L& iOther);
   void InsertAt(int iPos, T* iElem);
 
-  int Locate(T* iElem, int iStart) const;
+  // Inline: most lists are short, where a call would cost as much as the scan.
+  int Locate(T* iElem, int iStart) const {
+    // Positions before the first do not exist: search from the first.
+    const int start = std::max(iStart, 1);
+    if (start > _Size) return 0;
+    T** const end = _Storage + _Size;
+    T** const found = std::find(_Storage + start - 1, end, iElem);
+    return found == end ? 0 : static_cast<int>(found - _Storage) + 1;
+  }
   int NbOccur(T* iElem);
 
   void RemovePosition(int iPos);
@@ -215,15 +223,6 @@ void KELListPtrImpl<T, L>::InsertAt(int iPos, T* iElem) {
     _Storage[index] = iElem;
   }
   ++_Size;
-}
-
-template <class T, class L>
-int KELListPtrImpl<T, L>::Locate(T* iElem, int iStart) const {
-  // Positions before the first do not exist: search from the first.
-  for (int i = std::max(iStart, 1); i <= _Size; ++i) {
-    if (_Storage[i - 1] == iElem) return i;
-  }
-  return 0;
 }
 
 template <class T, class L>

@@ -31,6 +31,9 @@ Probe Counted(int iCount, int iAlloc = 0) {
   return list;
 }
 
+// Forces the list's own copy constructor (no elision).
+Probe Copied(const List& iSource) { return Probe(iSource); }
+
 Items CountedItems(int iCount) {
   Items out;
   for (int i = 0; i < iCount; ++i) out.push_back(Nth(i));
@@ -57,8 +60,8 @@ TEST(ListPtr, StorageGrowsAsSpecified) {
       {"negative allocation is inline", [] { return Probe(-3); }, 0, 10},
       {"15 appends into 15 slots do not grow", [] { return Counted(15, 15); }, 15, 15},
       {"16th append into 15 slots doubles", [] { return Counted(16, 15); }, 16, 30},
-      {"copy of 10 is inline", [] { return Probe(Counted(10)); }, 10, 10},
-      {"copy of 25 is exact", [] { return Probe(Counted(25)); }, 25, 25},
+      {"copy of 10 is inline", [] { return Copied(Counted(10)); }, 10, 10},
+      {"copy of 25 is exact", [] { return Copied(Counted(25)); }, 25, 25},
       {"array of 12 is exact",
        [] {
          Items items = CountedItems(12);
