@@ -10,9 +10,9 @@ class KELMathPoint {
   constexpr KELMathPoint(double iX, double iY, double iZ) : _X(iX), _Y(iY), _Z(iZ) {}
   explicit KELMathPoint(const double iCoord[3]) : _X(iCoord[0]), _Y(iCoord[1]), _Z(iCoord[2]) {}
 
-  double GetX() const { return _X; }
-  double GetY() const { return _Y; }
-  double GetZ() const { return _Z; }
+  constexpr double GetX() const { return _X; }
+  constexpr double GetY() const { return _Y; }
+  constexpr double GetZ() const { return _Z; }
   void GetCoord(double& oX, double& oY, double& oZ) const { oX = _X; oY = _Y; oZ = _Z; }
   void GetCoord(double oCoord[3]) const { oCoord[0] = _X; oCoord[1] = _Y; oCoord[2] = _Z; }
   void SetCoord(double iX, double iY, double iZ) { _X = iX; _Y = iY; _Z = iZ; }
