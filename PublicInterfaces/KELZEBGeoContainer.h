@@ -5,11 +5,11 @@
 #pragma once
 
 #include <ostream>
-#include <vector>
 
 #include "KELTypes.h"
 #include "KELZEBContainer.h"
 #include "KELZEBGeoTopoRule.h"
+#include "ListPOfKELBody.h"
 
 class KELBody;
 class KELGeoFactory;
@@ -58,7 +58,7 @@ class KELZEBGeoContainer : public KELZEBContainer {
   void CheckUp(int iPurge);
   // Checks every modeller body of the factory against the model; returns
   // the number of faulty bodies and, when given, lists the unlinked ones.
-  int CheckUpPYLBodyLinks(std::vector<KELBody*>* oUnlinked);
+  int CheckUpPYLBodyLinks(KELListPtrKELBody* oUnlinked);
 
   // The application data, made first when there is none.
   KELBaseUnknown* GetApplicationData();

@@ -3,9 +3,8 @@
 // operation says.
 #pragma once
 
-#include <vector>
-
 #include "KELZEBObjectType.h"
+#include "ListPOfKELZEBSystem.h"
 
 class KELPYLHashTable;
 class KELZEBGeoContainer;
@@ -25,6 +24,6 @@ class KELZEBGeoUtilities {
   // container; null when there is none.
   static KELZEBGeoContainer* GetGeoContainer(KELZEBPSContainer* iPSContainer, KELZEBReference** oReference);
   // Appends the systems of the type under a system.
-  static void GetAllZEBSystems(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems, KELZEBObjectType iType,
+  static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems, KELZEBObjectType iType,
                                KELPYLHashTable* ioTable);
 };

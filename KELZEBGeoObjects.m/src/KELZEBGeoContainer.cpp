@@ -250,8 +250,8 @@ void KELZEBGeoContainer::CheckUp(int iPurge) {
   }
 }
 
-int KELZEBGeoContainer::CheckUpPYLBodyLinks(std::vector<KELBody*>* oUnlinked) {
-  if (oUnlinked) oUnlinked->clear();
+int KELZEBGeoContainer::CheckUpPYLBodyLinks(KELListPtrKELBody* oUnlinked) {
+  if (oUnlinked) oUnlinked->RemoveAll(KELCollec::KeepAllocation);
   if (!_GeoFactory) return 0;
 
   // Modeller bodies kept alive by undo records, with the model body of each;
@@ -293,7 +293,7 @@ int KELZEBGeoContainer::CheckUpPYLBodyLinks(std::vector<KELBody*>* oUnlinked) {
           << "\n";
     } else {
       out << " no link to ZEB nb Cells= " << cells << "\n";
-      if (oUnlinked) oUnlinked->push_back(body);
+      if (oUnlinked) oUnlinked->Append(body);
       if (body->GetUseCount() < 1) ++faulty;
     }
   }

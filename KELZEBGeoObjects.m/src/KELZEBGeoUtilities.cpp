@@ -40,7 +40,7 @@ KELZEBGeoContainer* KELZEBGeoUtilities::GetGeoContainer(KELZEBPSContainer* iPSCo
   return (container && container->IsA(ZEBGeoContainerType)) ? static_cast<KELZEBGeoContainer*>(container) : nullptr;
 }
 
-void KELZEBGeoUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems,
+void KELZEBGeoUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
                                           KELZEBObjectType iType, KELPYLHashTable* ioTable) {
   KELZEBSysUtilities::GetAllZEBSystems(iSystem, oSystems, iType, ioTable);
 }

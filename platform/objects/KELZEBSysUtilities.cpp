@@ -4,8 +4,8 @@
 #include <chrono>
 #include <map>
 #include <string>
-#include <unordered_set>
 
+#include "KELPYLHashTable.h"
 #include "KELPYLOutput.h"
 #include "KELZEBComponent.h"
 #include "KELZEBSystem.h"
@@ -22,10 +22,11 @@ std::map<std::string, KELTimerClock::time_point>& KELTimers() {
   return timers;
 }
 
-void KELCollect(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems, KELZEBObjectType iType,
-                std::unordered_set<KELZEBSystem*>& ioSeen) {
+// Depth first; the table holds the systems already collected.
+void KELCollect(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems, KELZEBObjectType iType,
+                KELPYLHashTable& ioSeen) {
   if (!iSystem) return;
-  if (iSystem->IsA(iType) && ioSeen.insert(iSystem).second) oSystems.push_back(iSystem);
+  if (iSystem->IsA(iType) && ioSeen.Insert(iSystem) == 0) oSystems.Append(iSystem);
   if (!iSystem->IsA(ZEBComponentType)) return;
   KELZEBComponent* component = static_cast<KELZEBComponent*>(iSystem);
   for (int i = 1; i <= component->GetNbSystems(); ++i) KELCollect(component->GetSystem(i), oSystems, iType, ioSeen);
@@ -56,10 +57,15 @@ void KELZEBSysUtilities::Print_ZEB_Timer(const char* iName, int iLevel, int, con
   KELPYLOutput::GetOut() << iName << (iText ? iText : "") << " : " << ms << " ms\n";
 }
 
-void KELZEBSysUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems,
-                                          KELZEBObjectType iType, KELPYLHashTable*) {
-  std::unordered_set<KELZEBSystem*> seen(oSystems.begin(), oSystems.end());
-  KELCollect(iSystem, oSystems, iType, seen);
+void KELZEBSysUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
+                                          KELZEBObjectType iType, KELPYLHashTable* ioTable) {
+  // Without a caller's table, the systems already in the list count as
+  // collected.
+  constexpr int KELEstimatedSystems = 64;
+  KELPYLHashTable local(KELEstimatedSystems);
+  if (!ioTable)
+    for (int i = 1; i <= oSystems.Size(); ++i) local.Insert(oSystems[i]);
+  KELCollect(iSystem, oSystems, iType, ioTable ? *ioTable : local);
 }
 
 KELZEBSysSwitchGuard::KELZEBSysSwitchGuard(KELZEBSwitch iSwitch, int iValue)

@@ -3,9 +3,8 @@
 // set them through KELZEBSysSwitchGuard.
 #pragma once
 
-#include <vector>
-
 #include "KELTypes.h"
+#include "ListPOfKELZEBSystem.h"
 #include "KELZEBObjectType.h"
 
 class KELZEBSystem;
@@ -74,7 +73,7 @@ class KELZEBSysUtilities {
   // Appends every system of the type under the system (the system itself
   // included when it is of the type), each once: the table, when given,
   // holds those already collected.
-  static void GetAllZEBSystems(KELZEBSystem* iSystem, std::vector<KELZEBSystem*>& oSystems,
+  static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
                                KELZEBObjectType iType, KELPYLHashTable* ioTable);
 
  private:

@@ -30,10 +30,13 @@ TEST_F(GeoContainerCheckUpTest, UnlinkedBodiesAreTracedAndCounted) {
   KELBody* unused = _Factory->CreateBody(1);
   KELBody* used = _Factory->CreateBody(0);
   KELPYLSpecialAccess::IncUseCount(used);
-  std::vector<KELBody*> unlinked{used};  // emptied first
+  KELListPtrKELBody unlinked;
+  unlinked.Append(used);  // emptied first
   KELPYLOutputCapture trace;
   EXPECT_EQ(_Container->CheckUpPYLBodyLinks(&unlinked), 1) << "only the unused one is faulty";
-  EXPECT_EQ(unlinked, (std::vector<KELBody*>{unused, used}));
+  ASSERT_EQ(unlinked.Size(), 2);
+  EXPECT_EQ(unlinked[1], unused);
+  EXPECT_EQ(unlinked[2], used);
   EXPECT_EQ(trace.Text(),
             " PYLBody[1] Tag= 1 Explicit mode= 1 UseCount= 0 no link to ZEB nb Cells= 0\n"
             " PYLBody[2] Tag= 2 Explicit mode= 0 UseCount= 1 no link to ZEB nb Cells= 0\n");

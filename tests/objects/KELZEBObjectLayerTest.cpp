@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "KELPYLHashTable.h"
 #include "KELPYLnull.h"
 #include "KELZEBComponent.h"
 #include "KELZEBGeoContainer.h"
@@ -39,11 +40,18 @@ TEST_F(ObjectLayerTest, SystemsComponentsAndTags) {
   // The lists hold the references now.
   outer->Release();
   inner->Release();
-  std::vector<KELZEBSystem*> components;
+  KELListPtrKELZEBSystem components;
   KELZEBSysUtilities::GetAllZEBSystems(outer, components, ZEBComponentType, nullptr);
-  EXPECT_EQ(components, (std::vector<KELZEBSystem*>{outer, inner}));
+  ASSERT_EQ(components.Size(), 2);
+  EXPECT_EQ(components[1], outer);
+  EXPECT_EQ(components[2], inner);
   KELZEBSysUtilities::GetAllZEBSystems(outer, components, ZEBComponentType, nullptr);
-  EXPECT_EQ(components.size(), 2u) << "each system once";
+  EXPECT_EQ(components.Size(), 2) << "each system once";
+  KELPYLHashTable seen(8);
+  KELListPtrKELZEBSystem again;
+  KELZEBSysUtilities::GetAllZEBSystems(outer, again, ZEBComponentType, &seen);
+  KELZEBSysUtilities::GetAllZEBSystems(outer, again, ZEBComponentType, &seen);
+  EXPECT_EQ(again.Size(), 2) << "the caller's table remembers";
   EXPECT_EQ(outer->RemoveSystem(inner), 0);
   EXPECT_EQ(outer->RemoveSystem(inner), -1);
 }

@@ -1,0 +1,4 @@
+// The one instantiation of the pointer list of KELDomain.
+#include "ListPOfKELDomain.h"
+
+KEL_DEFINE_LISTPTR(KELDomain)

@@ -1,0 +1,4 @@
+// The one instantiation of the pointer list of KELZEBHandle.
+#include "ListPOfKELZEBHandle.h"
+
+KEL_DEFINE_LISTPTR(KELZEBHandle)
