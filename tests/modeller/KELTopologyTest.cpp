@@ -122,3 +122,41 @@ TEST_F(TopologyTest, CellsHeldByABodyStayUntilTheBodyGoes) {
   EXPECT_EQ(_Factory->GetNbObjects(), 0) << "mode 1 takes the parts nothing else holds";
 }
 }  // namespace
+
+#include "KELTopologyCheck.h"
+
+namespace {
+TEST_F(TopologyTest, CheckerPassesTheBoxAndNamesCorruptedCells) {
+  KELBody* box = KELFixtures::MakeUnitBox(_Factory);
+  KELTopologyCheck valid(box);
+  EXPECT_TRUE(valid.Run());
+
+  // A flipped loop: one face's edges reversed breaks both its loop and the
+  // shell's once-each-way rule.
+  KELBody* flipped = KELFixtures::MakeUnitBox(_Factory, false);
+  std::vector<KELCell*> faces;
+  flipped->GetAllCells(2, faces);
+  KELFace* face = static_cast<KELFace*>(faces[0]);
+  face->GetLoop(1)->Invert();
+  KELTopologyCheck afterFlip(flipped);
+  EXPECT_FALSE(afterFlip.Run());
+  bool shellFault = false;
+  for (const KELTopologyFault& fault : afterFlip.GetFaults()) shellFault |= fault.Check == "ShellsClosed";
+  EXPECT_TRUE(shellFault);
+
+  // A missing edge: removing one edge from a loop opens it.
+  KELBody* missing = KELFixtures::MakeUnitBox(_Factory, false);
+  std::vector<KELCell*> faces2;
+  missing->GetAllCells(2, faces2);
+  KELFace* open = static_cast<KELFace*>(faces2[1]);
+  KELDomain* loop = open->GetLoop(1);
+  loop->RemoveCell(loop->GetCell(2));
+  KELTopologyCheck afterRemoval(missing);
+  EXPECT_FALSE(afterRemoval.Run());
+  ASSERT_FALSE(afterRemoval.GetFaults().empty());
+  bool named = false;
+  for (const KELTopologyFault& fault : afterRemoval.GetFaults())
+    named |= fault.Check == "LoopsClosed" && fault.Cells.size() == 1 && fault.Cells[0] == open;
+  EXPECT_TRUE(named) << "the open face is named";
+}
+}  // namespace

@@ -1,0 +1,91 @@
+#include "KELTopologyCheck.h"
+
+#include <map>
+
+#include "KELBody.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELTopologicalBasic.h"
+#include "KELVolume.h"
+
+void KELTopologyCheck::Fault(const char* iCheck, std::vector<const KELCell*> iCells, std::string iText) {
+  _Faults.push_back({iCheck, std::move(iCells), std::move(iText)});
+}
+
+bool KELTopologyCheck::Run() {
+  _Faults.clear();
+  if (!_Body) {
+    Fault("Body", {}, "no body");
+    return false;
+  }
+  CheckEdgeEnds();
+  CheckLoopsClosed();
+  CheckShellsClosed();
+  CheckDomainsInBody();
+  return _Faults.empty();
+}
+
+void KELTopologyCheck::CheckEdgeEnds() {
+  std::vector<KELCell*> edges;
+  _Body->GetAllCells(1, edges);
+  for (const KELCell* cell : edges) {
+    const KELEdge* edge = static_cast<const KELEdge*>(cell);
+    if (!edge->GetStartVertex() || !edge->GetEndVertex()) Fault("EdgeEnds", {edge}, "edge without both end vertices");
+  }
+}
+
+void KELTopologyCheck::CheckLoopsClosed() {
+  std::vector<KELCell*> faces;
+  _Body->GetAllCells(2, faces);
+  for (const KELCell* cell : faces) {
+    const KELFace* face = static_cast<const KELFace*>(cell);
+    for (int i = 1; i <= face->GetNbLoops(); ++i) {
+      short kind = 0;
+      KELDomain* loop = face->GetLoop(i, &kind);
+      if (kind == KELLoopLying) continue;
+      if (!TopologicalBasic::Done(loop)) Fault("LoopsClosed", {face}, "open loop");
+    }
+  }
+}
+
+void KELTopologyCheck::CheckShellsClosed() {
+  std::vector<KELCell*> volumes;
+  _Body->GetAllCells(3, volumes);
+  for (const KELCell* cell : volumes) {
+    const KELVolume* volume = static_cast<const KELVolume*>(cell);
+    for (int s = 1; s <= volume->GetNbShells(); ++s) {
+      const KELDomain* shell = volume->GetShell(s);
+      // Net use of each edge: +1 / -1 per oriented use; a closed shell
+      // uses each edge once each way.
+      std::map<const KELCell*, std::pair<int, int>> uses;  // edge -> (count, net)
+      for (int f = 1; f <= shell->GetNbCells(); ++f) {
+        short faceSide = 0;
+        const KELFace* face = static_cast<const KELFace*>(shell->GetCell(f, &faceSide));
+        for (int l = 1; l <= face->GetNbLoops(); ++l) {
+          short kind = 0;
+          const KELDomain* loop = face->GetLoop(l, &kind);
+          if (kind == KELLoopLying) continue;
+          for (int e = 1; e <= loop->GetNbCells(); ++e) {
+            short edgeSide = 0;
+            const KELCell* edge = loop->GetCell(e, &edgeSide);
+            auto& use = uses[edge];
+            ++use.first;
+            use.second += faceSide * edgeSide;
+          }
+        }
+      }
+      for (const auto& [edge, use] : uses)
+        if (use.first != 2 || use.second != 0)
+          Fault("ShellsClosed", {volume, edge}, "edge not used once each way in a shell");
+    }
+  }
+}
+
+void KELTopologyCheck::CheckDomainsInBody() {
+  for (int d = 1; d <= _Body->GetNbDomains(); ++d) {
+    const KELDomain* domain = _Body->GetDomain(d);
+    for (int i = 1; i <= domain->GetNbCells(); ++i)
+      if (!_Body->ContainsCell(domain->GetCell(i))) Fault("DomainsInBody", {domain->GetCell(i)}, "domain cell outside the body");
+  }
+}

@@ -1,0 +1,40 @@
+// The modeller's body validation: one check per invariant, each naming the
+// cells at fault. Made on the stack by whoever checks; reads the body only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class KELBody;
+class KELCell;
+
+// One broken invariant: which check, the cells at fault, and a short text.
+struct KELTopologyFault {
+  std::string Check;
+  std::vector<const KELCell*> Cells;
+  std::string Text;
+};
+
+class KELTopologyCheck {
+ public:
+  explicit KELTopologyCheck(const KELBody* iBody) : _Body(iBody) {}
+
+  // Runs every check; true when the body breaks none.
+  bool Run();
+  const std::vector<KELTopologyFault>& GetFaults() const { return _Faults; }
+
+  // The checks, one per invariant; each appends its faults.
+  // Every edge has both end vertices.
+  void CheckEdgeEnds();
+  // Every boundary loop of a face is a closed chain of edges.
+  void CheckLoopsClosed();
+  // In each shell of a volume every edge is used twice, once each way.
+  void CheckShellsClosed();
+  // Every domain of the body holds only cells of the body.
+  void CheckDomainsInBody();
+
+ private:
+  void Fault(const char* iCheck, std::vector<const KELCell*> iCells, std::string iText);
+  const KELBody* _Body;
+  std::vector<KELTopologyFault> _Faults;
+};
