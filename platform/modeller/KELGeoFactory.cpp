@@ -45,6 +45,7 @@ KELBody* KELGeoFactory::CreateBody(int iExplicitMode, const char*) {
 void KELGeoFactory::Register(KELIPYLObject* iObject) {
   iObject->_Tag = ++_LastTag;
   _Objects.push_back(iObject);
+  _Live.insert(iObject);
 }
 
 int KELGeoFactory::GetNbObjects(unsigned int iTypeCode) const {
@@ -71,7 +72,7 @@ KELIPYLObject* KELGeoFactory::FindObject(int iTag) const {
 }
 
 bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
-  return iObject && iObject->_Factory == this && FindObject(iObject->_Tag) == iObject;
+  return iObject && _Live.count(iObject) > 0;
 }
 
 bool KELGeoFactory::IsPartOfOther(const KELIPYLObject* iObject) const {
@@ -87,6 +88,7 @@ bool KELGeoFactory::IsPartOfOther(const KELIPYLObject* iObject) const {
 
 void KELGeoFactory::Free(KELIPYLObject* iObject) {
   _Objects.erase(std::find(_Objects.begin(), _Objects.end(), iObject));
+  _Live.erase(iObject);
   delete iObject;
 }
 

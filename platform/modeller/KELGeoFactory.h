@@ -4,6 +4,7 @@
 // references on it (a geometric container), its implicit factory by the root.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "KELBaseUnknown.h"
@@ -39,6 +40,71 @@ class KELGeoFactory : public KELBaseUnknown {
   KELBody* CreateBody(int iExplicitMode = 1, const char* iLabel = "Unknown");
 
   // ---- geometry creation (points, curves, surfaces): KELGeoFactoryGeometry.cpp ----
+  // Every creation checks its data: null, foreign, non-finite or degenerate
+  // input gives the soft assertion and null. Parameters and limits are as
+  // each class's header says.
+  // A point with coordinates; an empty point (representations added later).
+  class KELPoint* CreatePoint(double iX, double iY, double iZ);
+  class KELPoint* CreatePoint();
+  // A point on an edge curve at a parameter of iCurve, the edge curve itself
+  // or one of the curves under it.
+  class KELPointOnEdgeCurve* CreatePointOnEdgeCurve(class KELCurve* iCurve, const class KELCrvParam& iParam,
+                                                    class KELEdgeCurve* iEdgeCurve);
+  class KELPointOnSurface* CreatePointOnSurface(class KELSurface* iSurface, const class KELSurParam& iParam);
+  // The line from iStart to iEnd, limits 0 to their distance.
+  class KELLine* CreateLine(const class KELMathPoint& iStart, const KELMathPoint& iEnd);
+  // The line through iOrigin along iDirection (made unit), limited.
+  class KELLine* CreateLine(const KELMathPoint& iOrigin, const class KELMathVector& iDirection, double iLow,
+                            double iHigh);
+  // The circle of centre and plane frame iAxis (first and second
+  // directions), limited in angle.
+  class KELCircle* CreateCircle(const class KELMathAxis& iAxis, double iRadius, double iStart, double iEnd);
+  // A B-spline curve from its data (weights empty: polynomial), or the
+  // cubic one through at least two distinct points.
+  class KELSplineCurve* CreateSplineCurve(const std::vector<KELMathPoint>& iPoles, const std::vector<double>& iKnots,
+                                          const std::vector<int>& iMults, int iDegree,
+                                          const std::vector<double>& iWeights = {});
+  class KELSplineCurve* CreateSplineCurve(const std::vector<KELMathPoint>& iPoints);
+  // A p-line on a surface between two parameter points.
+  class KELPLine* CreatePLine(KELSurface* iSurface, const KELSurParam& iStart, const KELSurParam& iEnd);
+  // A p-circle: centre parameters, radius in parameter units, angle limits.
+  class KELPCircle* CreatePCircle(KELSurface* iSurface, const KELSurParam& iCenter, double iRadius, double iStart,
+                                  double iEnd);
+  // A general p-curve from its 2D B-spline data; iTypeCode, a p-curve code
+  // other than p-line and p-circle, marks its kind (0: the general code).
+  class KELPCurve* CreatePCurve(KELSurface* iSurface, const std::vector<class KELMathPoint2D>& iPoles,
+                                const std::vector<double>& iKnots, const std::vector<int>& iMults, int iDegree,
+                                const std::vector<double>& iWeights = {}, unsigned int iTypeCode = 0);
+  // An edge curve of several representations of one curve: each curve with
+  // its limits and its orientation against the first, their ends meeting
+  // within the larger of iTolerance and the resolution.
+  class KELEdgeCurve* CreateMergedCurve(const std::vector<KELCurve*>& iCurves,
+                                        const std::vector<class KELCrvLimits>& iLimits,
+                                        const std::vector<short>& iOrientations, double iTolerance);
+  // A plane, its limits +-GetModelSize() unless given.
+  class KELPlane* CreatePlane(const class KELMathPlane& iPlane);
+  class KELPlane* CreatePlane(const KELMathPlane& iPlane, const class KELSurLimits& iLimits);
+  // The canonical surfaces on an axis system (origin, first, second, third
+  // direction; the third is the axis). Angles in radians.
+  class KELCylinder* CreateCylinder(const KELMathAxis& iAxis, double iRadius, double iAxialStart, double iAxialEnd,
+                                    double iAngleStart, double iAngleEnd);
+  // iRadius at height 0; iAngle between the plane normal to the axis and a
+  // generatrix, in (0, pi/2): the half-angle is pi/2 - iAngle.
+  class KELCone* CreateCone(const KELMathAxis& iAxis, double iRadius, double iAngle, double iAxialStart,
+                            double iAxialEnd, double iAngleStart, double iAngleEnd);
+  class KELSphere* CreateSphere(const KELMathAxis& iAxis, double iRadius, double iUStart, double iUEnd,
+                                double iVStart, double iVEnd);
+  class KELTorus* CreateTorus(const KELMathAxis& iAxis, double iMajorRadius, double iUStart, double iUEnd,
+                              double iMinorRadius, double iVStart, double iVEnd);
+  // A B-spline surface: iNbU x iNbV poles row by row (weights laid out
+  // alike, or empty).
+  class KELSplineSurface* CreateSplineSurface(const std::vector<KELMathPoint>& iPoles, int iNbU, int iNbV,
+                                              const std::vector<double>& iUKnots, const std::vector<int>& iUMults,
+                                              const std::vector<double>& iVKnots, const std::vector<int>& iVMults,
+                                              int iUDegree, int iVDegree, const std::vector<double>& iWeights = {});
+  // A copy in this factory of a curve (with the surfaces of its p-curves)
+  // or a surface of any factory; null for other objects.
+  class KELGeometry* CreateCopy(const KELGeometry* iGeometry);
   // ---- end of geometry creation ----
 
   // ---- topology creation (cells, domains): KELGeoFactoryTopology.cpp ----
@@ -51,6 +117,8 @@ class KELGeoFactory : public KELBaseUnknown {
   void GetBodies(std::vector<KELBody*>& oBodies) const;
   // The object of a persistent tag; null when none.
   KELIPYLObject* FindObject(int iTag) const;
+  // Whether the pointer names a live object of this factory; the pointer
+  // is not read, so a freed one is safe to ask about.
   bool Contains(const KELIPYLObject* iObject) const;
   // The last tag handed out: objects newer than a mark have greater tags.
   int GetLastTag() const { return _LastTag; }
@@ -81,6 +149,7 @@ class KELGeoFactory : public KELBaseUnknown {
   KELGeoFactory* _Root;                  // null for a root; not referenced
   KELGeoFactory* _Implicit;              // owned by a root; null until asked
   std::vector<KELIPYLObject*> _Objects;  // owned, creation order
+  std::unordered_set<const KELIPYLObject*> _Live;  // the same, to test a pointer without reading it
   int _LastTag;                          // last persistent tag handed out
 };
 

@@ -39,6 +39,7 @@ int KELGiveUniqueAttributeKey() {
 
 KELIPYLObject* KELPYLValidObject(KELIPYLObject* iObject, unsigned int iTypeCode, KELGeoFactory* iFactory, int) {
   if (!iObject) return nullptr;
+  // Asked of the factory first: a freed object is not read.
   if (iFactory && !iFactory->Contains(iObject)) return nullptr;
   if (iTypeCode > KELPYLAnyObject && !iObject->IsATypeOf(iTypeCode)) return nullptr;
   return iObject;

@@ -1,0 +1,316 @@
+#include "KELPYLJournalList.h"
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_set>
+#include <utility>
+
+#include "KELIPYLObject.h"
+#include "KELPYLTypeCode.h"
+#include "KELPYLnull.h"
+
+namespace {
+KELPYLJournalEntry EntryOf(KELIPYLObject* iObject) {
+  return {iObject, iObject->GetPersistentTag(), iObject->GetTypeCode()};
+}
+
+// Non-null objects of a list, each once, in order; tells whether a null
+// was met.
+std::vector<KELPYLJournalEntry> EntriesOf(const std::vector<KELIPYLObject*>& iObjects, bool& ioHadNull) {
+  std::vector<KELPYLJournalEntry> entries;
+  for (KELIPYLObject* object : iObjects) {
+    if (!object) {
+      ioHadNull = true;
+      continue;
+    }
+    const KELPYLJournalEntry entry = EntryOf(object);
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+  }
+  return entries;
+}
+
+bool FitsType(int iType, const std::vector<KELPYLJournalEntry>& iInputs, const std::vector<KELPYLJournalEntry>& iOutputs) {
+  switch (iType) {
+    case KELPYLJournalCreation: return !iOutputs.empty();
+    case KELPYLJournalModification:
+    case KELPYLJournalMerge: return !iInputs.empty() && !iOutputs.empty();
+    case KELPYLJournalDeletion: return !iInputs.empty() && iOutputs.empty();
+    case KELPYLJournalInformation: return !iInputs.empty() || !iOutputs.empty();
+    default: return false;
+  }
+}
+
+const char* TypeLabel(int iType) {
+  switch (iType) {
+    case KELPYLJournalCreation: return "creation";
+    case KELPYLJournalModification: return "modification";
+    case KELPYLJournalMerge: return "merge";
+    case KELPYLJournalDeletion: return "deletion";
+    case KELPYLJournalInformation: return "information";
+    default: return "nested";
+  }
+}
+
+void DumpEntries(std::ostream& ioStream, const char* iLabel, const std::vector<KELPYLJournalEntry>& iEntries) {
+  ioStream << ' ' << iLabel << ':';
+  for (const KELPYLJournalEntry& entry : iEntries) ioStream << ' ' << KELPYLTypeCode::Name(entry.TypeCode) << '#' << entry.Tag;
+}
+}  // namespace
+
+size_t KELPYLJournalList::EntryHash::operator()(const KELPYLJournalEntry& iEntry) const {
+  return std::hash<const void*>()(iEntry.Object) ^ (std::hash<int>()(iEntry.Tag) * 0x9e3779b97f4a7c15ull);
+}
+
+KELPYLJournalList::KELPYLJournalList(KELSoftwareConfiguration* iConfiguration, KELPYLJournalList* iParent)
+    : _Configuration(iConfiguration), _Parent(nullptr), _Revision(0) {
+  if (iParent) iParent->AppendNested(this);
+}
+
+KELPYLJournalList::~KELPYLJournalList() {
+  for (const std::unique_ptr<KELPYLJournalItem>& item : _Items) {
+    if (!item->_Nested) continue;
+    item->_Nested->_Parent = nullptr;  // so that it does not detach from us
+    delete item->_Nested;
+  }
+  if (_Parent) _Parent->Detach(this);
+}
+
+void KELPYLJournalList::Touch() {
+  for (KELPYLJournalList* journal = this; journal; journal = journal->_Parent) ++journal->_Revision;
+}
+
+void KELPYLJournalList::AppendNested(KELPYLJournalList* iJournal) {
+  iJournal->_Parent = this;
+  _Items.push_back(std::make_unique<KELPYLJournalItem>(iJournal));
+  Touch();
+}
+
+void KELPYLJournalList::Detach(KELPYLJournalList* iJournal) {
+  std::erase_if(_Items, [iJournal](const std::unique_ptr<KELPYLJournalItem>& item) { return item->_Nested == iJournal; });
+  iJournal->_Parent = nullptr;
+  Touch();
+}
+
+bool KELPYLJournalList::IsSelfOrAncestor(const KELPYLJournalList* iJournal) const {
+  for (const KELPYLJournalList* journal = this; journal; journal = journal->_Parent)
+    if (journal == iJournal) return true;
+  return false;
+}
+
+bool KELPYLJournalList::Report(int iType, const std::vector<KELIPYLObject*>& iInputs, const std::vector<KELIPYLObject*>& iOutputs, const KELPYLJournalInfo* iInfo) {
+  bool hadNull = false;
+  std::vector<KELPYLJournalEntry> inputs = EntriesOf(iInputs, hadNull);
+  std::vector<KELPYLJournalEntry> outputs = EntriesOf(iOutputs, hadNull);
+  if (hadNull) KELPYLNULL();
+  if (!FitsType(iType, inputs, outputs)) {
+    KELPYLNULL();
+    return false;
+  }
+  const int info = iInfo ? iInfo->GetNumber() : 0;
+  if (iType == KELPYLJournalCreation) {
+    // One constructed object per creation item.
+    for (const KELPYLJournalEntry& output : outputs)
+      _Items.push_back(std::make_unique<KELPYLJournalItem>(iType, inputs, std::vector<KELPYLJournalEntry>{output}, info));
+  } else {
+    _Items.push_back(std::make_unique<KELPYLJournalItem>(iType, std::move(inputs), std::move(outputs), info));
+  }
+  Touch();
+  return true;
+}
+
+void KELPYLJournalList::Flatten(std::vector<const KELPYLJournalItem*>& oReports) const {
+  for (const std::unique_ptr<KELPYLJournalItem>& item : _Items) {
+    if (item->_Nested)
+      item->_Nested->Flatten(oReports);
+    else
+      oReports.push_back(item.get());
+  }
+}
+
+const KELPYLJournalList::Index& KELPYLJournalList::GetIndex() const {
+  if (_Index.Revision == _Revision) return _Index;
+  _Index = Index();
+  Flatten(_Index.Reports);
+  for (int position = 0; position < static_cast<int>(_Index.Reports.size()); ++position) {
+    const KELPYLJournalItem* report = _Index.Reports[position];
+    for (const KELPYLJournalEntry& entry : report->_Inputs) _Index.AsInput[entry].push_back(position);
+    for (const KELPYLJournalEntry& entry : report->_Outputs) _Index.AsOutput[entry].push_back(position);
+  }
+  _Index.Revision = _Revision;
+  return _Index;
+}
+
+// Forward: from the object through the reports after each step, to the
+// objects no followed report consumes. Backward: through the reports before
+// each step, to the objects no followed report produced. A step only looks
+// beyond the report that led to it, so a cycle of reports ends.
+int KELPYLJournalList::Find(bool iForward, KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oObjects, int iRequest) const {
+  oObjects.clear();
+  if (!iObject || (iRequest & ~KELPYLJournalRequestMask) != 0) {
+    KELPYLNULL();
+    return 0;
+  }
+  const Index& index = GetIndex();
+  const KELPYLJournalEntry start = EntryOf(iObject);
+  const int dimension = start.GetDimension();
+  const bool throughCreations = (iRequest & KELPYLJournalThroughCreations) != 0;
+  const bool sameDimension = (iRequest & KELPYLJournalSameDimension) != 0;
+  auto other = [&](const KELPYLJournalItem& iReport) -> const std::vector<KELPYLJournalEntry>& {
+    return iForward ? iReport._Outputs : iReport._Inputs;
+  };
+  auto kept = [&](const KELPYLJournalEntry& iEntry) { return !sameDimension || iEntry.GetDimension() == dimension; };
+  auto follows = [&](const KELPYLJournalItem& iReport) {
+    const int type = iReport._Type;
+    const bool historic = type == KELPYLJournalModification || type == KELPYLJournalMerge || type == KELPYLJournalDeletion ||
+                          (type == KELPYLJournalCreation && throughCreations);
+    if (!historic) return false;
+    // A report leading only to objects of other dimensions is passed over.
+    const std::vector<KELPYLJournalEntry>& next = other(iReport);
+    return next.empty() || std::any_of(next.begin(), next.end(), kept);
+  };
+
+  struct Step {
+    KELPYLJournalEntry Entry;
+    int Bound;  // position of the report that led here
+  };
+  std::vector<Step> stack{{start, iForward ? -1 : static_cast<int>(index.Reports.size())}};
+  std::set<std::tuple<const KELIPYLObject*, int, int>> visited;
+  std::unordered_set<KELPYLJournalEntry, EntryHash> found;
+  std::vector<Step> next;
+  while (!stack.empty()) {
+    const Step step = stack.back();
+    stack.pop_back();
+    if (!visited.emplace(step.Entry.Object, step.Entry.Tag, step.Bound).second) continue;
+    const auto& where = iForward ? index.AsInput : index.AsOutput;
+    const auto it = where.find(step.Entry);
+    next.clear();
+    bool ends = false;  // consumed going forward, produced going backward
+    if (it != where.end()) {
+      for (int position : it->second) {
+        if (iForward ? position <= step.Bound : position >= step.Bound) continue;
+        const KELPYLJournalItem& report = *index.Reports[position];
+        if (!follows(report)) continue;
+        // A creation leaves its inputs in place.
+        const bool creation = report._Type == KELPYLJournalCreation;
+        if (!(iForward && creation)) ends = true;
+        for (const KELPYLJournalEntry& entry : other(report))
+          if (kept(entry) && !(creation && entry == step.Entry)) next.push_back({entry, position});
+      }
+    }
+    if (!ends && found.insert(step.Entry).second) oObjects.push_back(step.Entry.Object);
+    stack.insert(stack.end(), next.rbegin(), next.rend());
+  }
+  return static_cast<int>(oObjects.size());
+}
+
+int KELPYLJournalList::FindLasts(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oObjects, int iRequest) const {
+  return Find(true, iObject, oObjects, iRequest);
+}
+
+int KELPYLJournalList::FindFirsts(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oObjects, int iRequest) const {
+  return Find(false, iObject, oObjects, iRequest);
+}
+
+int KELPYLJournalList::SearchReportsAbout(KELIPYLObject* iObject, std::vector<const KELPYLJournalItem*>& oReports) const {
+  if (!iObject) {
+    KELPYLNULL();
+    return 0;
+  }
+  const KELPYLJournalEntry entry = EntryOf(iObject);
+  int count = 0;
+  for (const KELPYLJournalItem* report : GetIndex().Reports) {
+    if (!report->Names(entry)) continue;
+    oReports.push_back(report);
+    ++count;
+  }
+  return count;
+}
+
+bool KELPYLJournalList::InsertJournal(KELPYLJournalList* iJournal) {
+  if (!iJournal || IsSelfOrAncestor(iJournal)) {
+    KELPYLNULL();
+    return false;
+  }
+  if (iJournal->_Parent) iJournal->_Parent->Detach(iJournal);
+  AppendNested(iJournal);
+  return true;
+}
+
+void KELPYLJournalList::CopyItemsInto(KELPYLJournalList& ioCopy) const {
+  for (const std::unique_ptr<KELPYLJournalItem>& item : _Items) {
+    if (item->_Nested) {
+      KELPYLJournalList* nested = new KELPYLJournalList(item->_Nested->_Configuration, &ioCopy);
+      item->_Nested->CopyItemsInto(*nested);
+    } else {
+      ioCopy._Items.push_back(std::make_unique<KELPYLJournalItem>(*item));
+    }
+  }
+  ioCopy.Touch();
+}
+
+KELPYLJournalList* KELPYLJournalList::Duplicate(KELPYLJournalList* ioTarget) const {
+  if (!ioTarget) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  // Copied whole before it joins the target, which may lie inside this one.
+  auto copy = std::make_unique<KELPYLJournalList>(_Configuration);
+  CopyItemsInto(*copy);
+  ioTarget->AppendNested(copy.get());
+  return copy.release();
+}
+
+void KELPYLJournalList::MoveItemsInto(std::vector<std::unique_ptr<KELPYLJournalItem>>& ioItems, KELPYLJournalList* iOwner) {
+  std::vector<std::unique_ptr<KELPYLJournalItem>> items = std::move(_Items);
+  _Items.clear();
+  for (std::unique_ptr<KELPYLJournalItem>& item : items) {
+    if (KELPYLJournalList* nested = item->_Nested) {
+      nested->MoveItemsInto(ioItems, iOwner);
+      nested->_Parent = iOwner;
+      ++nested->_Revision;
+    }
+    ioItems.push_back(std::move(item));
+  }
+}
+
+bool KELPYLJournalList::Tass() {
+  std::vector<std::unique_ptr<KELPYLJournalItem>> items;
+  MoveItemsInto(items, this);
+  // An empty nested journal keeps its place: it stays writable there.
+  for (std::unique_ptr<KELPYLJournalItem>& item : items) {
+    if (!_Items.empty() && _Items.back()->SameReport(*item)) continue;
+    _Items.push_back(std::move(item));
+  }
+  Touch();
+  return true;
+}
+
+const KELPYLJournalItem* KELPYLJournalList::GetItem(int iPosition) const {
+  if (iPosition < 1 || iPosition > GetNbItems()) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  return _Items[iPosition - 1].get();
+}
+
+void KELPYLJournalList::Dump(std::ostream& ioStream, int iIndent) const {
+  const std::string pad(static_cast<size_t>(std::max(iIndent, 0)) * 2, ' ');
+  ioStream << pad << "Journal list, " << _Items.size() << " items\n";
+  int position = 0;
+  for (const std::unique_ptr<KELPYLJournalItem>& item : _Items) {
+    ioStream << pad << "  [" << ++position << "] " << item->_Type << ' ' << TypeLabel(item->_Type);
+    if (item->_Nested) {
+      ioStream << '\n';
+      item->_Nested->Dump(ioStream, iIndent + 2);
+      continue;
+    }
+    DumpEntries(ioStream, "in", item->_Inputs);
+    DumpEntries(ioStream, "out", item->_Outputs);
+    if (item->_InfoNumber != 0) ioStream << " info=" << item->_InfoNumber;
+    ioStream << '\n';
+  }
+}

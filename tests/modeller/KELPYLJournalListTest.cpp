@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELGeoFactory.h"
+#include "KELPYLJournalList.h"
+#include "KELPYLTypeCode.h"
+#include "KELPYLnull.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELVertex.h"
+
+namespace {
+using Objects = std::vector<KELIPYLObject*>;
+
+struct Releaser {
+  void operator()(KELBaseUnknown* iObject) const { iObject->Release(); }
+};
+
+// Cells of one body standing for the cells of a model before and after
+// operations; the journal only names them.
+class JournalTest : public ::testing::Test {
+ protected:
+  JournalTest()
+      : _Factory(PYLCreateRootContainer(nullptr, KELGeoFactory::ClassName(), KELToleranceDefaultCategory)),
+        _Configuration(new KELSoftwareConfiguration),
+        _Body(_Factory->CreateBody()) {}
+
+  KELIPYLObject* Face() { return _Body->CreateFace(); }
+  KELIPYLObject* Edge() { return _Body->CreateEdge(); }
+  KELIPYLObject* Vertex() { return _Body->CreateVertex(); }
+  template <int N>
+  std::array<KELIPYLObject*, N> Faces() {
+    std::array<KELIPYLObject*, N> faces{};
+    for (KELIPYLObject*& face : faces) face = Face();
+    return faces;
+  }
+  std::unique_ptr<KELPYLJournalList> NewJournal(KELPYLJournalList* iParent = nullptr) {
+    return std::make_unique<KELPYLJournalList>(_Configuration.get(), iParent);
+  }
+
+  static Objects Lasts(const KELPYLJournalList& iJournal, KELIPYLObject* iObject, int iRequest = 0) {
+    Objects objects;
+    const int count = iJournal.FindLasts(iObject, objects, iRequest);
+    EXPECT_EQ(count, static_cast<int>(objects.size()));
+    return objects;
+  }
+  static Objects Firsts(const KELPYLJournalList& iJournal, KELIPYLObject* iObject, int iRequest = 0) {
+    Objects objects;
+    const int count = iJournal.FindFirsts(iObject, objects, iRequest);
+    EXPECT_EQ(count, static_cast<int>(objects.size()));
+    return objects;
+  }
+  // Every answer of the journal for the objects, for every request the
+  // callers pass.
+  static std::vector<Objects> Answers(const KELPYLJournalList& iJournal, const Objects& iObjects) {
+    std::vector<Objects> answers;
+    for (KELIPYLObject* object : iObjects)
+      for (int request : {0, 1, 5}) {
+        answers.push_back(Lasts(iJournal, object, request));
+        answers.push_back(Firsts(iJournal, object, request));
+      }
+    return answers;
+  }
+
+  std::unique_ptr<KELGeoFactory, Releaser> _Factory;
+  std::unique_ptr<KELSoftwareConfiguration, Releaser> _Configuration;
+  KELBody* _Body;
+};
+
+// One operation: a face split, a merge, a deletion, a face generated from an
+// edge, a kept face, each asked with every request.
+TEST_F(JournalTest, OneOperationAsHistory) {
+  auto [split, piece1, piece2, merged1, merged2, merge] = Faces<6>();
+  KELIPYLObject* erased = Edge();
+  KELIPYLObject* swept = Edge();
+  auto [lateral, kept] = Faces<2>();
+  auto journal = NewJournal();
+  ASSERT_TRUE(journal->Report(KELPYLJournalModification, {split}, {piece1, piece2}, nullptr));
+  ASSERT_TRUE(journal->Report(KELPYLJournalMerge, {merged1, merged2}, {merge}, nullptr));
+  ASSERT_TRUE(journal->Report(KELPYLJournalDeletion, {erased}, {}, nullptr));
+  ASSERT_TRUE(journal->Report(KELPYLJournalCreation, {swept}, {lateral}, nullptr));
+
+  struct Case {
+    const char* What;
+    KELIPYLObject* Object;
+    int Request;
+    Objects Lasts;
+    Objects Firsts;
+  };
+  const std::vector<Case> cases = {
+      {"split", split, 0, {piece1, piece2}, {split}},
+      {"split piece", piece1, 0, {piece1}, {split}},
+      {"merged", merged2, 0, {merge}, {merged2}},
+      {"merge result", merge, 0, {merge}, {merged1, merged2}},
+      {"deleted", erased, 0, {}, {erased}},
+      {"deleted, any request", erased, 5, {}, {erased}},
+      {"kept", kept, 0, {kept}, {kept}},
+      {"kept, any request", kept, 5, {kept}, {kept}},
+      {"generator, modifications", swept, 0, {swept}, {swept}},
+      {"generator, creations", swept, 1, {swept, lateral}, {swept}},
+      {"generator, same dimension", swept, 5, {swept}, {swept}},
+      {"generated, modifications", lateral, 0, {lateral}, {lateral}},
+      {"generated, creations", lateral, 1, {lateral}, {swept}},
+      {"generated, same dimension", lateral, 5, {lateral}, {lateral}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    EXPECT_EQ(Lasts(*journal, c.Object, c.Request), c.Lasts);
+    EXPECT_EQ(Firsts(*journal, c.Object, c.Request), c.Firsts);
+  }
+}
+
+// Two operations, the second's journal taken over by the first: the history
+// runs through both, and a report only leads to later ones.
+TEST_F(JournalTest, ChainedOperations) {
+  auto [a, b, c, other, merge, moved] = Faces<6>();
+  KELIPYLObject* vertex = Vertex();
+  KELIPYLObject* vertex2 = Vertex();
+  auto journal = NewJournal();
+  journal->Report(KELPYLJournalModification, {a}, {b, c}, nullptr);
+  journal->Report(KELPYLJournalModification, {vertex}, {vertex2}, nullptr);
+  auto second = NewJournal();
+  second->Report(KELPYLJournalMerge, {b, other}, {merge}, nullptr);
+  second->Report(KELPYLJournalModification, {c}, {moved}, nullptr);
+  // Undone: the vertex goes back to what it was.
+  second->Report(KELPYLJournalModification, {vertex2}, {vertex}, nullptr);
+  ASSERT_TRUE(journal->InsertJournal(second.release()));
+
+  EXPECT_EQ(Lasts(*journal, a), (Objects{merge, moved}));
+  EXPECT_EQ(Lasts(*journal, b), (Objects{merge}));
+  EXPECT_EQ(Firsts(*journal, merge), (Objects{a, other}));
+  EXPECT_EQ(Firsts(*journal, moved), (Objects{a}));
+  EXPECT_EQ(Lasts(*journal, vertex), (Objects{vertex}));
+  EXPECT_EQ(Firsts(*journal, vertex), (Objects{vertex}));
+  EXPECT_EQ(Lasts(*journal, vertex2), (Objects{vertex}));
+}
+
+TEST_F(JournalTest, ChildOfParentIsPartOfItsHistory) {
+  KELIPYLObject* old = Edge();
+  KELIPYLObject* exported = Edge();
+  KELIPYLObject* dragged = Edge();
+  auto parent = NewJournal();
+  parent->Report(KELPYLJournalModification, {old}, {exported}, nullptr);
+  KELPYLJournalList* child = new KELPYLJournalList(_Configuration.get(), parent.get());
+  EXPECT_EQ(child->GetParent(), parent.get());
+  ASSERT_EQ(parent->GetNbItems(), 2);
+  EXPECT_EQ(parent->GetItem(2)->GetJournal(), child);
+  child->Report(KELPYLJournalModification, {exported}, {dragged}, nullptr);
+  EXPECT_EQ(Lasts(*parent, old, 1), (Objects{dragged}));
+
+  // A child deleted by its user leaves the parent's history.
+  delete child;
+  EXPECT_EQ(parent->GetNbItems(), 1);
+  EXPECT_EQ(Lasts(*parent, old, 1), (Objects{exported}));
+}
+
+TEST_F(JournalTest, TassKeepsEveryAnswer) {
+  Objects cells;
+  for (int i = 0; i < 6; ++i) cells.push_back(Face());
+  cells.push_back(Edge());
+  auto journal = NewJournal();
+  journal->Report(KELPYLJournalModification, {cells[0]}, {cells[1], cells[2]}, nullptr);
+  KELPYLJournalList* child = new KELPYLJournalList(_Configuration.get(), journal.get());
+  child->Report(KELPYLJournalMerge, {cells[1], cells[3]}, {cells[4]}, nullptr);
+  child->Report(KELPYLJournalMerge, {cells[1], cells[3]}, {cells[4]}, nullptr);
+  KELPYLJournalList* grandchild = new KELPYLJournalList(_Configuration.get(), child);
+  grandchild->Report(KELPYLJournalCreation, {cells[6]}, {cells[5]}, nullptr);
+  journal->Report(KELPYLJournalDeletion, {cells[2]}, {}, nullptr);
+  const std::vector<Objects> before = Answers(*journal, cells);
+
+  EXPECT_TRUE(journal->Tass());
+  EXPECT_EQ(Answers(*journal, cells), before);
+  int reports = 0;
+  for (int i = 1; i <= journal->GetNbItems(); ++i) {
+    const KELPYLJournalItem* item = journal->GetItem(i);
+    if (item->IsReport()) {
+      ++reports;
+    } else {
+      EXPECT_TRUE(item->GetJournal()->IsEmpty());
+      EXPECT_EQ(item->GetJournal()->GetParent(), journal.get());
+    }
+  }
+  EXPECT_EQ(reports, 4) << "nested reports in place, the repeated one gone";
+
+  // Whoever still holds a flattened child is still heard.
+  KELIPYLObject* later = Face();
+  child->Report(KELPYLJournalModification, {cells[4]}, {later}, nullptr);
+  EXPECT_EQ(Lasts(*journal, cells[0]), (Objects{later}));
+}
+
+TEST_F(JournalTest, InsertJournalTakesOver) {
+  auto [a, b] = Faces<2>();
+  auto first = NewJournal();
+  auto second = NewJournal();
+  KELPYLJournalList* moved = new KELPYLJournalList(_Configuration.get(), first.get());
+  moved->Report(KELPYLJournalModification, {a}, {b}, nullptr);
+  ASSERT_TRUE(second->InsertJournal(moved));
+  EXPECT_EQ(moved->GetParent(), second.get());
+  EXPECT_TRUE(first->IsEmpty());
+  EXPECT_EQ(Lasts(*first, a), (Objects{a}));
+  EXPECT_EQ(Lasts(*second, a), (Objects{b}));
+
+  KELPYLnullCounter asserts;
+  EXPECT_FALSE(second->InsertJournal(nullptr));
+  EXPECT_FALSE(second->InsertJournal(second.get()));
+  EXPECT_FALSE(moved->InsertJournal(second.get())) << "an ancestor would hold itself";
+  EXPECT_EQ(asserts.Count(), 3);
+  EXPECT_EQ(second->GetNbItems(), 1);
+}
+
+TEST_F(JournalTest, DuplicateIsAnIndependentCopy) {
+  auto [a, b, c] = Faces<3>();
+  auto source = NewJournal();
+  source->Report(KELPYLJournalModification, {a}, {b}, nullptr);
+  KELPYLJournalList* child = new KELPYLJournalList(_Configuration.get(), source.get());
+  child->Report(KELPYLJournalModification, {b}, {c}, nullptr);
+  auto target = NewJournal();
+  KELPYLJournalList* copy = source->Duplicate(target.get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetParent(), target.get());
+  EXPECT_EQ(Answers(*target, {a, b, c}), Answers(*source, {a, b, c}));
+
+  source.reset();
+  EXPECT_EQ(Lasts(*target, a), (Objects{c}));
+  // Into itself: the copy is taken before it joins.
+  ASSERT_NE(target->Duplicate(target.get()), nullptr);
+  EXPECT_EQ(target->GetNbItems(), 2);
+  EXPECT_EQ(Lasts(*target, a), (Objects{c}));
+
+  KELPYLnullCounter asserts;
+  EXPECT_EQ(target->Duplicate(nullptr), nullptr);
+  EXPECT_EQ(asserts.Count(), 1);
+}
+
+TEST_F(JournalTest, SearchReportsAboutGivesInfoNumbers) {
+  auto [profile, image, top, lateral] = Faces<4>();
+  auto journal = NewJournal();
+  const KELPYLJournalInfo imageOfSwept(1);
+  const KELPYLJournalInfo topCell(2);
+  journal->Report(KELPYLJournalModification, {profile}, {image}, &imageOfSwept);
+  auto sweep = NewJournal(journal.get());
+  sweep.release()->Report(KELPYLJournalCreation, {profile}, {top}, &topCell);
+  journal->Report(KELPYLJournalCreation, {profile}, {lateral}, nullptr);
+
+  std::map<KELIPYLObject*, std::vector<int>> infos;
+  for (KELIPYLObject* cell : {image, top, lateral, profile}) {
+    std::vector<const KELPYLJournalItem*> reports;
+    journal->SearchReportsAbout(cell, reports);
+    for (const KELPYLJournalItem* report : reports) infos[cell].push_back(report->GetInfoNumber());
+  }
+  EXPECT_EQ(infos[image], (std::vector<int>{1}));
+  EXPECT_EQ(infos[top], (std::vector<int>{2}));
+  EXPECT_EQ(infos[lateral], (std::vector<int>{0}));
+  EXPECT_EQ(infos[profile], (std::vector<int>{1, 2, 0}));
+}
+
+// The created-object walk of the sketch operators: creation items, nested
+// ones in place, one constructed object each.
+TEST_F(JournalTest, CreationItemsEnumerated) {
+  KELIPYLObject* edge = Edge();
+  auto [f1, f2, f3] = Faces<3>();
+  auto journal = NewJournal();
+  journal->Report(KELPYLJournalCreation, {edge}, {f1, f2}, nullptr);
+  NewJournal(journal.get()).release()->Report(KELPYLJournalCreation, {}, {f3}, nullptr);
+  journal->Report(KELPYLJournalModification, {f1}, {f3}, nullptr);
+
+  Objects created;
+  std::function<void(const KELPYLJournalList&)> visit = [&](const KELPYLJournalList& iJournal) {
+    for (int i = 1; i <= iJournal.GetNbItems(); ++i) {
+      const KELPYLJournalItem* item = iJournal.GetItem(i);
+      if (item->GetType() == KELPYLJournalCreation) created.push_back(item->GetConstructedObject());
+      if (item->GetType() == KELPYLJournalNested) visit(*item->GetJournal());
+    }
+  };
+  visit(*journal);
+  EXPECT_EQ(created, (Objects{f1, f2, f3}));
+  EXPECT_EQ(Firsts(*journal, f2, true), (Objects{edge}));
+  EXPECT_EQ(Firsts(*journal, f3, true), (Objects{edge})) << "made from nothing, then from f1";
+}
+
+TEST_F(JournalTest, BadInputIsRefused) {
+  auto [a, b] = Faces<2>();
+  auto journal = NewJournal();
+  struct Case {
+    const char* What;
+    int Type;
+    Objects Inputs;
+    Objects Outputs;
+  };
+  const std::vector<Case> refused = {
+      {"unknown type", 24, {a}, {b}},
+      {"nested through Report", KELPYLJournalNested, {a}, {b}},
+      {"modification without output", KELPYLJournalModification, {a}, {}},
+      {"merge without input", KELPYLJournalMerge, {}, {b}},
+      {"deletion with output", KELPYLJournalDeletion, {a}, {b}},
+      {"creation of nothing", KELPYLJournalCreation, {a}, {}},
+      {"information about nothing", KELPYLJournalInformation, {}, {}},
+      {"only a null image", KELPYLJournalModification, {a}, {nullptr}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.What);
+    KELPYLnullCounter asserts;
+    EXPECT_FALSE(journal->Report(c.Type, c.Inputs, c.Outputs, nullptr));
+    EXPECT_GE(asserts.Count(), 1);
+  }
+  EXPECT_TRUE(journal->IsEmpty());
+
+  KELPYLnullCounter asserts;
+  EXPECT_TRUE(journal->Report(KELPYLJournalModification, {a, nullptr}, {b}, nullptr)) << "the null is dropped";
+  EXPECT_EQ(journal->GetItem(1)->GetInputs().size(), 1u);
+  Objects found{a};
+  EXPECT_EQ(journal->FindLasts(nullptr, found), 0);
+  EXPECT_TRUE(found.empty());
+  EXPECT_EQ(journal->FindFirsts(b, found, 2), 0) << "unknown request bit";
+  EXPECT_EQ(journal->GetItem(0), nullptr);
+  EXPECT_EQ(journal->GetItem(2), nullptr);
+  EXPECT_EQ(asserts.Count(), 5);
+}
+
+// Objects leave their factory while journals naming them live on: the
+// journal reads none of them again.
+TEST_F(JournalTest, RemovedObjectsAreNeverRead) {
+  KELBody* temporary = _Factory->CreateBody();
+  KELIPYLObject* edge = temporary->CreateEdge();
+  KELIPYLObject* image = Edge();
+  auto journal = NewJournal();
+  journal->Report(KELPYLJournalModification, {edge}, {image}, nullptr);
+  const int tag = edge->GetPersistentTag();
+  ASSERT_TRUE(_Factory->Remove(temporary, 1));
+  ASSERT_EQ(_Factory->FindObject(tag), nullptr);
+
+  std::ostringstream dump;
+  journal->Dump(dump);
+  EXPECT_NE(dump.str().find("23 modification in: " + std::string(KELPYLTypeCode::Name(KELPYLTypeCode::Edge)) + "#" + std::to_string(tag)),
+            std::string::npos)
+      << dump.str();
+  EXPECT_EQ(Firsts(*journal, image, 5), (Objects{edge}));
+  EXPECT_TRUE(journal->Tass());
+}
+
+TEST_F(JournalTest, DumpShowsNesting) {
+  KELIPYLObject* a = Vertex();
+  const KELPYLJournalInfo info(2);
+  auto journal = NewJournal();
+  NewJournal(journal.get()).release()->Report(KELPYLJournalDeletion, {a}, {}, &info);
+  std::ostringstream dump;
+  journal->Dump(dump);
+  const std::string text = dump.str();
+  EXPECT_NE(text.find("Journal list, 1 items\n  [1] 10 nested\n    Journal list, 1 items\n      [1] 26 deletion in: "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" out: info=2\n"), std::string::npos) << text;
+}
+}  // namespace
