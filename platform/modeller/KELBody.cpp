@@ -26,7 +26,7 @@ constexpr short KELDefaultDescriptor = 3;
 }  // namespace
 
 KELBody::KELBody(KELGeoFactory* iFactory)
-    : KELIPYLObject(iFactory, KELPYLTypeCode::Body), _Completed(false), _IndexValid(false) {}
+    : KELIPYLObject(iFactory, KELPYLTypeCode::Body), _Completed(false), _InModel(false), _IndexValid(false) {}
 
 KELBody::~KELBody() = default;
 

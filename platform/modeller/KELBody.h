@@ -61,6 +61,11 @@ class KELBody : public KELIPYLObject {
   void Completed(bool iFreeze = true, const char* iLabel = "", int iMode = 0);
   bool IsCompleted() const { return _Completed; }
 
+  // Called when a first user outside the modeller takes the body: from then
+  // on it is a body of a model.
+  void FirstUse() { _InModel = true; }
+  bool IsInModel() const { return _InModel; }
+
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
 
  protected:
@@ -76,6 +81,7 @@ class KELBody : public KELIPYLObject {
   std::vector<KELCell*> _Cells[4];   // per dimension, entry order
   std::vector<KELDomain*> _Domains;  // the body's own domains
   bool _Completed;                   // frozen: edits raise an error
+  bool _InModel;                     // a model has used it
   // cell -> (a cell of the body it bounds, orientation); rebuilt after edits
   mutable std::multimap<const KELCell*, KELCell::Link> _BoundIndex;
   mutable bool _IndexValid;
