@@ -22,6 +22,10 @@ constexpr KELTypeName KELTypeNames[] = {
     {FreeVertexDomain, "KELFreeVertexDomain"}, {Loop, "KELLoop"},
     {Wire, "KELWire"},             {Shell, "KELShell"},
     {Domain, "KELDomain"},         {Lump, "KELLump"},
+    {AnyPoint, "KELPointGeometry"}, {PlanarMarkerPCurve, "KELPlanarMarkerPCurve"},
+    {ProjectionPCurve, "KELProjectionPCurve"}, {SplineCurve, "KELSplineCurve"},
+    {AxialSurface, "KELAxialSurface"}, {SplineSurface, "KELSplineSurface"},
+    {ExtrudedSurface, "KELExtrudedSurface"},
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #pragma once
 
 namespace KELPYLTypeCode {
+inline constexpr unsigned int AnyPoint = 0x4000002;  // ancestor of every point code
 inline constexpr unsigned int Point = 0x4200003;
 inline constexpr unsigned int PointOnEdgeCurve = 0x4300003;
 inline constexpr unsigned int PointOnSurface = 0x4400003;
@@ -15,6 +16,9 @@ inline constexpr unsigned int MergedEdgeCurve = 0x3430004;
 inline constexpr unsigned int PCurve = 0x3700003;
 inline constexpr unsigned int PCircle = 0x3710004;
 inline constexpr unsigned int PLine = 0x3740004;
+inline constexpr unsigned int PlanarMarkerPCurve = 0x3730004;
+inline constexpr unsigned int ProjectionPCurve = 0x3770004;
+inline constexpr unsigned int SplineCurve = 0x3600003;
 inline constexpr unsigned int Surface = 0x6000002;
 inline constexpr unsigned int Plane = 0x6090004;
 inline constexpr unsigned int Revolution = 0x6050004;
@@ -22,6 +26,11 @@ inline constexpr unsigned int Cylinder = 0x6051005;
 inline constexpr unsigned int Sphere = 0x6052005;
 inline constexpr unsigned int Cone = 0x6053005;
 inline constexpr unsigned int Torus = 0x6054005;
+// Further kinds: an axial kind with circles about its axis, the general
+// (spline) surface, and an extruded kind ruled by lines.
+inline constexpr unsigned int AxialSurface = 0x60a0004;
+inline constexpr unsigned int SplineSurface = 0x6070004;
+inline constexpr unsigned int ExtrudedSurface = 0x60d0004;
 inline constexpr unsigned int Body = 0x8000004;
 inline constexpr unsigned int Cell = 0x8010004;
 inline constexpr unsigned int Vertex = 0x8010005;

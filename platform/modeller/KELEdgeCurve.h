@@ -1,0 +1,71 @@
+// A modeller edge curve: one curve given by several representations of it
+// (a 3D curve, p-curves on the surfaces it bounds, nested edge curves),
+// the first being the reference whose parameter the edge curve uses. Owned
+// by its factory; it holds its member curves as parts.
+#pragma once
+
+#include <vector>
+
+#include "KELCurve.h"
+
+class KELPCurve;
+class KELSurface;
+
+class KELEdgeCurve : public KELCurve {
+ public:
+  // A member: the curve, its limits, its orientation against the reference
+  // and the affine map from the reference parameter to its own.
+  struct Member {
+    KELCurve* Curve;
+    double Low, High;  // limits on the member
+    short Orientation;  // +1 along the reference, -1 against it
+    double Ratio, Shift;  // member parameter = Ratio * reference parameter + Shift
+  };
+
+  int GetNbCurves() const { return static_cast<int>(_Members.size()); }
+  // The member of a position (1 first) with its orientation; null out of
+  // range.
+  KELCurve* GetCurve(int iPos, short* oOrientation = nullptr) const;
+  const std::vector<Member>& GetMembers() const { return _Members; }
+  // The reference curve with its limits.
+  KELCurve* GetReferenceCurve(KELCrvLimits* oLimits = nullptr) const;
+  // The iRank-th (1 first) p-curve on a surface among the leaves, with its
+  // orientation against this edge curve; null when none.
+  KELPCurve* GetPCurve(const KELSurface* iSurface, int iRank = 1, short* oOrientation = nullptr) const;
+
+  // Adds a representation over the same stretch of curve, its limits
+  // matching the edge curve's ends in the given orientation (within the
+  // larger of iTolerance and the factory's resolution). False with the soft
+  // assertion otherwise, for a null curve, a curve of another factory or an
+  // edge curve that holds this one.
+  bool AddCurve(KELCurve* iCurve, const KELCrvLimits& iLimits, short iOrientation, double iTolerance = 0.0);
+  // Whether iCurve is this edge curve or lies under it.
+  bool Holds(const KELCurve* iCurve) const;
+
+  // Converts a parameter given on this edge curve or on one of the curves
+  // under it (iParam's curve; unbound means this one) to iTarget, also this
+  // one or a curve under it. iMode 1 asks for the image by the members'
+  // maps. False with the soft assertion when either curve is not here.
+  bool ConvertParam(const KELCrvParam& iParam, KELCurve* iTarget, KELCrvParam& oParam, int iMode = 1) const;
+
+  // Orientation of another edge curve against this one: +1 same direction,
+  // -1 opposite, 0 when they do not run along each other.
+  short GetOrientation(const KELEdgeCurve* iOther) const;
+
+  void Evaluate(double iParam, int iOrder, KELMathPoint& oPoint, KELMathVector oDerivatives[3]) const override;
+  bool IsPeriodic() const override;
+  double GetPeriod() const override;
+  void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
+
+ private:
+  friend class KELGeoFactory;
+  friend class KELGeoFactoryProtected;
+  KELEdgeCurve(KELGeoFactory* iFactory, KELCurve* iReference, const KELCrvLimits& iLimits);
+  ~KELEdgeCurve() override;
+
+  // The map from this edge curve's parameter to a curve under it; false
+  // when the curve is not under it. Orientation in *oOrientation.
+  bool FindMap(const KELCurve* iCurve, double& oRatio, double& oShift, short* oOrientation) const;
+
+  std::vector<Member> _Members;  // reference first
+};

@@ -1,0 +1,14 @@
+#include "KELPointOnSurface.h"
+
+#include "KELSurface.h"
+
+KELPointOnSurface::KELPointOnSurface(KELGeoFactory* iFactory, const KELSurParam& iParam)
+    : KELGeometry(iFactory, KELPYLTypeCode::PointOnSurface), _Param(iParam) {}
+
+KELPointOnSurface::~KELPointOnSurface() = default;
+
+void KELPointOnSurface::GetMathPoint(KELMathPoint& oPoint) const {
+  oPoint = _Param.GetSurface()->EvalPoint(_Param.GetU(), _Param.GetV());
+}
+
+void KELPointOnSurface::GetParts(std::vector<KELIPYLObject*>& oParts) const { oParts.push_back(_Param.GetSurface()); }
