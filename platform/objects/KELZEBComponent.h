@@ -1,9 +1,11 @@
 // A component of the object layer: a system that lists other systems (a
-// body made under a component is one of its systems, not the container's).
-// Owned by its container; holds one reference on each of its systems.
+// body made under a component is one of its systems, not the container's)
+// and relations. Owned by its container; holds one reference on each of its
+// systems and relations.
 #pragma once
 
 #include "KELZEBSystem.h"
+#include "KELZEBRelationList.h"
 #include "KELZEBSystemList.h"
 
 class KELZEBComponent : public KELZEBSystem {
@@ -22,12 +24,23 @@ class KELZEBComponent : public KELZEBSystem {
   int GetNbSystems() const { return _Systems.Size(); }
   // 1-based; null out of range.
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
-  bool Compare(KELZEBSystem* iOther) override;
+  bool Compare(KELZEBObject* iOther) override;
+
+  // Relations, 1-based. AddRelation returns 0, or -1 for a null relation or
+  // one listed already.
+  int AddRelation(KELZEBRelation* iRelation) { return _Relations.Add(iRelation); }
+  int RemoveRelation(KELZEBRelation* iRelation) { return _Relations.Remove(iRelation); }
+  int GetNbRelations() const { return _Relations.Size(); }
+  KELZEBRelation* GetRelation(int iPos) const { return _Relations.Get(iPos); }
+  // Appends the component's relations and, when recursive, those of the
+  // components among its systems, depth first.
+  void GetAllRelations(KELListPtrKELZEBRelation& ioList, bool iRecursive) const;
 
  protected:
   explicit KELZEBComponent(KELZEBContainer* iContainer);
   ~KELZEBComponent() override;
 
  private:
-  KELZEBSystemList _Systems;  // one reference held on each
+  KELZEBRelationList _Relations;  // one reference held on each
+  KELZEBSystemList _Systems;      // one reference held on each
 };

@@ -10,6 +10,7 @@ KELImplementClass(KELZEBContainer, KELZEBObject, "ZEBSystem")
 
 KELZEBContainer::KELZEBContainer(KELZEBReference* iReference)
     : KELZEBObject(nullptr),
+      _Relations(nullptr),
       _Systems("KELZEBContainer", nullptr),
       _TagCounter(0),
       _ReuseComponent(nullptr),
@@ -53,7 +54,16 @@ int KELZEBContainer::RemoveAttributeRef(KELZEBAttrRef* iRef) {
   return 0;
 }
 
-KELZEBAttrRef* KELZEBContainer::GetAttrRefFromID(int iID) const {
+void KELZEBContainer::GetAllRelations(KELListPtrKELZEBRelation& ioList, bool iRecursive) const {
+  _Relations.AppendTo(ioList);
+  for (int i = 1; i <= GetNbSystems(); ++i) {
+    KELZEBSystem* system = GetSystem(i);
+    if (system && system->IsA(ZEBComponentType))
+      static_cast<KELZEBComponent*>(system)->GetAllRelations(ioList, iRecursive);
+  }
+}
+
+KELZEBAttrRef* KELZEBContainer::GetAttrRefFromID(const KELUnicodeString& iID) const {
   for (KELZEBAttrRef* r : _AttrRefs)
     if (r->GetID() == iID) return r;
   return nullptr;
@@ -67,6 +77,8 @@ KELZEBAttrRef* KELZEBContainer::GetSameZEBAttrRef(const KELZEBAttrRef* iRef) con
 }
 
 void KELZEBContainer::CleanUp() {
+  // Relations first: they hold atoms of the systems.
+  _Relations.Clear();
   _Systems.Clear();
   while (!_AttrRefs.empty()) {
     KELZEBAttrRef* r = _AttrRefs.back();

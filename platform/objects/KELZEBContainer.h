@@ -1,12 +1,14 @@
-// The object layer's container: lists the systems of one model, hands out
-// tags, keeps the shared attribute references and makes objects read from a
-// stream. Reference counted; owned by the reference whose data it is (or by
+// The object layer's container: lists the systems and relations of one
+// model, hands out tags, keeps the shared attribute references and makes
+// objects read from a stream. Reference counted; owned by the reference whose data it is (or by
 // its creator until then).
 #pragma once
 
 #include <vector>
 
+#include "KELUnicodeString.h"
 #include "KELZEBObject.h"
+#include "KELZEBRelationList.h"
 #include "KELZEBSystemList.h"
 
 class KELZEBSystem;
@@ -33,6 +35,15 @@ class KELZEBContainer : public KELZEBObject {
   int GetNbSystems() const { return _Systems.Size(); }
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
 
+  // Relations listed by the container itself, 1-based (one reference held).
+  int AddRelation(KELZEBRelation* iRelation) { return _Relations.Add(iRelation); }
+  int RemoveRelation(KELZEBRelation* iRelation) { return _Relations.Remove(iRelation); }
+  int GetNbRelations() const { return _Relations.Size(); }
+  KELZEBRelation* GetRelation(int iPos) const { return _Relations.Get(iPos); }
+  // Appends the container's own relations and those of the components
+  // among its systems (nested ones too when recursive).
+  void GetAllRelations(KELListPtrKELZEBRelation& ioList, bool iRecursive) const;
+
   // Tags: each new object of the container takes the next one.
   int GetNewTag() { return ++_TagCounter; }
   int GetTagCounter() const { return _TagCounter; }
@@ -42,7 +53,7 @@ class KELZEBContainer : public KELZEBObject {
   void AddAttributeRef(KELZEBAttrRef* iRef);
   int RemoveAttributeRef(KELZEBAttrRef* iRef);
   const std::vector<KELZEBAttrRef*>& GetMyAttrRefList() const { return _AttrRefs; }
-  KELZEBAttrRef* GetAttrRefFromID(int iID) const;
+  KELZEBAttrRef* GetAttrRefFromID(const KELUnicodeString& iID) const;
   // An equal reference already listed, or null.
   KELZEBAttrRef* GetSameZEBAttrRef(const KELZEBAttrRef* iRef) const;
 
@@ -55,7 +66,7 @@ class KELZEBContainer : public KELZEBObject {
   void SetDirtyState(bool iDirty) { _Dirty = iDirty; }
   bool GetDirtyState() const { return _Dirty; }
 
-  // Releases every system and attribute reference.
+  // Releases every relation, system and attribute reference.
   virtual void CleanUp();
   void Dump(std::ostream* iStream) override;
 
@@ -64,6 +75,7 @@ class KELZEBContainer : public KELZEBObject {
   ~KELZEBContainer() override;
 
  private:
+  KELZEBRelationList _Relations;          // the container's own
   KELZEBSystemList _Systems;
   int _TagCounter;                        // last tag handed out
   std::vector<KELZEBAttrRef*> _AttrRefs;  // shared attribute values

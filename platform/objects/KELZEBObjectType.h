@@ -5,7 +5,10 @@
 enum KELZEBObjectType {
   ZEBSystemType = 0,
   ZEBComponentType = 1,
-  ZEBLogKindType = 4,
+  // Every atom answers 4: the kind the log is asked for when callers want
+  // the new or modified cells.
+  ZEBAtomType = 4,
+  ZEBLogKindType = ZEBAtomType,
   ZEBGeometryType = 5,
   ZEBVariableType = 6,
   ZEBDoubleType = 7,

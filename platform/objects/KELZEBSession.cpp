@@ -6,6 +6,7 @@
 #include "KELPYLnull.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
+#include "KELZEBSysUndoRedoMemento.h"
 
 namespace {
 // Sessions in creation order; the last is the current one.
@@ -43,6 +44,7 @@ KELZEBSession::KELZEBSession() : _PSContainer(nullptr) {
 KELZEBSession::~KELZEBSession() {
   auto& live = LiveSessions();
   live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  for (auto it = _Mementos.rbegin(); it != _Mementos.rend(); ++it) (*it)->Release();
   if (_PSContainer) _PSContainer->Release();
 }
 
@@ -75,4 +77,13 @@ bool KELZEBSession::IsZEBSessionOpen(const KELZEBObject* iObject) {
 
 void KELZEBSession::GetZEBMementoList(std::vector<KELZEBSysUndoRedoMemento*>& oMementos) const {
   oMementos.insert(oMementos.end(), _Mementos.begin(), _Mementos.end());
+}
+
+void KELZEBSession::AddZEBMemento(KELZEBSysUndoRedoMemento* iMemento) {
+  if (!iMemento) {
+    KELPYLNULL();
+    return;
+  }
+  iMemento->AddRef();
+  _Mementos.push_back(iMemento);
 }

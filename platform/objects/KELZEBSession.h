@@ -33,6 +33,9 @@ class KELZEBSession : public KELBaseUnknown {
 
   // The undo mementos recorded in this session, oldest first. Appends.
   void GetZEBMementoList(std::vector<KELZEBSysUndoRedoMemento*>& oMementos) const;
+  // Appends a memento (null refused after a soft assertion); the session
+  // holds one reference on it.
+  void AddZEBMemento(KELZEBSysUndoRedoMemento* iMemento);
 
  protected:
   KELZEBSession();
@@ -40,5 +43,5 @@ class KELZEBSession : public KELBaseUnknown {
 
  private:
   KELZEBPSContainer* _PSContainer;                     // one reference held
-  std::vector<KELZEBSysUndoRedoMemento*> _Mementos;    // undo records of the session
+  std::vector<KELZEBSysUndoRedoMemento*> _Mementos;    // undo records, one reference each
 };

@@ -1,19 +1,246 @@
 #include "KELZEBSystem.h"
 
+#include <algorithm>
+
 #include "KELPYLnull.h"
+#include "KELZEBAtom.h"
+#include "KELZEBComponent.h"
+#include "KELZEBContainer.h"
+#include "KELZEBPort.h"
 
 KELImplementClass(KELZEBSystem, KELZEBObject, "ZEBSystem")
 
 KELZEBSystem::KELZEBSystem(KELZEBContainer* iContainer)
-    : KELZEBObject(iContainer), _OwnerComponent(nullptr) {}
+    : KELZEBObject(iContainer), _OwnerComponent(nullptr), _FirstAtom(nullptr), _LastAtom(nullptr), _NbAtoms(0) {}
 
-KELZEBSystem::~KELZEBSystem() = default;
+KELZEBSystem::~KELZEBSystem() {
+  RemoveAllPorts();
+  RemoveAllAtoms();
+}
 
 int KELZEBSystem::IsA(KELZEBObjectType iType) const {
   return iType == ZEBSystemType ? 1 : KELZEBObject::IsA(iType);
 }
 
-bool KELZEBSystem::Compare(KELZEBSystem* iOther) {
+int KELZEBSystem::RemoveFromSystemChain() {
+  if (_OwnerComponent) return _OwnerComponent->RemoveSystem(this);
+  KELZEBContainer* container = GetContainer();
+  return container ? container->RemoveSystem(this) : -1;
+}
+
+// ---- atom loop ----
+
+int KELZEBSystem::AddAtomW(KELZEBAtom* iAtom, KELZEBAtom* iAfter) {
+  if (!iAtom || iAtom->_System || (iAfter && iAfter->_System != this)) {
+    KELPYLNULL();
+    return -1;
+  }
+  KELZEBAtom* after = iAfter ? iAfter : _LastAtom;
+  KELZEBAtom* before = after ? after->_Next : _FirstAtom;
+  iAtom->_Previous = after;
+  iAtom->_Next = before;
+  (after ? after->_Next : _FirstAtom) = iAtom;
+  (before ? before->_Previous : _LastAtom) = iAtom;
+  iAtom->_System = this;
+  ++_NbAtoms;
+  iAtom->AddRef();
+  return 0;
+}
+
+int KELZEBSystem::RemoveAtom(KELZEBAtom* iAtom) {
+  if (!iAtom || iAtom->_System != this) return -1;
+  (iAtom->_Previous ? iAtom->_Previous->_Next : _FirstAtom) = iAtom->_Next;
+  (iAtom->_Next ? iAtom->_Next->_Previous : _LastAtom) = iAtom->_Previous;
+  iAtom->_Previous = iAtom->_Next = nullptr;
+  iAtom->_System = nullptr;
+  --_NbAtoms;
+  iAtom->Release();
+  return 0;
+}
+
+KELZEBAtom* KELZEBSystem::GetNextAtom(KELZEBAtom* iAtom, KELZEBObjectType iType) const {
+  if (iAtom && iAtom->_System != this) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  for (KELZEBAtom* atom = iAtom ? iAtom->_Next : _FirstAtom; atom; atom = atom->_Next)
+    if (iType == ZEBNoType || atom->IsA(iType)) return atom;
+  return nullptr;
+}
+
+KELZEBAtom* KELZEBSystem::GetPreviousAtom(KELZEBAtom* iAtom, KELZEBObjectType iType) const {
+  if (iAtom && iAtom->_System != this) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  for (KELZEBAtom* atom = iAtom ? iAtom->_Previous : _LastAtom; atom; atom = atom->_Previous)
+    if (iType == ZEBNoType || atom->IsA(iType)) return atom;
+  return nullptr;
+}
+
+int KELZEBSystem::SwapAtomLoops(KELZEBSystem* iOther) {
+  if (!iOther) {
+    KELPYLNULL();
+    return -1;
+  }
+  if (iOther == this) return 0;
+  std::swap(_FirstAtom, iOther->_FirstAtom);
+  std::swap(_LastAtom, iOther->_LastAtom);
+  std::swap(_NbAtoms, iOther->_NbAtoms);
+  ClaimAtoms();
+  iOther->ClaimAtoms();
+  return 0;
+}
+
+void KELZEBSystem::ClaimAtoms() {
+  for (KELZEBAtom* atom = _FirstAtom; atom; atom = atom->_Next) atom->_System = this;
+}
+
+void KELZEBSystem::RemoveAllAtoms() {
+  while (_LastAtom) RemoveAtom(_LastAtom);
+}
+
+// ---- ports ----
+
+int KELZEBSystem::AddPort(KELZEBPort* iPort) {
+  if (!iPort || iPort->_System) return -1;
+  _Ports.push_back(iPort);
+  iPort->_System = this;
+  iPort->AddRef();
+  return 0;
+}
+
+int KELZEBSystem::RemovePort(KELZEBPort* iPort) {
+  auto it = std::find(_Ports.begin(), _Ports.end(), iPort);
+  if (!iPort || it == _Ports.end()) return -1;
+  _Ports.erase(it);
+  iPort->_System = nullptr;
+  iPort->Release();
+  return 0;
+}
+
+KELZEBPort* KELZEBSystem::GetPort(int iPos) const {
+  return iPos >= 1 && iPos <= GetNbPorts() ? _Ports[iPos - 1] : nullptr;
+}
+
+void KELZEBSystem::RemoveAllPorts() {
+  while (!_Ports.empty()) RemovePort(_Ports.back());
+}
+
+// ---- comparison and streams ----
+
+bool KELZEBSystem::CompareAtoms(KELZEBSystem* iOther) {
+  if (!iOther) {
+    KELPYLNULL();
+    return false;
+  }
+  if (iOther->_NbAtoms != _NbAtoms) return false;
+  for (KELZEBAtom *mine = _FirstAtom, *theirs = iOther->_FirstAtom; mine; mine = mine->_Next, theirs = theirs->_Next)
+    if (!mine->Compare(theirs)) return false;
+  return true;
+}
+
+bool KELZEBSystem::ComparePorts(KELZEBSystem* iOther) {
+  if (!iOther) {
+    KELPYLNULL();
+    return false;
+  }
+  if (iOther->GetNbPorts() != GetNbPorts()) return false;
+  for (int i = 1; i <= GetNbPorts(); ++i)
+    if (!GetPort(i)->Compare(iOther->GetPort(i))) return false;
+  return true;
+}
+
+void KELZEBSystem::GetLinkedGeometryFromAtoms(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return;
+  }
+  for (KELZEBAtom* atom = _FirstAtom; atom; atom = atom->_Next) atom->GetLinkedGeometry(iStream);
+}
+
+void KELZEBSystem::GetLinkedGeometryFromPorts(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return;
+  }
+  for (KELZEBPort* port : _Ports) port->GetLinkedGeometry(iStream);
+}
+
+HRESULT KELZEBSystem::StreamAtoms(KELZEBSysStream* iStream) { return iStream ? E_NOTIMPL : E_POINTER; }
+
+HRESULT KELZEBSystem::StreamPorts(KELZEBSysStream* iStream) { return iStream ? E_NOTIMPL : E_POINTER; }
+
+HRESULT KELZEBSystem::UnStreamAtoms(KELZEBSysStream* iStream, KELZEBContainer*) {
+  return iStream ? E_NOTIMPL : E_POINTER;
+}
+
+HRESULT KELZEBSystem::UnStreamPorts(KELZEBSysStream* iStream, KELZEBContainer*) {
+  return iStream ? E_NOTIMPL : E_POINTER;
+}
+
+// ---- data, copies and undo ----
+
+void KELZEBSystem::ReleaseData() {
+  RemoveAllPorts();
+  RemoveAllAtoms();
+  KELZEBObject::ReleaseData();
+}
+
+void KELZEBSystem::IdenticalDataCopy(KELZEBObject* iOther) {
+  if (!iOther) {
+    KELPYLNULL();
+    return;
+  }
+  if (iOther == this) return;
+  KELZEBObject::IdenticalDataCopy(iOther);
+  KELZEBSystem* other = dynamic_cast<KELZEBSystem*>(iOther);
+  if (!other) return;
+  RemoveAllPorts();
+  RemoveAllAtoms();
+  CopyAtomsAndPorts(other, nullptr);
+}
+
+void KELZEBSystem::CopyAllData(KELZEBObject* iOther, KELZEBCopy* iCopy, int iMode) {
+  if (!iOther) {
+    KELPYLNULL();
+    return;
+  }
+  if (iOther == this) return;
+  KELZEBObject::CopyAllData(iOther, iCopy, iMode);
+  KELZEBSystem* other = dynamic_cast<KELZEBSystem*>(iOther);
+  if (other) CopyAtomsAndPorts(other, iCopy);
+}
+
+void KELZEBSystem::CopyAtomsAndPorts(KELZEBSystem* iOther, KELZEBCopy* iCopy) {
+  KELZEBSystem* other = iOther;
+  for (KELZEBAtom* atom = other->_FirstAtom; atom; atom = atom->_Next) {
+    KELZEBObject* copy = atom->CreateCopy(iCopy);
+    KELZEBAtom* copiedAtom = dynamic_cast<KELZEBAtom*>(copy);
+    if (copiedAtom) AddAtomW(copiedAtom, nullptr);
+    else if (copy) KELPYLNULL();
+    if (copy) copy->Release();  // the loop holds it now
+  }
+  for (KELZEBPort* port : other->_Ports) {
+    KELZEBObject* copy = port->CreateCopy(iCopy);
+    KELZEBPort* copiedPort = dynamic_cast<KELZEBPort*>(copy);
+    if (copiedPort) AddPort(copiedPort);
+    if (copy) copy->Release();
+  }
+}
+
+void KELZEBSystem::UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) {
+  KELZEBSystem* other = dynamic_cast<KELZEBSystem*>(iOther);
+  if (other && other != this) {
+    SwapAtomLoops(other);
+    std::swap(_Ports, other->_Ports);
+    for (KELZEBPort* port : _Ports) port->_System = this;
+    for (KELZEBPort* port : other->_Ports) port->_System = other;
+  }
+  KELZEBObject::UndoRedoDataSwapping(iOther, iEvent);
+}
+
+bool KELZEBSystem::Compare(KELZEBObject* iOther) {
   if (!iOther) {
     KELPYLNULL();
     return false;

@@ -1,11 +1,16 @@
 // A system of the object layer: a model object that lives in a container (or
-// in a component of it) and groups atoms. Owned by whoever lists it: its
-// container or component holds one reference.
+// in a component of it) and owns an atom loop and a list of ports. Owned by
+// whoever lists it: its container or component holds one reference. It
+// holds one reference on each of its atoms and ports.
 #pragma once
+
+#include <vector>
 
 #include "KELZEBObject.h"
 
+class KELZEBAtom;
 class KELZEBComponent;
+class KELZEBPort;
 
 class KELZEBSystem : public KELZEBObject {
   KELDeclareClass
@@ -18,14 +23,81 @@ class KELZEBSystem : public KELZEBObject {
   KELZEBComponent* GetOwnerComponent() const { return _OwnerComponent; }
   void SetOwnerComponent(KELZEBComponent* iComponent) { _OwnerComponent = iComponent; }
 
+  // Takes the system out of the component or container that lists it; the
+  // system dies unless someone else holds it. 0, or -1 when nobody lists it.
+  int RemoveFromSystemChain();
+
+  // Atom loop, in the order the atoms were added. AddAtomW puts the atom
+  // after iAfter (at the end for null) and takes a reference on it; 0, or
+  // -1 (after a soft assertion) for a null atom, an atom of another loop
+  // or an iAfter that is not ours.
+  int AddAtomW(KELZEBAtom* iAtom, KELZEBAtom* iAfter);
+  // Takes the atom out of the loop and gives its reference back (the atom
+  // dies unless someone else holds it); 0, or -1 when it is not ours.
+  int RemoveAtom(KELZEBAtom* iAtom);
+  int GetNbAtoms() const { return _NbAtoms; }
+  KELZEBAtom* GetFirstAtom() const { return _FirstAtom; }
+  KELZEBAtom* GetLastAtom() const { return _LastAtom; }
+  // The atom after iAtom (the first for null) that answers IsA(iType);
+  // ZEBNoType takes any atom. Null at the end, and (after a soft
+  // assertion) for an atom of another loop.
+  KELZEBAtom* GetNextAtom(KELZEBAtom* iAtom, KELZEBObjectType iType = ZEBNoType) const;
+  // The same walking towards the first atom (from the last for null).
+  KELZEBAtom* GetPreviousAtom(KELZEBAtom* iAtom, KELZEBObjectType iType = ZEBNoType) const;
+  // Exchanges the atom loops of the two systems; 0, or -1 for null.
+  int SwapAtomLoops(KELZEBSystem* iOther);
+
+  // Ports, 1-based. AddPort takes a reference; 0, or -1 for a null port or
+  // one listed by a system already.
+  int AddPort(KELZEBPort* iPort);
+  int RemovePort(KELZEBPort* iPort);
+  int GetNbPorts() const { return static_cast<int>(_Ports.size()); }
+  KELZEBPort* GetPort(int iPos) const;
+
+  // Element-wise Compare, in order; false on a count mismatch.
+  bool CompareAtoms(KELZEBSystem* iOther);
+  bool ComparePorts(KELZEBSystem* iOther);
+
+  // Each atom's (each port's) linked geometry, in order.
+  void GetLinkedGeometryFromAtoms(KELZEBSysStream* iStream);
+  void GetLinkedGeometryFromPorts(KELZEBSysStream* iStream);
+  // Written by the persistence layer; E_NOTIMPL until then.
+  HRESULT StreamAtoms(KELZEBSysStream* iStream);
+  HRESULT StreamPorts(KELZEBSysStream* iStream);
+  HRESULT UnStreamAtoms(KELZEBSysStream* iStream, KELZEBContainer* iContainer);
+  HRESULT UnStreamPorts(KELZEBSysStream* iStream, KELZEBContainer* iContainer);
+
+  // Gives back every atom and port, then the object's data.
+  void ReleaseData() override;
+  // The object's data, then the other's atoms and ports copied identically
+  // in place of our own.
+  void IdenticalDataCopy(KELZEBObject* iOther) override;
+  // The object's data, then a copy of each atom and port of the other made
+  // through the copy operator, appended.
+  void CopyAllData(KELZEBObject* iOther, KELZEBCopy* iCopy, int iMode) override;
+  // With another system: the atom loops and ports are exchanged, then the
+  // object's data.
+  void UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) override;
   // A system compares equal to another of the same type; subclasses add
   // their data.
-  virtual bool Compare(KELZEBSystem* iOther);
+  bool Compare(KELZEBObject* iOther) override;
 
  protected:
   explicit KELZEBSystem(KELZEBContainer* iContainer);
   ~KELZEBSystem() override;
 
  private:
+  void RemoveAllAtoms();
+  void RemoveAllPorts();
+  // Appends a copy of each atom and port of the other (identical copies
+  // without a copy operator).
+  void CopyAtomsAndPorts(KELZEBSystem* iOther, KELZEBCopy* iCopy);
+  // Fixes every atom's system after the loop changed hands.
+  void ClaimAtoms();
+
   KELZEBComponent* _OwnerComponent;  // not owned: the component owns us
+  KELZEBAtom* _FirstAtom;            // atom loop, one reference held on each
+  KELZEBAtom* _LastAtom;
+  int _NbAtoms;
+  std::vector<KELZEBPort*> _Ports;   // one reference held on each
 };

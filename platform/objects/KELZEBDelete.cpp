@@ -1,0 +1,107 @@
+#include "KELZEBDelete.h"
+
+#include <algorithm>
+
+#include "KELPYLnull.h"
+#include "KELZEBAtom.h"
+#include "KELZEBComponent.h"
+#include "KELZEBContainer.h"
+#include "KELZEBLog.h"
+#include "KELZEBPort.h"
+#include "KELZEBRelation.h"
+#include "KELZEBSystem.h"
+
+KELZEBDelete* KELZEBDelete::Create(KELZEBContainer* iContainer) {
+  if (!iContainer) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  return new KELZEBDelete(iContainer);
+}
+
+KELZEBDelete::KELZEBDelete(KELZEBContainer* iContainer) : KELZEBSysOperator(iContainer) {}
+
+KELZEBDelete::~KELZEBDelete() { Forget(); }
+
+int KELZEBDelete::AddHandle(KELZEBHandle* iHandle) {
+  if (!iHandle) {
+    KELPYLNULL();
+    return -1;
+  }
+  if (std::find(_Handles.begin(), _Handles.end(), iHandle) != _Handles.end()) return 0;
+  iHandle->AddRef();
+  _Handles.push_back(iHandle);
+  return 0;
+}
+
+int KELZEBDelete::AddSystem(KELZEBSystem* iSystem, int) {
+  if (!iSystem) {
+    KELPYLNULL();
+    return -1;
+  }
+  if (std::find(_Systems.begin(), _Systems.end(), iSystem) != _Systems.end()) return 0;
+  iSystem->AddRef();
+  _Systems.push_back(iSystem);
+  return 0;
+}
+
+void KELZEBDelete::Released(KELZEBObject* iObject) {
+  KELZEBLog* log = GetZEBLog();
+  if (log && !log->IsReleasedObject(iObject)) log->LogReleasedObject(iObject, nullptr, 0);
+}
+
+void KELZEBDelete::DeletePort(KELZEBPort* iPort) {
+  KELZEBSystem* system = iPort->GetSystem();
+  if (!system) return;
+  Released(iPort);
+  system->RemovePort(iPort);
+}
+
+void KELZEBDelete::DeleteAtom(KELZEBAtom* iAtom) {
+  // A relation or a port that leads to a removed atom would dangle.
+  while (iAtom->GetNbRelations() > 0) {
+    KELZEBRelation* relation = iAtom->GetRelation(iAtom->GetNbRelations());
+    relation->AddRef();
+    if (relation->IsListed()) {
+      Released(relation);
+      KELZEBComponent* component = relation->GetComponent();
+      if (component) component->RemoveRelation(relation);
+      else if (relation->GetContainer()) relation->GetContainer()->RemoveRelation(relation);
+    }
+    relation->CleanUp(1);
+    relation->Release();
+  }
+  while (iAtom->GetNbPorts() > 0) {
+    KELZEBPort* port = iAtom->GetPort(iAtom->GetNbPorts());
+    port->AddRef();
+    DeletePort(port);
+    port->SetHandle(nullptr);
+    port->Release();
+  }
+  KELZEBSystem* system = iAtom->GetSystem();
+  if (!system) return;
+  Released(iAtom);
+  iAtom->ReleaseData();
+  system->RemoveAtom(iAtom);
+}
+
+HRESULT KELZEBDelete::Run() {
+  for (KELZEBHandle* handle : _Handles) {
+    if (handle->IsA(ZEBAtomType)) DeleteAtom(static_cast<KELZEBAtom*>(handle));
+    else if (KELZEBPort* port = dynamic_cast<KELZEBPort*>(handle)) DeletePort(port);
+  }
+  for (KELZEBSystem* system : _Systems) {
+    if (system->RemoveFromSystemChain() != 0) continue;
+    Released(system);
+    system->ReleaseData();
+  }
+  Forget();
+  return S_OK;
+}
+
+void KELZEBDelete::Forget() {
+  for (auto it = _Handles.rbegin(); it != _Handles.rend(); ++it) (*it)->Release();
+  _Handles.clear();
+  for (auto it = _Systems.rbegin(); it != _Systems.rend(); ++it) (*it)->Release();
+  _Systems.clear();
+}

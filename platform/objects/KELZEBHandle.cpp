@@ -1,0 +1,7 @@
+#include "KELZEBHandle.h"
+
+KELImplementClass(KELZEBHandle, KELZEBObject, "ZEBSystem")
+
+KELZEBHandle::KELZEBHandle(KELZEBContainer* iContainer) : KELZEBObject(iContainer) {}
+
+KELZEBHandle::~KELZEBHandle() = default;

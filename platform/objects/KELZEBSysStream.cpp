@@ -1,0 +1,252 @@
+#include "KELZEBSysStream.h"
+
+#include <cstring>
+#include <memory>
+
+#include "KELMath3x3Matrix.h"
+#include "KELMathPoint2D.h"
+#include "KELMathTransformation.h"
+#include "KELMathTransformation2D.h"
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELZEBAtom.h"
+#include "KELZEBContainer.h"
+#include "KELZEBSystem.h"
+#include "ListPOfKELZEBObject.h"
+
+namespace {
+const char* const kTypeLabel = "ZEBType";
+const char* const kHeaderLabel = "ZEBObject";
+const char* const kTagLabel = "ZEBTag";
+}  // namespace
+
+KELZEBSysStream::KELZEBSysStream(KELPYLStream* iStream)
+    : _Stream(iStream), _Container(nullptr), _VersionNumber(-1), _Failed(false) {}
+
+KELZEBSysStream::~KELZEBSysStream() = default;
+
+bool KELZEBSysStream::Usable() const { return _Stream && !_Failed; }
+
+bool KELZEBSysStream::IsFailed() const { return !Usable() || _Stream->IsFailed(); }
+
+void KELZEBSysStream::SetFailed() {
+  if (_Stream) _Stream->GetImpl()->SetFailed();
+  else _Failed = true;
+}
+
+void KELZEBSysStream::WriteInt(int iValue) {
+  if (Usable()) _Stream->WriteLong(iValue);
+}
+
+int KELZEBSysStream::ReadInt() {
+  int32_t value = 0;
+  if (Usable()) _Stream->ReadLong(value);
+  return value;
+}
+
+void KELZEBSysStream::WriteULong(unsigned int iValue) {
+  if (Usable()) _Stream->WriteULong(iValue);
+}
+
+unsigned int KELZEBSysStream::ReadULong() {
+  uint32_t value = 0;
+  if (Usable()) _Stream->ReadULong(value);
+  return value;
+}
+
+double KELZEBSysStream::ReadDouble() {
+  double value = 0.0;
+  if (Usable()) _Stream->ReadDouble(value);
+  return value;
+}
+
+void KELZEBSysStream::WriteDouble(double iValue) {
+  if (Usable()) _Stream->WriteDouble(iValue);
+}
+
+void KELZEBSysStream::WriteString(const char* iValue, const char* iLabel) {
+  if (Usable()) _Stream->WriteString(iValue, iLabel);
+}
+
+char* KELZEBSysStream::ReadString(const char* iLabel) { return Usable() ? _Stream->ReadString(iLabel) : nullptr; }
+
+void KELZEBSysStream::WriteUChar(const unsigned char* iValues, unsigned int iCount) {
+  if (Usable()) _Stream->WriteCharArray(iValues, iCount);
+}
+
+void KELZEBSysStream::WriteUChar(unsigned char iValue) {
+  if (Usable()) _Stream->WriteChar(iValue);
+}
+
+void KELZEBSysStream::ReadUChar(unsigned char* oValues, unsigned int iCount) {
+  if (Usable() && _Stream->ReadCharArray(oValues, iCount)) return;
+  if (oValues) std::memset(oValues, 0, iCount);
+  SetFailed();
+}
+
+unsigned char KELZEBSysStream::ReadUChar() {
+  unsigned char value = 0;
+  if (Usable()) _Stream->ReadChar(value);
+  return value;
+}
+
+void KELZEBSysStream::Record(KELZEBObject* iObject) {
+  if (iObject->GetTag() != 0) _Objects[iObject->GetTag()] = iObject;
+}
+
+void KELZEBSysStream::WriteObject(KELZEBObject* iObject) {
+  if (!iObject) {
+    KELPYLNULL();
+    SetFailed();
+    return;
+  }
+  if (!Usable()) return;
+  WriteType(iObject->GetType());
+  _Stream->WriteLong(iObject->GetTag(), kHeaderLabel);
+  _Stream->WriteString(iObject->GetName());
+  Record(iObject);
+}
+
+bool KELZEBSysStream::ReadObject(KELZEBObject* iObject) {
+  if (!iObject) {
+    KELPYLNULL();
+    SetFailed();
+    return false;
+  }
+  if (!Usable()) return false;
+  int32_t tag = 0;
+  if (!_Stream->ReadLong(tag, kHeaderLabel)) return false;
+  std::unique_ptr<char[]> name(_Stream->ReadString());
+  if (!name) return false;
+  iObject->SetTag(tag);
+  iObject->SetName(name.get());
+  Record(iObject);
+  return true;
+}
+
+void KELZEBSysStream::WriteType(int iType) {
+  if (Usable()) _Stream->WriteLong(iType, kTypeLabel);
+}
+
+int KELZEBSysStream::ReadType() { return ReadInt(); }
+
+void KELZEBSysStream::WriteTag(KELZEBObject* iObject) {
+  if (Usable()) _Stream->WriteLong(iObject ? iObject->GetTag() : 0, kTagLabel);
+}
+
+int KELZEBSysStream::ReadTag() {
+  int32_t tag = 0;
+  if (Usable()) _Stream->ReadLong(tag, kTagLabel);
+  return tag;
+}
+
+void KELZEBSysStream::WriteTransformation(const KELMathTransformation& iValue) {
+  if (Usable()) _Stream->WriteTransformation(iValue);
+}
+
+void KELZEBSysStream::ReadTransformation(KELMathTransformation& oValue) {
+  if (Usable()) _Stream->ReadTransformation(oValue);
+  else oValue.SetCoef(nullptr);
+}
+
+KELZEBSystem* KELZEBSysStream::GetSystem(int iTag) {
+  const auto found = _Objects.find(iTag);
+  return found == _Objects.end() ? nullptr : dynamic_cast<KELZEBSystem*>(found->second);
+}
+
+KELZEBSystem* KELZEBSysStream::GetSystem(KELZEBContainer* iContainer, int iTag) {
+  if (!iContainer || iTag == 0) return nullptr;
+  for (int i = 1; i <= iContainer->GetNbSystems(); ++i) {
+    KELZEBSystem* system = iContainer->GetSystem(i);
+    if (system && system->GetTag() == iTag) return system;
+  }
+  return nullptr;
+}
+
+KELZEBHandle* KELZEBSysStream::GetHandle(int iTag) {
+  const auto found = _Objects.find(iTag);
+  return found == _Objects.end() ? nullptr : dynamic_cast<KELZEBHandle*>(found->second);
+}
+
+KELZEBHandle* KELZEBSysStream::GetHandle(KELZEBSystem* iSystem, int iTag) {
+  if (!iSystem || iTag == 0) return nullptr;
+  for (KELZEBAtom* atom = iSystem->GetNextAtom(nullptr); atom; atom = iSystem->GetNextAtom(atom))
+    if (atom->GetTag() == iTag) return atom;
+  return nullptr;
+}
+
+void KELZEBSysStream::WriteBoolean(bool iValue) {
+  if (Usable()) _Stream->WriteBoolean(iValue);
+}
+
+bool KELZEBSysStream::ReadBoolean() {
+  bool value = false;
+  if (Usable()) _Stream->ReadBoolean(value);
+  return value;
+}
+
+void KELZEBSysStream::WriteFloat(float iValue) {
+  if (Usable()) _Stream->WriteFloat(iValue);
+}
+
+float KELZEBSysStream::ReadFloat() {
+  float value = 0.0f;
+  if (Usable()) _Stream->ReadFloat(value);
+  return value;
+}
+
+void KELZEBSysStream::WriteTransformation2D(const KELMathTransformation2D& iValue) {
+  if (Usable()) _Stream->WriteTransformation2D(iValue);
+}
+
+void KELZEBSysStream::ReadTransformation2D(KELMathTransformation2D& oValue) {
+  if (Usable()) _Stream->ReadTransformation2D(oValue);
+  else oValue = KELMathTransformation2D();
+}
+
+void KELZEBSysStream::WriteMathPoint2D(const KELMathPoint2D& iValue) {
+  if (Usable()) _Stream->WritePoint2D(iValue);
+}
+
+void KELZEBSysStream::ReadMathPoint2D(KELMathPoint2D& oValue) {
+  if (Usable()) _Stream->ReadPoint2D(oValue);
+  else oValue = KELMathPoint2D();
+}
+
+void KELZEBSysStream::Write3x3Matrix(const KELMath3x3Matrix& iValue) {
+  if (Usable()) _Stream->Write3x3Matrix(iValue);
+}
+
+void KELZEBSysStream::Read3x3Matrix(KELMath3x3Matrix& oValue) {
+  if (Usable()) _Stream->Read3x3Matrix(oValue);
+  else oValue = KELMath3x3Matrix();
+}
+
+void KELZEBSysStream::WriteZEBObject(KELZEBObject* iObject) { WriteTag(iObject); }
+
+KELZEBObject* KELZEBSysStream::ReadZEBObject(KELZEBContainer* iContainer) {
+  const int tag = ReadTag();
+  if (tag == 0 || IsFailed()) return nullptr;
+  const auto found = _Objects.find(tag);
+  if (found != _Objects.end()) return found->second;
+  return GetSystem(iContainer ? iContainer : _Container, tag);
+}
+
+void KELZEBSysStream::WriteObjectTagList(const KELListPtrKELZEBObject& iObjects) {
+  WriteInt(iObjects.Size());
+  for (int i = 1; i <= iObjects.Size(); ++i) WriteZEBObject(iObjects[i]);
+}
+
+void KELZEBSysStream::ReadObjectTagList(KELListPtrKELZEBObject& ioObjects, KELZEBContainer* iContainer) {
+  const int count = ReadInt();
+  // Each reference takes at least its record head: a count the stream
+  // cannot hold is damage, not a reason to loop.
+  if (count < 0 || (count > 0 && !_Stream->GetImpl()->CheckCount(static_cast<uint64_t>(count), 7))) {
+    SetFailed();
+    return;
+  }
+  for (int i = 0; i < count && !IsFailed(); ++i) {
+    KELZEBObject* object = ReadZEBObject(iContainer);
+    if (object) ioObjects.Append(object);
+  }
+}

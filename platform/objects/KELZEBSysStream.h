@@ -1,0 +1,120 @@
+// The object layer's versioned stream: object headers, types, tags, object
+// references and plain values written onto a modeller stream, which the
+// caller owns and which must outlive this stream.
+#pragma once
+
+#include <unordered_map>
+
+#include "KELTypes.h"
+
+class KELPYLStream;
+class KELZEBObject;
+class KELZEBSystem;
+class KELZEBHandle;
+class KELZEBContainer;
+class KELListPtrKELZEBObject;
+class KELMathTransformation;
+class KELMathTransformation2D;
+class KELMathPoint2D;
+class KELMath3x3Matrix;
+
+// Records (on the modeller stream's labelled records):
+//  - integers, types: a 32-bit signed record; types are labelled "ZEBType"
+//    and ReadInt and ReadType accept either, so WriteInt and WriteType agree;
+//  - unsigned: a 32-bit unsigned record; bytes, doubles, floats, strings,
+//    transformations, 2D points and 3x3 matrices: their modeller records,
+//    unlabelled unless the caller gives a label;
+//  - object header (WriteObject): the type (WriteType), then the tag as a
+//    32-bit record labelled "ZEBObject", then the name as a string; the type
+//    is read by whoever makes the object (ReadType), ReadObject the rest;
+//  - tag, object reference (WriteTag, WriteZEBObject): the tag, 0 for none,
+//    as a 32-bit record labelled "ZEBTag".
+// A failed read fails the modeller stream for good (IsFailed); readers then
+// give zero values and null objects.
+class KELZEBSysStream {
+ public:
+  explicit KELZEBSysStream(KELPYLStream* iStream);
+  virtual ~KELZEBSysStream();
+  KELZEBSysStream(const KELZEBSysStream&) = delete;
+  KELZEBSysStream& operator=(const KELZEBSysStream&) = delete;
+
+  virtual void WriteInt(int iValue);
+  virtual int ReadInt();
+  virtual void WriteULong(unsigned int iValue);
+  virtual unsigned int ReadULong();
+  virtual double ReadDouble();
+  virtual void WriteDouble(double iValue);
+  // Null writes as empty. ReadString's result is the caller's (delete[]);
+  // null on failure.
+  virtual void WriteString(const char* iValue, const char* iLabel);
+  virtual char* ReadString(const char* iLabel);
+  virtual void WriteUChar(const unsigned char* iValues, unsigned int iCount);
+  virtual void WriteUChar(unsigned char iValue);
+  // Reads exactly the count written; oValues are zeroed on failure.
+  virtual void ReadUChar(unsigned char* oValues, unsigned int iCount);
+  virtual unsigned char ReadUChar();
+  // Object header of a model object; a null object is a soft assertion and
+  // a failure. ReadObject gives the object its tag and name and records it
+  // for later references; false when the header could not be read.
+  virtual void WriteObject(KELZEBObject* iObject);
+  virtual bool ReadObject(KELZEBObject* iObject);
+  virtual void WriteType(int iType);
+  virtual int ReadType();
+  virtual void WriteTag(KELZEBObject* iObject);
+  virtual int ReadTag();
+  virtual void WriteTransformation(const KELMathTransformation& iValue);
+  virtual void ReadTransformation(KELMathTransformation& oValue);
+  // Objects of this stream (headers written or read) and of a container,
+  // by tag; null when none.
+  virtual KELZEBSystem* GetSystem(int iTag);
+  virtual KELZEBSystem* GetSystem(KELZEBContainer* iContainer, int iTag);
+  virtual KELZEBHandle* GetHandle(int iTag);
+  // An atom of the system's atom loop.
+  virtual KELZEBHandle* GetHandle(KELZEBSystem* iSystem, int iTag);
+
+  void WriteBoolean(bool iValue);
+  bool ReadBoolean();
+  void WriteFloat(float iValue);
+  float ReadFloat();
+  void WriteTransformation2D(const KELMathTransformation2D& iValue);
+  void ReadTransformation2D(KELMathTransformation2D& oValue);
+  void WriteMathPoint2D(const KELMathPoint2D& iValue);
+  void ReadMathPoint2D(KELMathPoint2D& oValue);
+  void Write3x3Matrix(const KELMath3x3Matrix& iValue);
+  void Read3x3Matrix(KELMath3x3Matrix& oValue);
+
+  // Object reference: the same record as WriteTag. The reader resolves the
+  // tag among the objects of this stream, then among the systems of the
+  // given container (or of the stream's container for null); an unknown tag
+  // gives null (the stream stays good: the object may be gone).
+  void WriteZEBObject(KELZEBObject* iObject);
+  KELZEBObject* ReadZEBObject(KELZEBContainer* iContainer);
+  // A count, then each object's reference; the reader appends.
+  void WriteObjectTagList(const KELListPtrKELZEBObject& iObjects);
+  void ReadObjectTagList(KELListPtrKELZEBObject& ioObjects, KELZEBContainer* iContainer = nullptr);
+
+  // The version number of the stream's records (the object layer's stream
+  // version); -1 until set.
+  int GetVersionNumber() const { return _VersionNumber; }
+  void SetVersionNumber(int iNumber) { _VersionNumber = iNumber; }
+  KELZEBContainer* GetContainer() const { return _Container; }
+  void SetContainer(KELZEBContainer* iContainer) { _Container = iContainer; }
+  // The modeller stream written on; not owned.
+  KELPYLStream* GetPYLStream() const { return _Stream; }
+
+  // Failure of the stream: a read that found damaged bytes, or a caller
+  // that found the records out of step (SetFailed).
+  bool IsFailed() const;
+  HRESULT GetStatus() const { return IsFailed() ? E_FAIL : S_OK; }
+  void SetFailed();
+
+ private:
+  bool Usable() const;
+  void Record(KELZEBObject* iObject);
+
+  KELPYLStream* _Stream;                         // not owned
+  KELZEBContainer* _Container;                   // not owned
+  int _VersionNumber;
+  bool _Failed;                                  // without a modeller stream
+  std::unordered_map<int, KELZEBObject*> _Objects;  // headers of this stream, not owned
+};

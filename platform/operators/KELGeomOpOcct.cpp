@@ -1,0 +1,264 @@
+#include "occt/KELGeomOpOcct.h"
+
+#include <Extrema_ExtPC.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_HArray1OfReal.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "KELCircle.h"
+#include "KELCurve.h"
+#include "KELGeoFactory.h"
+#include "KELLine.h"
+#include "KELMathAxis.h"
+#include "KELMathPoint2D.h"
+#include "KELPCurve.h"
+#include "KELSplineCurve.h"
+#include "KELSurface.h"
+#include "occt/KELOcctCurveAdaptor.h"
+#include "occt/KELOcctGeometry.h"
+
+namespace {
+// Samples of a first p-curve fit, and the most a fit may double to.
+constexpr int KELFitFirstSamples = 16;
+constexpr int KELFitMaxSamples = 1024;
+// Relative gap under which two curve parameters are one solution.
+constexpr double KELParamEpsilon = 1e-9;
+// Parameters closer than this many epsilons are one solution.
+constexpr double KELClusterRatio = 1e3;
+
+double ParamEpsilon(double iLow, double iHigh) { return KELParamEpsilon * (1.0 + std::fabs(iHigh - iLow)); }
+
+// The periodic copy of iValue nearest to iNear.
+double NearestCopy(double iValue, double iNear, double iPeriod) {
+  if (iPeriod <= 0.0) return iValue;
+  return iValue + iPeriod * std::round((iNear - iValue) / iPeriod);
+}
+}  // namespace
+
+namespace KELGeomOpOcct {
+Handle(Adaptor3d_Curve) CurveAdaptor(const KELCurve* iCurve, double iLow, double iHigh) {
+  const KELOcctCurve* occt = iCurve->GetOcctCurve();
+  if (occt && !occt->Curve3d.IsNull()) return new GeomAdaptor_Curve(occt->Curve3d, iLow, iHigh);
+  return new KELOcctCurveAdaptor(iCurve, iLow, iHigh);
+}
+
+void InvertOnCurve(const KELCurve* iCurve, const KELMathPoint& iPoint, double iLow, double iHigh, double iTolerance,
+                   std::vector<double>& oParams) {
+  oParams.clear();
+  if (!(iHigh >= iLow)) return;
+  std::vector<double> found;
+  try {
+    Handle(Adaptor3d_Curve) adaptor = CurveAdaptor(iCurve, iLow, iHigh);
+    Extrema_ExtPC extrema(KELToOcct(iPoint), *adaptor, iLow, iHigh, 1e-12);
+    if (extrema.IsDone())
+      for (int i = 1; i <= extrema.NbExt(); ++i)
+        if (extrema.SquareDistance(i) <= iTolerance * iTolerance) found.push_back(extrema.Point(i).Parameter());
+  } catch (const Standard_Failure&) {
+    // The ends below still answer.
+  }
+  for (double end : {iLow, iHigh})
+    if (iCurve->EvalPoint(end).DistanceTo(iPoint) <= iTolerance) found.push_back(end);
+  // On a closed periodic stretch the seam is reached at both ends.
+  const double period = iCurve->GetPeriod();
+  if (iCurve->IsPeriodic() && period > 0.0) {
+    const size_t count = found.size();
+    for (size_t i = 0; i < count; ++i)
+      for (double shifted : {found[i] - period, found[i] + period})
+        if (shifted >= iLow - ParamEpsilon(iLow, iHigh) && shifted <= iHigh + ParamEpsilon(iLow, iHigh))
+          found.push_back(std::clamp(shifted, iLow, iHigh));
+  }
+  std::sort(found.begin(), found.end());
+  // Extrema near a solution may repeat it: one parameter per cluster, the
+  // nearest point's.
+  for (double t : found) {
+    if (!oParams.empty() && t - oParams.back() <= KELClusterRatio * ParamEpsilon(iLow, iHigh)) {
+      if (iCurve->EvalPoint(t).DistanceTo(iPoint) < iCurve->EvalPoint(oParams.back()).DistanceTo(iPoint))
+        oParams.back() = t;
+      continue;
+    }
+    oParams.push_back(t);
+  }
+}
+
+bool NearestOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, KELSurParam& oParam,
+                      const KELSurParam* iNear, double* oDistance) {
+  const KELOcctSurface* occt = iSurface ? iSurface->GetOcctSurface() : nullptr;
+  if (!occt || occt->Surface.IsNull()) return false;
+  double u = 0.0, v = 0.0, distance = 0.0;
+  try {
+    GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
+    if (!projector.IsDone() || projector.NbPoints() == 0) return false;
+    projector.LowerDistanceParameters(u, v);
+    distance = projector.LowerDistance();
+  } catch (const Standard_Failure&) {
+    return false;
+  }
+  u /= occt->UScale;
+  v /= occt->VScale;
+  if (iNear) {
+    if (iSurface->IsPeriodicU()) u = NearestCopy(u, iNear->GetU(), iSurface->GetPeriodU());
+    if (iSurface->IsPeriodicV()) v = NearestCopy(v, iNear->GetV(), iSurface->GetPeriodV());
+  }
+  oParam = KELSurParam(u, v, const_cast<KELSurface*>(iSurface));
+  if (oDistance) *oDistance = distance;
+  return true;
+}
+
+void InvertOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, const KELSurLimits& iLimits,
+                     double iTolerance, std::vector<KELSurParam>& oParams) {
+  oParams.clear();
+  const KELOcctSurface* occt = iSurface ? iSurface->GetOcctSurface() : nullptr;
+  if (!occt || occt->Surface.IsNull()) return;
+  std::vector<KELSurParam> found;
+  try {
+    GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
+    if (projector.IsDone())
+      for (int i = 1; i <= projector.NbPoints(); ++i) {
+        if (projector.Distance(i) > iTolerance) continue;
+        double u = 0.0, v = 0.0;
+        projector.Parameters(i, u, v);
+        found.emplace_back(u / occt->UScale, v / occt->VScale, const_cast<KELSurface*>(iSurface));
+      }
+  } catch (const Standard_Failure&) {
+    return;
+  }
+  double ulow = 0.0, vlow = 0.0, uhigh = 0.0, vhigh = 0.0;
+  iLimits.GetExtremities(ulow, vlow, uhigh, vhigh);
+  const double periodU = iSurface->IsPeriodicU() ? iSurface->GetPeriodU() : 0.0;
+  const double periodV = iSurface->IsPeriodicV() ? iSurface->GetPeriodV() : 0.0;
+  for (const KELSurParam& param : found) {
+    // The box is slackened by the tolerance measured along each direction.
+    KELMathVector du, dv;
+    KELMathPoint point;
+    iSurface->Eval(param, &point, &du, &dv);
+    const double su = du.GetNorm() > 0.0 ? iTolerance / du.GetNorm() : 0.0;
+    const double sv = dv.GetNorm() > 0.0 ? iTolerance / dv.GetNorm() : 0.0;
+    std::vector<double> us{param.GetU()}, vs{param.GetV()};
+    if (periodU > 0.0) {
+      us.clear();
+      for (double u = NearestCopy(param.GetU(), ulow, periodU) - periodU; u <= uhigh + su; u += periodU)
+        if (u >= ulow - su) us.push_back(std::clamp(u, ulow, uhigh));
+    }
+    if (periodV > 0.0) {
+      vs.clear();
+      for (double v = NearestCopy(param.GetV(), vlow, periodV) - periodV; v <= vhigh + sv; v += periodV)
+        if (v >= vlow - sv) vs.push_back(std::clamp(v, vlow, vhigh));
+    }
+    for (double u : us)
+      for (double v : vs) {
+        if (u < ulow - su || u > uhigh + su || v < vlow - sv || v > vhigh + sv) continue;
+        const bool known = std::any_of(oParams.begin(), oParams.end(), [&](const KELSurParam& p) {
+          return std::fabs(p.GetU() - u) <= su + 1e-12 && std::fabs(p.GetV() - v) <= sv + 1e-12;
+        });
+        if (!known) oParams.emplace_back(u, v, const_cast<KELSurface*>(iSurface));
+      }
+  }
+}
+
+KELPCurve* FitPCurve(KELGeoFactory* iFactory, KELSurface* iSurface, const KELCurve* iCurve, double iLow, double iHigh,
+                     double iTolerance, unsigned int iTypeCode) {
+  if (!iFactory || !iSurface || !iCurve || !(iHigh > iLow)) return nullptr;
+  for (int samples = KELFitFirstSamples; samples <= KELFitMaxSamples; samples *= 2) {
+    Handle(TColgp_HArray1OfPnt2d) points = new TColgp_HArray1OfPnt2d(1, samples + 1);
+    Handle(TColStd_HArray1OfReal) params = new TColStd_HArray1OfReal(1, samples + 1);
+    KELSurParam previous;
+    for (int i = 0; i <= samples; ++i) {
+      const double t = iLow + (iHigh - iLow) * i / samples;
+      KELSurParam uv;
+      if (!NearestOnSurface(iSurface, iCurve->EvalPoint(t), uv, i ? &previous : nullptr)) return nullptr;
+      points->SetValue(i + 1, gp_Pnt2d(uv.GetU(), uv.GetV()));
+      params->SetValue(i + 1, t);
+      previous = uv;
+    }
+    Handle(Geom2d_BSplineCurve) fitted;
+    try {
+      Geom2dAPI_Interpolate interpolate(points, params, Standard_False, 1e-12);
+      interpolate.Perform();
+      if (!interpolate.IsDone()) return nullptr;
+      fitted = interpolate.Curve();
+    } catch (const Standard_Failure&) {
+      return nullptr;
+    }
+    // The fit holds when the midpoints stay on the projection.
+    double worst = 0.0;
+    for (int i = 0; i < samples; ++i) {
+      const double t = iLow + (iHigh - iLow) * (i + 0.5) / samples;
+      const gp_Pnt2d uv = fitted->Value(t);
+      KELSurParam onSurface;
+      double unused = 0.0;
+      if (!NearestOnSurface(iSurface, iCurve->EvalPoint(t), onSurface, nullptr, &unused)) return nullptr;
+      worst = std::max(worst, iSurface->EvalPoint(uv.X(), uv.Y()).DistanceTo(
+                                  iSurface->EvalPoint(onSurface.GetU(), onSurface.GetV())));
+    }
+    if (worst > iTolerance && samples * 2 <= KELFitMaxSamples) continue;
+    std::vector<KELMathPoint2D> poles;
+    std::vector<double> knots;
+    std::vector<int> mults;
+    for (int i = 1; i <= fitted->NbPoles(); ++i) poles.emplace_back(fitted->Pole(i).X(), fitted->Pole(i).Y());
+    for (int i = 1; i <= fitted->NbKnots(); ++i) {
+      knots.push_back(fitted->Knot(i));
+      mults.push_back(fitted->Multiplicity(i));
+    }
+    return iFactory->CreatePCurve(iSurface, poles, knots, mults, fitted->Degree(), {}, iTypeCode);
+  }
+  return nullptr;
+}
+
+KELCurve* MakeCurve(KELGeoFactory* iFactory, const Handle(Geom_Curve)& iCurve, double iLow, double iHigh) {
+  if (!iFactory || iCurve.IsNull() || !(iHigh > iLow)) return nullptr;
+  Handle(Geom_Curve) basis = iCurve;
+  while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
+  if (auto line = Handle(Geom_Line)::DownCast(basis); !line.IsNull()) {
+    const gp_Ax1& axis = line->Position();
+    return iFactory->CreateLine(KELFromOcct(axis.Location()), KELFromOcct(gp_Vec(axis.Direction())), iLow, iHigh);
+  }
+  if (auto circle = Handle(Geom_Circle)::DownCast(basis); !circle.IsNull()) {
+    const gp_Ax2& frame = circle->Position();
+    const KELMathAxis axis(KELFromOcct(frame.Location()), KELFromOcct(gp_Vec(frame.XDirection())),
+                           KELFromOcct(gp_Vec(frame.YDirection())), KELFromOcct(gp_Vec(frame.Direction())));
+    return iFactory->CreateCircle(axis, circle->Radius(), iLow, iHigh);
+  }
+  Handle(Geom_BSplineCurve) spline;
+  try {
+    spline = GeomConvert::CurveToBSplineCurve(new Geom_TrimmedCurve(basis, iLow, iHigh));
+  } catch (const Standard_Failure&) {
+    return nullptr;
+  }
+  if (spline.IsNull()) return nullptr;
+  std::vector<KELMathPoint> poles;
+  std::vector<double> knots, weights;
+  std::vector<int> mults;
+  for (int i = 1; i <= spline->NbPoles(); ++i) {
+    poles.push_back(KELFromOcct(spline->Pole(i)));
+    if (spline->IsRational()) weights.push_back(spline->Weight(i));
+  }
+  for (int i = 1; i <= spline->NbKnots(); ++i) {
+    knots.push_back(spline->Knot(i));
+    mults.push_back(spline->Multiplicity(i));
+  }
+  return iFactory->CreateSplineCurve(poles, knots, mults, spline->Degree(), weights);
+}
+
+double SampledGap(const KELCurve* iCurve1, const KELCurve* iCurve2, double iLow, double iHigh, double iRatio,
+                  double iShift, int iSamples) {
+  double worst = 0.0;
+  for (int i = 0; i <= iSamples; ++i) {
+    const double t = iLow + (iHigh - iLow) * i / iSamples;
+    worst = std::max(worst, iCurve1->EvalPoint(t).DistanceTo(iCurve2->EvalPoint(iRatio * t + iShift)));
+  }
+  return worst;
+}
+}  // namespace KELGeomOpOcct

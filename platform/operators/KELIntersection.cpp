@@ -1,0 +1,497 @@
+#include "KELIntersection.h"
+
+#include <Extrema_ExtCC.hxx>
+#include <Extrema_ExtPC.hxx>
+#include <GeomAPI_IntSS.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <IntCurveSurface_HInter.hxx>
+#include <IntCurveSurface_IntersectionPoint.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+#include "KELCurve.h"
+#include "KELEdgeCurve.h"
+#include "KELGeoFactory.h"
+#include "KELLine.h"
+#include "KELPCurve.h"
+#include "KELPLine.h"
+#include "KELPYLnull.h"
+#include "KELPlane.h"
+#include "KELSurface.h"
+#include "occt/KELGeomOpOcct.h"
+#include "occt/KELOcctGeometry.h"
+
+namespace {
+// Sine of the angle under which two planes or a line and a plane are
+// parallel.
+constexpr double KELParallelSine = 1e-10;
+// Samples along a curve for the lying-on tests and for cutting a curve by
+// the operands' boxes.
+constexpr int KELLyingSamples = 16;
+constexpr int KELBoxSamples = 64;
+constexpr int KELBisections = 50;
+
+bool InsideBox(const KELSurface* iSurface, const KELSurLimits& iBox, const KELMathPoint& iPoint, double iTolerance) {
+  const KELSurParam middle(0.5 * (iBox.GetULow() + iBox.GetUHigh()), 0.5 * (iBox.GetVLow() + iBox.GetVHigh()));
+  KELSurParam uv;
+  double distance = 0.0;
+  if (!KELGeomOpOcct::NearestOnSurface(iSurface, iPoint, uv, &middle, &distance) || distance > iTolerance) return false;
+  return iBox.Contains(uv.GetU(), uv.GetV(), iTolerance);
+}
+
+// The surface restricted to a box, in OCCT parameters.
+Handle(Geom_Surface) Trimmed(const KELSurface* iSurface, const KELSurLimits& iBox) {
+  const KELOcctSurface* occt = iSurface->GetOcctSurface();
+  if (!occt || occt->Surface.IsNull()) return nullptr;
+  double u1 = iBox.GetULow() * occt->UScale, u2 = iBox.GetUHigh() * occt->UScale;
+  double v1 = iBox.GetVLow() * occt->VScale, v2 = iBox.GetVHigh() * occt->VScale;
+  if (u1 > u2) std::swap(u1, u2);
+  if (v1 > v2) std::swap(v1, v2);
+  return new Geom_RectangularTrimmedSurface(occt->Surface, u1, u2, v1, v2);
+}
+
+// The 3D corners of a box, to bound unbounded curves.
+void Corners(const KELSurface* iSurface, const KELSurLimits& iBox, std::vector<KELMathPoint>& ioPoints) {
+  for (double u : {iBox.GetULow(), iBox.GetUHigh()})
+    for (double v : {iBox.GetVLow(), iBox.GetVHigh()}) ioPoints.push_back(iSurface->EvalPoint(u, v));
+}
+}  // namespace
+
+KELIntersection::KELIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration)
+    : KELGeometricOperator(iFactory, iConfiguration) {}
+
+void KELIntersection::SetLimits(const KELSurLimits& iFirst, const KELSurLimits& iSecond) {
+  if (!_Surface1 || !_Surface2) {
+    KELPYLNULL();
+    return;
+  }
+  _Box1 = iFirst;
+  _Box2 = iSecond;
+}
+
+void KELIntersection::SetLimits(const KELCrvLimits& iCurve, const KELSurLimits& iSurface) {
+  if (!_Curve1 || !_Surface2 || !(iCurve.GetHighValue() >= iCurve.GetLowValue())) {
+    KELPYLNULL();
+    return;
+  }
+  _Limits1 = iCurve;
+  _Box2 = iSurface;
+}
+
+void KELIntersection::SetLimits(const KELCrvLimits& iFirst, const KELCrvLimits& iSecond) {
+  if (!_Curve1 || !_Curve2 || !(iFirst.GetHighValue() >= iFirst.GetLowValue()) ||
+      !(iSecond.GetHighValue() >= iSecond.GetLowValue())) {
+    KELPYLNULL();
+    return;
+  }
+  _Limits1 = iFirst;
+  _Limits2 = iSecond;
+}
+
+void KELIntersection::SetStartPoints(const KELSetOfSurParams& iOnFirst, const KELSetOfSurParams& iOnSecond) {
+  if (!_Surface1 || iOnFirst.GetNumberOfPoints() != iOnSecond.GetNumberOfPoints()) {
+    KELPYLNULL();
+    return;
+  }
+  _Start1 = iOnFirst;
+  _Start2 = iOnSecond;
+}
+
+void KELIntersection::SetOrientations(short iFirst, short iSecond) {
+  if (!_Surface1 || (iFirst != 1 && iFirst != -1) || (iSecond != 1 && iSecond != -1)) {
+    KELPYLNULL();
+    return;
+  }
+  _Orientation1 = iFirst;
+  _Orientation2 = iSecond;
+}
+
+KELEdgeCurve* KELIntersection::GetCurve(int iPos) const {
+  if (iPos < 1 || iPos > GetNumberOfCurves()) return nullptr;
+  return _Curves[static_cast<size_t>(iPos - 1)].Result;
+}
+
+bool KELIntersection::GetCurveStatus(int iPos, int& oLow, int& oHigh) const {
+  if (iPos < 1 || iPos > GetNumberOfCurves()) return false;
+  oLow = _Curves[static_cast<size_t>(iPos - 1)].Low;
+  oHigh = _Curves[static_cast<size_t>(iPos - 1)].High;
+  return true;
+}
+
+bool KELIntersection::GetPoint(int iPos, KELMathPoint& oPoint) const {
+  if (iPos < 1 || iPos > GetNumberOfPoints()) {
+    KELPYLNULL();
+    return false;
+  }
+  oPoint = _Points[static_cast<size_t>(iPos - 1)].Place;
+  return true;
+}
+
+bool KELIntersection::GetPointParams(int iPos, KELCrvParam& oOnFirst, KELSurParam& oOnSurface) const {
+  if (iPos < 1 || iPos > GetNumberOfPoints() || !_Surface2) {
+    KELPYLNULL();
+    return false;
+  }
+  const Point& point = _Points[static_cast<size_t>(iPos - 1)];
+  oOnFirst = KELCrvParam(point.OnFirst, _Curve1);
+  oOnSurface = KELSurParam(point.U, point.V, _Surface2);
+  return true;
+}
+
+bool KELIntersection::GetPointParams(int iPos, KELCrvParam& oOnFirst, KELCrvParam& oOnSecond) const {
+  if (iPos < 1 || iPos > GetNumberOfPoints() || !_Curve2) {
+    KELPYLNULL();
+    return false;
+  }
+  const Point& point = _Points[static_cast<size_t>(iPos - 1)];
+  oOnFirst = KELCrvParam(point.OnFirst, _Curve1);
+  oOnSecond = KELCrvParam(point.OnSecond, _Curve2);
+  return true;
+}
+
+void KELIntersection::AddPoint(const KELMathPoint& iPoint, double iOnFirst, double iU, double iV, double iOnSecond) {
+  // Tangent crossings and ends come back more than once.
+  for (const Point& known : _Points)
+    if (known.Place.DistanceTo(iPoint) <= GetTolerance() && std::fabs(known.OnFirst - iOnFirst) <= GetTolerance())
+      return;
+  _Points.push_back({iPoint, iOnFirst, iU, iV, iOnSecond});
+}
+
+int KELIntersection::RunOperator() {
+  _LyingOn = false;
+  _Curves.clear();
+  _Points.clear();
+  if (_Surface1) {
+    if (_Orientation1 && _Orientation2 != -_Orientation1) ThrowInconsistent("orientations of an intersection curve disagree");
+    RunSurfaceSurface();
+  } else if (_Surface2) {
+    RunCurveSurface();
+  } else {
+    RunCurveCurve();
+  }
+  std::sort(_Points.begin(), _Points.end(), [](const Point& a, const Point& b) { return a.OnFirst < b.OnFirst; });
+  return 0;
+}
+
+void KELIntersection::RunSurfaceSurface() {
+  const double tolerance = GetTolerance();
+  // The start points, as places of both surfaces at once.
+  std::vector<KELMathPoint> starts;
+  for (int k = 1; k <= _Start1.GetNumberOfPoints(); ++k) {
+    KELSurParam on1, on2;
+    _Start1.GetPoint(k, on1);
+    _Start2.GetPoint(k, on2);
+    const KELMathPoint p1 = _Surface1->EvalPoint(on1.GetU(), on1.GetV());
+    if (p1.DistanceTo(_Surface2->EvalPoint(on2.GetU(), on2.GetV())) > tolerance)
+      ThrowInconsistent("a start point is not the same place on both surfaces");
+    starts.push_back(p1);
+  }
+
+  // The raw curves, each with a parameter range to cut by the boxes.
+  std::vector<std::pair<Handle(Geom_Curve), std::pair<double, double>>> raw;
+  auto* plane1 = dynamic_cast<KELPlane*>(_Surface1);
+  auto* plane2 = dynamic_cast<KELPlane*>(_Surface2);
+  if (plane1 && plane2) {
+    // Two planes meet along N1 ^ N2 through the point nearest both origins.
+    const KELMathPlane& p1 = plane1->GetMathPlane();
+    const KELMathPlane& p2 = plane2->GetMathPlane();
+    const KELMathVector n1 = p1.GetNormal(), n2 = p2.GetNormal();
+    const KELMathVector d = n1 ^ n2;
+    if (d.GetNorm() <= KELParallelSine) {
+      _LyingOn = std::fabs(p2.GetSignedDistance(p1.GetOrigin())) <= tolerance;
+      return;
+    }
+    const double h1 = n1 * (p1.GetOrigin() - KELMathPoint()), h2 = n2 * (p2.GetOrigin() - KELMathPoint());
+    const double g = n1 * n2, det = 1.0 - g * g;
+    const KELMathPoint origin = KELMathPoint() + ((h1 - h2 * g) / det) * n1 + ((h2 - h1 * g) / det) * n2;
+    raw.push_back({new Geom_Line(KELToOcct(origin), gp_Dir(KELToOcct(d))),
+                   {-Precision::Infinite(), Precision::Infinite()}});
+  } else {
+    Handle(Geom_Surface) s1 = Trimmed(_Surface1, _Box1), s2 = Trimmed(_Surface2, _Box2);
+    if (s1.IsNull() || s2.IsNull()) ThrowInconsistent("a surface has no evaluator");
+    try {
+      GeomAPI_IntSS intersection(s1, s2, tolerance);
+      if (!intersection.IsDone()) return;
+      for (int i = 1; i <= intersection.NbLines(); ++i) {
+        Handle(Geom_Curve) line = intersection.Line(i);
+        raw.push_back({line, {line->FirstParameter(), line->LastParameter()}});
+      }
+    } catch (const Standard_Failure&) {
+      ThrowInconsistent("the surfaces could not be intersected");
+    }
+  }
+
+  std::vector<KELMathPoint> corners;
+  Corners(_Surface1, _Box1, corners);
+  Corners(_Surface2, _Box2, corners);
+  for (auto& [curve, range] : raw) {
+    double low = range.first, high = range.second;
+    // An unbounded curve is bounded by the boxes' corners.
+    if (Precision::IsInfinite(low) || Precision::IsInfinite(high)) {
+      GeomAdaptor_Curve adaptor(curve);
+      double tmin = Precision::Infinite(), tmax = -Precision::Infinite();
+      for (const KELMathPoint& corner : corners) {
+        const gp_Lin line = adaptor.GetType() == GeomAbs_Line ? adaptor.Line() : gp_Lin();
+        const double t = gp_Vec(line.Location(), KELToOcct(corner)).Dot(gp_Vec(line.Direction()));
+        tmin = std::min(tmin, t);
+        tmax = std::max(tmax, t);
+      }
+      if (adaptor.GetType() != GeomAbs_Line) continue;
+      low = std::max(low, tmin);
+      high = std::min(high, tmax);
+    }
+    if (!(high > low)) continue;
+    // The stretches of the curve inside both boxes.
+    auto inside = [&](double t) {
+      const KELMathPoint p = KELFromOcct(curve->Value(t));
+      return InsideBox(_Surface1, _Box1, p, tolerance) && InsideBox(_Surface2, _Box2, p, tolerance);
+    };
+    auto edge = [&](double in, double out) {
+      for (int i = 0; i < KELBisections; ++i) {
+        const double mid = 0.5 * (in + out);
+        (inside(mid) ? in : out) = mid;
+      }
+      return in;
+    };
+    std::vector<std::pair<double, double>> stretches;
+    double previous = low;
+    bool previousIn = inside(low), open = previousIn;
+    double start = low;
+    for (int i = 1; i <= KELBoxSamples; ++i) {
+      const double t = low + (high - low) * i / KELBoxSamples;
+      const bool in = inside(t);
+      if (in && !previousIn) {
+        start = edge(t, previous);
+        open = true;
+      } else if (!in && previousIn) {
+        stretches.push_back({start, edge(previous, t)});
+        open = false;
+      }
+      previous = t;
+      previousIn = in;
+    }
+    if (open) stretches.push_back({start, high});
+
+    for (auto [a, b] : stretches) {
+      if (!(b - a > tolerance * 1e-3)) continue;
+      Handle(Geom_Curve) oriented = curve;
+      if (_Orientation1) {
+        // The asked direction at the stretch's middle.
+        const double mid = 0.5 * (a + b);
+        gp_Pnt p;
+        gp_Vec tangent;
+        oriented->D1(mid, p, tangent);
+        KELSurParam uv1, uv2;
+        KELMathDirection n1, n2;
+        KELGeomOpOcct::NearestOnSurface(_Surface1, KELFromOcct(p), uv1);
+        KELGeomOpOcct::NearestOnSurface(_Surface2, KELFromOcct(p), uv2);
+        if (!_Surface1->EvalNormal(uv1, n1) || !_Surface2->EvalNormal(uv2, n2))
+          ThrowInconsistent("no normal where the surfaces meet");
+        if (_Orientation1 * (KELFromOcct(tangent) * (n1 ^ n2)) < 0.0) {
+          oriented = curve->Reversed();
+          const double ra = curve->ReversedParameter(b), rb = curve->ReversedParameter(a);
+          a = ra;
+          b = rb;
+        }
+      }
+      // The start points on the stretch bound it.
+      int lowIndex = -1, highIndex = -1;
+      double lowParam = b, highParam = a;
+      for (size_t k = 0; k < starts.size(); ++k) {
+        GeomAdaptor_Curve adaptor(oriented, a - tolerance, b + tolerance);
+        Extrema_ExtPC extrema(KELToOcct(starts[k]), adaptor, 1e-12);
+        if (!extrema.IsDone()) continue;
+        for (int e = 1; e <= extrema.NbExt(); ++e) {
+          if (extrema.SquareDistance(e) > tolerance * tolerance) continue;
+          const double t = std::clamp(extrema.Point(e).Parameter(), a, b);
+          if (t < lowParam) {
+            lowParam = t;
+            lowIndex = static_cast<int>(k);
+          }
+          if (t > highParam) {
+            highParam = t;
+            highIndex = static_cast<int>(k);
+          }
+        }
+      }
+      if (lowIndex >= 0 && highIndex >= 0 && lowIndex != highIndex) {
+        a = lowParam;
+        b = highParam;
+      } else {
+        lowIndex = highIndex = -1;
+      }
+      KELCurve* made = KELGeomOpOcct::MakeCurve(GetFactory(), oriented, a, b);
+      if (!made) ThrowInconsistent("an intersection curve could not be made");
+      KELCrvLimits limits;
+      made->GetLimits(limits);
+      std::vector<KELCurve*> members{made};
+      std::vector<KELCrvLimits> memberLimits{limits};
+      for (KELSurface* surface : {_Surface1, _Surface2}) {
+        KELPCurve* pcurve = nullptr;
+        if (dynamic_cast<KELPlane*>(surface) && dynamic_cast<KELLine*>(made)) {
+          // A line on a plane is a p-line, exactly.
+          KELSurParam start, end;
+          KELGeomOpOcct::NearestOnSurface(surface, made->EvalPoint(limits.GetLowValue()), start);
+          KELGeomOpOcct::NearestOnSurface(surface, made->EvalPoint(limits.GetHighValue()), end);
+          pcurve = GetFactory()->CreatePLine(surface, start, end);
+        } else {
+          pcurve = KELGeomOpOcct::FitPCurve(GetFactory(), surface, made, limits.GetLowValue(), limits.GetHighValue(),
+                                            tolerance, 0);
+        }
+        if (!pcurve) continue;
+        members.push_back(pcurve);
+        memberLimits.push_back(pcurve->GetLimits());
+      }
+      KELEdgeCurve* result =
+          GetFactory()->CreateMergedCurve(members, memberLimits, std::vector<short>(members.size(), 1), tolerance);
+      if (!result) ThrowInconsistent("an intersection curve could not be merged with its p-curves");
+      _Curves.push_back({result, lowIndex, highIndex});
+    }
+  }
+}
+
+void KELIntersection::RunCurveSurface() {
+  const double tolerance = GetTolerance();
+  const double low = _Limits1.GetLowValue(), high = _Limits1.GetHighValue();
+  bool lying = true;
+  for (int i = 0; i <= KELLyingSamples && lying; ++i)
+    lying = InsideBox(_Surface2, _Box2, _Curve1->EvalPoint(low + (high - low) * i / KELLyingSamples), tolerance);
+  if (lying) {
+    _LyingOn = true;
+    return;
+  }
+  auto* line = dynamic_cast<KELLine*>(_Curve1);
+  auto* plane = dynamic_cast<KELPlane*>(_Surface2);
+  if (line && plane) {
+    // Closed form: the line's parameter where it crosses the plane.
+    const KELMathPlane& math = plane->GetMathPlane();
+    const double speed = line->GetDirection() * math.GetNormal();
+    if (std::fabs(speed) <= KELParallelSine) return;
+    const double t = -math.GetSignedDistance(line->GetOrigin()) / speed;
+    if (t < low - tolerance || t > high + tolerance) return;
+    const KELMathPoint point = line->GetOrigin() + t * line->GetDirection();
+    double u = 0.0, v = 0.0;
+    math.Project(point, &u, &v);
+    if (_Box2.Contains(u, v, tolerance)) AddPoint(point, std::clamp(t, low, high), u, v, 0.0);
+    return;
+  }
+  const KELOcctSurface* occt = _Surface2->GetOcctSurface();
+  Handle(Geom_Surface) trimmed = Trimmed(_Surface2, _Box2);
+  if (trimmed.IsNull()) ThrowInconsistent("the surface has no evaluator");
+  try {
+    IntCurveSurface_HInter intersection;
+    intersection.Perform(KELGeomOpOcct::CurveAdaptor(_Curve1, low, high), new GeomAdaptor_Surface(trimmed));
+    if (!intersection.IsDone()) return;
+    for (int i = 1; i <= intersection.NbPoints(); ++i) {
+      const IntCurveSurface_IntersectionPoint& found = intersection.Point(i);
+      const double t = found.W();
+      const double u = found.U() / occt->UScale, v = found.V() / occt->VScale;
+      if (t < low - tolerance || t > high + tolerance || !_Box2.Contains(u, v, tolerance)) continue;
+      AddPoint(KELFromOcct(found.Pnt()), std::clamp(t, low, high), u, v, 0.0);
+    }
+  } catch (const Standard_Failure&) {
+    ThrowInconsistent("the curve and the surface could not be intersected");
+  }
+}
+
+void KELIntersection::RunCurveCurve() {
+  const double tolerance = GetTolerance();
+  const double low1 = _Limits1.GetLowValue(), high1 = _Limits1.GetHighValue();
+  const double low2 = _Limits2.GetLowValue(), high2 = _Limits2.GetHighValue();
+  std::vector<double> on;
+  bool lying = true;
+  for (int i = 0; i <= KELLyingSamples && lying; ++i) {
+    KELGeomOpOcct::InvertOnCurve(_Curve2, _Curve1->EvalPoint(low1 + (high1 - low1) * i / KELLyingSamples), low2, high2,
+                                 tolerance, on);
+    lying = !on.empty();
+  }
+  if (lying) {
+    _LyingOn = true;
+    return;
+  }
+  auto* line1 = dynamic_cast<KELLine*>(_Curve1);
+  auto* line2 = dynamic_cast<KELLine*>(_Curve2);
+  if (line1 && line2) {
+    // Closed form: the nearest points of two lines.
+    const KELMathVector d1 = line1->GetDirection(), d2 = line2->GetDirection(), w = line1->GetOrigin() - line2->GetOrigin();
+    const double b = d1 * d2, det = 1.0 - b * b;
+    if (det <= KELParallelSine) return;
+    const double t1 = (b * (d2 * w) - d1 * w) / det, t2 = (d2 * w - b * (d1 * w)) / det;
+    const KELMathPoint p1 = line1->GetOrigin() + t1 * d1, p2 = line2->GetOrigin() + t2 * d2;
+    if (p1.DistanceTo(p2) <= tolerance && t1 >= low1 - tolerance && t1 <= high1 + tolerance && t2 >= low2 - tolerance &&
+        t2 <= high2 + tolerance)
+      AddPoint(p1, std::clamp(t1, low1, high1), 0.0, 0.0, std::clamp(t2, low2, high2));
+    return;
+  }
+  try {
+    Handle(Adaptor3d_Curve) a1 = KELGeomOpOcct::CurveAdaptor(_Curve1, low1, high1);
+    Handle(Adaptor3d_Curve) a2 = KELGeomOpOcct::CurveAdaptor(_Curve2, low2, high2);
+    Extrema_ExtCC extrema(*a1, *a2, low1, high1, low2, high2, 1e-12, 1e-12);
+    if (extrema.IsDone() && !extrema.IsParallel())
+      for (int i = 1; i <= extrema.NbExt(); ++i) {
+        if (extrema.SquareDistance(i) > tolerance * tolerance) continue;
+        Extrema_POnCurv p1, p2;
+        extrema.Points(i, p1, p2);
+        AddPoint(KELFromOcct(p1.Value()), p1.Parameter(), 0.0, 0.0, p2.Parameter());
+      }
+  } catch (const Standard_Failure&) {
+    ThrowInconsistent("the curves could not be intersected");
+  }
+  // Curves that touch at an end give no extremum there.
+  for (double t : {low1, high1}) {
+    KELGeomOpOcct::InvertOnCurve(_Curve2, _Curve1->EvalPoint(t), low2, high2, tolerance, on);
+    for (double s : on) AddPoint(_Curve1->EvalPoint(t), t, 0.0, 0.0, s);
+  }
+  for (double s : {low2, high2}) {
+    KELGeomOpOcct::InvertOnCurve(_Curve1, _Curve2->EvalPoint(s), low1, high1, tolerance, on);
+    for (double t : on) AddPoint(_Curve1->EvalPoint(t), t, 0.0, 0.0, s);
+  }
+}
+
+KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
+                                       KELSurface* iFirst, KELSurface* iSecond, int) {
+  if (!iFactory || !iFirst || !iSecond) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  auto* intersection = new KELIntersection(iFactory, iConfiguration);
+  intersection->_Surface1 = iFirst;
+  intersection->_Surface2 = iSecond;
+  iFirst->GetLimits(intersection->_Box1);
+  iSecond->GetLimits(intersection->_Box2);
+  return intersection;
+}
+
+KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
+                                       KELCurve* iCurve, KELSurface* iSurface, int) {
+  if (!iFactory || !iCurve || !iSurface) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  auto* intersection = new KELIntersection(iFactory, iConfiguration);
+  intersection->_Curve1 = iCurve;
+  intersection->_Surface2 = iSurface;
+  iCurve->GetLimits(intersection->_Limits1);
+  iSurface->GetLimits(intersection->_Box2);
+  return intersection;
+}
+
+KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
+                                       KELCurve* iFirst, KELCurve* iSecond, int) {
+  if (!iFactory || !iFirst || !iSecond) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  auto* intersection = new KELIntersection(iFactory, iConfiguration);
+  intersection->_Curve1 = iFirst;
+  intersection->_Curve2 = iSecond;
+  iFirst->GetLimits(intersection->_Limits1);
+  iSecond->GetLimits(intersection->_Limits2);
+  return intersection;
+}

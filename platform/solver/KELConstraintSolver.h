@@ -1,0 +1,68 @@
+// The dimensional constraint solver: geometries, rigid sets, constraints, equations and
+// variables handed over by the host, solved in place. The host owns everything it hands over.
+#pragma once
+
+#include <memory>
+
+#include "KELCSEquation.h"
+#include "KELCSGeomConstraint.h"
+#include "KELCSGeometry.h"
+#include "KELCSStreamTool.h"
+#include "KELVORTypes.h"
+
+class KELVORSolverData;
+
+class KELConstraintSolver {
+ public:
+  KELConstraintSolver();
+  virtual ~KELConstraintSolver();
+  KELConstraintSolver(const KELConstraintSolver&) = delete;
+  KELConstraintSolver& operator=(const KELConstraintSolver&) = delete;
+
+  // Integer results: 0 when the call took effect. Null objects are ignored.
+  int AddGeometry(KELCSGeometryLeaf* iGeometry);
+  int AddConstraint(KELCSGeomConstraint* iConstraint, KELCSGeometry* iG1, KELCSGeometry* iG2 = nullptr,
+                    KELCSGeometry* iG3 = nullptr);
+  int AddRigidSet(KELCSRigidSet* iSet);
+  // A null set takes the leaf out of its set.
+  int MoveGeometryToRigidSet(KELCSGeometryLeaf* iGeometry, KELCSRigidSet* iSet);
+  int FixGeometryToggle(KELCSGeometry* iGeometry);
+  int IsGeometryFixed(KELCSGeometry* iGeometry) const;
+
+  // Rigid target p -> M p + V from the pose read at the start of the solve.
+  int SetDynamicMove(KELCSGeometry* iGeometry, const double iMatrix[3][3], const double iVector[3]);
+  // Size target: radius, or cone half-angle (radians), or torus major and minor radii.
+  // A value that is not positive leaves that size undriven.
+  int SetDynamicMove(KELCSGeometry* iGeometry, double iValue1, double iValue2);
+  int SetDynamicMoveMode(int iMode);
+
+  int AddEquation(KELCSEquation* iEquation);
+  int AddFreeVariable(KELCSVariable* iVariable);
+  // The dimension takes the variable's value (a length, or an angle in radians).
+  int SetConstraintVariable(KELCSGeomDimConstraint* iConstraint, KELCSVariable* iVariable);
+
+  int SetTolerances(double iDistance, double iAngle);
+  int SetPreserveChiralityMode(int iMode);
+  int SetDiagnosticsMode(int iMode);
+  int SetOutputMode(int iMode);
+  int SetStreamTool(KELCSStreamTool* iTool);
+  int SetDegreesOfFreedomMode(int iMode);
+
+  // Free instantaneous motions of a rigid set or leaf: translations first (direction in
+  // values 0-2), then rotations and screws (axis point 0-2, direction 3-5, pitch 6).
+  int GetDegreesOfFreedom(KELCSGeometry* iReference, unsigned& oNbTranslations, unsigned& oNbRotations,
+                          unsigned& oNbScrews, KELVORDOFStatus oStatus[6], double oRows[6][7]);
+
+  int Reset();
+  // 0 when every part of the problem was solved.
+  int Run();
+
+  KELVORDiagnostic GetDiagnostic() const;
+  // Iterations of the last Run, summed over the independent parts.
+  int GetNbIterations() const;
+  int GetNbComponents() const;
+
+ private:
+  friend class KELVORProbe;
+  std::unique_ptr<KELVORSolverData> _Data;
+};

@@ -1,0 +1,485 @@
+// Residuals of every constraint kind over the geometry kinds, written once for plain
+// values and for forward derivatives. Internal to the solver; holds no state of its own.
+#pragma once
+
+#include <cmath>
+
+#include "KELVORTypes.h"
+
+namespace kelvor {
+
+constexpr int kMaxLocal = 28;  // three bodies, their sizes, a variable and a curve parameter
+constexpr int kMaxRows = 8;
+
+// Value with its gradient over the local unknowns of one constraint.
+struct Dual {
+  double v = 0.0;
+  double g[kMaxLocal] = {};
+  Dual() = default;
+  Dual(double iV) : v(iV) {}
+};
+inline double Val(double x) { return x; }
+inline double Val(const Dual& x) { return x.v; }
+
+inline Dual operator+(const Dual& a, const Dual& b) {
+  Dual r(a.v + b.v);
+  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] + b.g[i];
+  return r;
+}
+inline Dual operator-(const Dual& a, const Dual& b) {
+  Dual r(a.v - b.v);
+  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] - b.g[i];
+  return r;
+}
+inline Dual operator-(const Dual& a) {
+  Dual r(-a.v);
+  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = -a.g[i];
+  return r;
+}
+inline Dual operator*(const Dual& a, const Dual& b) {
+  Dual r(a.v * b.v);
+  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] * b.v + a.v * b.g[i];
+  return r;
+}
+inline Dual operator/(const Dual& a, const Dual& b) {
+  Dual r(a.v / b.v);
+  const double ib = 1.0 / b.v;
+  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = (a.g[i] - r.v * b.g[i]) * ib;
+  return r;
+}
+inline Dual operator+(const Dual& a, double b) { Dual r = a; r.v += b; return r; }
+inline Dual operator+(double b, const Dual& a) { return a + b; }
+inline Dual operator-(const Dual& a, double b) { Dual r = a; r.v -= b; return r; }
+inline Dual operator-(double b, const Dual& a) { return -a + b; }
+inline Dual operator*(const Dual& a, double b) {
+  Dual r(a.v * b);
+  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] * b;
+  return r;
+}
+inline Dual operator*(double b, const Dual& a) { return a * b; }
+inline Dual operator/(const Dual& a, double b) { return a * (1.0 / b); }
+inline Dual Chain(const Dual& a, double f, double df) {
+  Dual r(f);
+  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] * df;
+  return r;
+}
+// Derivatives stay finite where the value meets zero: the residuals only take roots of
+// quantities that stay away from zero near a solution.
+inline double Sqrt(double x) { return std::sqrt(x > 0.0 ? x : 0.0); }
+inline Dual Sqrt(const Dual& a) {
+  const double s = Sqrt(a.v);
+  return Chain(a, s, s > 1e-300 ? 0.5 / s : 0.0);
+}
+inline double Sin(double x) { return std::sin(x); }
+inline double Cos(double x) { return std::cos(x); }
+inline Dual Sin(const Dual& a) { return Chain(a, std::sin(a.v), std::cos(a.v)); }
+inline Dual Cos(const Dual& a) { return Chain(a, std::cos(a.v), -std::sin(a.v)); }
+
+template <class T>
+struct V3 {
+  T x, y, z;
+};
+template <class T> V3<T> operator+(const V3<T>& a, const V3<T>& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+template <class T> V3<T> operator-(const V3<T>& a, const V3<T>& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+template <class T, class S> V3<T> operator*(const S& s, const V3<T>& a) { return {s * a.x, s * a.y, s * a.z}; }
+template <class T> T Dot(const V3<T>& a, const V3<T>& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+template <class T> V3<T> Cross(const V3<T>& a, const V3<T>& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+template <class T> T Norm(const V3<T>& a) { return Sqrt(Dot(a, a)); }
+template <class T> T DotD(const V3<T>& a, const double* e) { return a.x * e[0] + a.y * e[1] + a.z * e[2]; }
+
+// One geometry as the residuals see it, in the solver's scaled units.
+template <class T>
+struct Feat {
+  int kind = KELVORUnknownType;
+  V3<T> p{T(0.0), T(0.0), T(0.0)};  // point, origin, centre, apex; curve: its point at the parameter
+  V3<T> d{T(0.0), T(0.0), T(0.0)};  // direction, normal, axis; curve: its tangent
+  T a = T(0.0);                      // radius, half-angle, major radius
+  T b = T(0.0);                      // minor radius
+};
+
+// Per-constraint memory: the frames perpendicular to a reference direction, frozen at
+// each linearisation, and the branches (sides, senses) chosen at set-up.
+struct Ctx {
+  int kind = 0;
+  int mode = 0;  // 0 evaluate, 1 set-up (choose branches), 2 new linearisation
+  bool keepBranches = true;
+  int orientation = 0;  // circle on torus
+  int alignment = 2;
+  double target = 0.0;  // scaled length or radians, when not bound to a variable
+  bool bound = false;
+  double frames[4][2][3] = {};
+  int sides[4] = {1, 1, 1, 1};
+  int nextFrame = 0;
+  int nextSide = 0;
+};
+
+// Two components of w across the reference direction frozen at the linearisation.
+template <class T>
+void Across(Ctx& c, const V3<T>& iRef, const V3<T>& iW, T* oOut) {
+  double (*e)[3] = c.frames[c.nextFrame++ & 3];
+  if (c.mode != 0) {
+    double r[3] = {Val(iRef.x), Val(iRef.y), Val(iRef.z)};
+    const double n = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    if (n > 0.0) for (double& v : r) v /= n;
+    const int k = std::fabs(r[0]) < 0.6 ? 0 : (std::fabs(r[1]) < 0.6 ? 1 : 2);
+    double a[3] = {0.0, 0.0, 0.0};
+    a[k] = 1.0;
+    double e1[3] = {a[1] * r[2] - a[2] * r[1], a[2] * r[0] - a[0] * r[2], a[0] * r[1] - a[1] * r[0]};
+    const double n1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
+    for (double& v : e1) v /= n1;
+    const double e2[3] = {r[1] * e1[2] - r[2] * e1[1], r[2] * e1[0] - r[0] * e1[2], r[0] * e1[1] - r[1] * e1[0]};
+    for (int i = 0; i < 3; ++i) {
+      e[0][i] = e1[i];
+      e[1][i] = e2[i];
+    }
+  }
+  oOut[0] = DotD(iW, e[0]);
+  oOut[1] = DotD(iW, e[1]);
+}
+
+// A sign kept from set-up (or taken afresh when branches may change).
+inline int Side(Ctx& c, double iValue) {
+  int& s = c.sides[c.nextSide++ & 3];
+  if (c.mode == 1 || (c.mode == 2 && !c.keepBranches)) s = iValue < 0.0 ? -1 : 1;
+  return s;
+}
+// Which of two residual forms is nearer to zero at set-up.
+inline int Branch(Ctx& c, double iFirst, double iSecond) {
+  int& s = c.sides[c.nextSide++ & 3];
+  if (c.mode == 1 || (c.mode == 2 && !c.keepBranches)) s = std::fabs(iFirst) <= std::fabs(iSecond) ? 1 : -1;
+  return s;
+}
+
+template <class T> V3<T> Dir(const Feat<T>& g) { return g.d; }
+inline bool HasAxis(int k) {
+  return k == KELVORLineType || k == KELVORCircleType || k == KELVORPlaneType || k == KELVORCylinderType ||
+         k == KELVORConeType || k == KELVORTorusType;
+}
+inline bool HasCentre(int k) {
+  return k == KELVORPointType || k == KELVORCircleType || k == KELVORSphereType || k == KELVORTorusType ||
+         k == KELVORConeType;
+}
+inline bool PointLike(int k) { return k == KELVORPointType || k == KELVORSphereType; }
+inline bool LineLike(int k) { return k == KELVORLineType || k == KELVORCylinderType; }
+template <class T> T Offset(const Feat<T>& g) {
+  return (g.kind == KELVORSphereType || g.kind == KELVORCylinderType) ? g.a : T(0.0);
+}
+
+// Radial and axial coordinates of q about an axis (origin o, unit direction d).
+template <class T>
+void AxisCoords(const V3<T>& q, const V3<T>& o, const V3<T>& d, T& oAxial, T& oRadial) {
+  const V3<T> w = q - o;
+  oAxial = Dot(w, d);
+  oRadial = Norm(Cross(w, d));
+}
+
+// Same-kind coincidence, also used for a mirrored first geometry.
+template <class T>
+int SameKind(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
+  switch (g.kind) {
+    case KELVORPointType:
+    case KELVORSphereType: {
+      const V3<T> w = g.p - h.p;
+      r[0] = w.x; r[1] = w.y; r[2] = w.z;
+      if (g.kind == KELVORPointType) return 3;
+      r[3] = g.a - h.a;
+      return 4;
+    }
+    case KELVORLineType:
+    case KELVORCylinderType:
+      Across(c, g.d, Cross(g.d, h.d), r);
+      Across(c, g.d, Cross(h.p - g.p, g.d), r + 2);
+      if (g.kind == KELVORLineType) return 4;
+      r[4] = g.a - h.a;
+      return 5;
+    case KELVORPlaneType:
+      Across(c, g.d, Cross(g.d, h.d), r);
+      r[2] = Dot(h.p - g.p, g.d);
+      return 3;
+    case KELVORCircleType:
+    case KELVORConeType:
+    case KELVORTorusType: {
+      const V3<T> w = g.p - h.p;
+      r[0] = w.x; r[1] = w.y; r[2] = w.z;
+      Across(c, g.d, Cross(g.d, h.d), r + 3);
+      r[5] = g.a - h.a;
+      if (g.kind != KELVORTorusType) return 6;
+      r[6] = g.b - h.b;
+      return 7;
+    }
+    default:
+      return -1;
+  }
+}
+
+template <class T>
+int Coincidence(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
+  const int k1 = g.kind, k2 = h.kind;
+  if (k1 == k2 && k1 != KELVORCurveType) return SameKind(c, g, h, r);
+  if (k1 == KELVORPointType) {
+    const V3<T> w = g.p - h.p;
+    switch (k2) {
+      case KELVORLineType: Across(c, h.d, Cross(w, h.d), r); return 2;
+      case KELVORCircleType: r[0] = Dot(w, h.d); r[1] = Norm(w) - h.a; return 2;
+      case KELVORCurveType: r[0] = w.x; r[1] = w.y; r[2] = w.z; return 3;
+      case KELVORPlaneType: r[0] = Dot(w, h.d); return 1;
+      case KELVORCylinderType: r[0] = Norm(Cross(w, h.d)) - h.a; return 1;
+      case KELVORSphereType: r[0] = Norm(w) - h.a; return 1;
+      case KELVORConeType: {
+        T ax, rad;
+        AxisCoords(g.p, h.p, h.d, ax, rad);
+        r[0] = rad * Cos(h.a) - ax * Sin(h.a);
+        return 1;
+      }
+      case KELVORTorusType: {
+        T ax, rad;
+        AxisCoords(g.p, h.p, h.d, ax, rad);
+        r[0] = Sqrt(ax * ax + (rad - h.a) * (rad - h.a)) - h.b;
+        return 1;
+      }
+      default: return -1;
+    }
+  }
+  if (k1 == KELVORLineType) {
+    switch (k2) {
+      case KELVORPlaneType: r[0] = Dot(g.d, h.d); r[1] = Dot(g.p - h.p, h.d); return 2;
+      case KELVORCylinderType:
+        Across(c, h.d, Cross(g.d, h.d), r);
+        r[2] = Norm(Cross(g.p - h.p, h.d)) - h.a;
+        return 3;
+      default: return -1;
+    }
+  }
+  if (k1 == KELVORCircleType) {
+    const V3<T> w = g.p - h.p;
+    switch (k2) {
+      case KELVORPlaneType:
+        Across(c, h.d, Cross(g.d, h.d), r);
+        r[2] = Dot(w, h.d);
+        return 3;
+      case KELVORCylinderType:
+        Across(c, h.d, Cross(g.d, h.d), r);
+        Across(c, h.d, Cross(w, h.d), r + 2);
+        r[4] = g.a - h.a;
+        return 5;
+      case KELVORConeType:
+        Across(c, h.d, Cross(g.d, h.d), r);
+        Across(c, h.d, Cross(w, h.d), r + 2);
+        r[4] = g.a * Cos(h.a) - Dot(w, h.d) * Sin(h.a);
+        return 5;
+      case KELVORSphereType:
+        Across(c, g.d, Cross(w, g.d), r);
+        r[2] = Sqrt(Dot(w, w) + g.a * g.a) - h.a;
+        return 3;
+      case KELVORTorusType: {
+        if (c.mode == 1 && c.orientation == 0)
+          c.orientation = std::fabs(Val(Norm(Cross(g.d, h.d)))) < 0.5 ? 1 : 2;
+        if (c.orientation != 2) {
+          Across(c, h.d, Cross(g.d, h.d), r);
+          Across(c, h.d, Cross(w, h.d), r + 2);
+          const T ax = Dot(w, h.d);
+          r[4] = Sqrt(ax * ax + (g.a - h.a) * (g.a - h.a)) - h.b;
+          return 5;
+        }
+        r[0] = Dot(w, h.d);
+        r[1] = Norm(w) - h.a;
+        r[2] = g.a - h.b;
+        r[3] = Dot(g.d, h.d);
+        r[4] = Dot(g.d, w) / h.a;
+        return 5;
+      }
+      default: return -1;
+    }
+  }
+  return -1;
+}
+
+template <class T>
+int Distance(Ctx& c, const Feat<T>& g, const Feat<T>& h, const T& D, T* r) {
+  const int k1 = g.kind, k2 = h.kind;
+  // Kinds arrive sorted; planes and axes measure from the other geometry.
+  if ((k1 == KELVORPlaneType && k2 != KELVORPlaneType) || (LineLike(k1) && PointLike(k2)))
+    return Distance(c, h, g, D, r);
+  const bool zero = Val(D) <= 0.0 && Val(Offset(g)) == 0.0 && Val(Offset(h)) == 0.0;
+  if (zero && ((k1 == KELVORPointType && (k2 == KELVORPointType || k2 == KELVORLineType || k2 == KELVORCircleType)) ||
+               (k1 == KELVORLineType && k2 == KELVORLineType)))
+    return Coincidence(c, g, h, r);
+  const T offs = Offset(g) + Offset(h);
+  if (PointLike(k1) && PointLike(k2)) {
+    const V3<T> w = g.p - h.p;
+    // Coincident centres give no direction: measure along a frozen one until they part.
+    double (*u)[3] = c.frames[c.nextFrame++ & 3];
+    int& apart = c.sides[c.nextSide++ & 3];
+    if (c.mode != 0) {
+      const double n = std::sqrt(Val(Dot(w, w)));
+      apart = n > 1e-9 ? 1 : 0;
+      u[0][0] = 1.0, u[0][1] = 0.0, u[0][2] = 0.0;
+    }
+    const T e = (apart ? Norm(w) : DotD(w, u[0])) - offs;
+    r[0] = e - Side(c, Val(e)) * D;
+    return 1;
+  }
+  if (PointLike(k1) && LineLike(k2)) {
+    const T e = Norm(Cross(g.p - h.p, h.d)) - offs;
+    r[0] = e - Side(c, Val(e)) * D;
+    return 1;
+  }
+  if (LineLike(k1) && LineLike(k2)) {
+    Across(c, g.d, Cross(g.d, h.d), r);
+    const T e = Norm(Cross(h.p - g.p, g.d)) - offs;
+    r[2] = e - Side(c, Val(e)) * D;
+    return 3;
+  }
+  if (k2 == KELVORPlaneType && (PointLike(k1) || LineLike(k1) || k1 == KELVORPlaneType)) {
+    int n = 0;
+    if (LineLike(k1)) r[n++] = Dot(g.d, h.d);
+    if (k1 == KELVORPlaneType) {
+      Across(c, h.d, Cross(g.d, h.d), r);
+      n = 2;
+    }
+    const T s = Dot(g.p - h.p, h.d);
+    r[n] = s - Side(c, Val(s)) * (Offset(g) + D);
+    return n + 1;
+  }
+  if (k1 == KELVORPointType && (k2 == KELVORCircleType || k2 == KELVORConeType || k2 == KELVORTorusType)) {
+    T ax, rad;
+    AxisCoords(g.p, h.p, h.d, ax, rad);
+    T e;
+    if (k2 == KELVORCircleType) {
+      r[0] = Sqrt(ax * ax + (rad - h.a) * (rad - h.a)) - D;
+      return 1;
+    }
+    if (k2 == KELVORConeType)
+      e = rad * Cos(h.a) - ax * Sin(h.a);
+    else
+      e = Sqrt(ax * ax + (rad - h.a) * (rad - h.a)) - h.b;
+    r[0] = e - Side(c, Val(e)) * D;
+    return 1;
+  }
+  return -1;
+}
+
+template <class T>
+int Angle(Ctx& c, const Feat<T>& g, const Feat<T>& h, const T& theta, T* r) {
+  if (!HasAxis(g.kind) || !HasAxis(h.kind)) return -1;
+  const double s = std::sin(Val(theta));
+  if (std::fabs(s) < 1e-7) {
+    Across(c, g.d, Cross(g.d, h.d), r);
+    return 2;
+  }
+  const T x = Dot(g.d, h.d);
+  const T cs = Cos(theta);
+  int sense = c.alignment == 1 ? -1 : 1;
+  if (c.alignment == 2) sense = Branch(c, Val(x) - Val(cs), Val(x) + Val(cs));
+  r[0] = (x - sense * cs) / s;
+  return 1;
+}
+
+// Distance between centres minus the sum (outside) or the difference (inside) of radii.
+template <class T>
+T Touch(Ctx& c, const T& e, const T& r1, const T& r2) {
+  const double out = Val(e) - Val(r1) - Val(r2);
+  const int sense = Val(r1) >= Val(r2) ? 1 : -1;
+  const double in = Val(e) - sense * (Val(r1) - Val(r2));
+  return Branch(c, out, in) > 0 ? e - r1 - r2 : e - sense * (r1 - r2);
+}
+
+template <class T>
+int Tangency(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
+  const int k1 = g.kind, k2 = h.kind;
+  if (k1 == KELVORLineType && k2 == KELVORCircleType) {
+    r[0] = Norm(Cross(h.p - g.p, g.d)) - h.a;
+    return 1;
+  }
+  if (k1 == KELVORCircleType && k2 == KELVORCircleType) {
+    r[0] = Touch(c, Norm(g.p - h.p), g.a, h.a);
+    return 1;
+  }
+  if (LineLike(k1) && k2 == KELVORCylinderType) {
+    Across(c, g.d, Cross(g.d, h.d), r);
+    r[2] = Touch(c, Norm(Cross(h.p - g.p, g.d)), Offset(g), h.a);
+    return 3;
+  }
+  if (k1 == KELVORPlaneType && (k2 == KELVORCylinderType || k2 == KELVORSphereType)) {
+    int n = 0;
+    if (k2 == KELVORCylinderType) r[n++] = Dot(g.d, h.d);
+    const T s = Dot(h.p - g.p, g.d);
+    r[n] = s - Side(c, Val(s)) * h.a;
+    return n + 1;
+  }
+  if (k1 == KELVORPlaneType && k2 == KELVORConeType) {
+    r[0] = Dot(h.p - g.p, g.d);
+    const T x = Dot(g.d, h.d);
+    r[1] = x - Side(c, Val(x)) * Sin(h.a);
+    return 2;
+  }
+  if (k1 == KELVORPlaneType && k2 == KELVORTorusType) {
+    Across(c, g.d, Cross(g.d, h.d), r);
+    const T s = Dot(h.p - g.p, g.d);
+    r[2] = s - Side(c, Val(s)) * h.b;
+    return 3;
+  }
+  if (k1 == KELVORSphereType && k2 == KELVORSphereType) {
+    r[0] = Touch(c, Norm(g.p - h.p), g.a, h.a);
+    return 1;
+  }
+  if (k1 == KELVORCylinderType && k2 == KELVORSphereType) {
+    r[0] = Touch(c, Norm(Cross(h.p - g.p, g.d)), g.a, h.a);
+    return 1;
+  }
+  return -1;
+}
+
+template <class T>
+Feat<T> Mirror(const Feat<T>& g, const Feat<T>& m) {
+  Feat<T> out = g;
+  if (m.kind == KELVORPlaneType) {
+    out.p = g.p - (2.0 * Dot(g.p - m.p, m.d)) * m.d;
+    out.d = g.d - (2.0 * Dot(g.d, m.d)) * m.d;
+  } else {
+    out.p = (2.0 * Dot(g.p - m.p, m.d)) * m.d + 2.0 * m.p - g.p;
+    out.d = (2.0 * Dot(g.d, m.d)) * m.d - g.d;
+  }
+  return out;
+}
+
+// Residual rows of one constraint; -1 when the kinds do not fit it.
+template <class T>
+int Evaluate(Ctx& c, const Feat<T>* g0, const Feat<T>* g1, const Feat<T>* g2, const T& iValue, T* r) {
+  c.nextFrame = 0;
+  c.nextSide = 0;
+  switch (c.kind) {
+    case KELVORCoincidenceType: return g1 ? Coincidence(c, *g0, *g1, r) : -1;
+    case KELVORDistanceType: return g1 ? Distance(c, *g0, *g1, iValue, r) : -1;
+    case KELVORAngleType: return g1 ? Angle(c, *g0, *g1, iValue, r) : -1;
+    case KELVORTangencyType: return g1 ? Tangency(c, *g0, *g1, r) : -1;
+    case KELVORRadiusType:
+      if (g0->kind != KELVORCircleType && g0->kind != KELVORCylinderType && g0->kind != KELVORSphereType) return -1;
+      r[0] = g0->a - iValue;
+      return 1;
+    case KELVORSymmetryType: {
+      if (!g1 || !g2 || g0->kind != g1->kind || (g2->kind != KELVORPlaneType && g2->kind != KELVORLineType))
+        return -1;
+      const Feat<T> m = Mirror(*g0, *g2);
+      return SameKind(c, m, *g1, r);
+    }
+    case KELVORCoaxialityType:
+      if (!g1 || !HasAxis(g0->kind) || !HasAxis(g1->kind) || g0->kind == KELVORPlaneType ||
+          g1->kind == KELVORPlaneType)
+        return -1;
+      Across(c, g1->d, Cross(g0->d, g1->d), r);
+      Across(c, g1->d, Cross(g0->p - g1->p, g1->d), r + 2);
+      return 4;
+    case KELVORConcentricityType: {
+      if (!g1 || !HasCentre(g0->kind) || !HasCentre(g1->kind)) return -1;
+      const V3<T> w = g0->p - g1->p;
+      r[0] = w.x; r[1] = w.y; r[2] = w.z;
+      return 3;
+    }
+    default: return -1;
+  }
+}
+
+}  // namespace kelvor

@@ -1,0 +1,1129 @@
+// The numeric core of the constraint solver: set-up of the scaled problem, residuals
+// and Jacobians, least-motion and dynamic solves per component, degree-of-freedom analysis.
+#include "KELVORSolverData.h"
+
+#include <Eigen/Dense>
+#include <Eigen/OrderingMethods>
+#include <Eigen/SparseCholesky>
+#include <Eigen/SparseCore>
+#include <Eigen/SparseQR>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <type_traits>
+
+using namespace kelvor;
+using Eigen::Matrix3d;
+using Eigen::MatrixXd;
+using Eigen::Vector3d;
+using Eigen::VectorXd;
+typedef Eigen::SparseMatrix<double> SpMat;
+typedef Eigen::Triplet<double> Trip;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+Vector3d V(const double* a) { return Vector3d(a[0], a[1], a[2]); }
+void Put(const Vector3d& v, double* a) {
+  a[0] = v.x();
+  a[1] = v.y();
+  a[2] = v.z();
+}
+Matrix3d M(const double R[3][3]) {
+  Matrix3d m;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m(i, j) = R[i][j];
+  return m;
+}
+void Put(const Matrix3d& m, double R[3][3]) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) R[i][j] = m(i, j);
+}
+Matrix3d ExpMap(const Vector3d& w) {
+  const double th = w.norm();
+  if (th < 1e-300) return Matrix3d::Identity();
+  return Eigen::AngleAxisd(th, w / th).toRotationMatrix();
+}
+Vector3d LogMap(const Matrix3d& R) {
+  Eigen::AngleAxisd aa(R);
+  return aa.angle() * aa.axis();
+}
+bool Finite(const double* a, int n) {
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(a[i])) return false;
+  return true;
+}
+template <class T>
+T Seed(double v, int off) {
+  T r(v);
+  if constexpr (std::is_same_v<T, Dual>) {
+    if (off >= 0 && off < kMaxLocal) r.g[off] = 1.0;
+  }
+  return r;
+}
+template <class T>
+V3<T> Lift(const Vector3d& v) {
+  return {T(v.x()), T(v.y()), T(v.z())};
+}
+bool Commutes(int kind) {
+  return kind == KELVORCoincidenceType || kind == KELVORDistanceType || kind == KELVORAngleType ||
+         kind == KELVORTangencyType;
+}
+
+// Local unknowns of one constraint while its derivatives are taken.
+struct Local {
+  const std::vector<Body>* bodies = nullptr;
+  const std::vector<Scalar>* scalars = nullptr;
+  int comp = -1;
+  int n = 0;
+  int cols[kMaxLocal];
+  int bodyId[4], bodyOff[4], nb = 0;
+  int scalarId[12], scalarOff[12], ns = 0;
+  int BodyOff(int b) {
+    const kelvor::Body& B = (*bodies)[b];
+    if (B.fixed || B.comp != comp || B.col < 0) return -1;
+    for (int i = 0; i < nb; ++i)
+      if (bodyId[i] == b) return bodyOff[i];
+    if (nb == 4 || n + 6 > kMaxLocal) return -1;
+    bodyId[nb] = b;
+    bodyOff[nb] = n;
+    for (int k = 0; k < 6; ++k) cols[n + k] = B.col + k;
+    n += 6;
+    return bodyOff[nb++];
+  }
+  int ScalarOff(int s) {
+    if (s < 0) return -1;
+    const kelvor::Scalar& S = (*scalars)[s];
+    if (S.comp != comp || S.col < 0) return -1;
+    for (int i = 0; i < ns; ++i)
+      if (scalarId[i] == s) return scalarOff[i];
+    if (ns == 12 || n + 1 > kMaxLocal) return -1;
+    scalarId[ns] = s;
+    scalarOff[ns] = n;
+    cols[n] = S.col;
+    ++n;
+    return scalarOff[ns++];
+  }
+};
+
+struct Engine {
+  KELVORSolverData& d;
+
+  template <class T>
+  Feat<T> MakeFeat(int gi, Local* loc, int curveScalar) {
+    const Geo& g = d.geos[gi];
+    const Body& b = d.bodies[g.body];
+    const Matrix3d R = M(b.pose.R);
+    const Vector3d t = V(b.pose.t);
+    Vector3d p = R * V(g.p0) + t, dir = R * V(g.d0), tan = Vector3d::Zero();
+    int toff = -1;
+    double tscale = 1.0;
+    if (g.kind == KELVORCurveType && curveScalar >= 0) {
+      const Scalar& s = d.scalars[curveScalar];
+      double c0[3] = {kNaN, kNaN, kNaN}, c1[3] = {0.0, 0.0, 0.0};
+      static_cast<KELCSCurve*>(g.leaf)->Evaluate(s.x * s.scale, c0, c1, nullptr);
+      if (!Finite(c0, 3) || !Finite(c1, 3)) {
+        c0[0] = c0[1] = c0[2] = 0.0;
+        c1[0] = c1[1] = c1[2] = 0.0;
+      }
+      p = R * (V(c0) / d.L) + t;
+      tan = R * (V(c1) / d.L);
+      dir = tan;
+      tscale = s.scale;
+      if (loc) toff = loc->ScalarOff(curveScalar);
+    }
+    Feat<T> f;
+    f.kind = g.kind;
+    f.p = Lift<T>(p);
+    f.d = Lift<T>(dir);
+    if (loc) {
+      const int o = loc->BodyOff(g.body);
+      if (o >= 0) {
+        const V3<T> w{Seed<T>(0.0, o), Seed<T>(0.0, o + 1), Seed<T>(0.0, o + 2)};
+        const V3<T> v{Seed<T>(0.0, o + 3), Seed<T>(0.0, o + 4), Seed<T>(0.0, o + 5)};
+        const Vector3d c = R * V(b.c0) + t;
+        f.p = f.p + Cross(w, Lift<T>(p - c)) + v;
+        f.d = f.d + Cross(w, Lift<T>(dir));
+      }
+      if (toff >= 0) f.p = f.p + (Seed<T>(0.0, toff) * tscale) * Lift<T>(tan);
+    }
+    f.a = g.sa >= 0 ? Seed<T>(d.scalars[g.sa].x, loc ? loc->ScalarOff(g.sa) : -1) : T(g.a0);
+    f.b = g.sb >= 0 ? Seed<T>(d.scalars[g.sb].x, loc ? loc->ScalarOff(g.sb) : -1) : T(g.b0);
+    return f;
+  }
+
+  template <class T>
+  int EvalCon(Con& c, Local* loc, T* out) {
+    Feat<T> f[3];
+    const Feat<T>* p[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < 3; ++i)
+      if (c.geo[i] >= 0) {
+        f[i] = MakeFeat<T>(c.geo[i], loc, c.curveGeo == c.geo[i] ? c.curveScalar : -1);
+        p[i] = &f[i];
+      }
+    if (!p[0]) return -1;
+    const T value = c.valueScalar >= 0 ? Seed<T>(d.scalars[c.valueScalar].x, loc ? loc->ScalarOff(c.valueScalar) : -1)
+                                       : T(c.ctx.target);
+    return Evaluate(c.ctx, p[0], p[1], p[2], value, out);
+  }
+
+  bool EvalEq(const Eq& e, double& oValue, std::vector<double>* oGrad) {
+    const int n = static_cast<int>(e.scalars.size());
+    std::vector<double> x(n), g(n, 0.0);
+    for (int i = 0; i < n; ++i) x[i] = d.scalars[e.scalars[i]].x * d.scalars[e.scalars[i]].scale;
+    double v = kNaN;
+    if (e.source->Eval(x.data(), v) != 0 || !std::isfinite(v)) return false;
+    oValue = v * e.rowScale;
+    if (oGrad) {
+      std::vector<double> xg = x;
+      if (e.source->EvalGradient(xg.data(), g.data()) != 0) return false;
+      oGrad->resize(n);
+      for (int i = 0; i < n; ++i) {
+        (*oGrad)[i] = g[i] * d.scalars[e.scalars[i]].scale * e.rowScale;
+        if (!std::isfinite((*oGrad)[i])) return false;
+      }
+    }
+    return true;
+  }
+
+  // Residuals of a component, with its Jacobian when asked; mode 2 refreezes frames.
+  bool Linearise(int ci, int mode, VectorXd& r, std::vector<Trip>* J) {
+    Component& C = d.comps[ci];
+    r.setZero(C.rows);
+    if (J) J->clear();
+    for (int k : C.cons) {
+      Con& c = d.cons[k];
+      c.ctx.mode = mode;
+      if (J) {
+        Local loc;
+        loc.bodies = &d.bodies;
+        loc.scalars = &d.scalars;
+        loc.comp = ci;
+        Dual out[kMaxRows];
+        if (EvalCon<Dual>(c, &loc, out) != c.rows) return false;
+        for (int i = 0; i < c.rows; ++i) {
+          r[c.row + i] = out[i].v;
+          for (int j = 0; j < loc.n; ++j)
+            if (out[i].g[j] != 0.0) J->emplace_back(c.row + i, loc.cols[j], out[i].g[j]);
+        }
+      } else {
+        double out[kMaxRows];
+        if (EvalCon<double>(c, nullptr, out) != c.rows) return false;
+        for (int i = 0; i < c.rows; ++i) r[c.row + i] = out[i];
+      }
+      c.ctx.mode = 0;
+    }
+    for (int k : C.eqs) {
+      Eq& e = d.eqs[k];
+      double v = 0.0;
+      std::vector<double> g;
+      if (!EvalEq(e, v, J ? &g : nullptr)) return false;
+      r[e.row] = v;
+      if (J)
+        for (size_t i = 0; i < e.scalars.size(); ++i) {
+          const Scalar& s = d.scalars[e.scalars[i]];
+          if (s.comp == ci && s.col >= 0 && g[i] != 0.0) J->emplace_back(e.row, s.col, g[i]);
+        }
+    }
+    return r.allFinite();
+  }
+
+  struct Saved {
+    std::vector<Pose> poses;
+    std::vector<double> xs;
+  };
+  Saved Save(int ci) {
+    Saved s;
+    for (int b : d.comps[ci].bodies) s.poses.push_back(d.bodies[b].pose);
+    for (int k : d.comps[ci].scalars) s.xs.push_back(d.scalars[k].x);
+    return s;
+  }
+  void Restore(int ci, const Saved& s) {
+    const Component& C = d.comps[ci];
+    for (size_t i = 0; i < C.bodies.size(); ++i) d.bodies[C.bodies[i]].pose = s.poses[i];
+    for (size_t i = 0; i < C.scalars.size(); ++i) d.scalars[C.scalars[i]].x = s.xs[i];
+  }
+  void Apply(int ci, const VectorXd& dx) {
+    const Component& C = d.comps[ci];
+    for (int bi : C.bodies) {
+      Body& b = d.bodies[bi];
+      const Vector3d w = dx.segment<3>(b.col), v = dx.segment<3>(b.col + 3);
+      const Matrix3d E = ExpMap(w), R = M(b.pose.R);
+      const Vector3d t = V(b.pose.t), c = R * V(b.c0) + t;
+      Put(Matrix3d(E * R), b.pose.R);
+      Put(Vector3d(E * (t - c) + c + v), b.pose.t);
+    }
+    for (int si : C.scalars) d.scalars[si].x += dx[d.scalars[si].col];
+  }
+
+  double MonitorValue(const Monitor& m) {
+    Vector3d p[3];
+    for (int i = 0; i < 3; ++i) {
+      const Geo& g = d.geos[m.p[i]];
+      const Body& b = d.bodies[g.body];
+      p[i] = M(b.pose.R) * V(g.p0) + V(b.pose.t);
+    }
+    const Geo& pl = d.geos[m.plane];
+    const Vector3d n = M(d.bodies[pl.body].pose.R) * V(pl.d0);
+    return (p[1] - p[0]).cross(p[2] - p[0]).dot(n);
+  }
+  bool ChiralityKept(int ci) {
+    for (int k : d.comps[ci].monitors)
+      if ((MonitorValue(d.monitors[k]) < 0.0 ? -1 : 1) != d.monitors[k].sign) return false;
+    return true;
+  }
+
+  // Error of the component's driven unknowns from their targets, in column terms.
+  void TargetError(int ci, VectorXd& e, VectorXd& wgt) {
+    const Component& C = d.comps[ci];
+    e.setZero(C.cols);
+    wgt.setZero(C.cols);
+    for (const Target& t : d.targets) {
+      auto it = d.bodyOf.find(t.geometry);
+      if (t.rigid && it != d.bodyOf.end()) {
+        const Body& b = d.bodies[it->second];
+        if (b.comp == ci && b.col >= 0) {
+          const Matrix3d R = M(b.pose.R), Rt = M(t.pose.R);
+          const Vector3d tc = V(b.pose.t), tt = V(t.pose.t) / d.L;
+          e.segment<3>(b.col) = LogMap(Rt * R.transpose());
+          e.segment<3>(b.col + 3) = (Rt * V(b.c0) + tt) - (R * V(b.c0) + tc);
+          wgt.segment<6>(b.col).setOnes();
+        }
+      }
+      auto gt = d.geoOf.find(t.geometry);
+      if (t.size && gt != d.geoOf.end()) {
+        const Geo& g = d.geos[gt->second];
+        const double v[2] = {t.v1, t.v2};
+        const int s[2] = {g.sa, g.sb};
+        for (int k = 0; k < 2; ++k) {
+          if (s[k] < 0 || v[k] <= 0.0) continue;
+          const Scalar& S = d.scalars[s[k]];
+          if (S.comp != ci || S.col < 0) continue;
+          e[S.col] = v[k] / S.scale - S.x;
+          wgt[S.col] = 1.0;
+        }
+      }
+    }
+  }
+
+  // Step of least weighted motion that meets the linearised constraints and follows
+  // the weighted pull: min |W(dx - e)|^2 + mu |dx|^2 subject to J dx = -r.
+  bool Step(int ci, const VectorXd& r, const std::vector<Trip>& trips, const VectorXd& e, const VectorXd& wgt,
+            double mu, VectorXd& dx) {
+    const Component& C = d.comps[ci];
+    const int n = C.cols, m = C.rows;
+    VectorXd D(n), g(n);
+    for (int j = 0; j < n; ++j) {
+      D[j] = 1.0 / (wgt[j] + mu);
+      g[j] = wgt[j] * e[j];
+    }
+    if (m == 0) {
+      dx = D.cwiseProduct(g);
+      return dx.allFinite();
+    }
+    SpMat J(m, n);
+    J.setFromTriplets(trips.begin(), trips.end());
+    SpMat A = J * D.asDiagonal() * SpMat(J.transpose());
+    // Redundant rows make A singular: damp each row relative to its own scale, so that
+    // rows on stiff (driven) unknowns are not swamped by rows on cheap ones.
+    double dmax = 0.0;
+    for (int i = 0; i < m; ++i) dmax = std::max(dmax, A.coeff(i, i));
+    std::vector<Trip> damp;
+    for (int i = 0; i < m; ++i) damp.emplace_back(i, i, 1e-10 * A.coeff(i, i) + 1e-300 + 1e-20 * dmax);
+    SpMat Dm(m, m);
+    Dm.setFromTriplets(damp.begin(), damp.end());
+    A += Dm;
+    Eigen::SimplicialLDLT<SpMat> ldlt(A);
+    if (ldlt.info() != Eigen::Success) return false;
+    const VectorXd rhs = J * D.cwiseProduct(g) + r;
+    const VectorXd y = ldlt.solve(rhs);
+    dx = D.cwiseProduct(g - J.transpose() * y);
+    return dx.allFinite();
+  }
+
+  double ConsistencyTolerance() const {
+    return std::max(1e-10, std::min(d.distanceTolerance / d.L, d.angleTolerance));
+  }
+
+  // Restores the constraints with least motion; true when they hold. With weights,
+  // the weighted unknowns (the driven ones) are the last to give way.
+  bool Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights = nullptr, double iMu = 1.0) {
+    VectorXd r, e, w, dx, rn;
+    std::vector<Trip> trips;
+    const Component& C = d.comps[ci];
+    e.setZero(C.cols);
+    w = iWeights ? *iWeights : VectorXd::Zero(C.cols);
+    for (int it = 0; it < maxIt; ++it) {
+      if (!Linearise(ci, 2, r, &trips)) return false;
+      if (r.lpNorm<Eigen::Infinity>() <= 1e-14) return true;
+      if (!Step(ci, r, trips, e, w, iMu, dx)) return false;
+      const double big = dx.lpNorm<Eigen::Infinity>();
+      if (big > 0.5) dx *= 0.5 / big;
+      ++iters;
+      const Saved s = Save(ci);
+      bool ok = false;
+      for (int h = 0; h < 12 && !ok; ++h, dx *= 0.5) {
+        Apply(ci, dx);
+        if (Linearise(ci, 0, rn, nullptr) && rn.norm() < r.norm() && ChiralityKept(ci))
+          ok = true;
+        else
+          Restore(ci, s);
+      }
+      if (!ok) break;
+    }
+    return Linearise(ci, 0, r, nullptr) && r.lpNorm<Eigen::Infinity>() <= ConsistencyTolerance();
+  }
+
+  // Follows the targets as far as the constraints allow: each trial step is projected
+  // back onto the constraints before it is compared, so the pull never trades accuracy.
+  void Follow(int ci, int& iters) {
+    VectorXd r, e, w, dx, en, wn;
+    std::vector<Trip> trips;
+    const double mu = 1e-6;
+    double rho = 0.5;
+    if (!Polish(ci, iters, 50)) return;
+    for (int it = 0; it < 100; ++it) {
+      if (!Linearise(ci, 2, r, &trips)) return;
+      TargetError(ci, e, w);
+      const double before = w.cwiseProduct(e).squaredNorm();
+      if (before <= 1e-28) return;
+      if (!Step(ci, r, trips, e, w, mu, dx)) return;
+      const double big = dx.lpNorm<Eigen::Infinity>();
+      if (big > rho) dx *= rho / big;
+      ++iters;
+      const Saved s = Save(ci);
+      bool ok = false;
+      double after = before;
+      for (int h = 0; h < 12 && !ok; ++h) {
+        Apply(ci, dx);
+        if (Polish(ci, iters, 8, &w, mu) && ChiralityKept(ci)) {
+          TargetError(ci, en, wn);
+          after = wn.cwiseProduct(en).squaredNorm();
+          ok = after < before;
+        }
+        if (!ok) {
+          Restore(ci, s);
+          dx *= 0.5;
+        }
+      }
+      if (!ok) return;
+      rho = std::min(1.0, rho * 2.0);
+      if (dx.lpNorm<Eigen::Infinity>() < 1e-11 || before - after <= 1e-9 * before) return;
+    }
+  }
+
+  bool Moved(const Body& b) const {
+    const Matrix3d R = M(b.pose.R);
+    if (LogMap(R).norm() > std::max(d.angleTolerance, 1e-12)) return true;
+    double disp = (R * V(b.c0) + V(b.pose.t) - V(b.c0)).norm();
+    for (int g : b.geos) disp = std::max(disp, (R * V(d.geos[g].p0) + V(b.pose.t) - V(d.geos[g].p0)).norm());
+    return disp * d.L > d.distanceTolerance;
+  }
+  bool SizeChanged(const Geo& g, int s) const {
+    const Scalar& S = d.scalars[s];
+    const double tol = g.kind == KELVORConeType ? std::max(d.angleTolerance, 1e-12) : d.distanceTolerance;
+    return std::fabs(S.x - S.x0) * S.scale > tol;
+  }
+};
+
+// Leaf as read through its callbacks, unscaled; false when it answered nothing usable.
+bool ReadLeaf(KELCSGeometryLeaf* leaf, Geo& g) {
+  double p[3] = {kNaN, kNaN, kNaN}, n[3] = {0.0, 0.0, 1.0};
+  double a = 0.0, b = 0.0;
+  bool dir = true;
+  g.kind = leaf->GetType();
+  switch (g.kind) {
+    case KELVORPointType:
+      static_cast<KELCSPoint*>(leaf)->GetCoord(p[0], p[1], p[2]);
+      dir = false;
+      break;
+    case KELVORLineType:
+      n[0] = n[1] = n[2] = kNaN;
+      static_cast<KELCSLine*>(leaf)->GetOrigin(p[0], p[1], p[2]);
+      static_cast<KELCSLine*>(leaf)->GetDirection(n[0], n[1], n[2]);
+      break;
+    case KELVORCircleType: {
+      auto* c = static_cast<KELCSCircle*>(leaf);
+      n[0] = n[1] = n[2] = kNaN;
+      c->GetCenter(p[0], p[1], p[2]);
+      c->GetNormal(n[0], n[1], n[2]);
+      a = c->GetRadius();
+      if (!(a >= 0.0)) return false;
+      break;
+    }
+    case KELVORCurveType: {
+      auto* c = static_cast<KELCSCurve*>(leaf);
+      double s = kNaN, e = kNaN;
+      c->GetLimits(s, e);
+      const double mid = std::isfinite(s) && std::isfinite(e) ? 0.5 * (s + e) : 0.0;
+      c->Evaluate(mid, p, nullptr, nullptr);
+      dir = false;
+      break;
+    }
+    case KELVORPlaneType:
+      n[0] = n[1] = n[2] = kNaN;
+      static_cast<KELCSPlane*>(leaf)->GetOrigin(p[0], p[1], p[2]);
+      static_cast<KELCSPlane*>(leaf)->GetNormal(n[0], n[1], n[2]);
+      break;
+    case KELVORCylinderType: {
+      auto* c = static_cast<KELCSCylinder*>(leaf);
+      n[0] = n[1] = n[2] = kNaN;
+      c->GetAxisOrigin(p[0], p[1], p[2]);
+      c->GetAxisDirection(n[0], n[1], n[2]);
+      a = c->GetRadius();
+      if (!(a >= 0.0)) return false;
+      break;
+    }
+    case KELVORConeType: {
+      auto* c = static_cast<KELCSCone*>(leaf);
+      n[0] = n[1] = n[2] = kNaN;
+      c->GetAxisOrigin(p[0], p[1], p[2]);
+      c->GetAxisDirection(n[0], n[1], n[2]);
+      a = c->GetAngle();
+      if (!(a > 0.0 && a < 1.5707963267948966)) return false;
+      break;
+    }
+    case KELVORSphereType: {
+      auto* c = static_cast<KELCSSphere*>(leaf);
+      c->GetCenter(p[0], p[1], p[2]);
+      a = c->GetRadius();
+      dir = false;
+      if (!(a >= 0.0)) return false;
+      break;
+    }
+    case KELVORTorusType: {
+      auto* c = static_cast<KELCSTorus*>(leaf);
+      n[0] = n[1] = n[2] = kNaN;
+      c->GetCenter(p[0], p[1], p[2]);
+      c->GetNormal(n[0], n[1], n[2]);
+      a = c->GetMajorRadius();
+      b = c->GetMinorRadius();
+      if (!(a > 0.0) || !(b > 0.0)) return false;
+      break;
+    }
+    default:
+      return false;
+  }
+  if (!Finite(p, 3) || !Finite(n, 3) || !std::isfinite(a) || !std::isfinite(b)) return false;
+  Vector3d nd = V(n);
+  if (dir) {
+    if (nd.norm() < 1e-300) return false;
+    nd.normalize();
+  }
+  Put(V(p), g.p0);
+  Put(nd, g.d0);
+  g.a0 = a;
+  g.b0 = b;
+  return true;
+}
+
+bool IsLength(int kind) { return kind != KELVORConeType; }
+
+// Nearest parameter of a curve to a point, by sampling then Newton steps.
+double NearestParameter(KELCSCurve* c, const Vector3d& q) {
+  double s = kNaN, e = kNaN;
+  c->GetLimits(s, e);
+  if (!std::isfinite(s) || !std::isfinite(e)) return 0.0;
+  double best = s, bestD = std::numeric_limits<double>::infinity();
+  for (int i = 0; i <= 64; ++i) {
+    const double t = s + (e - s) * i / 64.0;
+    double p[3] = {kNaN, kNaN, kNaN};
+    c->Evaluate(t, p, nullptr, nullptr);
+    if (!Finite(p, 3)) continue;
+    const double dd = (V(p) - q).squaredNorm();
+    if (dd < bestD) {
+      bestD = dd;
+      best = t;
+    }
+  }
+  for (int k = 0; k < 8; ++k) {
+    double p[3] = {kNaN, kNaN, kNaN}, d1[3] = {kNaN, kNaN, kNaN}, d2[3] = {0, 0, 0};
+    c->Evaluate(best, p, d1, d2);
+    if (!Finite(p, 3) || !Finite(d1, 3) || !Finite(d2, 3)) break;
+    const Vector3d w = V(p) - q;
+    const double f = w.dot(V(d1)), df = V(d1).squaredNorm() + w.dot(V(d2));
+    if (std::fabs(df) < 1e-300) break;
+    best = std::clamp(best - f / df, std::min(s, e), std::max(s, e));
+  }
+  return best;
+}
+
+int Find(std::vector<int>& parent, int i) {
+  while (parent[i] != i) i = parent[i] = parent[parent[i]];
+  return i;
+}
+
+}  // namespace
+
+void KELVORSolverData::Setup(bool iWithTargets) {
+  geos.clear();
+  bodies.clear();
+  scalars.clear();
+  cons.clear();
+  eqs.clear();
+  monitors.clear();
+  comps.clear();
+  staticCons.clear();
+  bodyOf.clear();
+  geoOf.clear();
+
+  // Read every leaf once, unscaled.
+  for (KELCSGeometryLeaf* leaf : leaves) {
+    Geo g;
+    g.leaf = leaf;
+    if (!ReadLeaf(leaf, g)) continue;
+    geoOf[leaf] = static_cast<int>(geos.size());
+    geos.push_back(g);
+  }
+  // Characteristic length: invariant under rigid motions, proportional under scaling.
+  Vector3d centre = Vector3d::Zero();
+  for (const Geo& g : geos) centre += V(g.p0);
+  if (!geos.empty()) centre /= static_cast<double>(geos.size());
+  double span = 0.0;
+  for (const Geo& g : geos) {
+    span = std::max(span, 2.0 * (V(g.p0) - centre).norm());
+    if (IsLength(g.kind)) span = std::max(span, 2.0 * std::max(g.a0, g.b0));
+  }
+  L = span > 1e-300 ? span : 1.0;
+  for (Geo& g : geos) {
+    Put(Vector3d(V(g.p0) / L), g.p0);
+    if (IsLength(g.kind)) {
+      g.a0 /= L;
+      g.b0 /= L;
+    }
+  }
+  // Bodies: one per rigid set with members, one per leaf outside sets.
+  for (KELCSRigidSet* s : sets) {
+    Body b;
+    b.owner = s;
+    b.fixed = fixed.count(s) > 0;
+    for (size_t gi = 0; gi < geos.size(); ++gi) {
+      auto it = membership.find(geos[gi].leaf);
+      if (it != membership.end() && it->second == s) {
+        b.geos.push_back(static_cast<int>(gi));
+        if (fixed.count(geos[gi].leaf)) b.fixed = true;
+      }
+    }
+    if (b.geos.empty()) continue;
+    bodyOf[s] = static_cast<int>(bodies.size());
+    bodies.push_back(b);
+  }
+  for (size_t gi = 0; gi < geos.size(); ++gi) {
+    auto it = membership.find(geos[gi].leaf);
+    if (it != membership.end() && bodyOf.count(it->second)) {
+      bodyOf[geos[gi].leaf] = bodyOf[it->second];
+      continue;
+    }
+    Body b;
+    b.owner = geos[gi].leaf;
+    b.fixed = fixed.count(geos[gi].leaf) > 0;
+    b.geos.push_back(static_cast<int>(gi));
+    bodyOf[geos[gi].leaf] = static_cast<int>(bodies.size());
+    bodies.push_back(b);
+  }
+  for (size_t bi = 0; bi < bodies.size(); ++bi) {
+    Body& b = bodies[bi];
+    Vector3d c = Vector3d::Zero();
+    for (int g : b.geos) {
+      geos[g].body = static_cast<int>(bi);
+      c += V(geos[g].p0);
+    }
+    Put(Vector3d(c / static_cast<double>(b.geos.size())), b.c0);
+  }
+  // Size unknowns of free leaves.
+  auto addScalar = [&](ScalarKind kind, double x, double scale, KELCSVariable* v) {
+    Scalar s;
+    s.kind = kind;
+    s.x = s.x0 = x;
+    s.scale = scale;
+    s.variable = v;
+    scalars.push_back(s);
+    return static_cast<int>(scalars.size()) - 1;
+  };
+  for (Geo& g : geos) {
+    if (bodies[g.body].fixed) continue;
+    const double scale = IsLength(g.kind) ? L : 1.0;
+    if (g.kind == KELVORCircleType || g.kind == KELVORCylinderType || g.kind == KELVORSphereType ||
+        g.kind == KELVORConeType || g.kind == KELVORTorusType)
+      g.sa = addScalar(kSize, g.a0, scale, nullptr);
+    if (g.kind == KELVORTorusType) g.sb = addScalar(kSize, g.b0, scale, nullptr);
+  }
+  // Variables: those bound to dimensions take the unit of their dimension.
+  std::unordered_map<KELCSVariable*, int> varOf;
+  auto variable = [&](KELCSVariable* v, double scale) {
+    auto it = varOf.find(v);
+    if (it != varOf.end()) return it->second;
+    const int s = addScalar(kVariable, v->GetValue() / scale, scale, v);
+    varOf[v] = s;
+    return s;
+  };
+  for (const ConDef& def : conDefs) {
+    auto* dim = dynamic_cast<KELCSGeomDimConstraint*>(def.constraint);
+    auto it = dim ? bound.find(dim) : bound.end();
+    if (it != bound.end() && it->second)
+      variable(it->second, def.constraint->GetType() == KELVORAngleType ? 1.0 : L);
+  }
+  for (KELCSVariable* v : freeVariables)
+    if (v) variable(v, 1.0);
+  for (KELCSEquation* e : equations)
+    for (int i = 0; i < e->GetNbVariables(); ++i)
+      if (e->GetVariable(i)) variable(e->GetVariable(i), 1.0);
+
+  // Constraints with their rows and branches chosen at the start pose.
+  for (const ConDef& def : conDefs) {
+    Con c;
+    c.source = def.constraint;
+    c.ctx.kind = def.constraint->GetType();
+    c.ctx.keepBranches = chirality != 0;
+    bool ok = true;
+    for (int i = 0; i < 3; ++i) {
+      if (!def.g[i]) continue;
+      auto it = geoOf.find(def.g[i]);
+      if (it == geoOf.end()) ok = false;
+      else c.geo[i] = it->second;
+    }
+    if (!ok || c.geo[0] < 0) continue;
+    if (Commutes(c.ctx.kind) && c.geo[1] >= 0 && geos[c.geo[1]].kind < geos[c.geo[0]].kind)
+      std::swap(c.geo[0], c.geo[1]);
+    auto* dim = dynamic_cast<KELCSGeomDimConstraint*>(def.constraint);
+    auto bt = dim ? bound.find(dim) : bound.end();
+    if (bt != bound.end() && bt->second) {
+      c.valueScalar = varOf[bt->second];
+    } else {
+      double v = kNaN;
+      int rc = 0;
+      if (auto* x = dynamic_cast<KELCSDistance*>(def.constraint)) rc = x->GetDistance(v), v /= L;
+      else if (auto* y = dynamic_cast<KELCSRadius*>(def.constraint)) rc = y->GetRadius(v), v /= L;
+      else if (auto* z = dynamic_cast<KELCSAngle*>(def.constraint)) rc = z->GetAngle(v), v *= M_PI / 180.0;
+      else v = 0.0;
+      if (rc != 0 || !std::isfinite(v)) continue;
+      c.ctx.target = v;
+    }
+    if (auto* a = dynamic_cast<KELCSAngle*>(def.constraint)) c.ctx.alignment = a->GetAlignment();
+    if (auto* co = dynamic_cast<KELCSCoincidence*>(def.constraint))
+      c.ctx.orientation = co->GetCircleTorusOrientation();
+    // A point on a general curve solves for its parameter too.
+    if (c.ctx.kind == KELVORCoincidenceType && c.geo[1] >= 0 && geos[c.geo[0]].kind == KELVORPointType &&
+        geos[c.geo[1]].kind == KELVORCurveType) {
+      Geo& cg = geos[c.geo[1]];
+      auto* curve = static_cast<KELCSCurve*>(cg.leaf);
+      double t = 0.0;
+      if (!def.constraint->GetHelpParameter(cg.leaf, t)) t = NearestParameter(curve, V(geos[c.geo[0]].p0) * L);
+      double p[3] = {kNaN, kNaN, kNaN}, d1[3] = {kNaN, kNaN, kNaN};
+      curve->Evaluate(t, p, d1, nullptr);
+      if (!Finite(p, 3) || !Finite(d1, 3)) continue;
+      const double speed = V(d1).norm();
+      const double scale = speed > 1e-300 ? L / speed : 1.0;
+      c.curveGeo = c.geo[1];
+      c.curveScalar = addScalar(kCurveParameter, t / scale, scale, nullptr);
+    }
+    Engine en{*this};
+    c.ctx.mode = 1;
+    double out[kMaxRows];
+    c.rows = en.EvalCon<double>(c, nullptr, out);
+    c.ctx.mode = 0;
+    if (c.rows <= 0) continue;
+    cons.push_back(c);
+  }
+  for (KELCSEquation* e : equations) {
+    Eq q;
+    q.source = e;
+    for (int i = 0; i < e->GetNbVariables(); ++i)
+      if (e->GetVariable(i)) q.scalars.push_back(varOf[e->GetVariable(i)]);
+    if (q.scalars.size() != static_cast<size_t>(e->GetNbVariables()) || q.scalars.empty()) continue;
+    Engine en{*this};
+    double v = 0.0;
+    std::vector<double> g;
+    if (!en.EvalEq(q, v, &g)) continue;
+    double n = 0.0;
+    for (double x : g) n += x * x;
+    q.rowScale = n > 1e-300 ? 1.0 / std::sqrt(n) : 1.0;
+    eqs.push_back(q);
+  }
+  // Orientation of coplanar point triples linked by at least two distances.
+  if (chirality) {
+    std::unordered_map<int, std::vector<int>> onPlane;
+    std::unordered_map<int, std::unordered_set<int>> linked;
+    for (const Con& c : cons) {
+      if (c.geo[1] < 0) continue;
+      const int k0 = geos[c.geo[0]].kind, k1 = geos[c.geo[1]].kind;
+      if (c.ctx.kind == KELVORCoincidenceType && k0 == KELVORPointType && k1 == KELVORPlaneType)
+        onPlane[c.geo[1]].push_back(c.geo[0]);
+      if (c.ctx.kind == KELVORDistanceType && k0 == KELVORPointType && k1 == KELVORPointType) {
+        linked[c.geo[0]].insert(c.geo[1]);
+        linked[c.geo[1]].insert(c.geo[0]);
+      }
+    }
+    Engine en{*this};
+    for (auto& [plane, pts] : onPlane) {
+      std::unordered_set<int> on(pts.begin(), pts.end());
+      for (int i : pts) {
+        std::vector<int> nb;
+        for (int j : linked[i])
+          if (on.count(j)) nb.push_back(j);
+        for (size_t a = 0; a < nb.size(); ++a)
+          for (size_t b = a + 1; b < nb.size(); ++b) {
+            Monitor m;
+            m.p[0] = i;
+            m.p[1] = nb[a];
+            m.p[2] = nb[b];
+            m.plane = plane;
+            const double v = en.MonitorValue(m);
+            if (std::fabs(v) < 1e-9) continue;
+            m.sign = v < 0.0 ? -1 : 1;
+            monitors.push_back(m);
+          }
+      }
+    }
+  }
+  // Components over the unknowns the constraints tie together.
+  const int nb = static_cast<int>(bodies.size());
+  std::vector<int> parent(nb + scalars.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  auto unite = [&](int a, int b) { parent[Find(parent, a)] = Find(parent, b); };
+  std::vector<std::vector<int>> nodesOfCon(cons.size());
+  for (size_t k = 0; k < cons.size(); ++k) {
+    std::vector<int>& nodes = nodesOfCon[k];
+    const Con& c = cons[k];
+    for (int i = 0; i < 3; ++i) {
+      if (c.geo[i] < 0) continue;
+      const Geo& g = geos[c.geo[i]];
+      if (!bodies[g.body].fixed) nodes.push_back(g.body);
+      if (g.sa >= 0) nodes.push_back(nb + g.sa);
+      if (g.sb >= 0) nodes.push_back(nb + g.sb);
+    }
+    if (c.valueScalar >= 0) nodes.push_back(nb + c.valueScalar);
+    if (c.curveScalar >= 0) nodes.push_back(nb + c.curveScalar);
+    for (size_t i = 1; i < nodes.size(); ++i) unite(nodes[0], nodes[i]);
+  }
+  for (const Eq& e : eqs)
+    for (size_t i = 1; i < e.scalars.size(); ++i) unite(nb + e.scalars[0], nb + e.scalars[i]);
+  std::unordered_map<int, int> compOf;
+  auto comp = [&](int node) {
+    const int root = Find(parent, node);
+    auto it = compOf.find(root);
+    if (it != compOf.end()) return it->second;
+    compOf[root] = static_cast<int>(comps.size());
+    comps.emplace_back();
+    return static_cast<int>(comps.size()) - 1;
+  };
+  for (size_t k = 0; k < cons.size(); ++k) {
+    if (nodesOfCon[k].empty()) {
+      staticCons.push_back(static_cast<int>(k));
+      continue;
+    }
+    const int ci = comp(nodesOfCon[k][0]);
+    Con& c = cons[k];
+    c.comp = ci;
+    c.row = comps[ci].rows;
+    comps[ci].rows += c.rows;
+    comps[ci].cons.push_back(static_cast<int>(k));
+  }
+  for (size_t k = 0; k < eqs.size(); ++k) {
+    const int ci = comp(nb + eqs[k].scalars[0]);
+    eqs[k].comp = ci;
+    eqs[k].row = comps[ci].rows++;
+    comps[ci].eqs.push_back(static_cast<int>(k));
+  }
+  if (iWithTargets)
+    for (const Target& t : targets) {
+      auto bt = bodyOf.find(t.geometry);
+      if (t.rigid && bt != bodyOf.end() && !bodies[bt->second].fixed) comps[comp(bt->second)].driven = true;
+      auto gt = geoOf.find(t.geometry);
+      if (t.size && gt != geoOf.end()) {
+        if (geos[gt->second].sa >= 0) comps[comp(nb + geos[gt->second].sa)].driven = true;
+        if (geos[gt->second].sb >= 0) comps[comp(nb + geos[gt->second].sb)].driven = true;
+      }
+    }
+  for (int bi = 0; bi < nb; ++bi) {
+    if (bodies[bi].fixed) continue;
+    auto it = compOf.find(Find(parent, bi));
+    if (it == compOf.end()) continue;
+    Component& C = comps[it->second];
+    bodies[bi].comp = it->second;
+    bodies[bi].col = C.cols;
+    C.cols += 6;
+    C.bodies.push_back(bi);
+  }
+  for (size_t si = 0; si < scalars.size(); ++si) {
+    auto it = compOf.find(Find(parent, nb + static_cast<int>(si)));
+    if (it == compOf.end()) continue;
+    Component& C = comps[it->second];
+    scalars[si].comp = it->second;
+    scalars[si].col = C.cols++;
+    C.scalars.push_back(static_cast<int>(si));
+  }
+  for (size_t k = 0; k < monitors.size(); ++k) {
+    Monitor& m = monitors[k];
+    for (int i = 0; i < 3 && m.comp < 0; ++i) m.comp = bodies[geos[m.p[i]].body].comp;
+    if (m.comp >= 0) comps[m.comp].monitors.push_back(static_cast<int>(k));
+  }
+  nbComponents = static_cast<int>(comps.size());
+}
+
+void KELVORSolverData::Solve() {
+  iterations = 0;
+  diagnostic = KELVORSolved;
+  Setup(dynamicMode != 0);
+  if (tool) {
+    tool->BeginStream("KELVORRecord");
+    for (const Geo& g : geos)
+      if (g.kind == KELVORCurveType) {
+        unsigned id = 0;
+        tool->Stream3DCurve(static_cast<KELCSCurve*>(g.leaf), id);
+      }
+    tool->EndStream();
+  }
+  Engine en{*this};
+  const double tolCons = en.ConsistencyTolerance();
+  bool inconsistent = false, redundant = false, anyDriven = false, drivenMoved = false;
+  for (int k : staticCons) {
+    double out[kMaxRows];
+    const int n = en.EvalCon<double>(cons[k], nullptr, out);
+    for (int i = 0; i < n; ++i)
+      if (std::fabs(out[i]) > tolCons) inconsistent = true;
+    redundant = true;
+  }
+  for (const Target& t : targets)
+    if (dynamicMode && ((t.rigid && bodyOf.count(t.geometry)) || (t.size && geoOf.count(t.geometry))))
+      anyDriven = true;
+  for (int ci = 0; ci < static_cast<int>(comps.size()); ++ci) {
+    Component& C = comps[ci];
+    VectorXd r;
+    const bool solved = !C.driven && en.Linearise(ci, 2, r, nullptr) && r.lpNorm<Eigen::Infinity>() <= 1e-14;
+    if (!solved) {
+      const auto start = en.Save(ci);
+      if (C.driven) en.Follow(ci, iterations);
+      if (!en.Polish(ci, iterations, 50)) {
+        en.Restore(ci, start);
+        inconsistent = true;
+        continue;
+      }
+    }
+    if (C.driven) {
+      for (int b : C.bodies)
+        if (en.Moved(bodies[b])) drivenMoved = true;
+      for (int s : C.scalars)
+        if (scalars[s].kind == kSize && std::fabs(scalars[s].x - scalars[s].x0) * scalars[s].scale > distanceTolerance)
+          drivenMoved = true;
+    }
+    if (diagnosticsMode && C.rows > 0) {
+      std::vector<Trip> trips;
+      if (en.Linearise(ci, 2, r, &trips)) {
+        SpMat J(C.rows, C.cols);
+        J.setFromTriplets(trips.begin(), trips.end());
+        J.makeCompressed();
+        if (C.cols < C.rows) {
+          redundant = true;
+        } else {
+          Eigen::SparseQR<SpMat, Eigen::COLAMDOrdering<int>> qr;
+          qr.setPivotThreshold(1e-9);
+          SpMat Jt = J.transpose();
+          Jt.makeCompressed();
+          qr.compute(Jt);
+          if (qr.info() == Eigen::Success && qr.rank() < C.rows) redundant = true;
+        }
+      }
+    }
+  }
+  // Outputs: absolute motions of the bodies that moved, and the changed sizes.
+  for (Body& b : bodies) {
+    if (b.fixed || b.comp < 0 || !en.Moved(b)) continue;
+    const double t[3] = {b.pose.t[0] * L, b.pose.t[1] * L, b.pose.t[2] * L};
+    for (int g : b.geos) geos[g].leaf->ApplyTransformation(b.pose.R, t);
+    if (b.owner && b.owner->GetType() == KELVORRigidSetType) b.owner->ApplyTransformation(b.pose.R, t);
+  }
+  for (const Geo& g : geos) {
+    if (g.sa >= 0 && en.SizeChanged(g, g.sa)) {
+      const double v = scalars[g.sa].x * scalars[g.sa].scale;
+      switch (g.kind) {
+        case KELVORCircleType: static_cast<KELCSCircle*>(g.leaf)->SetRadius(v); break;
+        case KELVORCylinderType: static_cast<KELCSCylinder*>(g.leaf)->SetRadius(v); break;
+        case KELVORSphereType: static_cast<KELCSSphere*>(g.leaf)->SetRadius(v); break;
+        case KELVORConeType: static_cast<KELCSCone*>(g.leaf)->SetAngle(v); break;
+        case KELVORTorusType: static_cast<KELCSTorus*>(g.leaf)->SetMajorRadius(v); break;
+        default: break;
+      }
+    }
+    if (g.sb >= 0 && en.SizeChanged(g, g.sb))
+      static_cast<KELCSTorus*>(g.leaf)->SetMinorRadius(scalars[g.sb].x * scalars[g.sb].scale);
+  }
+  for (const Scalar& s : scalars)
+    if (s.kind == kVariable && s.variable) s.variable->SetValue(s.x * s.scale);
+  if (inconsistent) diagnostic = KELVORNotConsistent;
+  else if (redundant) diagnostic = KELVOROverConstrained;
+  else if (anyDriven && !drivenMoved) diagnostic = KELVORNotChanged;
+  else diagnostic = KELVORSolved;
+}
+
+int KELVORSolverData::DegreesOfFreedom(KELCSGeometry* iRef, unsigned& oT, unsigned& oR, unsigned& oS,
+                                       KELVORDOFStatus oStatus[6], double oRows[6][7]) {
+  oT = oR = oS = 0;
+  for (int i = 0; i < 6; ++i) {
+    oStatus[i] = KELVORDOFNone;
+    for (int j = 0; j < 7; ++j) oRows[i][j] = 0.0;
+  }
+  Setup(false);
+  auto it = bodyOf.find(iRef);
+  if (!iRef || it == bodyOf.end()) return 1;
+  const Body& b = bodies[it->second];
+  if (b.fixed) return 0;
+  Engine en{*this};
+  MatrixXd Mr(0, 6);
+  if (b.comp >= 0) {
+    const Component& C = comps[b.comp];
+    VectorXd r;
+    std::vector<Trip> trips;
+    if (!en.Linearise(b.comp, 2, r, &trips)) return 2;
+    // Motions of the reference that the rest of the problem cannot absorb.
+    std::vector<Trip> ref, other;
+    for (const Trip& t : trips) {
+      if (t.col() >= b.col && t.col() < b.col + 6) ref.emplace_back(t.row(), t.col() - b.col, t.value());
+      else other.emplace_back(t.row(), t.col() < b.col ? t.col() : t.col() - 6, t.value());
+    }
+    MatrixXd Jr = MatrixXd::Zero(C.rows, 6);
+    for (const Trip& t : ref) Jr(t.row(), t.col()) += t.value();
+    Mr = Jr;
+    if (C.cols > 6 && C.rows > 0) {
+      SpMat Jo(C.rows, C.cols - 6);
+      Jo.setFromTriplets(other.begin(), other.end());
+      Jo.makeCompressed();
+      Eigen::SparseQR<SpMat, Eigen::COLAMDOrdering<int>> qr;
+      qr.setPivotThreshold(1e-9);
+      qr.compute(Jo);
+      if (qr.info() != Eigen::Success) return 2;
+      for (int k = 0; k < 6; ++k) {
+        const VectorXd col = Jr.col(k);
+        const VectorXd x = qr.solve(col);
+        Mr.col(k) = col - Jo * x;
+      }
+    }
+  }
+  // Null space of the reference's motions, then its translations, rotations and screws.
+  MatrixXd B;
+  if (Mr.rows() == 0) {
+    B = MatrixXd::Identity(6, 6);
+  } else {
+    Eigen::JacobiSVD<MatrixXd> svd(Mr, Eigen::ComputeFullV);
+    const VectorXd sv = svd.singularValues();
+    const double thr = 1e-7 * std::max(1.0, sv.size() ? sv[0] : 0.0);
+    int rank = 0;
+    for (int i = 0; i < sv.size(); ++i)
+      if (sv[i] > thr) ++rank;
+    B = svd.matrixV().rightCols(6 - rank);
+  }
+  const int q = static_cast<int>(B.cols());
+  if (q == 0) return 0;
+  const Matrix3d R = M(b.pose.R);
+  const Vector3d c = (R * V(b.c0) + V(b.pose.t)) * L;  // reference point, world units
+  const MatrixXd W = B.topRows(3);
+  Eigen::JacobiSVD<MatrixXd> ws(W, Eigen::ComputeFullU | Eigen::ComputeFullV);
+  const VectorXd wsv = ws.singularValues();
+  int rw = 0;
+  for (int i = 0; i < wsv.size(); ++i)
+    if (wsv[i] > 1e-7) ++rw;
+  // Pure translations: combinations without rotation.
+  MatrixXd Tdir(3, 0);
+  if (q - rw > 0) {
+    const MatrixXd Y = ws.matrixV().rightCols(q - rw);
+    const MatrixXd Tv = B.bottomRows(3) * Y;
+    Eigen::JacobiSVD<MatrixXd> ts(Tv, Eigen::ComputeFullU);
+    int rt = 0;
+    for (int i = 0; i < ts.singularValues().size(); ++i)
+      if (ts.singularValues()[i] > 1e-7) ++rt;
+    Tdir = ts.matrixU().leftCols(rt);
+  }
+  const Matrix3d PT = Tdir.cols() ? Matrix3d(Tdir * Tdir.transpose()) : Matrix3d(Matrix3d::Zero());
+  int row = 0;
+  for (int i = 0; i < Tdir.cols() && row < 6; ++i, ++row) {
+    oStatus[row] = KELVORDOFTranslation;
+    for (int k = 0; k < 3; ++k) oRows[row][k] = Tdir(k, i);
+    ++oT;
+  }
+  struct Axis {
+    Vector3d p, u;
+    double pitch;
+  };
+  std::vector<Axis> rots, screws;
+  for (int i = 0; i < rw; ++i) {
+    const Vector3d u = ws.matrixU().col(i);
+    // The twist of the null space whose rotation is u.
+    const VectorXd y = ws.matrixV().col(i) / wsv[i];
+    const VectorXd tw = B * y;
+    Vector3d vc = tw.tail<3>() * L;  // velocity of the reference point
+    vc -= PT * vc;
+    const double pitch = u.dot(vc);
+    const Vector3d p = c + u.cross(vc - pitch * u);
+    if (std::fabs(pitch) * 1.0 <= distanceTolerance) rots.push_back({p, u, 0.0});
+    else screws.push_back({p, u, pitch});
+  }
+  for (const Axis& a : rots) {
+    if (row >= 6) break;
+    oStatus[row] = KELVORDOFRotation;
+    for (int k = 0; k < 3; ++k) {
+      oRows[row][k] = a.p[k];
+      oRows[row][3 + k] = a.u[k];
+    }
+    ++row;
+    ++oR;
+  }
+  for (const Axis& a : screws) {
+    if (row >= 6) break;
+    oStatus[row] = KELVORDOFScrew;
+    for (int k = 0; k < 3; ++k) {
+      oRows[row][k] = a.p[k];
+      oRows[row][3 + k] = a.u[k];
+    }
+    oRows[row][6] = a.pitch;
+    ++row;
+    ++oS;
+  }
+  return 0;
+}
+
+bool KELVORSolverData::Probe(int& oRows, int& oCols, std::vector<double>& oJ, std::vector<double>& oFD,
+                             double iStep) {
+  Setup(false);
+  Engine en{*this};
+  int rows = 0, cols = 0;
+  std::vector<int> r0, c0;
+  for (const Component& C : comps) {
+    r0.push_back(rows);
+    c0.push_back(cols);
+    rows += C.rows;
+    cols += C.cols;
+  }
+  oRows = rows;
+  oCols = cols;
+  oJ.assign(static_cast<size_t>(rows) * cols, 0.0);
+  oFD.assign(static_cast<size_t>(rows) * cols, 0.0);
+  for (int ci = 0; ci < static_cast<int>(comps.size()); ++ci) {
+    const Component& C = comps[ci];
+    VectorXd r, rp, rm;
+    std::vector<Trip> trips;
+    if (!en.Linearise(ci, 2, r, &trips)) return false;
+    for (const Trip& t : trips) oJ[static_cast<size_t>(r0[ci] + t.row()) * cols + c0[ci] + t.col()] += t.value();
+    for (int j = 0; j < C.cols; ++j) {
+      double x = 0.0;
+      for (int s : C.scalars)
+        if (scalars[s].col == j) x = scalars[s].x;
+      const double h = iStep * std::max(1.0, std::fabs(x));
+      const auto saved = en.Save(ci);
+      VectorXd dx = VectorXd::Zero(C.cols);
+      dx[j] = h;
+      en.Apply(ci, dx);
+      const bool okp = en.Linearise(ci, 0, rp, nullptr);
+      en.Restore(ci, saved);
+      dx[j] = -h;
+      en.Apply(ci, dx);
+      const bool okm = en.Linearise(ci, 0, rm, nullptr);
+      en.Restore(ci, saved);
+      if (!okp || !okm) return false;
+      for (int i = 0; i < C.rows; ++i)
+        oFD[static_cast<size_t>(r0[ci] + i) * cols + c0[ci] + j] = (rp[i] - rm[i]) / (2.0 * h);
+    }
+  }
+  return true;
+}

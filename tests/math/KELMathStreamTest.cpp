@@ -1,0 +1,349 @@
+// The labelled binary stream: round trips in memory and in a file, and
+// damaged bytes that must fail cleanly.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KELError.h"
+#include "KELMath3x3Matrix.h"
+#include "KELMathAxis.h"
+#include "KELMathPlane.h"
+#include "KELMathPoint.h"
+#include "KELMathPoint2D.h"
+#include "KELMathStream.h"
+#include "KELMathTransformation.h"
+#include "KELMathTransformation2D.h"
+
+namespace {
+const double kCoefs[12] = {0.0, -1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 5.0, -2.5, 1e-300};
+const unsigned char kBytes[5] = {0, 1, 0x7f, 0x80, 0xff};
+
+// One record of every kind, with labels empty and not.
+void WriteSample(KELMathStream& ioStream) {
+  ioStream.WriteBoolean(true, "flag");
+  ioStream.WriteChar(0xfe);
+  ioStream.WriteCharArray(kBytes, 5, "bytes");
+  ioStream.WriteShort(-12345);
+  ioStream.WriteLong(-2147483647 - 1, "min");
+  ioStream.WriteULong(4294967295u);
+  ioStream.WriteUInt64(0x0123456789abcdefull);
+  ioStream.WriteFloat(1.5f);
+  ioStream.WriteDouble(-0.1, "ZEBValue");
+  ioStream.WriteDoubleArray({1.0, 2.0, 3.0});
+  ioStream.WriteLongArray({-1, 0, 7});
+  ioStream.WriteString("ZEB version name", "ZEBVersion");
+  ioStream.WriteString(nullptr);
+  ioStream.WritePoint(KELMathPoint(1.0, 2.0, 3.0));
+  ioStream.WriteVector(KELMathVector(-1.0, 0.5, 0.25));
+  ioStream.WritePoint2D(KELMathPoint2D(7.0, 8.0));
+  ioStream.WriteVector2D(KELMathVector2D(0.0, -9.0));
+  ioStream.WritePlane(KELMathPlane(KELMathPoint(1, 1, 1), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1)));
+  ioStream.WriteAxis(KELMathAxis(KELMathPoint(0, 0, 5), KELMathVector(0, 1, 0), KELMathVector(-1, 0, 0),
+                                 KELMathVector(0, 0, 1)));
+  ioStream.WriteTransformation(KELMathTransformation(kCoefs));
+  ioStream.WriteTransformation2D(KELMathTransformation2D(kCoefs));
+  ioStream.Write3x3Matrix(KELMath3x3Matrix(kCoefs));
+}
+
+// Reads the sample back; true when every value is the one written.
+bool ReadSample(KELMathStream& ioStream) {
+  bool ok = true;
+  bool flag = false;
+  ok &= ioStream.ReadBoolean(flag, "flag") && flag;
+  unsigned char c = 0;
+  ok &= ioStream.ReadChar(c) && c == 0xfe;
+  unsigned char bytes[5] = {};
+  ok &= ioStream.ReadCharArray(bytes, 5, "bytes") && std::memcmp(bytes, kBytes, 5) == 0;
+  short s = 0;
+  ok &= ioStream.ReadShort(s) && s == -12345;
+  int32_t l = 0;
+  ok &= ioStream.ReadLong(l, "min") && l == -2147483647 - 1;
+  uint32_t u = 0;
+  ok &= ioStream.ReadULong(u) && u == 4294967295u;
+  uint64_t q = 0;
+  ok &= ioStream.ReadUInt64(q) && q == 0x0123456789abcdefull;
+  float f = 0;
+  ok &= ioStream.ReadFloat(f) && f == 1.5f;
+  double d = 0;
+  ok &= ioStream.ReadDouble(d, "ZEBValue") && d == -0.1;
+  std::vector<double> da;
+  ok &= ioStream.ReadDoubleArray(da) && da == std::vector<double>({1.0, 2.0, 3.0});
+  std::vector<int> la;
+  ok &= ioStream.ReadLongArray(la) && la == std::vector<int>({-1, 0, 7});
+  std::unique_ptr<char[]> name(ioStream.ReadString("ZEBVersion"));
+  ok &= name && std::string(name.get()) == "ZEB version name";
+  std::unique_ptr<char[]> empty(ioStream.ReadString());
+  ok &= empty && empty[0] == '\0';
+  KELMathPoint p;
+  ok &= ioStream.ReadPoint(p) && p.GetX() == 1.0 && p.GetY() == 2.0 && p.GetZ() == 3.0;
+  KELMathVector v;
+  ok &= ioStream.ReadVector(v) && v.GetX() == -1.0 && v.GetY() == 0.5 && v.GetZ() == 0.25;
+  KELMathPoint2D p2;
+  ok &= ioStream.ReadPoint2D(p2) && p2.GetX() == 7.0 && p2.GetY() == 8.0;
+  KELMathVector2D v2;
+  ok &= ioStream.ReadVector2D(v2) && v2.GetX() == 0.0 && v2.GetY() == -9.0;
+  KELMathPlane plane;
+  ok &= ioStream.ReadPlane(plane) && plane.GetOrigin().GetX() == 1.0 && plane.GetNormal().GetX() == 1.0;
+  KELMathAxis axis;
+  ok &= ioStream.ReadAxis(axis) && axis.GetOrigin().GetZ() == 5.0 && axis.GetSecondDirection().GetX() == -1.0;
+  KELMathTransformation t;
+  double coefs[12];
+  ok &= ioStream.ReadTransformation(t);
+  t.GetCoef(coefs);
+  ok &= std::memcmp(coefs, kCoefs, sizeof(coefs)) == 0;
+  KELMathTransformation2D t2;
+  ok &= ioStream.ReadTransformation2D(t2);
+  t2.GetCoef(coefs);
+  ok &= std::memcmp(coefs, kCoefs, 6 * sizeof(double)) == 0;
+  KELMath3x3Matrix m;
+  ok &= ioStream.Read3x3Matrix(m);
+  m.GetCoef(coefs);
+  ok &= std::memcmp(coefs, kCoefs, 9 * sizeof(double)) == 0;
+  return ok;
+}
+
+std::vector<unsigned char> SampleBytes() {
+  KELMathStream stream;
+  WriteSample(stream);
+  EXPECT_EQ(stream.GetStatus(), S_OK);
+  const KELMathStreamImpl* impl = stream.GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+// Reads the sample from the given bytes; the stream's status afterwards.
+HRESULT ReadBytes(const std::vector<unsigned char>& iBytes, bool* oSame = nullptr) {
+  KELMathStream stream(new KELMathStreamImpl(iBytes.data(), iBytes.size()));
+  const bool same = ReadSample(stream);
+  if (oSame) *oSame = same;
+  // A failed stream stays failed: the next read gives nothing.
+  if (stream.IsFailed()) {
+    double d = 1.0;
+    EXPECT_FALSE(stream.ReadDouble(d));
+    EXPECT_EQ(d, 0.0);
+  }
+  return stream.GetStatus();
+}
+}  // namespace
+
+TEST(MathStream, MemoryRoundTripOfEveryRecord) {
+  const std::vector<unsigned char> bytes = SampleBytes();
+  bool same = false;
+  EXPECT_EQ(ReadBytes(bytes, &same), S_OK);
+  EXPECT_TRUE(same);
+}
+
+TEST(MathStream, LittleEndianRecordLayout) {
+  KELMathStream stream;
+  stream.WriteLong(0x01020304, "ab");
+  const unsigned char expected[] = {'i', 2, 0, 'a', 'b', 4, 3, 2, 1};
+  ASSERT_EQ(stream.GetImpl()->GetLength(), sizeof(expected));
+  EXPECT_EQ(std::memcmp(stream.GetImpl()->GetData(), expected, sizeof(expected)), 0);
+}
+
+TEST(MathStream, FileRoundTripAndHeader) {
+  const std::string path = ::testing::TempDir() + "KELMathStreamTest.bin";
+  {
+    KELMathStream stream(new KELMathStreamImpl(path.c_str(), true));
+    ASSERT_EQ(stream.GetStatus(), S_OK);
+    int64_t position = 0;
+    short version = 0;
+    stream.OpenWriteStreamHeader(position, version, 1);
+    WriteSample(stream);
+    stream.CloseWriteStreamHeader(position, version);
+    stream.WriteLong(99, "after");
+    EXPECT_EQ(stream.GetStatus(), S_OK);
+    EXPECT_STREQ(stream.GetImpl()->IsFilenamed(), path.c_str());
+  }
+  KELMathStream stream(new KELMathStreamImpl(path.c_str(), false));
+  int64_t position = 0;
+  short version = 0;
+  stream.OpenReadStreamHeader(position, version, 1);
+  EXPECT_EQ(version, KELMathStreamHeaderVersion);
+  EXPECT_TRUE(ReadSample(stream));
+  stream.CloseReadStreamHeader(position, version);
+  int32_t after = 0;
+  EXPECT_TRUE(stream.ReadLong(after, "after"));
+  EXPECT_EQ(after, 99);
+  EXPECT_EQ(stream.GetStatus(), S_OK);
+  std::remove(path.c_str());
+}
+
+TEST(MathStream, MissingFileFails) {
+  KELMathStream stream(new KELMathStreamImpl("/nonexistent-dir/none.bin", false));
+  EXPECT_EQ(stream.GetStatus(), E_FAIL);
+  int32_t value = 5;
+  EXPECT_FALSE(stream.ReadLong(value));
+  EXPECT_EQ(value, 0);
+}
+
+TEST(MathStream, EveryTruncationFailsCleanly) {
+  const std::vector<unsigned char> bytes = SampleBytes();
+  for (size_t length = 0; length < bytes.size(); ++length) {
+    std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
+    EXPECT_EQ(ReadBytes(cut), E_FAIL) << "cut at " << length;
+  }
+}
+
+TEST(MathStream, EveryBitFlipIsReadSafely) {
+  // A flip in a payload value cannot be seen; a flip in a kind, a label or a
+  // count must fail the read, and no flip may crash or over-read.
+  const std::vector<unsigned char> bytes = SampleBytes();
+  int failed = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<unsigned char> damaged = bytes;
+      damaged[i] ^= static_cast<unsigned char>(1u << bit);
+      if (ReadBytes(damaged) == E_FAIL) ++failed;
+    }
+  }
+  EXPECT_GT(failed, 0);
+  // The first byte is a record kind and the second starts its label length:
+  // every flip of them fails.
+  for (size_t i : {0, 1}) {
+    for (int bit = 0; bit < 8; ++bit) {
+      std::vector<unsigned char> damaged = bytes;
+      damaged[i] ^= static_cast<unsigned char>(1u << bit);
+      EXPECT_EQ(ReadBytes(damaged), E_FAIL) << "byte " << i << " bit " << bit;
+    }
+  }
+}
+
+TEST(MathStream, ReadsCheckKindAndLabel) {
+  struct Case {
+    const char* what;
+    const char* writtenLabel;
+    const char* readLabel;
+    bool asDouble;  // read the long record as a double
+    HRESULT status;
+  };
+  const Case cases[] = {
+      {"same label", "count", "count", false, S_OK},
+      {"empty label accepts any", "count", "", false, S_OK},
+      {"other label", "count", "tally", false, E_FAIL},
+      {"label prefix", "count", "coun", false, E_FAIL},
+      {"other kind", "count", "count", true, E_FAIL},
+  };
+  for (const Case& c : cases) {
+    KELMathStream writer;
+    writer.WriteLong(3, c.writtenLabel);
+    const KELMathStreamImpl* w = writer.GetImpl();
+    KELMathStream reader(new KELMathStreamImpl(w->GetData(), w->GetLength()));
+    if (c.asDouble) {
+      double d = 0;
+      reader.ReadDouble(d, c.readLabel);
+    } else {
+      int32_t l = 0;
+      reader.ReadLong(l, c.readLabel);
+      if (c.status == S_OK) {
+        EXPECT_EQ(l, 3) << c.what;
+      }
+    }
+    EXPECT_EQ(reader.GetStatus(), c.status) << c.what;
+  }
+}
+
+TEST(MathStream, StringsAndCountsAreBoundedByTheStream) {
+  // A string record claiming 4 GiB in a 12-byte stream: refused before any
+  // allocation.
+  const unsigned char huge[] = {'s', 0, 0, 0xff, 0xff, 0xff, 0xff, 'a', 'b', 'c', 'd', 'e'};
+  KELMathStream reader(new KELMathStreamImpl(huge, sizeof(huge)));
+  EXPECT_EQ(reader.ReadString(), nullptr);
+  EXPECT_EQ(reader.GetStatus(), E_FAIL);
+
+  const unsigned char manyDoubles[] = {'D', 0, 0, 0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0, 0, 0, 0, 0};
+  KELMathStream arrays(new KELMathStreamImpl(manyDoubles, sizeof(manyDoubles)));
+  std::vector<double> values{1.0};
+  EXPECT_FALSE(arrays.ReadDoubleArray(values));
+  EXPECT_TRUE(values.empty());
+
+  // A terminator inside a string would cut it silently.
+  const unsigned char inner[] = {'s', 0, 0, 3, 0, 0, 0, 'a', 0, 'b'};
+  KELMathStream nul(new KELMathStreamImpl(inner, sizeof(inner)));
+  EXPECT_EQ(nul.ReadString(), nullptr);
+  EXPECT_EQ(nul.GetStatus(), E_FAIL);
+}
+
+TEST(MathStream, StringMemBookRefusesWhatDoesNotFit) {
+  struct Case {
+    const char* text;
+    int size;
+    bool ok;
+  };
+  const Case cases[] = {{"", 1, true}, {"abc", 4, true}, {"abcd", 4, false},
+                        {"0123456789012345678901234567890", 32, true},
+                        {"01234567890123456789012345678901", 32, false},
+                        {"01234567890123456789012345678901", 33, true}};
+  for (const Case& c : cases) {
+    KELMathStream writer;
+    writer.WriteString(c.text, "ZEBVersion");
+    const KELMathStreamImpl* w = writer.GetImpl();
+    KELMathStream reader(new KELMathStreamImpl(w->GetData(), w->GetLength()));
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof(buffer));
+    int length = -1;
+    EXPECT_EQ(reader.GetImpl()->ReadStringMemBook(c.size, buffer, length, ""), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_STREQ(buffer, c.text);
+      EXPECT_EQ(length, static_cast<int>(std::strlen(c.text)));
+    } else {
+      EXPECT_STREQ(buffer, "");
+      EXPECT_EQ(length, 0);
+      EXPECT_EQ(buffer[c.size], 'x') << "nothing written past the buffer";
+    }
+  }
+}
+
+TEST(MathStream, DamagedHeaderThrowsAndFails) {
+  KELMathStream writer;
+  int64_t position = 0;
+  short version = 0;
+  writer.OpenWriteStreamHeader(position, version, 1);
+  writer.WriteLong(1);
+  writer.CloseWriteStreamHeader(position, version);
+  const KELMathStreamImpl* w = writer.GetImpl();
+  std::vector<unsigned char> bytes(w->GetData(), w->GetData() + w->GetLength());
+
+  struct Case {
+    const char* what;
+    size_t byte;
+    unsigned char value;
+  };
+  const Case cases[] = {{"not a header", 0, 'i'},
+                        {"unknown version", 3 + 13, 9},
+                        {"length beyond the end", 3 + 13 + 2, 0x40}};
+  for (const Case& c : cases) {
+    std::vector<unsigned char> damaged = bytes;
+    damaged[c.byte] = c.value;
+    KELMathStream reader(new KELMathStreamImpl(damaged.data(), damaged.size()));
+    int64_t p = 0;
+    short v = 0;
+    EXPECT_THROW(reader.OpenReadStreamHeader(p, v, 1), KELError) << c.what;
+    EXPECT_EQ(reader.GetStatus(), E_FAIL) << c.what;
+  }
+}
+
+TEST(MathStream, MemoryAreas) {
+  KELMathStream empty;
+  uint64_t total = 7;
+  unsigned int count = 7;
+  EXPECT_EQ(empty.GetImpl()->GetNumberOfArea(total, count), S_OK);
+  EXPECT_EQ(total, 0u);
+  EXPECT_EQ(count, 0u);
+
+  KELMathStream stream;
+  WriteSample(stream);
+  ASSERT_EQ(stream.GetImpl()->GetNumberOfArea(total, count), S_OK);
+  ASSERT_EQ(count, 1u);
+  uint64_t size = 0;
+  void* area = nullptr;
+  ASSERT_EQ(stream.GetImpl()->GetValueOfArea(&size, &area), S_OK);
+  EXPECT_EQ(size, total);
+  std::vector<unsigned char> copy(static_cast<unsigned char*>(area), static_cast<unsigned char*>(area) + size);
+  bool same = false;
+  EXPECT_EQ(ReadBytes(copy, &same), S_OK);
+  EXPECT_TRUE(same);
+}

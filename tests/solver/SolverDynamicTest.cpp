@@ -1,0 +1,171 @@
+// Dynamic moves: rigid and size targets followed as far as the constraints allow,
+// immovable targets, chirality through the collinear position, and rigid sets.
+#include "SolverFixtures.h"
+
+using namespace solvertest;
+
+namespace {
+
+// A link of length 1 about a fixed pivot, in a fixed plane.
+struct Link {
+  TPoint pivot{{0, 0, 0}}, tip{{1, 0, 0}};
+  TPlane plane{{0, 0, 0}, {0, 0, 1}};
+  TDistance length{1.0};
+  KELCSCoincidence inPlane;
+  KELConstraintSolver solver;
+  Link() {
+    solver.AddGeometry(&pivot);
+    solver.FixGeometryToggle(&pivot);
+    solver.AddGeometry(&plane);
+    solver.FixGeometryToggle(&plane);
+    solver.AddConstraint(&length, &pivot, &tip);
+    solver.AddConstraint(&inPlane, &tip, &plane);
+    solver.SetDynamicMoveMode(1);
+  }
+  void Drag(KELCSGeometry* g, const Vec& by) {
+    const Motion m = Motion::Translation(by);
+    solver.SetDynamicMove(g, m.R, m.t);
+  }
+};
+
+TEST(SolverDynamic, DraggedPointStaysOnItsCircle) {
+  Link link;
+  link.Drag(&link.tip, {1.0, 1.0, 0.5});  // towards (2, 1, 0.5)
+  EXPECT_EQ(link.solver.Run(), 0);
+  const Vec p = link.tip.Now();
+  EXPECT_NEAR(Len(p), 1.0, 1e-9);
+  EXPECT_NEAR(p[2], 0.0, 1e-9);
+  ExpectNear(p, Unit({2, 1, 0}), 1e-5);
+  EXPECT_EQ(link.pivot.rec.applied + link.plane.rec.applied, 0);
+}
+
+TEST(SolverDynamic, FixedGeometryIsNotChanged) {
+  Link link;
+  link.Drag(&link.pivot, {1.0, 0.0, 0.0});
+  link.solver.Run();
+  EXPECT_EQ(link.solver.GetDiagnostic(), KELVORNotChanged);
+  EXPECT_EQ(link.pivot.rec.applied + link.tip.rec.applied + link.plane.rec.applied, 0);
+}
+
+TEST(SolverDynamic, CylinderGrowsAgainstItsTangentWall) {
+  TCylinder cyl({0, 0, 0}, {0, 0, 1}, 1.0);
+  TPlane wall({1, 0, 0}, {1, 0, 0});
+  KELCSTangency touch;
+  KELConstraintSolver solver;
+  solver.AddGeometry(&wall);
+  solver.FixGeometryToggle(&wall);
+  solver.AddConstraint(&touch, &wall, &cyl);
+  solver.SetDynamicMoveMode(1);
+  solver.SetDynamicMove(&cyl, 1.5, 0.0);
+  EXPECT_EQ(solver.Run(), 0);
+  EXPECT_NEAR(cyl.newR, 1.5, 1e-7);
+  ASSERT_EQ(cyl.rec.applied, 1);
+  ExpectNear({cyl.rec.motion.t[0], cyl.rec.motion.t[1], cyl.rec.motion.t[2]}, {-0.5, 0, 0}, 1e-7);
+  EXPECT_EQ(wall.rec.applied, 0);
+}
+
+TEST(SolverDynamic, RigidSetMovesAsOneAndPullsItsNeighbour) {
+  TPoint p1({0, 0, 0}), p2({1, 0, 0}), q({1, 1, 0});
+  TRigidSet set;
+  TDistance d(1.0);
+  KELConstraintSolver solver;
+  solver.AddRigidSet(&set);
+  solver.MoveGeometryToRigidSet(&p1, &set);
+  solver.MoveGeometryToRigidSet(&p2, &set);
+  solver.AddConstraint(&d, &p2, &q);
+  solver.SetDynamicMoveMode(1);
+  const Motion m = Motion::Rotation({0, 0, 1}, 0.3, {0, 0, 0});
+  solver.SetDynamicMove(&p1, m.R, m.t);  // drives its set
+  EXPECT_EQ(solver.Run(), 0);
+  ASSERT_EQ(p1.rec.applied, 1);
+  ASSERT_EQ(p2.rec.applied, 1);
+  ExpectNear(p2.Now(), m.Point(p2.p), 1e-6);
+  EXPECT_NEAR(Len(Sub(p2.Now(), q.Now())), 1.0, 1e-9);
+  EXPECT_GE(set.rec.applied, 1);
+  // Taken out of the set, the point no longer follows.
+  solver.MoveGeometryToRigidSet(&p2, nullptr);
+  p2.rec = Record();
+  solver.Run();
+  EXPECT_EQ(p2.rec.applied, 0);
+}
+
+// C on the bisector of the fixed A, B (equal legs through one variable), dragged across AB.
+struct Bisector {
+  TPoint a{{0, 0, 0}}, b{{2, 0, 0}}, c{{1, 1, 0}};
+  TPlane plane{{0, 0, 0}, {0, 0, 1}};
+  TDistance ac{1.0}, bc{1.0};
+  KELCSCoincidence aIn, bIn, cIn;
+  KELCSVariable leg;
+  KELConstraintSolver solver;
+  explicit Bisector(bool chirality) {
+    leg.SetValue(std::sqrt(2.0));
+    for (KELCSGeometryLeaf* g : std::initializer_list<KELCSGeometryLeaf*>{&a, &b, &plane}) {
+      solver.AddGeometry(g);
+      solver.FixGeometryToggle(g);
+    }
+    solver.AddConstraint(&aIn, &a, &plane);
+    solver.AddConstraint(&bIn, &b, &plane);
+    solver.AddConstraint(&cIn, &c, &plane);
+    solver.AddConstraint(&ac, &a, &c);
+    solver.AddConstraint(&bc, &b, &c);
+    solver.SetConstraintVariable(&ac, &leg);
+    solver.SetConstraintVariable(&bc, &leg);
+    solver.SetPreserveChiralityMode(chirality ? 1 : 0);
+    solver.SetDynamicMoveMode(1);
+    const Motion m = Motion::Translation({0, -2.0, 0});
+    solver.SetDynamicMove(&c, m.R, m.t);
+  }
+};
+
+TEST(SolverDynamic, ChiralityKeepsTheTriangleFromFlipping) {
+  Bisector kept(true);
+  kept.solver.Run();
+  EXPECT_GT(kept.c.Now()[1], 0.0);
+  EXPECT_NEAR(kept.c.Now()[0], 1.0, 1e-7);
+  // Without it the same drag goes through to the mirrored triangle.
+  Bisector free(false);
+  free.solver.Run();
+  EXPECT_NEAR(free.c.Now()[1], -1.0, 1e-5);
+}
+
+TEST(SolverDynamic, SameDragWhenMovedAndScaled) {
+  auto run = [](const Motion& m, double k) {
+    TPoint pivot(m.Point({0, 0, 0})), tip(m.Point({k, 0, 0}));
+    TPlane plane(m.Point({0, 0, 0}), m.Dir({0, 0, 1}));
+    TDistance length(k);
+    KELCSCoincidence in;
+    KELConstraintSolver solver;
+    solver.AddGeometry(&pivot);
+    solver.FixGeometryToggle(&pivot);
+    solver.AddGeometry(&plane);
+    solver.FixGeometryToggle(&plane);
+    solver.AddConstraint(&length, &pivot, &tip);
+    solver.AddConstraint(&in, &tip, &plane);
+    solver.SetDynamicMoveMode(1);
+    const Motion drag = Motion::Translation(m.Dir(Mul(k, {0.2, 0.5, 0.3})));
+    solver.SetDynamicMove(&tip, drag.R, drag.t);
+    solver.Run();
+    return tip.Now();
+  };
+  const Vec base = run(Motion(), 1.0);
+  Motion m = Motion::Rotation({1, 2, 3}, 0.8);
+  m.t[0] = -4;
+  m.t[2] = 9;
+  const double k = 0.02;
+  ExpectNear(run(m, k), m.Point(Mul(k, base)), 1e-7 * k);
+}
+
+// Frames of one drag: each frame starts from the last, like the host does.
+TEST(SolverDynamic, SuccessiveFramesFollowTheCursor) {
+  Link link;
+  for (int f = 1; f <= 10; ++f) {
+    const double ang = 0.15 * f;
+    const Vec cursor{1.3 * std::cos(ang), 1.3 * std::sin(ang), 0};
+    link.Drag(&link.tip, Sub(cursor, link.tip.p));
+    link.solver.Run();
+    link.tip.Commit();
+    ExpectNear(link.tip.p, {std::cos(ang), std::sin(ang), 0}, 1e-5);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// Plain solves: least motion, outputs only on moved leaves, sizes, variables and
+// equations, angle units, bad input, decomposition, and the same problem moved and scaled.
+#include "SolverFixtures.h"
+
+using namespace solvertest;
+
+namespace {
+
+TEST(SolverSolve, DistanceIsRestoredWithLeastMotion) {
+  TPoint a({0, 0, 0}), b({1.5, 0, 0});
+  TDistance d(2.0);
+  KELConstraintSolver solver;
+  solver.AddGeometry(&a);
+  solver.AddGeometry(&b);
+  solver.FixGeometryToggle(&a);
+  EXPECT_EQ(solver.IsGeometryFixed(&a), 1);
+  solver.AddConstraint(&d, &a, &b);
+  EXPECT_EQ(solver.Run(), 0);
+  EXPECT_EQ(solver.GetDiagnostic(), KELVORSolved);
+  EXPECT_EQ(a.rec.applied, 0);
+  ASSERT_EQ(b.rec.applied, 1);
+  ExpectNear(b.Now(), {2, 0, 0}, 1e-9);
+  // A second run starts again from the leaves and replaces the motion.
+  solver.Run();
+  EXPECT_EQ(b.rec.applied, 2);
+  ExpectNear(b.Now(), {2, 0, 0}, 1e-9);
+}
+
+TEST(SolverSolve, ConsistentPartsAreNeverTouched) {
+  TPoint a({0, 0, 0}), b({1, 0, 0}), c({5, 5, 5}), e({6, 5, 5});
+  TDistance dab(1.0), dce(2.0);
+  KELConstraintSolver solver;
+  solver.AddConstraint(&dab, &a, &b);
+  solver.AddConstraint(&dce, &c, &e);
+  solver.Run();
+  EXPECT_EQ(solver.GetNbComponents(), 2);
+  EXPECT_EQ(a.rec.applied + b.rec.applied, 0);
+  EXPECT_EQ(c.rec.applied + e.rec.applied, 2);
+  EXPECT_NEAR(Len(Sub(c.Now(), e.Now())), 2.0, 1e-9);
+  // Symmetric least motion: both ends move by the same amount.
+  EXPECT_NEAR(Len(Sub(c.Now(), c.p)), 0.5, 1e-6);
+}
+
+TEST(SolverSolve, NullAndSilentInputIsIgnored) {
+  TPoint a({0, 0, 0});
+  KELCSPoint mute;  // answers nothing
+  TDistance d(1.0);
+  KELCSCoincidence coin;
+  KELConstraintSolver solver;
+  EXPECT_NE(solver.AddGeometry(nullptr), 0);
+  EXPECT_NE(solver.AddConstraint(nullptr, &a, &a), 0);
+  EXPECT_NE(solver.AddConstraint(&d, nullptr, &a), 0);
+  solver.AddConstraint(&d, &a, nullptr);  // one geometry short
+  solver.AddConstraint(&coin, &a, &mute);
+  EXPECT_NE(solver.SetDynamicMove(nullptr, 1.0, 0.0), 0);
+  EXPECT_NE(solver.FixGeometryToggle(nullptr), 0);
+  EXPECT_EQ(solver.IsGeometryFixed(nullptr), 0);
+  EXPECT_EQ(solver.Run(), 0);
+  EXPECT_EQ(a.rec.applied, 0);
+}
+
+TEST(SolverSolve, RadiusAndTangencyChangeSizes) {
+  TCircle circle({0, 0, 0}, {0, 0, 1}, 1.0);
+  TRadius radius(2.5);
+  TCylinder cyl({0, 0, 0}, {0, 0, 1}, 1.0);
+  TPlane wall({3, 0, 0}, {1, 0, 0});
+  KELCSTangency touch;
+  KELConstraintSolver solver;
+  solver.AddGeometry(&circle);
+  solver.AddConstraint(&radius, &circle);
+  solver.AddGeometry(&wall);
+  solver.FixGeometryToggle(&wall);
+  solver.AddConstraint(&touch, &cyl, &wall);
+  EXPECT_EQ(solver.Run(), 0);
+  EXPECT_NEAR(circle.newR, 2.5, 1e-9);
+  EXPECT_EQ(circle.rec.applied, 0);
+  // The cylinder reaches the wall by moving and growing, the wall stays.
+  const double x = cyl.rec.applied ? cyl.rec.motion.t[0] : 0.0;
+  const double r = cyl.newR > 0 ? cyl.newR : 1.0;
+  EXPECT_NEAR(x + r, 3.0, 1e-9);
+  EXPECT_EQ(wall.rec.applied, 0);
+}
+
+TEST(SolverSolve, BoundVariablesFollowTheirEquation) {
+  TPoint a({0, 0, 0}), b({1, 0, 0}), c({0, 1, 0});
+  TDistance dab(1.0), dac(1.0);
+  KELCSVariable v1, v2;
+  v1.SetValue(1.0);
+  v2.SetValue(1.0);
+  KELCSVariable* vs[2] = {&v1, &v2};
+  TLinearEquation twice(vs, 1.0, -2.0, 0.0);  // v1 = 2 v2
+  KELConstraintSolver solver;
+  solver.AddGeometry(&a);
+  solver.FixGeometryToggle(&a);
+  solver.AddConstraint(&dab, &a, &b);
+  solver.AddConstraint(&dac, &a, &c);
+  solver.SetConstraintVariable(&dab, &v1);
+  solver.SetConstraintVariable(&dac, &v2);
+  solver.AddEquation(&twice);
+  EXPECT_EQ(solver.Run(), 0);
+  EXPECT_NEAR(v1.GetValue(), 2.0 * v2.GetValue(), 1e-9);
+  EXPECT_NEAR(Len(b.Now()), v1.GetValue(), 1e-9);
+  EXPECT_NEAR(Len(c.Now()), v2.GetValue(), 1e-9);
+}
+
+// Angle targets come in degrees; a bound variable holds radians.
+TEST(SolverSolve, AngleUnits) {
+  struct Row {
+    double degrees;
+    double boundRadians;  // < 0: not bound
+  } rows[] = {{90.0, -1.0}, {30.0, -1.0}, {30.0, M_PI / 3.0}, {30.0, M_PI / 4.0}};
+  for (const Row& row : rows) {
+    TLine fixedLine({0, 0, 0}, {1, 0, 0}), turning({0, 0, 0}, {1, 1, 0});
+    TPlane plane({0, 0, 0}, {0, 0, 1});
+    KELCSCoincidence inPlane;
+    TAngle angle(row.degrees);
+    KELCSVariable v;
+    v.SetValue(row.boundRadians);
+    KELConstraintSolver solver;
+    solver.AddGeometry(&fixedLine);
+    solver.FixGeometryToggle(&fixedLine);
+    solver.AddGeometry(&plane);
+    solver.FixGeometryToggle(&plane);
+    solver.AddConstraint(&inPlane, &turning, &plane);
+    solver.AddConstraint(&angle, &fixedLine, &turning);
+    if (row.boundRadians >= 0) solver.SetConstraintVariable(&angle, &v);
+    EXPECT_EQ(solver.Run(), 0);
+    const Vec d = turning.rec.applied ? turning.rec.motion.Dir(turning.d) : turning.d;
+    // A bound variable is an unknown of its own: the angle meets its solved value.
+    const double expected = row.boundRadians >= 0 ? v.GetValue() * 180.0 / M_PI : row.degrees;
+    EXPECT_NEAR(std::acos(std::fabs(Dot(d, fixedLine.d))) * 180.0 / M_PI, expected, 1e-7) << row.degrees;
+    if (row.boundRadians >= 0) {
+      EXPECT_GT(v.GetValue(), M_PI / 4.0 - 1e-9);
+      EXPECT_LT(v.GetValue(), M_PI / 3.0 + 1e-9);
+    }
+  }
+}
+
+TEST(SolverSolve, PointOnCurveUsesTheHelpParameter) {
+  THelix helix(1.0, 0.2);
+  TPoint p({1.05, 0.02, 0.01});
+  KELCSCoincidence on;
+  on.UpdateHelpParameter(&helix, 0.0);
+  KELConstraintSolver solver;
+  solver.AddGeometry(&helix);
+  solver.FixGeometryToggle(&helix);
+  solver.AddConstraint(&on, &p, &helix);
+  EXPECT_EQ(solver.Run(), 0);
+  const Vec q = p.Now();
+  EXPECT_NEAR(std::hypot(q[0], q[1]), 1.0, 1e-9);
+  EXPECT_NEAR(std::atan2(q[1], q[0]) * 0.2, q[2], 1e-9);
+  EXPECT_EQ(helix.rec.applied, 0);
+}
+
+// A recording tool sees every general curve between its begin and end.
+TEST(SolverSolve, StreamToolRecordsCurves) {
+  struct Tool : KELCSStreamTool {
+    std::vector<std::string> calls;
+    int BeginStream(const char*) override { return calls.push_back("begin"), 0; }
+    unsigned Stream3DCurve(KELCSCurve*, unsigned& id) override { return calls.push_back("curve"), id = 1; }
+    int EndStream() override { return calls.push_back("end"), 0; }
+  } tool;
+  THelix helix(1.0, 0.1);
+  KELConstraintSolver solver;
+  solver.AddGeometry(&helix);
+  solver.SetStreamTool(&tool);
+  solver.Run();
+  EXPECT_EQ(tool.calls, (std::vector<std::string>{"begin", "curve", "end"}));
+}
+
+// Metamorphic: the same problem moved rigidly and scaled gives the moved, scaled answer.
+struct Sketch {
+  TPoint a, b, c;
+  TCircle circle;
+  TPlane plane;
+  TDistance ab, bc;
+  KELCSCoincidence cOnCircle, aIn, bIn, cIn;
+  KELConstraintSolver solver;
+  Sketch(const Motion& m, double k)
+      : a(m.Point({0, 0, 0})),
+        b(m.Point({k * 1.2, k * 0.1, 0})),
+        c(m.Point({k * 1.5, k * 1.4, 0})),
+        circle(m.Point({0, 0, 0}), m.Dir({0, 0, 1}), k * 2.0),
+        plane(m.Point({0, 0, 0}), m.Dir({0, 0, 1})),
+        ab(k * 1.0),
+        bc(k * 1.0) {
+    solver.AddGeometry(&a);
+    solver.FixGeometryToggle(&a);
+    solver.AddGeometry(&circle);
+    solver.FixGeometryToggle(&circle);
+    solver.AddGeometry(&plane);
+    solver.FixGeometryToggle(&plane);
+    solver.AddConstraint(&ab, &a, &b);
+    solver.AddConstraint(&bc, &b, &c);
+    solver.AddConstraint(&cOnCircle, &c, &circle);
+    solver.AddConstraint(&bIn, &b, &plane);
+    solver.AddConstraint(&cIn, &c, &plane);
+    solver.SetPreserveChiralityMode(1);
+  }
+};
+
+TEST(SolverSolve, SameAnswerWhenMovedAndScaled) {
+  Sketch base(Motion(), 1.0);
+  ASSERT_EQ(base.solver.Run(), 0);
+  const double k = 7.5;
+  Motion m = Motion::Rotation({0.3, -1.0, 0.4}, 1.1);
+  for (int i = 0; i < 3; ++i) m.t[i] = 10.0 * (i + 1);
+  Sketch moved(m, k);
+  ASSERT_EQ(moved.solver.Run(), 0);
+  for (auto [p, q] : {std::pair{&base.b, &moved.b}, std::pair{&base.c, &moved.c}}) {
+    const Vec expect = m.Point(Mul(k, p->Now()));
+    ExpectNear(q->Now(), expect, 1e-7 * k);
+  }
+}
+
+TEST(SolverSolve, IndependentPairsAreSeparateComponents) {
+  const int n = 12;
+  std::vector<std::unique_ptr<TPoint>> pts;
+  std::vector<std::unique_ptr<TDistance>> ds;
+  KELConstraintSolver solver;
+  for (int i = 0; i < n; ++i) {
+    pts.push_back(std::make_unique<TPoint>(Vec{10.0 * i, 0, 0}));
+    pts.push_back(std::make_unique<TPoint>(Vec{10.0 * i + 1, 0, 0}));
+    ds.push_back(std::make_unique<TDistance>(1.5));
+    solver.AddConstraint(ds.back().get(), pts[2 * i].get(), pts[2 * i + 1].get());
+  }
+  EXPECT_EQ(solver.Run(), 0);
+  EXPECT_EQ(solver.GetNbComponents(), n);
+  for (int i = 0; i < n; ++i) EXPECT_NEAR(Len(Sub(pts[2 * i]->Now(), pts[2 * i + 1]->Now())), 1.5, 1e-9);
+}
+
+}  // namespace
