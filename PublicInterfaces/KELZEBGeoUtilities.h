@@ -6,7 +6,12 @@
 #include "KELZEBObjectType.h"
 #include "ListPOfKELZEBSystem.h"
 
+class KELBody;
 class KELPYLHashTable;
+class KELPYLJournalList;
+class KELZEBBody;
+class KELZEBComponent;
+class KELZEBLog;
 class KELZEBGeoContainer;
 class KELZEBPSContainer;
 class KELZEBReference;
@@ -23,6 +28,11 @@ class KELZEBGeoUtilities {
   // The geometric container under the root reference of a product-structure
   // container; null when there is none.
   static KELZEBGeoContainer* GetGeoContainer(KELZEBPSContainer* iPSContainer, KELZEBReference** oReference);
+  // A model body made for a modeller body, logged as new in the log, filled
+  // from the modeller body and listed by the component (or the container).
+  // Null for a null modeller body or a failed creation.
+  static KELZEBBody* CreateZEBBody(KELZEBGeoContainer* iContainer, KELBody* iBody, KELZEBLog* iLog,
+                                   KELZEBComponent* iComponent, KELPYLJournalList* iJournal);
   // Appends the systems of the type under a system.
   static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems, KELZEBObjectType iType,
                                KELPYLHashTable* ioTable);

@@ -1,6 +1,11 @@
 #include "KELZEBGeoUtilities.h"
 
+#include "KELPYLnull.h"
+#include "KELZEBBody.h"
+#include "KELZEBComponent.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoUpdateBody.h"
+#include "KELZEBLog.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 #include "KELZEBSession.h"
@@ -43,4 +48,32 @@ KELZEBGeoContainer* KELZEBGeoUtilities::GetGeoContainer(KELZEBPSContainer* iPSCo
 void KELZEBGeoUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
                                           KELZEBObjectType iType, KELPYLHashTable* ioTable) {
   KELZEBSysUtilities::GetAllZEBSystems(iSystem, oSystems, iType, ioTable);
+}
+
+KELZEBBody* KELZEBGeoUtilities::CreateZEBBody(KELZEBGeoContainer* iContainer, KELBody* iBody, KELZEBLog* iLog,
+                                             KELZEBComponent* iComponent, KELPYLJournalList* iJournal) {
+  if (!iBody) return nullptr;
+  KELZEBBody* body = KELZEBBody::Create(iContainer);
+  if (!body) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  if (iLog) iLog->LogNewObject(body, nullptr, 0);
+  KELZEBGeoUpdateBody* update = KELZEBGeoUpdateBody::Create(iContainer);
+  if (!update) {
+    KELPYLNULL();
+    body->Release();
+    return nullptr;
+  }
+  update->SetBody(body, iBody, iJournal);
+  update->SetZEBLog(iLog);
+  update->Run();
+  delete update;
+  if (iComponent)
+    iComponent->AddSystem(body, 0);
+  else
+    iContainer->AddSystem(body, 0);
+  // The component or the container holds the body now.
+  body->Release();
+  return body;
 }

@@ -1,0 +1,563 @@
+#include "KELZEBBody.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "KELBody.h"
+#include "KELCell.h"
+#include "KELFatal.h"
+#include "KELPYLHashTableWithAssoc.h"
+#include "KELPYLJournalList.h"
+#include "KELPYLTypeCode.h"
+#include "KELPYLOutput.h"
+#include "KELPYLnull.h"
+#include "KELZEBCopy.h"
+#include "KELZEBDelete.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBLog.h"
+#include "KELZEBModelAttributes.h"
+#include "KELZEBSysUtilities.h"
+
+KELImplementClass(KELZEBBody, KELZEBGeoRep, "KELZEBGeoObjects")
+
+namespace {
+constexpr int KELNoForce = 0;
+constexpr int KELForce = 1;
+// Smallest reverse-link table.
+constexpr int KELMinReverseTable = 8;
+// CheckUp's mode that skips every check.
+constexpr int KELCheckUpSkipped = 100;
+const char* const KELBodySource = "KELZEBGeoObjects.m/KELZEBBody";
+}  // namespace
+
+KELZEBBody* KELZEBBody::Create(KELZEBGeoContainer* iContainer) {
+  if (!iContainer) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  return new KELZEBBody(iContainer);
+}
+
+KELZEBBody::KELZEBBody(KELZEBGeoContainer* iContainer)
+    : KELZEBGeoRep(iContainer), _PYLBody(nullptr), _ReverseLinks(0), _ReverseTable(nullptr) {
+  SetName(("ZEBBody_" + std::to_string(GetTag())).c_str());
+}
+
+KELZEBBody::~KELZEBBody() {
+  delete _ReverseTable;
+  _ReverseTable = nullptr;
+  _ReverseLinks = 0;
+  KELZEBSystem::ReleaseData();
+  KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLBody, KELForce);
+  _PYLBody = nullptr;
+  SetZEBLink(nullptr);
+}
+
+int KELZEBBody::IsA(KELZEBObjectType iType) const {
+  return iType == ZEBBodyType ? 1 : KELZEBGeoRep::IsA(iType);
+}
+
+void KELZEBBody::Dump(std::ostream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return;
+  }
+  *iStream << GetTypeName() << " Tag= " << GetTag() << " Name= " << GetName() << " Atoms= " << GetNbAtoms();
+  if (_PYLBody) *iStream << " PYLBody Tag= " << _PYLBody->GetPersistentTag();
+  *iStream << "\n";
+}
+
+void KELZEBBody::ReleaseData() {
+  KELZEBGeoRep::ReleaseData();
+  CleanUp();
+}
+
+void KELZEBBody::CleanUp() {
+  KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLBody, KELForce);
+  _PYLBody = nullptr;
+}
+
+KELZEBAttribute* KELZEBBody::CreateAttribute(KELZEBAttributeType iType) { return KELCreateModelAttribute(this, iType); }
+
+void KELZEBBody::SetPYLBody(KELBody* iBody, int iMode) {
+  if (iBody == _PYLBody) return;
+  KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLBody, iMode);
+  _PYLBody = iBody;
+  KELZEBGeoIntUtilities::AddRefPYLGeometry(_PYLBody);
+}
+
+void KELZEBBody::TakeBodyOf(KELZEBObject* iOther) {
+  KELZEBBody* other = static_cast<KELZEBBody*>(iOther);
+  SetPYLBody(other->_PYLBody, other->IsUndoable() ? KELNoForce : KELForce);
+}
+
+void KELZEBBody::LocalDataCopy(KELZEBBody* iOther) {
+  if (iOther) TakeBodyOf(iOther);
+}
+
+// ---- reverse links ----
+
+void KELZEBBody::ReverseLinkActivation() {
+  if (_ReverseLinks <= 0)
+    --_ReverseLinks;
+  else
+    ++_ReverseLinks;
+}
+
+bool KELZEBBody::ReverseLinkDeactivation() {
+  if (_ReverseLinks < 0) return ++_ReverseLinks != 0;
+  if (_ReverseLinks > 1) {
+    --_ReverseLinks;
+    return true;
+  }
+  if (_ReverseLinks == 1) {
+    _ReverseLinks = 0;
+    delete _ReverseTable;
+    _ReverseTable = nullptr;
+  }
+  return false;
+}
+
+int KELZEBBody::GetReverseLinkTableSize() const { return _ReverseTable ? _ReverseTable->Size() : -1; }
+
+void KELZEBBody::ReverseLinkCreation() {
+  _ReverseLinks = -_ReverseLinks;
+  const int first = GetFirstAtom() ? GetFirstAtom()->GetTag() : 0;
+  const int last = GetLastAtom() ? GetLastAtom()->GetTag() : 0;
+  const int size = std::max(last - first, KELMinReverseTable);
+  delete _ReverseTable;
+  _ReverseTable = new KELPYLHashTableWithAssoc(size);
+  for (KELZEBAtom* atom = GetNextAtom(nullptr, ZEBGeometryType); atom; atom = GetNextAtom(atom, ZEBGeometryType)) {
+    KELZEBGeometry* geometry = static_cast<KELZEBGeometry*>(atom);
+    if (geometry->GetPYLGeometry()) _ReverseTable->Insert(geometry->GetPYLGeometry(), geometry);
+  }
+}
+
+KELZEBGeometry* KELZEBBody::FindGeometry(KELGeometry* iGeometry) {
+  if (!iGeometry) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  if (_ReverseLinks < 0) ReverseLinkCreation();
+  if (!_ReverseTable) {
+    KELZEBGeometry* found = nullptr;
+    for (KELZEBAtom* atom = GetNextAtom(nullptr, ZEBGeometryType); atom; atom = GetNextAtom(atom, ZEBGeometryType)) {
+      KELZEBGeometry* geometry = static_cast<KELZEBGeometry*>(atom);
+      if (geometry->GetPYLGeometry() != iGeometry) continue;
+      if (found && found != geometry) {
+        KELPYLNULL();
+        return nullptr;
+      }
+      found = geometry;
+    }
+    return found;
+  }
+  KELZEBGeometry* entry = static_cast<KELZEBGeometry*>(_ReverseTable->LocateAssoc(iGeometry));
+  if (!entry) return nullptr;
+  // The table is not kept up to date: reject what has moved since.
+  if (entry->GetPYLGeometry() != iGeometry) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  return entry->GetSystem() == this ? entry : nullptr;
+}
+
+// ---- copies, undo, comparison ----
+
+void KELZEBBody::CopyAllData(KELZEBObject* iOther, KELZEBCopy* iCopy, int iMode) {
+  if (!iOther || !iOther->IsA(ZEBBodyType)) {
+    KELPYLNULL();
+    return;
+  }
+  KELZEBGeoRep::CopyAllData(iOther, iCopy, iMode);
+  TakeBodyOf(iOther);
+}
+
+KELZEBObject* KELZEBBody::CreateCopy(KELZEBCopy* iCopy) {
+  KELZEBContainer* target = iCopy ? iCopy->GetTargetContainer() : nullptr;
+  KELZEBGeoContainer* container = (target && target->IsA(ZEBGeoContainerType))
+                                      ? static_cast<KELZEBGeoContainer*>(target)
+                                      : GetZEBGeoContainer();
+  if (!container) {
+    KELPYLNULL();
+    KELPYLNULL();
+    return nullptr;
+  }
+  KELZEBBody* copy = Create(container);
+  if (!copy) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  if (!iCopy) {
+    copy->SetUndoMode(0);
+    copy->IdenticalDataCopy(this);
+  } else {
+    iCopy->SetCopy(this, copy, 1);
+    copy->CopyAllData(this, iCopy, 0);
+  }
+  return copy;
+}
+
+void KELZEBBody::IdenticalDataCopy(KELZEBObject* iOther) {
+  if (iOther && iOther->IsA(ZEBBodyType)) {
+    KELZEBGeoRep::IdenticalDataCopy(iOther);
+    TakeBodyOf(iOther);
+  }
+  if (!_PYLBody) KELSysCheckFailure("ExpressionCheck:PYLBody", KELBodySource, 0);
+}
+
+void KELZEBBody::UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) {
+  KELZEBGeoRep::UndoRedoDataSwapping(iOther, iEvent);
+  if (!IsZEBLinkEmpty()) return;
+  int leaves = 0, modified = 0, comesBack = 0;
+  KELZEBLog::AnalyzeEvent(iEvent, leaves, modified, comesBack);
+  KELZEBContainer* current = GetContainer();
+  KELZEBContainer* next = iOther ? iOther->GetContainer() : current;
+  if (!current) {
+    KELSysCheckFailure("ExpressionCheck:ZEBContainer_Prev", KELBodySource, 0);
+    return;
+  }
+  if (!next) {
+    KELSysCheckFailure("ExpressionCheck:ZEBContainer_Next", KELBodySource, 0);
+    return;
+  }
+  if (leaves) {
+    current->RemoveSystem(this);
+  } else if (comesBack) {
+    next->AddSystem(this, 0);
+  } else if (current != next) {
+    next->AddSystem(this, 0);
+    current->RemoveSystem(this);
+  }
+}
+
+bool KELZEBBody::Compare(KELZEBObject* iOther) {
+  if (!iOther) {
+    KELPYLNULL();
+    return false;
+  }
+  if (!IsA(iOther->GetType()) || GetTag() != iOther->GetTag()) return false;
+  KELZEBSystem* other = static_cast<KELZEBSystem*>(iOther);
+  return CompareAtoms(other) && ComparePorts(other);
+}
+
+// ---- check-up ----
+
+HRESULT KELZEBBody::CheckUp(int iMode) {
+  if (iMode == KELCheckUpSkipped || KELZEBSysUtilities::GetCheckupLevel() < 1) return S_OK;
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  if (!_PYLBody) {
+    out << " KELZEBBody::CheckUp() ";
+    Dump(&out.Stream());
+    KELSysCheckFailure("ExpressionCheck:0", KELBodySource, 0);
+    return E_FAIL;
+  }
+  std::vector<KELCell*> cells;
+  _PYLBody->GetAllCells(-1, cells);
+  ReverseLinkActivation();
+  HRESULT result = S_OK;
+  for (size_t i = cells.size(); i-- > 0;) {
+    KELCell* cell = cells[i];
+    if (cell->GetDimension() == 3) {
+      cells[i] = cells.back();
+      cells.pop_back();
+      continue;
+    }
+    KELZEBGeometry* atom = FindGeometry(cell);
+    if (!atom || atom->GetSystem() != this) {
+      out << " KELZEBBody::CheckUp() " << cell->GetTypeName() << "_" << cell->GetPersistentTag() << " of "
+          << _PYLBody->GetTypeName() << "_" << _PYLBody->GetPersistentTag() << " is not linked to the ";
+      Dump(&out.Stream());
+      KELSysCheckFailure("ExpressionCheck:0", KELBodySource, 0);
+      result = E_FAIL;
+    }
+  }
+  if (GetReverseLinkTableSize() != static_cast<int>(cells.size())) {
+    for (KELZEBAtom* atom = GetNextAtom(nullptr, ZEBGeometryType); atom; atom = GetNextAtom(atom, ZEBGeometryType)) {
+      KELZEBGeometry* geometry = static_cast<KELZEBGeometry*>(atom);
+      KELGeometry* pyl = geometry->GetPYLGeometry();
+      if (pyl && FindGeometry(pyl) == geometry) continue;
+      out << " KELZEBBody::CheckUp() invalid ZEBGeometry ";
+      if (pyl) out << pyl->GetTypeName() << "_" << pyl->GetPersistentTag();
+      out << " must not be linked to the the ZEBGeometry ";
+      geometry->Dump(&out.Stream());
+      out << " for ";
+      Dump(&out.Stream());
+      KELSysCheckFailure("ExpressionCheck:0", KELBodySource, 0);
+      result = E_FAIL;
+    }
+  }
+  ReverseLinkDeactivation();
+  return result;
+}
+
+// ---- update from a modeller journal ----
+
+namespace {
+// Mark states of the update.
+constexpr int KELKept = 0;
+constexpr int KELNoImage = 1;
+constexpr int KELUntaken = 2;
+constexpr int KELTaken = 3;
+constexpr int KELWanted = 4;
+
+// The four keyed marks the update puts on modeller cells; every one is
+// removed before the update returns.
+class KELUpdateMarks {
+ public:
+  KELUpdateMarks() {
+    int size = 0;
+    KELZEBGeoIntUtilities::GetUpdateKeys(_State, size, _Image, size, _Owner, size, _Source, size);
+  }
+  bool HasState(KELIPYLObject* iCell) const { return iCell->GetAttribute(_State) != nullptr; }
+  int GetState(KELIPYLObject* iCell, int iDefault = KELKept) const {
+    int state = iDefault;
+    if (const void* data = iCell->GetAttribute(_State)) std::memcpy(&state, data, sizeof state);
+    return state;
+  }
+  void SetState(KELIPYLObject* iCell, int iState) const { iCell->PutAttribute(_State, &iState, sizeof iState); }
+  template <class T>
+  T* Get(KELIPYLObject* iCell, int iKey) const {
+    T* value = nullptr;
+    if (const void* data = iCell->GetAttribute(iKey)) std::memcpy(&value, data, sizeof value);
+    return value;
+  }
+  template <class T>
+  void Set(KELIPYLObject* iCell, int iKey, T* iValue) const {
+    iCell->PutAttribute(iKey, &iValue, sizeof iValue);
+  }
+  bool Has(KELIPYLObject* iCell, int iKey) const { return iCell->GetAttribute(iKey) != nullptr; }
+  void Remove(KELIPYLObject* iCell, int iKey) const { iCell->RemoveAttribute(iKey); }
+
+  int StateKey() const { return _State; }
+  int ImageKey() const { return _Image; }
+  int OwnerKey() const { return _Owner; }
+  int SourceKey() const { return _Source; }
+
+ private:
+  int _State, _Image, _Owner, _Source;
+};
+
+int KELDimensionOf(const KELIPYLObject* iObject) {
+  return iObject->IsATypeOf(KELPYLTypeCode::Cell) ? static_cast<const KELCell*>(iObject)->GetDimension() : -1;
+}
+
+void KELTraceCell(const char* iText, int iState, const char* iWhat, size_t iPos, const KELIPYLObject* iCell) {
+  KELPYLOutput::GetOut() << " KELZEBBody::Update " << iText << iState << " for " << iWhat << "[" << iPos << "] "
+                         << iCell->GetTypeName() << " _" << iCell->GetPersistentTag() << "\n";
+}
+}  // namespace
+
+void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLog* iLog) {
+  const bool debug = KELZEBSysUtilities::Is_ZEB_Debug_Activated();
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  // 1. A body new in this log has its atoms' modifications unlogged.
+  KELZEBLog* modLog = nullptr;
+  if (iLog && !iLog->IsNewObject(this, nullptr)) {
+    iLog->LogModifiedObject(this, nullptr, 0);
+    modLog = iLog;
+  }
+  KELZEBGeoContainer* container = GetZEBGeoContainer();
+  // 2. The new cells.
+  std::vector<KELCell*> newCells;
+  if (iNewBody) iNewBody->GetAllCells(-1, newCells);
+
+  auto makeAtom = [&](KELCell* iCell) -> KELZEBGeometry* {
+    KELZEBGeometry* atom = KELZEBGeometry::Create(container);
+    if (!atom) return nullptr;
+    atom->SetPYLGeometry(iCell, 0);
+    AddAtomW(atom, nullptr);
+    atom->Release();  // the atom loop holds it
+    if (iLog) iLog->LogNewObject(atom, nullptr, 0);
+    return atom;
+  };
+
+  // 3. First filling.
+  if (!GetNextAtom(nullptr, ZEBGeometryType)) {
+    for (KELCell* cell : newCells)
+      if (cell && cell->GetDimension() < 3) makeAtom(cell);
+    SetPYLBody(iNewBody, KELNoForce);
+    return;
+  }
+
+  const KELUpdateMarks marks;
+  // 4. Every new cell starts untaken.
+  for (size_t i = newCells.size(); i-- > 0;) {
+    marks.SetState(newCells[i], KELUntaken);
+    if (debug) KELTraceCell("init ", KELUntaken, "newcell", i + 1, newCells[i]);
+  }
+  // 5.
+  if (iJournal && debug) {
+    out << " KELZEBBody::Update PYL journal dump \n";
+    iJournal->Dump(out.Stream());
+  }
+  // 6.
+  const bool boolean = KELZEBSysUtilities::Is_PYL_Boolean_Activated();
+  const int lastRequest = boolean ? KELPYLJournalThroughCreations : KELPYLJournalModifications;
+  const int firstRequest = boolean ? KELPYLJournalCreationsSameDimension : KELPYLJournalModifications;
+  // 7.
+  KELZEBDelete* deleter = container ? KELZEBDelete::Create(container) : nullptr;
+  if (!deleter) KELPYLNULL();
+  if (deleter) deleter->SetZEBLog(iLog);
+  int handedOver = 0;
+  auto handOver = [&](KELZEBGeometry* iAtom) {
+    if (deleter) deleter->AddHandle(iAtom);
+    ++handedOver;
+  };
+
+  // 8. Old cells, each once, owned by the first of its atoms.
+  std::vector<KELGeometry*> oldCells;
+  for (KELZEBAtom* a = GetLastAtom(); a; a = GetPreviousAtom(a)) {
+    if (!a->IsA(ZEBGeometryType)) continue;
+    KELZEBGeometry* atom = static_cast<KELZEBGeometry*>(a);
+    KELGeometry* cell = atom->GetPYLGeometry();
+    if (!cell) {
+      KELPYLNULL();
+      continue;
+    }
+    if (KELZEBGeometry* later = marks.Get<KELZEBGeometry>(cell, marks.OwnerKey())) {
+      atom->TransferLinks(later);
+      handOver(later);
+      marks.Set(cell, marks.OwnerKey(), atom);
+    } else {
+      marks.Set(cell, marks.OwnerKey(), atom);
+      oldCells.push_back(cell);
+    }
+  }
+
+  // 9. Image choice.
+  std::vector<KELIPYLObject*> found;
+  for (size_t pos = 0; pos < oldCells.size(); ++pos) {
+    KELGeometry* cell = oldCells[pos];
+    KELZEBGeometry* owner = marks.Get<KELZEBGeometry>(cell, marks.OwnerKey());
+    if (marks.HasState(cell)) {
+      marks.SetState(cell, KELKept);
+      marks.Set(cell, marks.ImageKey(), static_cast<KELIPYLObject*>(cell));
+      marks.Set(cell, marks.SourceKey(), owner);
+      if (debug) KELTraceCell("init ", KELKept, "oldcell", pos + 1, cell);
+      continue;
+    }
+    found.clear();
+    if (iJournal) iJournal->FindLasts(cell, found, lastRequest);
+    std::vector<KELIPYLObject*> kept;
+    const int dimension = KELDimensionOf(cell);
+    const std::vector<KELIPYLObject*> lasts = found;
+    for (KELIPYLObject* image : lasts) {
+      if (!image || image == cell || KELDimensionOf(image) != dimension) continue;
+      found.clear();
+      if (iJournal)
+        iJournal->FindFirsts(image, found, firstRequest);
+      else
+        found.push_back(cell);
+      if (!marks.HasState(image)) {
+        if (debug)
+          out << " KELZEBBody::Update journal trouble for oldcell[" << pos + 1 << "] " << cell->GetTypeName()
+              << " Tag= " << cell->GetPersistentTag() << " image is already used " << image->GetTypeName()
+              << " Tag= " << image->GetPersistentTag() << "\n";
+        continue;
+      }
+      if (found.size() == 1)
+        kept.insert(kept.begin(), image);
+      else
+        kept.push_back(image);
+    }
+    if (kept.empty()) {
+      marks.SetState(cell, KELNoImage);
+      marks.Set<KELIPYLObject>(cell, marks.ImageKey(), nullptr);
+      if (debug)
+        out << " KELZEBBody::Update oldcell[" << pos + 1 << "] " << cell->GetTypeName() << " Tag= "
+            << cell->GetPersistentTag() << " to be deleted \n";
+      continue;
+    }
+    KELIPYLObject* chosen = nullptr;
+    for (KELIPYLObject* image : kept) {
+      const int state = marks.GetState(image);
+      bool justChosen = false;
+      if (state == KELUntaken && !chosen) {
+        chosen = image;
+        justChosen = true;
+        marks.SetState(image, KELTaken);
+        marks.Set(image, marks.OwnerKey(), owner);
+      } else if (state != KELUntaken) {
+        marks.SetState(image, KELWanted);
+        if (debug)
+          out << " KELZEBBody::Update oldcell[" << pos + 1 << "] image is already used " << image->GetTypeName()
+              << " Tag= " << image->GetPersistentTag() << "\n";
+      }
+      marks.Set(image, marks.SourceKey(), owner);
+      if (justChosen) {
+        marks.Set(cell, marks.ImageKey(), image);
+        marks.SetState(cell, KELTaken);
+        if (debug)
+          out << " KELZEBBody::Update oldcell[" << pos + 1 << "] image is a " << image->GetTypeName()
+              << " Tag= " << image->GetPersistentTag() << "\n";
+      }
+    }
+    if (!chosen) {
+      marks.Set(cell, marks.ImageKey(), kept.front());
+      marks.SetState(cell, marks.GetState(kept.front()));
+    }
+  }
+
+  // 10. Application.
+  for (KELGeometry* cell : oldCells) {
+    marks.Remove(cell, marks.StateKey());
+    KELZEBGeometry* atom = marks.Get<KELZEBGeometry>(cell, marks.OwnerKey());
+    marks.Remove(cell, marks.OwnerKey());
+    KELIPYLObject* image = marks.Get<KELIPYLObject>(cell, marks.ImageKey());
+    marks.Remove(cell, marks.ImageKey());
+    if (!atom) continue;
+    if (!image) {
+      if (iLog) iLog->LogReleasedObject(atom, nullptr, 0);
+      handOver(atom);
+      continue;
+    }
+    if (image == cell) continue;
+    if (modLog) modLog->LogModifiedObject(atom, nullptr, 0);
+    // Texture following of faces whose surface kind changed joins with the
+    // texture classes.
+    atom->SetPYLGeometry(static_cast<KELGeometry*>(image), 0);
+    KELZEBGeometry* other = marks.Get<KELZEBGeometry>(image, marks.OwnerKey());
+    if (!other) {
+      // A kept cell applied first lost its marks: this atom owns it now.
+      KELPYLNULL();
+      marks.Set(image, marks.OwnerKey(), atom);
+    } else if (other != atom) {
+      if (iLog) iLog->LogReleasedObject(other, atom, 0);
+      marks.Set(image, marks.OwnerKey(), atom);
+      atom->TransferLinks(other);
+      handOver(other);
+    }
+    KELZEBGeometry* source = marks.Get<KELZEBGeometry>(image, marks.SourceKey());
+    if (source && source != atom) atom->CopyData(source, nullptr, 1);
+  }
+
+  // 11. New cells no atom reached.
+  for (size_t pos = 0; pos < newCells.size(); ++pos) {
+    KELCell* cell = newCells[pos];
+    const int state = marks.GetState(cell);
+    marks.Remove(cell, marks.StateKey());
+    if (state == KELUntaken && cell->GetDimension() < 3) {
+      KELZEBGeometry* atom = makeAtom(cell);
+      KELZEBGeometry* source = marks.Get<KELZEBGeometry>(cell, marks.SourceKey());
+      if (atom && source) atom->CopyData(source, nullptr, 0);
+      if (debug)
+        out << " KELZEBBody::Update ajout cellule[" << pos + 1 << "] " << cell->GetTypeName() << " Tag= "
+            << cell->GetPersistentTag() << " Attribut courant= " << KELUntaken << "\n";
+    }
+    // Owner marks are taken off every new cell, also those whose state went
+    // with an earlier application.
+    marks.Remove(cell, marks.OwnerKey());
+    marks.Remove(cell, marks.SourceKey());
+  }
+
+  // 12.
+  if (deleter) {
+    if (handedOver > 0) deleter->Run();
+    delete deleter;
+  }
+  SetPYLBody(iNewBody, KELNoForce);
+}
