@@ -21,9 +21,12 @@ void ThrowBadHeader(const char* iWhy) {
 }
 }  // namespace
 
-KELMathStream::KELMathStream(KELMathStreamImpl* iImpl) : _Impl(iImpl ? iImpl : new KELMathStreamImpl()) {}
+KELMathStream::KELMathStream(KELMathStreamImpl* iImpl)
+    : _Impl(iImpl ? iImpl : new KELMathStreamImpl()), _Owned(true) {}
 
-KELMathStream::~KELMathStream() { delete _Impl; }
+KELMathStream::~KELMathStream() {
+  if (_Owned) delete _Impl;
+}
 
 void KELMathStream::WriteBoolean(bool iValue, const char* iLabel) {
   _Impl->BeginRecord(KELMathRecord::Boolean, iLabel);

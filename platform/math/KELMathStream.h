@@ -27,6 +27,8 @@ class KELMathStream {
  public:
   // Takes over the implementation; null makes a memory stream to write.
   explicit KELMathStream(KELMathStreamImpl* iImpl = nullptr);
+  // Typed records on an implementation that someone else owns.
+  KELMathStream(KELMathStreamImpl& ioImpl, bool iBorrowed) : _Impl(&ioImpl), _Owned(!iBorrowed) {}
   virtual ~KELMathStream();
   KELMathStream(const KELMathStream&) = delete;
   KELMathStream& operator=(const KELMathStream&) = delete;
@@ -102,7 +104,8 @@ class KELMathStream {
   void CloseReadStreamHeader(int64_t iPosition, short iVersion);
 
  protected:
-  KELMathStreamImpl* _Impl;  // owned, never null
+  KELMathStreamImpl* _Impl;  // never null
+  bool _Owned;               // _Impl deleted with the stream
 
  private:
   void WriteDoubles(unsigned char iKind, const char* iLabel, const double* iValues, int iCount);

@@ -46,6 +46,13 @@ class KELCurve : public KELGeometry {
   // iPoint; false when none is found.
   bool Project(const KELMathPoint& iPoint, KELCrvParam& oParam, double* oDistance = nullptr) const;
 
+  // The image of this curve under a similitude, made in iFactory (p-curves
+  // with the image of their surface), and the map from this curve's
+  // parameter to the image's. Null with the soft assertion for another
+  // transformation or a curve the factory refuses.
+  KELCurve* CreateTransformedCurve(const class KELMathTransformation& iTransformation, KELGeoFactory* iFactory,
+                                   class KELMathTransformation1D& oMap) const;
+
   // The OCCT evaluator for the operator bridge; null for edge curves.
   const KELOcctCurve* GetOcctCurve() const { return _Occt.get(); }
 

@@ -24,12 +24,21 @@ bool KELDomain::Contains(const KELCell* iCell, short* oOrientation) const {
   return false;
 }
 
+int KELDomain::Uses(const KELCell* iCell) const {
+  int uses = 0;
+  for (const Member& m : _Cells) uses += m.Cell == iCell ? 1 : 0;
+  return uses;
+}
+
 bool KELDomain::AddCell(KELCell* iCell, short iOrientation) {
   if (!iCell || iCell->GetDimension() != _Dimension) {
     KELPYLNULL();
     return false;
   }
-  if (Contains(iCell)) return false;
+  // A cell enters once each way at most: twice only as a seam edge of a
+  // loop, used in both directions.
+  for (const Member& m : _Cells)
+    if (m.Cell == iCell && (_Dimension != 1 || m.Orientation == iOrientation || Uses(iCell) > 1)) return false;
   _Cells.push_back({iCell, iOrientation});
   return true;
 }

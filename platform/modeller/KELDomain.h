@@ -29,8 +29,11 @@ class KELDomain : public KELIPYLObject {
   KELCell* GetCell(int iPos, short* oOrientation = nullptr) const;
   // Whether the cell is in the domain, and with which orientation.
   bool Contains(const KELCell* iCell, short* oOrientation = nullptr) const;
-  // Adds a cell of the domain's dimension; a cell already there is refused.
+  // Adds a cell of the domain's dimension; a cell already there is refused,
+  // except an edge of a loop added once the other way (a seam).
   bool AddCell(KELCell* iCell, short iOrientation);
+  // How many times the cell is in the domain (2 for a seam edge).
+  int Uses(const KELCell* iCell) const;
   bool RemoveCell(const KELCell* iCell);
   // Reverses every orientation (1 <-> -1).
   void Invert();

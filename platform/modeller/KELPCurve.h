@@ -31,6 +31,13 @@ class KELPCurve : public KELCurve {
   bool GetSplineData(std::vector<KELMathPoint2D>& oPoles, std::vector<double>& oWeights, std::vector<double>& oKnots,
                      std::vector<int>& oMults, int& oDegree) const;
 
+  // The p-curve carried onto iSurface (of any factory, which makes it) by a
+  // map of this one's parameter plane, and the map of its own parameter.
+  // Null with the soft assertion for a singular map, or one that is not a
+  // similitude for a p-circle.
+  KELPCurve* CreateTransformedPCurve(KELSurface* iSurface, const class KELMathTransformation2D& iMap,
+                                     class KELMathTransformation1D& oMap) const;
+
   void Evaluate(double iParam, int iOrder, KELMathPoint& oPoint, KELMathVector oDerivatives[3]) const override;
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
 

@@ -55,6 +55,17 @@ class KELSurface : public KELGeometry {
   void GetAxis(KELMathPoint& oOrigin, KELMathVector& oFirst, KELMathVector& oSecond, KELMathVector& oThird) const;
   const KELMathAxis& GetAxis() const { return _Axis; }
 
+  // The image of this surface under a similitude, made in iFactory, and the
+  // map from this surface's parameters to the image's. Null with the soft
+  // assertion for another transformation.
+  KELSurface* CreateTransformedSurface(const class KELMathTransformation& iTransformation, KELGeoFactory* iFactory,
+                                       class KELMathTransformation2D& oMap) const;
+  // Whether the translation carries the surface onto itself (within the
+  // factory's resolution), and then the map of the parameter plane it
+  // induces: a plane along itself, a cylinder along its axis; any surface
+  // under a null translation (the identity).
+  bool IsInvariantByTranslation(const KELMathVector& iTranslation, class KELMathTransformation2D& oMap) const;
+
   // The OCCT evaluator for the operator bridge.
   const KELOcctSurface* GetOcctSurface() const { return _Occt.get(); }
 

@@ -81,7 +81,24 @@ int KELTryConfusionCrvCrv::RunOperator() {
   }
   if (open) stretches.push_back({start, high});
 
+  // A stretch that ends within tolerance of an end of the second curve
+  // ends where that end is, not a tolerance beyond.
+  auto snap = [&](double& ioT) {
+    for (double end : {_Limits2.GetLowValue(), _Limits2.GetHighValue()}) {
+      const KELMathPoint place = _Second->EvalPoint(end);
+      if (_First->EvalPoint(ioT).DistanceTo(place) > GetTolerance()) continue;
+      std::vector<double> params;
+      KELGeomOpOcct::InvertOnCurve(_First, place, low, high, GetTolerance(), params);
+      for (double t : params)
+        if (std::fabs(t - ioT) <= std::fabs(high - low)) {
+          ioT = t;
+          return;
+        }
+    }
+  };
   for (auto [a, b] : stretches) {
+    snap(a);
+    snap(b);
     // A touching point is no confusion.
     if (_First->EvalPoint(a).DistanceTo(_First->EvalPoint(b)) <= GetTolerance() &&
         _First->EvalPoint(0.5 * (a + b)).DistanceTo(_First->EvalPoint(a)) <= GetTolerance())

@@ -109,8 +109,9 @@ TEST_F(TopologyTest, FinishedBodyIsNotEditedInPlace) {
 TEST_F(TopologyTest, CellsHeldByABodyStayUntilTheBodyGoes) {
   KELBody* box = KELFixtures::MakeUnitBox(_Factory);
   const int objects = _Factory->GetNbObjects();
-  // 27 cells, 6 loops, 1 shell, 1 lump and the body.
-  EXPECT_EQ(objects, 36);
+  // 27 cells, 6 loops, 1 shell, 1 lump and the body, with their geometry:
+  // 8 points, 12 lines, 6 planes and 24 p-lines.
+  EXPECT_EQ(objects, 86);
   EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(box), 0) << "nothing newer than the body";
   KELPYLSpecialAccess::IncUseCount(box);
   EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(_Factory), 0) << "all held by the used body";

@@ -1,52 +1,209 @@
 #include "KELModellerFixtures.h"
 
 #include <array>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 #include "KELBody.h"
+#include "KELCircle.h"
+#include "KELCylinder.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELFace.h"
 #include "KELGeoFactory.h"
+#include "KELLine.h"
+#include "KELMathAxis.h"
+#include "KELMathPlane.h"
+#include "KELPLine.h"
+#include "KELPlane.h"
+#include "KELPoint.h"
+#include "KELSurParam.h"
 #include "KELVertex.h"
 #include "KELVolume.h"
 
+namespace {
+// Descriptors of the body domains, as the modeller's own calls make them.
+constexpr short KELDescriptor = 3;
+constexpr int KELBodyDomainMode = 3;
+constexpr double KELFullTurn = 2.0 * std::numbers::pi;
+
+using Uses = std::vector<std::pair<KELEdge*, short>>;
+
+KELMathPoint PointOf(const KELVertex* iVertex) {
+  KELMathPoint point;
+  static_cast<const KELPoint*>(iVertex->GetPoint())->GetMathPoint(point);
+  return point;
+}
+
+KELVertex* MakeVertex(KELBody* ioBody, double iX, double iY, double iZ) {
+  return ioBody->CreateVertex(ioBody->GetFactory()->CreatePoint(iX, iY, iZ));
+}
+
+// A straight edge from a to b, its parameter the distance from a.
+KELEdge* MakeLineEdge(KELBody* ioBody, KELVertex* iA, KELVertex* iB) {
+  KELLine* line = ioBody->GetFactory()->CreateLine(PointOf(iA), PointOf(iB));
+  KELEdge* edge = ioBody->CreateEdge();
+  edge->SetGeometry(line, 1);
+  edge->AddVertex(iA, -1, 0.0);
+  edge->AddVertex(iB, 1, PointOf(iA).DistanceTo(PointOf(iB)));
+  return edge;
+}
+
+// A face of a plane with its loops (the first outer), each edge with a
+// p-line from its start to its end in the plane's parameters.
+KELFace* MakePlanarFace(KELBody* ioBody, const KELMathPlane& iPlane, short iSense, const std::vector<Uses>& iLoops) {
+  KELGeoFactory* factory = ioBody->GetFactory();
+  KELPlane* plane = factory->CreatePlane(iPlane);
+  KELFace* face = ioBody->CreateFace();
+  face->SetSurface(plane, iSense);
+  auto param = [&](const KELVertex* iVertex) {
+    double u = 0.0, v = 0.0;
+    iPlane.Project(PointOf(iVertex), &u, &v);
+    return KELSurParam(u, v, plane);
+  };
+  for (size_t l = 0; l < iLoops.size(); ++l) {
+    KELDomain* loop = ioBody->CreateLoop(l == 0 ? KELLoopOuter : KELLoopInner);
+    face->AddLoop(loop);
+    for (const auto& [edge, side] : iLoops[l])
+      face->AddEdge(loop, edge, side,
+                    factory->CreatePLine(plane, param(edge->GetStartVertex()), param(edge->GetEndVertex())));
+  }
+  return face;
+}
+
+void AddShellOf(KELBody* ioBody, KELFace* iFace) {
+  KELDomain* shell = ioBody->CreateShell();
+  shell->AddCell(iFace, 1);
+  ioBody->AddDomain(shell, KELBodyDomainMode);
+}
+
+KELBody* Finish(KELBody* ioBody, bool iComplete) {
+  if (iComplete) ioBody->Completed(true, "", 0);
+  return ioBody;
+}
+}  // namespace
+
 namespace KELFixtures {
-KELBody* MakeUnitBox(KELGeoFactory* iFactory, bool iComplete) {
-  KELBody* body = iFactory->CreateBody(1, "Unknown");
-  // Vertex i sits at (i&1, (i>>1)&1, (i>>2)&1).
+KELVolume* AddBox(KELBody* ioBody, double iX, double iY, double iZ, double iSize) {
+  // Vertex i sits at the corner (i&1, (i>>1)&1, (i>>2)&1).
   std::array<KELVertex*, 8> v{};
-  for (KELVertex*& vertex : v) vertex = body->CreateVertex();
+  for (int i = 0; i < 8; ++i)
+    v[i] = MakeVertex(ioBody, iX + iSize * (i & 1), iY + iSize * ((i >> 1) & 1), iZ + iSize * ((i >> 2) & 1));
   // The 12 edges as vertex pairs: 4 along x, 4 along y, 4 along z.
   const int ends[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   std::array<KELEdge*, 12> e{};
-  for (int i = 0; i < 12; ++i) {
-    e[i] = body->CreateEdge();
-    e[i]->AddVertex(v[ends[i][0]], -1, 0.0);
-    e[i]->AddVertex(v[ends[i][1]], 1, 1.0);
-  }
-  // Each face as four (edge, orientation) around its outward normal.
-  const int faces[6][4][2] = {
-      {{4, 1}, {1, 1}, {5, -1}, {0, -1}},   // z = 0, normal -z
-      {{2, 1}, {7, 1}, {3, -1}, {6, -1}},   // z = 1
-      {{0, 1}, {9, 1}, {2, -1}, {8, -1}},   // y = 0
-      {{10, 1}, {3, 1}, {11, -1}, {1, -1}}, // y = 1
-      {{8, 1}, {6, 1}, {10, -1}, {4, -1}},  // x = 0
-      {{5, 1}, {11, 1}, {7, -1}, {9, -1}},  // x = 1
+  for (int i = 0; i < 12; ++i) e[i] = MakeLineEdge(ioBody, v[ends[i][0]], v[ends[i][1]]);
+  const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const KELMathPoint low(iX, iY, iZ);
+  struct FaceData {
+    KELMathPlane Plane;  // its first x second direction is the plane's normal
+    short Sense;         // of the face on the plane
+    int Edges[4][2];     // (edge, side) around the outward normal
   };
-  KELVolume* volume = body->CreateVolume();
-  KELDomain* shell = body->CreateShell();
+  const FaceData faces[6] = {
+      {KELMathPlane(low, x, y), -1, {{4, 1}, {1, 1}, {5, -1}, {0, -1}}},                                   // z low
+      {KELMathPlane(KELMathPoint(iX, iY, iZ + iSize), x, y), 1, {{2, 1}, {7, 1}, {3, -1}, {6, -1}}},      // z high
+      {KELMathPlane(low, x, z), 1, {{0, 1}, {9, 1}, {2, -1}, {8, -1}}},                                    // y low
+      {KELMathPlane(KELMathPoint(iX, iY + iSize, iZ), z, x), 1, {{10, 1}, {3, 1}, {11, -1}, {1, -1}}},    // y high
+      {KELMathPlane(low, z, y), 1, {{8, 1}, {6, 1}, {10, -1}, {4, -1}}},                                   // x low
+      {KELMathPlane(KELMathPoint(iX + iSize, iY, iZ), y, z), 1, {{5, 1}, {11, 1}, {7, -1}, {9, -1}}},     // x high
+  };
+  KELVolume* volume = ioBody->CreateVolume();
+  KELDomain* shell = ioBody->CreateShell();
   volume->AddShell(shell);
-  for (const auto& f : faces) {
-    KELFace* face = body->CreateFace();
-    KELDomain* loop = body->CreateLoop(KELLoopOuter);
-    face->AddLoop(loop);
-    for (const auto& member : f) face->AddEdge(loop, e[member[0]], static_cast<short>(member[1]), nullptr);
-    volume->AddFace(shell, face, 1);
+  for (const FaceData& f : faces) {
+    Uses loop;
+    for (const auto& use : f.Edges) loop.emplace_back(e[use[0]], static_cast<short>(use[1]));
+    volume->AddFace(shell, MakePlanarFace(ioBody, f.Plane, f.Sense, {loop}), 1);
   }
-  KELDomain* lump = body->CreateDomain(3, 3, 3);
+  KELDomain* lump = ioBody->CreateDomain(3, KELDescriptor, KELDescriptor);
   lump->AddCell(volume, 1);
-  body->AddDomain(lump, 3);
-  if (iComplete) body->Completed(true, "", 0);
-  return body;
+  ioBody->AddDomain(lump, KELBodyDomainMode);
+  return volume;
+}
+
+KELBody* MakeUnitBox(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  AddBox(body, 0.0, 0.0, 0.0, 1.0);
+  return Finish(body, iComplete);
+}
+
+KELBody* MakePlateWithHole(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double outer[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
+  const double inner[4][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+  std::array<KELVertex*, 4> o{}, i{};
+  for (int k = 0; k < 4; ++k) {
+    o[k] = MakeVertex(body, outer[k][0], outer[k][1], 0.0);
+    i[k] = MakeVertex(body, inner[k][0], inner[k][1], 0.0);
+  }
+  Uses outerLoop, innerLoop;
+  std::array<KELEdge*, 4> innerEdges{};
+  for (int k = 0; k < 4; ++k) {
+    outerLoop.emplace_back(MakeLineEdge(body, o[k], o[(k + 1) % 4]), 1);
+    innerEdges[k] = MakeLineEdge(body, i[k], i[(k + 1) % 4]);
+  }
+  // The hole runs the other way round, as a chain.
+  for (int k = 3; k >= 0; --k) innerLoop.emplace_back(innerEdges[k], -1);
+  const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  AddShellOf(body, MakePlanarFace(body, plane, 1, {outerLoop, innerLoop}));
+  return Finish(body, iComplete);
+}
+
+KELBody* MakeCylinderFlank(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const double radius = 1.0, height = 1.0;
+  KELCylinder* cylinder =
+      iFactory->CreateCylinder(KELMathAxis(KELMathPoint(0, 0, 0), x, y, z), radius, 0.0, height, 0.0, KELFullTurn);
+  KELVertex* bottom = MakeVertex(body, radius, 0.0, 0.0);
+  KELVertex* top = MakeVertex(body, radius, 0.0, height);
+  auto circle = [&](KELVertex* iVertex, double iZ) {
+    KELEdge* edge = body->CreateEdge();
+    edge->SetGeometry(iFactory->CreateCircle(KELMathAxis(KELMathPoint(0, 0, iZ), x, y, z), radius, 0.0, KELFullTurn), 1);
+    edge->AddVertex(iVertex, -1, 0.0);
+    edge->AddVertex(iVertex, 1, KELFullTurn);
+    return edge;
+  };
+  KELEdge* lower = circle(bottom, 0.0);
+  KELEdge* upper = circle(top, height);
+  KELEdge* seam = MakeLineEdge(body, bottom, top);
+  KELFace* face = body->CreateFace();
+  face->SetSurface(cylinder, 1);
+  KELDomain* loop = body->CreateLoop(KELLoopOuter);
+  face->AddLoop(loop);
+  // Around the outward normal: U is the arc length, V the height.
+  const double turn = radius * KELFullTurn;
+  auto pline = [&](double iU0, double iV0, double iU1, double iV1) {
+    return iFactory->CreatePLine(cylinder, KELSurParam(iU0, iV0, cylinder), KELSurParam(iU1, iV1, cylinder));
+  };
+  face->AddEdge(loop, lower, 1, pline(0.0, 0.0, turn, 0.0));
+  face->AddEdge(loop, seam, 1, pline(turn, 0.0, turn, height));
+  face->AddEdge(loop, upper, -1, pline(0.0, height, turn, height));
+  face->AddEdge(loop, seam, -1, pline(0.0, 0.0, 0.0, height));
+  AddShellOf(body, face);
+  return Finish(body, iComplete);
+}
+
+KELBody* MakeTwoEdgeWire(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  KELVertex* a = MakeVertex(body, 0, 0, 0);
+  KELVertex* b = MakeVertex(body, 1, 0, 0);
+  KELVertex* c = MakeVertex(body, 1, 1, 0);
+  KELDomain* wire = body->CreateDomain(1, KELDescriptor, KELDescriptor);
+  wire->AddCell(MakeLineEdge(body, a, b), 1);
+  wire->AddCell(MakeLineEdge(body, b, c), 1);
+  body->AddDomain(wire, KELBodyDomainMode);
+  return Finish(body, iComplete);
+}
+
+KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  AddBox(body, 0.0, 0.0, 0.0, 1.0);
+  KELDomain* vertices = body->CreateDomain(0, KELDescriptor, KELDescriptor);
+  vertices->AddCell(MakeVertex(body, 2, 2, 2), 1);
+  body->AddDomain(vertices, KELBodyDomainMode);
+  return Finish(body, iComplete);
 }
 }  // namespace KELFixtures

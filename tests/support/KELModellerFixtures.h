@@ -1,13 +1,30 @@
-// Test bodies built cell by cell through the modeller's public API. Each
-// builder makes its cells in the given factory and returns the finished body;
-// the factory owns everything.
+// Test bodies built cell by cell through the modeller's public API, with
+// real geometry (points, lines, circles, planes, a cylinder, p-lines). Each
+// builder makes its objects in the given factory, which owns everything.
 #pragma once
 
 class KELBody;
 class KELGeoFactory;
+class KELVolume;
 
 namespace KELFixtures {
+// Adds to an unfinished body the cube [x, x + size] x [y, y + size] x
+// [z, z + size] as a lump of its own: 8 vertices, 12 edges, 6 faces with one
+// outer loop each (oriented outwards; the bottom face against its plane's
+// normal), one volume with one shell. Returns the volume.
+KELVolume* AddBox(KELBody* ioBody, double iX, double iY, double iZ, double iSize);
+
 // The unit box [0,1]^3: 8 vertices, 12 edges, 6 faces with one outer loop
 // each, one volume with one shell, in one lump. Faces oriented outwards.
 KELBody* MakeUnitBox(KELGeoFactory* iFactory, bool iComplete = true);
+// The square [0,3]^2 of the plane z = 0 with the square hole [1,2]^2: 8
+// vertices, 8 edges, one face with an outer and an inner loop, in a shell.
+KELBody* MakePlateWithHole(KELGeoFactory* iFactory, bool iComplete = true);
+// The flank of the cylinder of radius 1 about z between z = 0 and z = 1: 2
+// vertices, 3 edges (the two circles and the seam), one face, in a shell.
+KELBody* MakeCylinderFlank(KELGeoFactory* iFactory, bool iComplete = true);
+// The wire (0,0,0) - (1,0,0) - (1,1,0): 3 vertices, 2 edges.
+KELBody* MakeTwoEdgeWire(KELGeoFactory* iFactory, bool iComplete = true);
+// The unit box and the isolated vertex (2,2,2) in a vertex domain.
+KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete = true);
 }  // namespace KELFixtures

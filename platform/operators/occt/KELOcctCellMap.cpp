@@ -22,3 +22,7 @@ void KELOcctCellMap::Clear() {
   _Shapes.clear();
   _Cells.Clear();
 }
+
+void KELOcctCellMap::Append(const KELOcctCellMap& iOther) {
+  for (KELCell* cell : iOther._Order) Bind(cell, iOther.FindShape(cell));
+}

@@ -25,6 +25,9 @@ class KELOcctCellMap {
   // The cells in the order they were bound.
   const std::vector<KELCell*>& GetCells() const { return _Order; }
   int Size() const { return static_cast<int>(_Order.size()); }
+  // Binds every pair of another map not bound here yet (the maps of
+  // several inputs of one algorithm).
+  void Append(const KELOcctCellMap& iOther);
   void Clear();
 
  private:

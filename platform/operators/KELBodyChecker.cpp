@@ -1,0 +1,184 @@
+#include "KELBodyChecker.h"
+
+#include <BOPAlgo_ArgumentAnalyzer.hxx>
+#include <BOPAlgo_CheckResult.hxx>
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+#include <string>
+
+#include "KELBody.h"
+#include "KELCurve.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELError.h"
+#include "KELFace.h"
+#include "KELGeoFactory.h"
+#include "KELPCurve.h"
+#include "KELPYLnull.h"
+#include "KELPlane.h"
+#include "KELPoint.h"
+#include "KELSurface.h"
+#include "KELVertex.h"
+#include "occt/KELEdgeParamMap.h"
+#include "occt/KELOcctBridge.h"
+
+namespace {
+// Points compared along each p-curve.
+constexpr int KELPCurveSamples = 8;
+
+bool SameSurface(const KELSurface* iA, const KELGeometry* iB) {
+  const auto* b = dynamic_cast<const KELSurface*>(iB);
+  return iA && b && (iA == b || iA->GetBasicSurface() == b->GetBasicSurface());
+}
+}  // namespace
+
+KELBodyChecker::KELBodyChecker(KELGeoFactory* iFactory, const KELTopData* iTopData, KELBody* iBody,
+                               const KELListPtrKELCell* iCells)
+    : _Factory(iFactory),
+      _TopData(iTopData ? *iTopData : KELTopData()),
+      _Body(iBody),
+      _Tolerance(KELOcctBridge::GetTolerance(iBody ? iBody->GetFactory() : iFactory)) {
+  if (iCells)
+    for (int i = 1; i <= iCells->Size(); ++i)
+      if ((*iCells)[i]) _Cells.push_back((*iCells)[i]);
+}
+
+KELBodyChecker::~KELBodyChecker() = default;
+
+int KELBodyChecker::Run() {
+  _Faults.clear();
+  if (_Body) {
+    CheckTopology();
+    CheckVerticesOnCurves();
+    CheckPCurvesOnSurfaces();
+    if (_Faults.empty()) CheckSelfCollisions();
+  }
+  SetLogicalResult(_Body && _Faults.empty());
+  return 0;
+}
+
+void KELBodyChecker::Fault(const char* iCheck, std::vector<const KELCell*> iCells, const char* iText) {
+  _Faults.push_back({iCheck, std::move(iCells), iText});
+}
+
+void KELBodyChecker::CheckTopology() {
+  KELTopologyCheck topology(_Body);
+  if (!topology.Run()) _Faults.insert(_Faults.end(), topology.GetFaults().begin(), topology.GetFaults().end());
+}
+
+void KELBodyChecker::CheckVerticesOnCurves() {
+  std::vector<KELCell*> edges;
+  _Body->GetAllCells(1, edges);
+  for (const KELCell* cell : edges) {
+    const auto* edge = static_cast<const KELEdge*>(cell);
+    const auto* curve = dynamic_cast<const KELCurve*>(edge->GetCurve());
+    if (!curve) {
+      Fault("VertexOnCurve", {edge}, "edge without curve");
+      continue;
+    }
+    const std::pair<const KELVertex*, double> ends[] = {{edge->GetStartVertex(), edge->GetStartParam()},
+                                                         {edge->GetEndVertex(), edge->GetEndParam()}};
+    for (const auto& [vertex, param] : ends) {
+      if (!vertex) continue;  // the topology check names it
+      const auto* point = dynamic_cast<const KELPoint*>(vertex->GetPoint());
+      KELMathPoint p;
+      if (!point || !point->GetMathPoint(p)) {
+        Fault("VertexOnCurve", {vertex}, "vertex without point");
+      } else if (curve->EvalPoint(param).DistanceTo(p) > _Tolerance) {
+        Fault("VertexOnCurve", {vertex, edge}, "vertex off its edge's curve");
+      }
+    }
+  }
+}
+
+void KELBodyChecker::CheckPCurvesOnSurfaces() {
+  std::vector<KELCell*> faces;
+  _Body->GetAllCells(2, faces);
+  for (const KELCell* cell : faces) {
+    const auto* face = static_cast<const KELFace*>(cell);
+    const auto* surface = dynamic_cast<const KELSurface*>(face->GetSurface());
+    if (!surface) {
+      Fault("PCurveOnSurface", {face}, "face without surface");
+      continue;
+    }
+    for (int l = 1; l <= face->GetNbLoops(); ++l) {
+      short kind = 0;
+      const KELDomain* loop = face->GetLoop(l, &kind);
+      if (kind == KELLoopLying) continue;
+      for (int i = 1; i <= loop->GetNbCells(); ++i) {
+        short side = 0;
+        const auto* edge = static_cast<const KELEdge*>(loop->GetCell(i, &side));
+        const KELGeometry* geometry = edge->GetPCurve(face, side);
+        const auto* pcurve = dynamic_cast<const KELPCurve*>(geometry);
+        const auto* curve = dynamic_cast<const KELCurve*>(edge->GetCurve());
+        if (!geometry && dynamic_cast<const KELPlane*>(surface)) continue;  // a plane gives its p-curves
+        if (!pcurve || !curve) {
+          Fault("PCurveOnSurface", {edge, face}, "edge without p-curve on its face");
+          continue;
+        }
+        if (!SameSurface(surface, pcurve->GetSurface())) {
+          Fault("PCurveOnSurface", {edge, face}, "p-curve on another surface");
+          continue;
+        }
+        KELEdgeParamMap map;
+        bool along = map.Compute(edge, pcurve);
+        for (int k = 0; along && k <= KELPCurveSamples; ++k) {
+          const double t = edge->GetStartParam() + (edge->GetEndParam() - edge->GetStartParam()) * k / KELPCurveSamples;
+          along = curve->EvalPoint(t).DistanceTo(pcurve->EvalPoint(map.Map(t))) <= _Tolerance;
+        }
+        if (!along) Fault("PCurveOnSurface", {edge, face}, "p-curve away from its edge's curve");
+      }
+    }
+  }
+}
+
+void KELBodyChecker::CheckSelfCollisions() {
+  KELOcctCellMap map;
+  TopoDS_Shape shape;
+  KELTry { shape = KELOcctBridge::ToShape(_Body, map); }
+  KELCatch(KELError, error) {
+    Fault("SelfCollision", {}, error->GetText());
+    Flush(error);
+    return;
+  }
+  KELEndTry
+  try {
+    BOPAlgo_ArgumentAnalyzer analyzer;
+    analyzer.SetShape1(shape);
+    analyzer.ArgumentTypeMode() = Standard_False;
+    analyzer.SelfInterMode() = Standard_True;
+    analyzer.SetRunParallel(Standard_False);
+    analyzer.Perform();
+    for (const BOPAlgo_CheckResult& result : analyzer.GetCheckResult()) {
+      std::vector<const KELCell*> cells;
+      for (const TopoDS_Shape& faulty : result.GetFaultyShapes1())
+        if (const KELCell* cell = map.FindCell(faulty))
+          if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+      if (result.GetCheckStatus() != BOPAlgo_SelfIntersect) {
+        Fault("SelfCollision", cells, "collision test failed");
+      } else if (Concerns(cells)) {
+        Fault("SelfCollision", cells, "cells collide");
+      }
+    }
+  } catch (const Standard_Failure& failure) {
+    Fault("SelfCollision", {}, failure.GetMessageString());
+  }
+}
+
+bool KELBodyChecker::Concerns(const std::vector<const KELCell*>& iCells) const {
+  if (_Cells.empty()) return true;
+  for (const KELCell* cell : iCells)
+    for (const KELCell* asked : _Cells)
+      if (cell == asked || cell->IsBoundedBy(asked) || asked->IsBoundedBy(cell)) return true;
+  return false;
+}
+
+KELChecker* KELCreateBodyChecker(KELGeoFactory* iImplicitFactory, KELTopData* iTopData, KELBody* iBody,
+                                 KELListPtrKELCell* iCells) {
+  if (!iImplicitFactory || !iBody) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  return new KELBodyChecker(iImplicitFactory, iTopData, iBody, iCells);
+}

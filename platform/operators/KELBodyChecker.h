@@ -1,0 +1,57 @@
+// The modeller's body checker: valid topology, vertices on their edges'
+// curves, p-curves on their faces' surfaces along their edges, and no
+// collision between the body's faces, each fault naming its cells. Made by
+// KELCreateBodyChecker and deleted by its maker; it reads the body only.
+#pragma once
+
+#include <vector>
+
+#include "KELChecker.h"
+#include "KELTopData.h"
+#include "KELTopologyCheck.h"
+#include "ListPOfKELCell.h"
+
+class KELBody;
+class KELCell;
+class KELGeoFactory;
+
+class KELBodyChecker : public KELChecker {
+ public:
+  // iCells, when given and not empty, limits the collision check to the
+  // collisions that involve one of them (or a cell next to one).
+  KELBodyChecker(KELGeoFactory* iFactory, const KELTopData* iTopData, KELBody* iBody, const KELListPtrKELCell* iCells);
+  ~KELBodyChecker() override;
+
+  // Runs every check; the collision check only on a body that passes the
+  // others, since its faces cannot be intersected otherwise.
+  int Run() override;
+  const std::vector<KELTopologyFault>& GetFaults() const { return _Faults; }
+
+  // The checks, one per invariant; each appends its faults.
+  void CheckTopology();
+  // Each edge's ends lie on its curve at its extremity parameters.
+  void CheckVerticesOnCurves();
+  // Each p-curve of a face's edge is on the face's surface and runs along
+  // the edge's curve.
+  void CheckPCurvesOnSurfaces();
+  // No two faces (edges, vertices) of the body meet where the topology does
+  // not say so, computed on the body's B-rep.
+  void CheckSelfCollisions();
+
+ private:
+  void Fault(const char* iCheck, std::vector<const KELCell*> iCells, const char* iText);
+  bool Concerns(const std::vector<const KELCell*>& iCells) const;
+
+  KELGeoFactory* _Factory;        // where intermediate objects go; not referenced
+  KELTopData _TopData;            // copy of the caller's
+  KELBody* _Body;                 // the factory's
+  std::vector<KELCell*> _Cells;   // the cells the collision check is about; all when empty
+  double _Tolerance;              // distance tolerance of the body's factory
+  std::vector<KELTopologyFault> _Faults;
+};
+
+// A body checker for the body with intermediate objects in iImplicitFactory,
+// limited as KELBodyChecker says. Null, with the soft assertion, for a null
+// factory or body. The caller deletes it.
+KELChecker* KELCreateBodyChecker(KELGeoFactory* iImplicitFactory, KELTopData* iTopData, KELBody* iBody,
+                                 KELListPtrKELCell* iCells);

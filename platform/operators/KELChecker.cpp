@@ -1,0 +1,3 @@
+#include "KELChecker.h"
+
+KELChecker::~KELChecker() = default;

@@ -1,0 +1,110 @@
+#include "KELLoopOrientationOperator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KELCurve.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELEdgeCurve.h"
+#include "KELFace.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint2D.h"
+#include "KELPCurve.h"
+#include "KELPYLTypeCode.h"
+#include "KELPYLnull.h"
+#include "KELSurface.h"
+#include "occt/KELGeomOpOcct.h"
+
+namespace {
+// Points per edge of the parameter polygon.
+constexpr int KELLoopSamples = 16;
+// Relative area under which a loop has no orientation.
+constexpr double KELFlatLoopRatio = 1e-12;
+
+// The face holding the loop, searched in the loop's factory.
+KELFace* FaceOf(const KELDomain* iLoop, short& oKind) {
+  std::vector<KELIPYLObject*> faces;
+  iLoop->GetFactory()->GetObjects(faces, KELPYLTypeCode::Face);
+  for (KELIPYLObject* object : faces) {
+    auto* face = static_cast<KELFace*>(object);
+    for (int i = 1; i <= face->GetNbLoops(); ++i)
+      if (face->GetLoop(i, &oKind) == iLoop) return face;
+  }
+  return nullptr;
+}
+}  // namespace
+
+KELLoopOrientationOperator::KELLoopOrientationOperator(KELSoftwareConfiguration* iConfiguration, KELDomain* iLoop)
+    : KELGeometricOperator(iLoop->GetFactory(), iConfiguration), _Loop(iLoop) {}
+
+int KELLoopOrientationOperator::RunOperator() {
+  _Orientation = 0;
+  short kind = 0;
+  KELFace* face = FaceOf(_Loop, kind);
+  if (!face) ThrowInconsistent("the loop bounds no face");
+  if (kind != KELLoopOuter && kind != KELLoopInner) return 0;
+  short faceOrientation = 1;
+  auto* surface = dynamic_cast<KELSurface*>(face->GetSurface(&faceOrientation));
+  if (!surface) ThrowInconsistent("the face has no surface");
+  // The loop as a polygon in the parameter plane, through the edges'
+  // p-curves (or their points inverted on the surface).
+  std::vector<KELMathPoint2D> polygon;
+  KELSurParam previous;
+  for (int i = 1; i <= _Loop->GetNbCells(); ++i) {
+    short side = 1;
+    auto* edge = dynamic_cast<KELEdge*>(_Loop->GetCell(i, &side));
+    if (!edge) ThrowInconsistent("a loop member is not an edge");
+    auto* curve = dynamic_cast<KELCurve*>(edge->GetCurve());
+    if (!curve) ThrowInconsistent("a loop edge has no curve");
+    auto* pcurve = dynamic_cast<KELPCurve*>(edge->GetPCurve(face, side));
+    // The stretch to walk, on the p-curve when it can be had, else on the
+    // edge's curve; from the loop's side.
+    double from = edge->GetStartParam(), to = edge->GetEndParam();
+    auto* edgeCurve = dynamic_cast<KELEdgeCurve*>(curve);
+    bool onPCurve = pcurve && pcurve == curve;
+    if (pcurve && !onPCurve && edgeCurve && edgeCurve->Holds(pcurve)) {
+      KELCrvParam a, b;
+      if (edgeCurve->ConvertParam(KELCrvParam(from, curve), pcurve, a) &&
+          edgeCurve->ConvertParam(KELCrvParam(to, curve), pcurve, b)) {
+        onPCurve = true;
+        from = a.GetParam();
+        to = b.GetParam();
+      }
+    }
+    if (side < 0) std::swap(from, to);
+    for (int k = 0; k < KELLoopSamples; ++k) {
+      const double t = from + (to - from) * k / KELLoopSamples;
+      KELSurParam uv;
+      if (onPCurve) {
+        pcurve->EvalOnSurface(KELCrvParam(t, pcurve), uv);
+      } else if (!KELGeomOpOcct::NearestOnSurface(surface, curve->EvalPoint(t), uv,
+                                                  polygon.empty() ? nullptr : &previous)) {
+        ThrowInconsistent("a loop edge cannot be placed on the face");
+      }
+      polygon.emplace_back(uv.GetU(), uv.GetV());
+      previous = uv;
+    }
+  }
+  if (polygon.size() < 3) return 0;
+  double area = 0.0, extent = 0.0;
+  for (size_t i = 0; i < polygon.size(); ++i) {
+    const KELMathPoint2D& p = polygon[i];
+    const KELMathPoint2D& q = polygon[(i + 1) % polygon.size()];
+    area += p.GetX() * q.GetY() - q.GetX() * p.GetY();
+    extent = std::max(extent, p.DistanceTo(polygon.front()));
+  }
+  if (std::fabs(area) <= KELFlatLoopRatio * extent * extent) return 0;
+  const double expected = kind == KELLoopOuter ? faceOrientation : -faceOrientation;
+  _Orientation = area * expected > 0.0 ? 1 : -1;
+  return 0;
+}
+
+KELLoopOrientationOperator* CreateLoopOrientationOperator(KELSoftwareConfiguration* iConfiguration, KELDomain* iLoop) {
+  if (!iLoop || !iLoop->IsATypeOf(KELPYLTypeCode::Loop)) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  return new KELLoopOrientationOperator(iConfiguration, iLoop);
+}

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELBodyChecker.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELModellerFixtures.h"
+#include "KELOperatorsTestSupport.h"
+#include "KELPLine.h"
+#include "KELPYLnull.h"
+#include "KELPoint.h"
+#include "KELSurParam.h"
+#include "KELVertex.h"
+#include "KELVolume.h"
+
+namespace {
+using CheckerTest = KELOperatorsTest;
+
+// Runs the checker as its callers do and keeps its faults.
+struct CheckRun {
+  bool Result = false;
+  std::vector<KELTopologyFault> Faults;
+};
+CheckRun Check(KELGeoFactory* iFactory, KELBody* iBody, KELListPtrKELCell* iCells = nullptr) {
+  KELTopData data;
+  std::unique_ptr<KELChecker> checker(KELCreateBodyChecker(iFactory->GetImplicitFactory(), &data, iBody, iCells));
+  EXPECT_EQ(checker->Run(), 0);
+  return {checker->GetLogicalResult(), static_cast<KELBodyChecker*>(checker.get())->GetFaults()};
+}
+
+bool Names(const CheckRun& iRun, const std::string& iCheck, const KELCell* iCell) {
+  return std::any_of(iRun.Faults.begin(), iRun.Faults.end(), [&](const KELTopologyFault& f) {
+    return f.Check == iCheck && std::find(f.Cells.begin(), f.Cells.end(), iCell) != f.Cells.end();
+  });
+}
+
+KELFace* FaceOf(KELBody* iBody, int iPos) {
+  std::vector<KELCell*> faces;
+  iBody->GetAllCells(2, faces);
+  return static_cast<KELFace*>(faces[iPos]);
+}
+
+TEST_F(CheckerTest, SoundFixturesPass) {
+  for (auto make : {KELFixtures::MakeUnitBox, KELFixtures::MakePlateWithHole, KELFixtures::MakeCylinderFlank,
+                    KELFixtures::MakeTwoEdgeWire, KELFixtures::MakeBoxWithIsolatedVertex}) {
+    const CheckRun run = Check(_Factory, make(_Factory, true));
+    EXPECT_TRUE(run.Result);
+    EXPECT_TRUE(run.Faults.empty());
+  }
+}
+
+// One corruption of an unfinished unit box, and the check and cell that
+// must name it.
+struct Corruption {
+  const char* Name;
+  const char* Check;
+  // Corrupts the box and returns the cell the fault must name.
+  const KELCell* (*Apply)(KELBody* ioBox);
+};
+
+const Corruption KELCorruptions[] = {
+    {"missing edge", "LoopsClosed",
+     [](KELBody* ioBox) -> const KELCell* {
+       KELFace* face = FaceOf(ioBox, 1);
+       KELDomain* loop = face->GetLoop(1);
+       loop->RemoveCell(loop->GetCell(2));
+       return face;
+     }},
+    {"flipped loop", "ShellsClosed",
+     [](KELBody* ioBox) -> const KELCell* {
+       FaceOf(ioBox, 0)->GetLoop(1)->Invert();
+       return FaceOf(ioBox, 0)->GetLoop(1)->GetCell(1);
+     }},
+    {"vertex off its curve", "VertexOnCurve",
+     [](KELBody* ioBox) -> const KELCell* {
+       std::vector<KELCell*> vertices;
+       ioBox->GetAllCells(0, vertices);
+       auto* vertex = static_cast<KELVertex*>(vertices[7]);
+       static_cast<KELPoint*>(vertex->GetPoint())->SetCoordinates(KELMathPoint(1.0, 1.0, 1.25));
+       return vertex;
+     }},
+    {"p-curve off its edge", "PCurveOnSurface",
+     [](KELBody* ioBox) -> const KELCell* {
+       KELFace* face = FaceOf(ioBox, 1);
+       short side = 0;
+       auto* edge = static_cast<KELEdge*>(face->GetLoop(1)->GetCell(1, &side));
+       auto* surface = static_cast<KELPLine*>(edge->GetPCurve(face, side))->GetSurface();
+       edge->SetPCurve(face, side,
+                       ioBox->GetFactory()->CreatePLine(surface, KELSurParam(0.5, 0.5, surface), KELSurParam(0.5, 1.5, surface)));
+       return edge;
+     }},
+};
+
+TEST_F(CheckerTest, CorruptedBoxesFailWithTheCellNamed) {
+  for (const Corruption& c : KELCorruptions) {
+    SCOPED_TRACE(c.Name);
+    KELBody* box = KELFixtures::MakeUnitBox(_Factory, false);
+    const KELCell* culprit = c.Apply(box);
+    const CheckRun run = Check(_Factory, box);
+    EXPECT_FALSE(run.Result);
+    EXPECT_TRUE(Names(run, c.Check, culprit));
+  }
+}
+
+TEST_F(CheckerTest, OverlappingBoxesCollide) {
+  KELBody* body = _Factory->CreateBody();
+  KELVolume* first = KELFixtures::AddBox(body, 0.0, 0.0, 0.0, 1.0);
+  KELVolume* second = KELFixtures::AddBox(body, 0.5, 0.5, 0.5, 1.0);
+  body->Completed();
+  const CheckRun run = Check(_Factory, body);
+  EXPECT_FALSE(run.Result);
+  // Each box's own faces, and at least one face of each box in a collision.
+  auto collides = [&](const KELVolume* iVolume) {
+    std::vector<KELCell*> faces;
+    iVolume->GetBoundaryCells(2, faces);
+    return std::any_of(faces.begin(), faces.end(), [&](KELCell* f) { return Names(run, "SelfCollision", f); });
+  };
+  EXPECT_TRUE(collides(first));
+  EXPECT_TRUE(collides(second));
+
+  KELBody* apart = _Factory->CreateBody();
+  KELFixtures::AddBox(apart, 0.0, 0.0, 0.0, 1.0);
+  KELFixtures::AddBox(apart, 3.0, 0.0, 0.0, 1.0);
+  apart->Completed();
+  EXPECT_TRUE(Check(_Factory, apart).Result) << "boxes far apart do not collide";
+}
+
+TEST_F(CheckerTest, CollisionsAreLimitedToTheGivenCells) {
+  KELBody* body = _Factory->CreateBody();
+  KELVolume* first = KELFixtures::AddBox(body, 0.0, 0.0, 0.0, 1.0);
+  KELFixtures::AddBox(body, 0.5, 0.5, 0.5, 1.0);
+  KELFixtures::AddBox(body, 5.0, 0.0, 0.0, 1.0);
+  body->Completed();
+  std::vector<KELCell*> volumes;
+  body->GetAllCells(3, volumes);
+  std::vector<KELCell*> farFaces;
+  volumes[2]->GetBoundaryCells(2, farFaces);
+  KELListPtrKELCell far;
+  for (KELCell* face : farFaces) far.Append(face);
+  EXPECT_TRUE(Check(_Factory, body, &far).Result) << "the far box collides with nothing";
+  std::vector<KELCell*> nearFaces;
+  first->GetBoundaryCells(2, nearFaces);
+  KELListPtrKELCell near;
+  near.Append(nearFaces[5]);  // the face x = 1, inside the second box
+  EXPECT_FALSE(Check(_Factory, body, &near).Result);
+}
+
+TEST_F(CheckerTest, NoCheckerWithoutFactoryOrBody) {
+  KELPYLnullCounter soft;
+  KELBody* box = KELFixtures::MakeUnitBox(_Factory);
+  EXPECT_EQ(KELCreateBodyChecker(nullptr, nullptr, box, nullptr), nullptr);
+  EXPECT_EQ(KELCreateBodyChecker(_Factory, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(soft.Count(), 2);
+}
+}  // namespace

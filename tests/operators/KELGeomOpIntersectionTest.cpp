@@ -1,0 +1,270 @@
+// Intersections and projections on canonical cases and a spline case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "KELCircle.h"
+#include "KELCylinder.h"
+#include "KELEdgeCurve.h"
+#include "KELError.h"
+#include "KELOperatorsTestSupport.h"
+#include "KELGeoFactory.h"
+#include "KELIntersection.h"
+#include "KELLine.h"
+#include "KELMathAxis.h"
+#include "KELMathPlane.h"
+#include "KELPCurve.h"
+#include "KELPLine.h"
+#include "KELPYLTypeCode.h"
+#include "KELPYLnull.h"
+#include "KELPlane.h"
+#include "KELProjection.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELSphere.h"
+#include "KELSplineCurve.h"
+#include "KELTolerance.h"
+
+namespace {
+struct OperatorRemove {
+  void operator()(KELGeometricOperator* o) const { o->Remove(); }
+};
+template <class T>
+using Op = std::unique_ptr<T, OperatorRemove>;
+
+class GeomOpIntersection : public KELOperatorsTest {
+ protected:
+  ~GeomOpIntersection() override { _Config->Release(); }
+  KELGeoFactory* F() { return _Factory; }
+  KELPlane* Plane(const KELMathPoint& iOrigin, const KELMathVector& iU, const KELMathVector& iV) {
+    return F()->CreatePlane(KELMathPlane(iOrigin, iU, iV));
+  }
+  KELCylinder* ZCylinder(double iRadius) {
+    return F()->CreateCylinder(KELMathAxis(), iRadius, -10.0, 10.0, 0.0, 2.0 * std::numbers::pi);
+  }
+  KELSoftwareConfiguration* _Config = new KELSoftwareConfiguration();
+};
+
+TEST_F(GeomOpIntersection, PlanePlaneRunsBetweenItsStartPointsInTheAskedDirection) {
+  KELPlane* xy = Plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  KELPlane* xz = Plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+  // Start points (2,0,0) then (5,0,0) on both planes; N1 ^ N2 = z ^ -y = +x.
+  KELSetOfSurParams on1, on2;
+  on1.SetNumberOfPoints(2);
+  on2.SetNumberOfPoints(2);
+  on1.SetPoint(KELSurParam(2, 0), 1);
+  on1.SetPoint(KELSurParam(5, 0), 2);
+  on2.SetPoint(KELSurParam(2, 0), 1);
+  on2.SetPoint(KELSurParam(5, 0), 2);
+  struct Case {
+    short Orientation;
+    int Low, High;
+  };
+  for (Case c : {Case{1, 0, 1}, Case{-1, 1, 0}}) {
+    Op<KELIntersection> op(KELCreateIntersection(F(), _Config, xy, xz, 1));
+    ASSERT_TRUE(op);
+    op->SetStartPoints(on1, on2);
+    op->SetOrientations(c.Orientation, static_cast<short>(-c.Orientation));
+    op->SetLimits(xy->GetLimits(), xz->GetLimits());
+    ASSERT_EQ(op->Run(), 0);
+    ASSERT_EQ(op->GetNumberOfCurves(), 1);
+    int low = -2, high = -2;
+    ASSERT_TRUE(op->GetCurveStatus(1, low, high));
+    EXPECT_EQ(low, c.Low);
+    EXPECT_EQ(high, c.High);
+    KELEdgeCurve* curve = op->GetCurve(1);
+    KELCrvLimits limits;
+    curve->GetLimits(limits);
+    EXPECT_NEAR(curve->GetLength(), 3.0, 1e-9);
+    const double startX = c.Orientation > 0 ? 2.0 : 5.0;
+    EXPECT_NEAR(curve->EvalPoint(limits.GetLowValue()).DistanceTo({startX, 0, 0}), 0.0, 1e-9);
+    // The edge curve carries a p-line on each plane.
+    EXPECT_TRUE(curve->GetPCurve(xy));
+    EXPECT_TRUE(curve->GetPCurve(xz));
+    EXPECT_TRUE(curve->GetPCurve(xy)->IsATypeOf(KELPYLTypeCode::PLine));
+  }
+}
+
+TEST_F(GeomOpIntersection, PlanePlaneBadInput) {
+  KELPlane* xy = Plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  KELPYLnullCounter soft;
+  EXPECT_EQ(KELCreateIntersection(F(), _Config, xy, static_cast<KELSurface*>(nullptr), 1), nullptr);
+  EXPECT_EQ(soft.Count(), 1);
+  // Orientations that are not opposite cannot hold together.
+  Op<KELIntersection> op(KELCreateIntersection(F(), _Config, xy, Plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), 1));
+  op->SetOrientations(1, 1);
+  EXPECT_THROW(op->Run(), KELError);
+  // Parallel planes: coincident ones lie on each other, others do not meet.
+  Op<KELIntersection> same(KELCreateIntersection(F(), _Config, xy, Plane({3, 4, 0}, {0, 1, 0}, {1, 0, 0}), 1));
+  same->Run();
+  EXPECT_TRUE(same->IsLyingOn());
+  EXPECT_EQ(same->GetNumberOfCurves(), 0);
+  Op<KELIntersection> apart(KELCreateIntersection(F(), _Config, xy, Plane({0, 0, 1}, {1, 0, 0}, {0, 1, 0}), 1));
+  apart->Run();
+  EXPECT_FALSE(apart->IsLyingOn());
+  EXPECT_EQ(apart->GetNumberOfCurves(), 0);
+}
+
+TEST_F(GeomOpIntersection, PlaneCylinderGivesTheTwoRulings) {
+  KELCylinder* cylinder = ZCylinder(2.0);
+  KELPlane* plane = Plane({0, 0, 0}, {0, 0, 1}, {1, 0, 0});  // y = 0
+  Op<KELIntersection> op(KELCreateIntersection(F(), _Config, plane, cylinder, 1));
+  ASSERT_EQ(op->Run(), 0);
+  ASSERT_EQ(op->GetNumberOfCurves(), 2);
+  for (int i = 1; i <= 2; ++i) {
+    KELEdgeCurve* curve = op->GetCurve(i);
+    KELCrvLimits limits;
+    curve->GetLimits(limits);
+    const KELMathPoint mid = curve->EvalPoint(0.5 * (limits.GetLowValue() + limits.GetHighValue()));
+    EXPECT_NEAR(std::fabs(mid.GetX()), 2.0, 1e-7);
+    EXPECT_NEAR(mid.GetY(), 0.0, 1e-7);
+    EXPECT_NEAR(curve->GetLength(), 20.0, 1e-6);
+    // Its p-curve on the cylinder is a ruling: U constant.
+    KELPCurve* onCylinder = curve->GetPCurve(cylinder);
+    ASSERT_TRUE(onCylinder);
+    KELSurParam a, b;
+    onCylinder->EvalOnSurface(KELCrvParam(onCylinder->GetLimits().GetLowValue()), a);
+    onCylinder->EvalOnSurface(KELCrvParam(onCylinder->GetLimits().GetHighValue()), b);
+    EXPECT_NEAR(a.GetU(), b.GetU(), 1e-6);
+  }
+}
+
+// A line against the canonical surfaces: the parameters where it enters and
+// leaves, the same with the line moved along itself.
+TEST_F(GeomOpIntersection, LineSurfaceTable) {
+  struct Case {
+    const char* Name;
+    KELSurface* Surface;
+    std::vector<double> Params;  // on the line through (-5,0,0.5) along +x
+  };
+  const std::vector<Case> cases = {
+      {"plane x=1", Plane({1, 0, 0}, {0, 1, 0}, {0, 0, 1}), {6.0}},
+      {"cylinder r=2", ZCylinder(2.0), {3.0, 7.0}},
+      {"sphere r=1", F()->CreateSphere(KELMathAxis(), 1.0, 0, 2 * std::numbers::pi, -std::numbers::pi / 2,
+                                        std::numbers::pi / 2),
+       {5.0 - std::sqrt(0.75), 5.0 + std::sqrt(0.75)}},
+  };
+  for (double shift : {0.0, 2.5}) {
+    KELLine* line = F()->CreateLine(KELMathPoint(-5 + shift, 0, 0.5), KELMathVector(1, 0, 0), -shift, 20.0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      Op<KELIntersection> op(KELCreateIntersection(F(), _Config, line, c.Surface, 1));
+      ASSERT_EQ(op->Run(), 0);
+      ASSERT_EQ(op->GetNumberOfPoints(), static_cast<int>(c.Params.size()));
+      for (int i = 1; i <= op->GetNumberOfPoints(); ++i) {
+        KELCrvParam t;
+        KELSurParam uv;
+        ASSERT_TRUE(op->GetPointParams(i, t, uv));
+        EXPECT_NEAR(t.GetParam(), c.Params[static_cast<size_t>(i - 1)] - shift, 1e-7);
+        EXPECT_NEAR(c.Surface->EvalPoint(uv.GetU(), uv.GetV()).DistanceTo(line->EvalPoint(t.GetParam())), 0.0, 1e-7);
+      }
+    }
+  }
+}
+
+TEST_F(GeomOpIntersection, LineLimitsAndFaceLimitsCut) {
+  KELPlane* plane = Plane({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+  KELLine* line = F()->CreateLine(KELMathPoint(-5, 0, 0.5), KELMathVector(1, 0, 0), 0.0, 20.0);
+  Op<KELIntersection> op(KELCreateIntersection(F(), _Config, line, plane, 1));
+  op->SetLimits(KELCrvLimits(0.0, 5.0, line), plane->GetLimits());
+  op->Run();
+  EXPECT_EQ(op->GetNumberOfPoints(), 0);
+  op->SetLimits(line->GetLimits(), KELSurLimits(1.0, 1.0, 2.0, 2.0));
+  op->Run();
+  EXPECT_EQ(op->GetNumberOfPoints(), 0);
+}
+
+TEST_F(GeomOpIntersection, CurveCurveAndLyingOn) {
+  const KELMathAxis axis;
+  KELCircle* circle = F()->CreateCircle(axis, 1.0, 0.0, 2 * std::numbers::pi);
+  KELLine* line = F()->CreateLine(KELMathPoint(-3, 0.5, 0), KELMathVector(1, 0, 0), 0.0, 6.0);
+  Op<KELIntersection> op(KELCreateIntersection(F(), _Config, static_cast<KELCurve*>(line), circle, 1));
+  ASSERT_EQ(op->Run(), 0);
+  ASSERT_EQ(op->GetNumberOfPoints(), 2);
+  KELCrvParam t, s;
+  op->GetPointParams(1, t, s);
+  EXPECT_NEAR(t.GetParam(), 3.0 - std::sqrt(0.75), 1e-7);
+  EXPECT_NEAR(s.GetParam(), std::numbers::pi - std::asin(0.5), 1e-7);
+  // A circle lies on its cylinder and on itself.
+  Op<KELIntersection> onCylinder(KELCreateIntersection(F(), _Config, circle, ZCylinder(1.0), 1));
+  onCylinder->Run();
+  EXPECT_TRUE(onCylinder->IsLyingOn());
+  Op<KELIntersection> onItself(
+      KELCreateIntersection(F(), _Config, circle, static_cast<KELCurve*>(F()->CreateCircle(axis, 1.0, 0.0, 3.0)), 1));
+  onItself->Run();
+  EXPECT_FALSE(onItself->IsLyingOn());  // the half circle does not cover the whole one
+  Op<KELIntersection> lines(KELCreateIntersection(
+      F(), _Config, static_cast<KELCurve*>(line),
+      static_cast<KELCurve*>(F()->CreateLine(KELMathPoint(0, -1, 0), KELMathVector(0, 1, 0), 0.0, 3.0)), 1));
+  lines->Run();
+  ASSERT_EQ(lines->GetNumberOfPoints(), 1);
+  lines->GetPointParams(1, t, s);
+  EXPECT_NEAR(t.GetParam(), 3.0, 1e-12);
+  EXPECT_NEAR(s.GetParam(), 1.5, 1e-12);
+}
+
+TEST_F(GeomOpIntersection, SplineCrossesAPlane) {
+  KELSplineCurve* spline = F()->CreateSplineCurve({{0, 0, 0}, {1, 1, 0}, {2, -1, 0}, {3, 0.5, 0}, {4, 0, 0}});
+  ASSERT_TRUE(spline);
+  KELPlane* plane = Plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});  // y = 0
+  Op<KELIntersection> op(KELCreateIntersection(F(), _Config, spline, plane, 1));
+  ASSERT_EQ(op->Run(), 0);
+  ASSERT_GE(op->GetNumberOfPoints(), 3);
+  for (int i = 1; i <= op->GetNumberOfPoints(); ++i) {
+    KELMathPoint p;
+    op->GetPoint(i, p);
+    EXPECT_NEAR(p.GetY(), 0.0, 1e-7);
+  }
+}
+
+TEST_F(GeomOpIntersection, ProjectionTable) {
+  KELPlane* xy = Plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  KELCylinder* cylinder = ZCylinder(2.0);
+  const KELMathAxis raised(KELMathPoint(0, 0, 3), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0),
+                           KELMathVector(0, 0, 1));
+  struct Case {
+    const char* Name;
+    KELCurve* Curve;
+    KELSurface* Surface;
+    unsigned int Kind;   // type of the p-curve made
+    bool Valid;          // the curve lies on the surface
+  };
+  const std::vector<Case> cases = {
+      {"line above plane", F()->CreateLine(KELMathPoint(0, 0, 1), KELMathVector(1, 1, 0), 0.0, 2.0), xy,
+       KELPYLTypeCode::PLine, false},
+      {"circle in plane", F()->CreateCircle(KELMathAxis(), 1.5, 0.0, 2.0), xy, KELPYLTypeCode::PCircle, true},
+      {"circle on coaxial cylinder", F()->CreateCircle(raised, 2.0, 0.5, 2.5), cylinder, KELPYLTypeCode::PLine, true},
+      {"spline in plane", F()->CreateSplineCurve({{0, 0, 0}, {1, 2, 0}, {3, 1, 0}}), xy,
+       KELPYLTypeCode::ProjectionPCurve, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(c.Curve);
+    Op<KELProjection> op(KELCreateProjection(F(), _Config, c.Curve, c.Curve->GetLimits(), c.Surface,
+                                             c.Surface->GetLimits(), nullptr, 1));
+    op->SetMode(1);
+    op->SetTolerance(1e-6);
+    ASSERT_EQ(op->Run(), 0);
+    ASSERT_EQ(op->GetNumberOfResults(), 1);
+    EXPECT_EQ(op->IsValid(1), c.Valid);
+    KELCrvLimits onCurve, onResult;
+    KELPCurve* result = op->GetResult(1, &onCurve, &onResult);
+    EXPECT_EQ(result->GetTypeCode(), c.Kind);
+    // Each end and the middle of the stretch project where the result is.
+    for (double r : {0.0, 0.5, 1.0}) {
+      const KELMathPoint p = c.Curve->EvalPoint(onCurve.GetLowValue() + r * (onCurve.GetHighValue() - onCurve.GetLowValue()));
+      const KELMathPoint q =
+          result->EvalPoint(onResult.GetLowValue() + r * (onResult.GetHighValue() - onResult.GetLowValue()));
+      if (c.Valid) EXPECT_NEAR(p.DistanceTo(q), 0.0, 1e-6);
+      else EXPECT_NEAR(p.DistanceTo(q), 1.0, 1e-9);  // the line one above the plane
+    }
+  }
+  KELPYLnullCounter soft;
+  const KELMathDirection down(0, 0, -1);
+  EXPECT_EQ(KELCreateProjection(F(), _Config, nullptr, KELCrvLimits(), xy, xy->GetLimits(), nullptr, 1), nullptr);
+  EXPECT_EQ(KELCreateProjection(F(), _Config, cases[0].Curve, cases[0].Curve->GetLimits(), xy, xy->GetLimits(), &down, 1),
+            nullptr);
+  EXPECT_EQ(soft.Count(), 2);
+}
+}  // namespace

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELBodyChecker.h"
+#include "KELEdge.h"
+#include "KELError.h"
+#include "KELFace.h"
+#include "KELModellerFixtures.h"
+#include "KELOcctBridge.h"
+#include "KELOperatorsTestSupport.h"
+#include "KELPYLJournalList.h"
+#include "KELPlane.h"
+#include "KELPoint.h"
+#include "KELVertex.h"
+#include "KELVolume.h"
+
+namespace {
+constexpr double KELMeasureTolerance = 1.0e-6;
+
+struct RoundTripCase {
+  const char* Name;
+  KELBody* (*Make)(KELGeoFactory*, bool);
+  KELShapeCounts Counts;
+  double Volume, Area, Length;  // of the whole shape; an edge's length counts once per face it bounds
+};
+
+const RoundTripCase KELRoundTripCases[] = {
+    {"box", KELFixtures::MakeUnitBox, {8, 12, 6, 1}, 1.0, 6.0, 24.0},
+    {"plate with hole", KELFixtures::MakePlateWithHole, {8, 8, 1, 0}, 0.0, 8.0, 16.0},
+    {"cylinder flank", KELFixtures::MakeCylinderFlank, {2, 3, 1, 0}, 0.0, 2.0 * std::numbers::pi, 4.0 * std::numbers::pi + 2.0},
+    {"wire", KELFixtures::MakeTwoEdgeWire, {3, 2, 0, 0}, 0.0, 0.0, 2.0},
+    {"box and vertex", KELFixtures::MakeBoxWithIsolatedVertex, {9, 12, 6, 1}, 1.0, 6.0, 24.0},
+};
+
+void ExpectMeasures(const TopoDS_Shape& iShape, const RoundTripCase& iCase) {
+  EXPECT_EQ(KELCountShape(iShape), iCase.Counts);
+  // An open shell has no volume to measure.
+  if (iCase.Counts.Solids > 0) {
+    EXPECT_NEAR(KELShapeVolume(iShape), iCase.Volume, KELMeasureTolerance);
+  }
+  EXPECT_NEAR(KELShapeArea(iShape), iCase.Area, KELMeasureTolerance);
+  EXPECT_NEAR(KELShapeLength(iShape), iCase.Length, KELMeasureTolerance);
+}
+
+bool Passes(KELGeoFactory* iFactory, KELBody* iBody) {
+  std::unique_ptr<KELChecker> checker(KELCreateBodyChecker(iFactory->GetImplicitFactory(), nullptr, iBody, nullptr));
+  checker->Run();
+  return checker->GetLogicalResult();
+}
+
+using BridgeTest = KELOperatorsTest;
+
+TEST_F(BridgeTest, FixturesMakeValidShapesAndComeBackTheSame) {
+  for (const RoundTripCase& c : KELRoundTripCases) {
+    SCOPED_TRACE(c.Name);
+    KELBody* body = c.Make(_Factory, true);
+    ASSERT_TRUE(Passes(_Factory, body));
+    KELOcctCellMap map;
+    const TopoDS_Shape shape = KELOcctBridge::ToShape(body, map);
+    EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
+    ExpectMeasures(shape, c);
+    EXPECT_EQ(map.Size(), body->GetNbCells(-1)) << "every cell has its shape";
+
+    KELOcctCellMap backMap;
+    KELBody* back = KELOcctBridge::ToBody(shape, _Factory, nullptr, backMap);
+    back->Completed();
+    for (int d = 0; d <= 3; ++d) EXPECT_EQ(back->GetNbCells(d), body->GetNbCells(d)) << "dimension " << d;
+    EXPECT_EQ(back->GetNbDomains(), body->GetNbDomains());
+    EXPECT_TRUE(Passes(_Factory, back)) << "new geometry and cells are sound";
+    std::vector<KELCell*> old, fresh;
+    body->GetAllCells(-1, old);
+    back->GetAllCells(-1, fresh);
+    for (KELCell* cell : fresh) EXPECT_FALSE(body->ContainsCell(cell)) << "without an old map every cell is new";
+
+    KELOcctCellMap againMap;
+    ExpectMeasures(KELOcctBridge::ToShape(back, againMap), c);
+  }
+}
+
+TEST_F(BridgeTest, UntouchedShapesComeBackAsTheOldCells) {
+  KELBody* box = KELFixtures::MakeUnitBox(_Factory);
+  KELOcctCellMap map;
+  const TopoDS_Shape shape = KELOcctBridge::ToShape(box, map);
+  const int objects = _Factory->GetNbObjects();
+  KELOcctCellMap backMap;
+  KELBody* back = KELOcctBridge::ToBody(shape, _Factory, &map, backMap);
+  std::vector<KELCell*> cells;
+  back->GetAllCells(-1, cells);
+  ASSERT_EQ(cells.size(), 27u);
+  for (KELCell* cell : cells) EXPECT_TRUE(box->ContainsCell(cell));
+  EXPECT_EQ(_Factory->GetNbObjects(), objects + 2) << "only the new body and its lump";
+}
+
+TEST_F(BridgeTest, BadBodiesAreRefusedWithAnError) {
+  KELBody* body = _Factory->CreateBody();
+  KELEdge* edge = body->CreateEdge();
+  edge->AddVertex(body->CreateVertex(_Factory->CreatePoint(0, 0, 0)), -1, 0.0);
+  KELOcctCellMap map;
+  EXPECT_THROW(KELOcctBridge::ToShape(body, map), KELTopOpInError) << "an edge without curve";
+  EXPECT_THROW(KELOcctBridge::ToShape(nullptr, map), KELTopOpInError);
+  EXPECT_THROW(KELOcctBridge::ToBody(TopoDS_Shape(), _Factory, nullptr, map), KELTopOpIntError);
+}
+
+// The fate of each face of the unit box in the journal: how many cells it
+// finally became (0 deleted, 1 for itself when kept).
+struct FaceFate {
+  gp_Dir Normal;
+  bool Kept;
+  int Images;
+};
+
+TEST_F(BridgeTest, CutHistoryBecomesTheJournal) {
+  // A slab through the middle of the box cuts it into two solids.
+  KELBody* box = KELFixtures::MakeUnitBox(_Factory);
+  KELOcctCellMap input;
+  const TopoDS_Shape shape = KELOcctBridge::ToShape(box, input);
+  const TopoDS_Shape slab = BRepPrimAPI_MakeBox(gp_Pnt(-1.0, 0.4, -1.0), gp_Pnt(2.0, 0.6, 2.0)).Shape();
+  BRepAlgoAPI_Cut cut(shape, slab);
+  ASSERT_TRUE(cut.IsDone());
+  KELOcctCellMap output;
+  KELBody* result = KELOcctBridge::ToBody(cut.Shape(), _Factory, &input, output);
+  result->Completed();
+  EXPECT_TRUE(Passes(_Factory, result));
+  KELOcctCellMap resultMap;
+  EXPECT_NEAR(KELShapeVolume(KELOcctBridge::ToShape(result, resultMap)), 0.8, KELMeasureTolerance);
+
+  KELPYLJournalList journal(nullptr);
+  EXPECT_GT(KELOcctBridge::ReportHistory(*cut.History(), input, output, &journal), 0);
+  const FaceFate fates[] = {{gp_Dir(0, 0, -1), false, 2}, {gp_Dir(0, 0, 1), false, 2}, {gp_Dir(0, -1, 0), true, 1},
+                            {gp_Dir(0, 1, 0), true, 1},   {gp_Dir(-1, 0, 0), false, 2}, {gp_Dir(1, 0, 0), false, 2}};
+  std::vector<KELCell*> faces;
+  box->GetAllCells(2, faces);
+  ASSERT_EQ(faces.size(), 6u);
+  for (size_t i = 0; i < faces.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::vector<KELIPYLObject*> lasts;
+    EXPECT_EQ(journal.FindLasts(faces[i], lasts), fates[i].Images);
+    EXPECT_EQ(result->ContainsCell(faces[i]), fates[i].Kept) << "a kept face is shared";
+    for (KELIPYLObject* last : lasts) EXPECT_TRUE(result->ContainsCell(static_cast<KELCell*>(last)));
+  }
+  std::vector<KELCell*> volumes;
+  box->GetAllCells(3, volumes);
+  std::vector<KELIPYLObject*> pieces;
+  EXPECT_EQ(journal.FindLasts(volumes[0], pieces), 2) << "the volume split in two";
+}
+
+TEST_F(BridgeTest, CellsOutsideTheResultAreDeleted) {
+  // Two of our boxes: the tool's far faces leave, its near ones are cut down.
+  KELBody* box = KELFixtures::MakeUnitBox(_Factory);
+  KELBody* tool = _Factory->CreateBody();
+  KELFixtures::AddBox(tool, 0.5, 0.5, 0.5, 1.0);
+  tool->Completed();
+  KELOcctCellMap boxMap, toolMap;
+  BRepAlgoAPI_Cut cut(KELOcctBridge::ToShape(box, boxMap), KELOcctBridge::ToShape(tool, toolMap));
+  ASSERT_TRUE(cut.IsDone());
+  KELOcctCellMap inputs;
+  inputs.Append(boxMap);
+  inputs.Append(toolMap);
+  KELOcctCellMap output;
+  KELBody* result = KELOcctBridge::ToBody(cut.Shape(), _Factory, &inputs, output);
+  result->Completed();
+  EXPECT_TRUE(Passes(_Factory, result));
+  KELPYLJournalList journal(nullptr);
+  KELOcctBridge::ReportHistory(*cut.History(), inputs, output, &journal);
+  std::vector<KELCell*> faces;
+  tool->GetAllCells(2, faces);
+  int deleted = 0, cutDown = 0;
+  for (KELCell* face : faces) {
+    std::vector<KELIPYLObject*> lasts;
+    const int n = journal.FindLasts(face, lasts);
+    deleted += n == 0 ? 1 : 0;
+    cutDown += n == 1 && lasts[0] != face ? 1 : 0;
+  }
+  EXPECT_EQ(deleted, 3);
+  EXPECT_EQ(cutDown, 3);
+}
+}  // namespace
