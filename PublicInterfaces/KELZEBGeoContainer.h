@@ -53,6 +53,8 @@ class KELZEBGeoContainer : public KELZEBContainer {
   KELZEBGeoTopoRule GetTopoRule() const { return _TopoRule; }
   void SetTopoRule(KELZEBGeoTopoRule iRule) { _TopoRule = iRule; }
   bool Compare(KELZEBGeoContainer* iOther);
+  // The same for an object that is a geometric container; false otherwise.
+  bool Compare(KELZEBObject* iOther) override;
 
   // Cleans unused modeller objects, purging undo records for iPurge >= 1.
   void CheckUp(int iPurge);

@@ -3,7 +3,17 @@
 // own nothing.
 #pragma once
 
+#include "ListPOfKELCell.h"
+#include "ListPOfKELZEBBody.h"
+#include "ListPOfKELZEBGeometry.h"
+
+class KELBody;
+class KELGeometry;
 class KELIPYLObject;
+class KELVertex;
+class KELZEBGeoContainer;
+class KELZEBGeometry;
+class KELZEBSystem;
 
 class KELZEBGeoIntUtilities {
  public:
@@ -11,6 +21,26 @@ class KELZEBGeoIntUtilities {
   // ZEB_PYLFactory_Scale as an integer (0 when unset or negative), 1 when
   // ZEB_StandardScaleForYKT is set at all.
   static int GetPYLFactoryScaleVariable();
+
+  // The model body mirroring a modeller body, among the bodies under the
+  // system (every system of the container without one); the one gathered
+  // last wins. Null when none.
+  static KELZEBBody* FindZEBBody(KELZEBGeoContainer* iContainer, KELBody* iBody, KELZEBSystem* iSystem);
+  // The model geometry wrapping a modeller cell, searched the same way.
+  static KELZEBGeometry* FindZEBGeometry(KELZEBGeoContainer* iContainer, KELGeometry* iCell, KELZEBSystem* iSystem);
+  // Maps cells to geometries, appending each geometry (a null one too) once.
+  static void FindZEBGeometry(KELZEBGeoContainer* iContainer, KELListPtrKELCell& iCells,
+                              KELListPtrKELZEBGeometry& ioGeometries, KELZEBSystem* iSystem);
+  // Every model body under the system, or under every system of the
+  // container; each once. Empties the list first.
+  static void GetAllZEBBodies(KELZEBGeoContainer* iContainer, KELListPtrKELZEBBody& oBodies, KELZEBSystem* iSystem);
+  // The modeller cells of the geometries, position for position.
+  static void GetPYLCellList(KELListPtrKELZEBGeometry& iGeometries, KELListPtrKELCell& oCells);
+  // The end vertices of a geometry's modeller edge; false when it has none.
+  static bool GetPYLVertices(KELZEBGeometry* iGeometry, KELVertex*& oFirst, KELVertex*& oSecond);
+  // Reverse links of every body of the container, on once more / all off.
+  static void ReverseLinkActivation(KELZEBGeoContainer* iContainer);
+  static void ReverseLinkDeactivation(KELZEBGeoContainer* iContainer);
 
   // Takes one use of a modeller object (null: nothing).
   static void AddRefPYLGeometry(KELIPYLObject* iObject);

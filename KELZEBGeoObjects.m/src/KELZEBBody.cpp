@@ -211,6 +211,18 @@ void KELZEBBody::IdenticalDataCopy(KELZEBObject* iOther) {
 
 void KELZEBBody::UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) {
   KELZEBGeoRep::UndoRedoDataSwapping(iOther, iEvent);
+  // The atoms changed systems with the swap: the modeller bodies they
+  // mirror go with them (each body keeps the one use it holds), and the
+  // reverse tables are rebuilt on the next lookup.
+  if (iOther && iOther->IsA(ZEBBodyType)) {
+    KELZEBBody* other = static_cast<KELZEBBody*>(iOther);
+    std::swap(_PYLBody, other->_PYLBody);
+    for (KELZEBBody* body : {this, other}) {
+      delete body->_ReverseTable;
+      body->_ReverseTable = nullptr;
+      if (body->_ReverseLinks > 0) body->_ReverseLinks = -body->_ReverseLinks;
+    }
+  }
   if (!IsZEBLinkEmpty()) return;
   int leaves = 0, modified = 0, comesBack = 0;
   KELZEBLog::AnalyzeEvent(iEvent, leaves, modified, comesBack);

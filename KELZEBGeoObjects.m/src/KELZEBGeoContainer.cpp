@@ -10,7 +10,11 @@
 #include "KELPYLnull.h"
 #include "KELTolerance.h"
 #include "KELTopOperator.h"
+#include "KELRawCollint.h"
+#include "KELZEBBody.h"
 #include "KELZEBComponent.h"
+#include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUndoRedoMemento.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBSession.h"
 #include "KELZEBSysUtilities.h"
@@ -232,6 +236,11 @@ bool KELZEBGeoContainer::Compare(KELZEBGeoContainer* iOther) {
   return iOther->GetReuseComponent() == nullptr;
 }
 
+bool KELZEBGeoContainer::Compare(KELZEBObject* iOther) {
+  if (iOther && !iOther->IsA(ZEBGeoContainerType)) return false;
+  return Compare(static_cast<KELZEBGeoContainer*>(iOther));
+}
+
 void KELZEBGeoContainer::CheckUp(int iPurge) {
   if (KELZEBSysUtilities::Is_ZEB_PYLBodyKeeper_Activated()) {
     CheckUpPYLBodyLinks(nullptr);
@@ -255,11 +264,38 @@ int KELZEBGeoContainer::CheckUpPYLBodyLinks(KELListPtrKELBody* oUnlinked) {
   if (!_GeoFactory) return 0;
 
   // Modeller bodies kept alive by undo records, with the model body of each;
-  // the two lists always grow together. Model bodies and undo records join
-  // this walk as they are built: until then nothing is found here.
+  // the two lists always grow together.
   std::vector<KELBody*> undoBodies;
   std::vector<KELZEBObject*> undoModelBodies;
+  auto collect = [&](KELListPtrKELZEBObject& iLogged) {
+    for (int i = iLogged.Size(); i >= 1; --i) {
+      KELZEBObject* object = iLogged[i];
+      if (!object || !object->IsA(ZEBBodyType)) continue;
+      KELBody* pyl = static_cast<KELZEBBody*>(object)->GetPYLBody();
+      if (!pyl || std::find(undoBodies.begin(), undoBodies.end(), pyl) != undoBodies.end()) continue;
+      undoBodies.push_back(pyl);
+      undoModelBodies.push_back(object);
+    }
+  };
+  if (KELZEBSession* session = KELZEBSession::InitZEBSession()) {
+    std::vector<KELZEBSysUndoRedoMemento*> mementos;
+    session->GetZEBMementoList(mementos);
+    for (size_t m = mementos.size(); m-- > 0;) {
+      KELListPtrKELZEBSystem systems;
+      KELRawCollint events;
+      KELListPtrKELZEBObject logged;
+      if (mementos[m]) mementos[m]->GetLoggedZEBObjects(systems, events, logged);
+      collect(logged);
+    }
+  }
   const size_t mementoCount = undoBodies.size();
+  {
+    KELListPtrKELZEBSystem systems;
+    KELRawCollint events;
+    KELListPtrKELZEBObject logged;
+    KELZEBSysUndoRedoFnb::GetLoggedZEBObjects(systems, events, logged);
+    collect(logged);
+  }
 
   std::vector<KELBody*> bodies;
   _GeoFactory->GetBodies(bodies);
@@ -267,12 +303,16 @@ int KELZEBGeoContainer::CheckUpPYLBodyLinks(KELListPtrKELBody* oUnlinked) {
   int number = 0;
   for (KELBody* body : bodies) {
     ++number;
-    KELZEBObject* modelBody = nullptr;
+    KELZEBObject* modelBody = KELZEBGeoIntUtilities::FindZEBBody(this, body, nullptr);
+    if (!modelBody && GetReuseComponent())
+      modelBody = KELZEBGeoIntUtilities::FindZEBBody(this, body, GetReuseComponent());
     size_t position = 0;
-    auto it = std::find(undoBodies.begin(), undoBodies.end(), body);
-    if (it != undoBodies.end()) {
-      position = static_cast<size_t>(it - undoBodies.begin()) + 1;
-      modelBody = undoModelBodies[position - 1];
+    if (!modelBody) {
+      auto it = std::find(undoBodies.begin(), undoBodies.end(), body);
+      if (it != undoBodies.end()) {
+        position = static_cast<size_t>(it - undoBodies.begin()) + 1;
+        modelBody = undoModelBodies[position - 1];
+      }
     }
     KELPYLOutput& out = KELPYLOutput::GetOut();
     const int cells = body->GetNbCells(-1);

@@ -5,6 +5,13 @@
 #include <cstdlib>
 
 #include "KELBody.h"
+#include "KELEdge.h"
+#include "KELPYLHashTable.h"
+#include "KELPYLnull.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
 #include "KELEnv.h"
 #include "KELGeoFactory.h"
 #include "KELIPYLObject.h"
@@ -23,6 +30,29 @@ int KELToInt(const char* iText) {
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
+}
+
+// Initial size of the table that keeps each gathered body once.
+constexpr int KELBodyTableSize = 150;
+
+// Bodies under the start systems, each once.
+void KELGatherBodies(KELZEBGeoContainer* iContainer, KELZEBSystem* iSystem, KELListPtrKELZEBBody& oBodies) {
+  oBodies.RemoveAll(KELCollec::KeepAllocation);
+  KELListPtrKELZEBSystem starts;
+  if (iSystem) {
+    starts.Append(iSystem);
+  } else if (!iContainer) {
+    KELPYLNULL();
+    return;
+  } else {
+    for (int i = 1; i <= iContainer->GetNbSystems(); ++i)
+      if (KELZEBSystem* system = iContainer->GetSystem(i)) starts.Append(system);
+  }
+  KELPYLHashTable seen(KELBodyTableSize);
+  KELListPtrKELZEBSystem systems;
+  for (int i = 1; i <= starts.Size(); ++i)
+    KELZEBGeoUtilities::GetAllZEBSystems(starts[i], systems, ZEBBodyType, &seen);
+  for (int i = 1; i <= systems.Size(); ++i) oBodies.Append(static_cast<KELZEBBody*>(systems[i]));
 }
 
 // State a modeller object takes once a model uses it.
@@ -100,4 +130,80 @@ void KELZEBGeoIntUtilities::GetUpdateKeys(int& oStateKey, int& oStateSize, int& 
   oOwnerSize = KELPointerMarkSize;
   oSourceKey = sourceKey;
   oSourceSize = KELPointerMarkSize;
+}
+
+void KELZEBGeoIntUtilities::GetAllZEBBodies(KELZEBGeoContainer* iContainer, KELListPtrKELZEBBody& oBodies,
+                                            KELZEBSystem* iSystem) {
+  KELGatherBodies(iContainer, iSystem, oBodies);
+}
+
+KELZEBBody* KELZEBGeoIntUtilities::FindZEBBody(KELZEBGeoContainer* iContainer, KELBody* iBody, KELZEBSystem* iSystem) {
+  if (!iBody) return nullptr;
+  KELListPtrKELZEBBody bodies;
+  KELGatherBodies(iContainer, iSystem, bodies);
+  for (int i = bodies.Size(); i >= 1; --i)
+    if (bodies[i]->GetPYLBody() == iBody) return bodies[i];
+  return nullptr;
+}
+
+KELZEBGeometry* KELZEBGeoIntUtilities::FindZEBGeometry(KELZEBGeoContainer* iContainer, KELGeometry* iCell,
+                                                       KELZEBSystem* iSystem) {
+  if (!iCell) return nullptr;
+  KELListPtrKELZEBBody bodies;
+  KELGatherBodies(iContainer, iSystem, bodies);
+  for (int i = bodies.Size(); i >= 1; --i)
+    if (KELZEBGeometry* found = bodies[i]->FindGeometry(iCell)) return found;
+  return nullptr;
+}
+
+void KELZEBGeoIntUtilities::FindZEBGeometry(KELZEBGeoContainer* iContainer, KELListPtrKELCell& iCells,
+                                            KELListPtrKELZEBGeometry& ioGeometries, KELZEBSystem* iSystem) {
+  for (int c = 1; c <= iCells.Size(); ++c) {
+    KELZEBGeometry* geometry = nullptr;
+    if (!iCells[c]) {
+      KELPYLNULL();
+    } else {
+      KELListPtrKELZEBBody bodies;
+      KELGatherBodies(iContainer, iSystem, bodies);
+      for (int i = bodies.Size(); i >= 1 && !geometry; --i) geometry = bodies[i]->FindGeometry(iCells[c]);
+      if (!geometry) KELPYLNULL();
+    }
+    if (!ioGeometries.Locate(geometry, 1)) ioGeometries.Append(geometry);
+  }
+}
+
+void KELZEBGeoIntUtilities::GetPYLCellList(KELListPtrKELZEBGeometry& iGeometries, KELListPtrKELCell& oCells) {
+  oCells.RemoveAll(KELCollec::KeepAllocation);
+  for (int i = 1; i <= iGeometries.Size(); ++i) oCells.Append(iGeometries[i] ? iGeometries[i]->GetPYLCell() : nullptr);
+}
+
+bool KELZEBGeoIntUtilities::GetPYLVertices(KELZEBGeometry* iGeometry, KELVertex*& oFirst, KELVertex*& oSecond) {
+  oFirst = oSecond = nullptr;
+  KELEdge* edge = iGeometry ? iGeometry->GetPYLEdge() : nullptr;
+  if (!edge) return false;
+  oFirst = edge->GetStartVertex();
+  oSecond = edge->GetEndVertex();
+  return true;
+}
+
+void KELZEBGeoIntUtilities::ReverseLinkActivation(KELZEBGeoContainer* iContainer) {
+  if (!iContainer) {
+    KELPYLNULL();
+    return;
+  }
+  KELListPtrKELZEBBody bodies;
+  KELGatherBodies(iContainer, nullptr, bodies);
+  for (int i = bodies.Size(); i >= 1; --i) bodies[i]->ReverseLinkActivation();
+}
+
+void KELZEBGeoIntUtilities::ReverseLinkDeactivation(KELZEBGeoContainer* iContainer) {
+  if (!iContainer) {
+    KELPYLNULL();
+    return;
+  }
+  KELListPtrKELZEBBody bodies;
+  KELGatherBodies(iContainer, nullptr, bodies);
+  for (int i = bodies.Size(); i >= 1; --i)
+    while (bodies[i]->ReverseLinkDeactivation()) {
+    }
 }

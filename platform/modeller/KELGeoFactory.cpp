@@ -92,6 +92,19 @@ void KELGeoFactory::Free(KELIPYLObject* iObject) {
   delete iObject;
 }
 
+bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
+  if (!Contains(iObject) || iTag <= 0) return false;
+  if (iObject->_Tag == iTag) return true;
+  if (FindObject(iTag)) return false;
+  _Objects.erase(std::find(_Objects.begin(), _Objects.end(), iObject));
+  iObject->_Tag = iTag;
+  auto at = std::lower_bound(_Objects.begin(), _Objects.end(), iTag,
+                             [](const KELIPYLObject* o, int tag) { return o->_Tag < tag; });
+  _Objects.insert(at, iObject);
+  _LastTag = std::max(_LastTag, iTag);
+  return true;
+}
+
 bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
   if (!Contains(iObject) || iObject->_UseCount > 0 || IsPartOfOther(iObject)) return false;
   std::vector<KELIPYLObject*> parts;

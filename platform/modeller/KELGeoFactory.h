@@ -123,6 +123,10 @@ class KELGeoFactory : public KELBaseUnknown {
   // The last tag handed out: objects newer than a mark have greater tags.
   int GetLastTag() const { return _LastTag; }
 
+  // Gives a live object another tag (unique in the factory); the objects
+  // stay in tag order and the last tag handed out is at least the new one.
+  bool Retag(KELIPYLObject* iObject, int iTag);
+
   // Removes an object of this factory. Mode 0 the object alone; mode 1 also
   // its parts that nothing else uses. An object in use (use count above 0,
   // or part of another object) is never freed: false then.

@@ -57,9 +57,6 @@ class KELGeoTransformer {
   KELPCurve* MapPCurve(const KELPCurve* iPCurve, KELSurface* iSurface, const KELMathTransformation2D& iMap,
                        KELMathTransformation1D& oMap) const;
 
-  // Cells whose images were made, in the order they were made.
-  const std::vector<const KELCell*>& GetMappedCells() const { return _MappedCells; }
-
  private:
   KELGeometry* MakeGeometry(const KELGeometry* iGeometry);
   KELCurve* MakeCurve(const KELCurve* iCurve);

@@ -32,6 +32,10 @@ const void* KELIPYLObject::GetAttribute(int iKey, int* oSize) const {
 
 bool KELIPYLObject::RemoveAttribute(int iKey) { return _Attributes.erase(iKey) > 0; }
 
+void KELIPYLObject::GetAttributeKeys(std::vector<int>& oKeys) const {
+  for (const auto& entry : _Attributes) oKeys.push_back(entry.first);
+}
+
 int KELGiveUniqueAttributeKey() {
   static std::atomic<int> lastKey{0};
   return ++lastKey;

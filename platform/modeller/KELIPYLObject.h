@@ -45,6 +45,8 @@ class KELIPYLObject {
   // The block under the key, or null; its size in *oSize when given.
   const void* GetAttribute(int iKey, int* oSize = nullptr) const;
   bool RemoveAttribute(int iKey);
+  // The keys of the attached blocks, ascending. Appends.
+  void GetAttributeKeys(std::vector<int>& oKeys) const;
 
  protected:
   KELIPYLObject(KELGeoFactory* iFactory, unsigned int iTypeCode);

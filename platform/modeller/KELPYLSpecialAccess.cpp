@@ -35,4 +35,9 @@ int KELPYLSpecialAccess::DecUseCount(KELIPYLObject* iObject, int iCount, bool iR
   return count;
 }
 
+bool KELPYLSpecialAccess::SetPersistentTag(KELIPYLObject* iObject, int iTag) {
+  if (!iObject || iTag <= 0 || !iObject->GetFactory()) return false;
+  return iObject->GetFactory()->Retag(iObject, iTag);
+}
+
 int KELPYLSpecialAccess::GetUseCount(const KELIPYLObject* iObject) { return iObject ? iObject->_UseCount : 0; }

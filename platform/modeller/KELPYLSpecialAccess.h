@@ -14,4 +14,8 @@ class KELPYLSpecialAccess {
   static int DecUseCount(KELIPYLObject* iObject, int iCount = 1, bool iRemoveWhenUnused = false,
                          bool* oRemoved = nullptr, int iRemoveMode = 0);
   static int GetUseCount(const KELIPYLObject* iObject);
+  // Gives an object the persistent tag it had when it was written (the
+  // modeller stream's reader). False, nothing changed, when another live
+  // object of the factory has that tag or the tag is not positive.
+  static bool SetPersistentTag(KELIPYLObject* iObject, int iTag);
 };

@@ -275,3 +275,46 @@ TEST_F(ZEBBodyTest, TwoAtomsOnOneCellMergeIntoTheFirst) {
   constraint->Release();
 }
 }  // namespace
+
+namespace {
+TEST_F(ZEBBodyTest, BodyLinksOfTheContainerFollowTheModel) {
+  KELZEBBody* body = MakeBody();
+  KELBody* empty = _Factory->CreateBody();
+  KELZEBBody* hollow = KELZEBGeoUtilities::CreateZEBBody(_Container, empty, nullptr, nullptr, nullptr);
+  ASSERT_NE(hollow, nullptr);
+  KELPYLOutputCapture trace;
+  EXPECT_EQ(_Container->CheckUpPYLBodyLinks(nullptr), 1) << "only the empty body is faulty";
+  const std::string text = trace.Text();
+  EXPECT_NE(text.find(" linked to ZEBBody Tag=" + std::to_string(body->GetTag()) + " nb Cells= 27\n"),
+            std::string::npos);
+  EXPECT_NE(text.find(" linked to ZEBBody Tag=" + std::to_string(hollow->GetTag()) + " nb Cells= 0 invalid empty Body\n"),
+            std::string::npos);
+}
+
+TEST_F(ZEBBodyTest, UndoSwapRestoresTheBodyAndItsCells) {
+  KELZEBBody* body = MakeBody();
+  // The undo record: a snapshot body holding the state before the update.
+  KELZEBBody* before = static_cast<KELZEBBody*>(body->CreateCopy(nullptr));
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->GetPYLBody(), _Box);
+  EXPECT_EQ(before->GetNbAtoms(), 26);
+
+  KELBody* next = _Factory->CreateBody();
+  std::vector<KELCell*> vertices;
+  _Box->GetAllCells(0, vertices);
+  next->AddCell(vertices[0]);
+  body->Update(next, nullptr, nullptr);
+  ASSERT_EQ(body->GetNbAtoms(), 1);
+
+  body->UndoRedoDataSwapping(before, ZEBUndoOfModified);
+  EXPECT_EQ(body->GetPYLBody(), _Box);
+  EXPECT_EQ(body->GetNbAtoms(), 26);
+  EXPECT_EQ(body->CheckUp(100), S_OK);
+  {
+    KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 1);
+    EXPECT_EQ(body->CheckUp(0), S_OK) << "every cell of the restored body has its atom";
+  }
+  EXPECT_EQ(before->GetPYLBody(), next);
+  before->Release();
+}
+}  // namespace

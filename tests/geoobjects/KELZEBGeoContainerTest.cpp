@@ -234,7 +234,7 @@ TEST_F(GeoContainerTest, CompareNeedsFilledContainers) {
     KELPYLnullCounter soft;
     EXPECT_FALSE(filled->Compare(unfilled));
     EXPECT_FALSE(unfilled->Compare(filled));
-    EXPECT_FALSE(filled->Compare(nullptr));
+    EXPECT_FALSE(filled->Compare(static_cast<KELZEBGeoContainer*>(nullptr)));
     EXPECT_EQ(soft.Count(), 3);
   }
   unfilled->Release();

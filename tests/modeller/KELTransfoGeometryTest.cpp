@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -25,19 +24,12 @@
 #include "KELSphere.h"
 #include "KELSplineCurve.h"
 #include "KELSplineSurface.h"
+#include "KELTestFactory.h"
 #include "KELTorus.h"
 
 namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTol = 1e-9;
-
-struct FactoryReleaser {
-  void operator()(KELGeoFactory* f) const { f->Release(); }
-};
-using FactoryPtr = std::unique_ptr<KELGeoFactory, FactoryReleaser>;
-FactoryPtr MakeFactory() {
-  return FactoryPtr(PYLCreateRootContainer(nullptr, KELGeoFactory::ClassName(), KELToleranceDefaultCategory));
-}
 
 // A rotation about a skew axis then a translation.
 KELMathTransformation Rigid() {
@@ -66,8 +58,8 @@ void ExpectSamePoint(const KELMathPoint& iA, const KELMathPoint& iB, const std::
 
 class KELTransfoGeometryTest : public ::testing::Test {
  protected:
-  FactoryPtr _Source = MakeFactory();
-  FactoryPtr _Target = MakeFactory();
+  KELFactoryPtr _Source = KELMakeTestFactory();
+  KELFactoryPtr _Target = KELMakeTestFactory();
   const KELMathAxis _Axis{KELMathPoint(0.5, -1.0, 2.0), KELMathVector(0.0, 1.0, 0.0), KELMathVector(0.0, 0.0, 1.0),
                           KELMathVector(1.0, 0.0, 0.0)};
 };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "KELBody.h"
@@ -23,20 +22,13 @@
 #include "KELPlane.h"
 #include "KELPoint.h"
 #include "KELSoftwareConfiguration.h"
+#include "KELTestFactory.h"
 #include "KELTransfoManager.h"
 #include "KELVertex.h"
 #include "KELVolume.h"
 
 namespace {
 constexpr double kTol = 1e-9;
-
-struct FactoryReleaser {
-  void operator()(KELGeoFactory* f) const { f->Release(); }
-};
-using FactoryPtr = std::unique_ptr<KELGeoFactory, FactoryReleaser>;
-FactoryPtr MakeFactory() {
-  return FactoryPtr(PYLCreateRootContainer(nullptr, KELGeoFactory::ClassName(), KELToleranceDefaultCategory));
-}
 
 KELMathPoint Corner(int i) { return KELMathPoint(i & 1, (i >> 1) & 1, (i >> 2) & 1); }
 
@@ -169,8 +161,8 @@ class KELTransfoManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { _Configuration = new KELSoftwareConfiguration(); }
   void TearDown() override { _Configuration->Release(); }
-  FactoryPtr _Factory = MakeFactory();
-  FactoryPtr _Other = MakeFactory();
+  KELFactoryPtr _Factory = KELMakeTestFactory();
+  KELFactoryPtr _Other = KELMakeTestFactory();
   KELSoftwareConfiguration* _Configuration = nullptr;
 };
 
