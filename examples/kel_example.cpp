@@ -1,11 +1,27 @@
 // Example host program: opens a model the way a modelling application does,
-// reports what the geometric layer holds, and closes it.
+// builds a modeller box cell by cell, makes its model body, reports what the
+// geometric layer holds, and closes the model.
+#include <array>
 #include <cstdio>
+#include <vector>
 
+#include "KELBody.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELFace.h"
 #include "KELGeoFactory.h"
-#include "KELTolerance.h"
+#include "KELLine.h"
+#include "KELMathPlane.h"
+#include "KELPlane.h"
+#include "KELPoint.h"
+#include "KELTopologyCheck.h"
+#include "KELVertex.h"
+#include "KELVolume.h"
+#include "KELZEBAtom.h"
+#include "KELZEBBody.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
 #include "KELZEBSession.h"
 
 namespace {
@@ -20,6 +36,68 @@ void ReportContainer(const KELZEBGeoContainer& iContainer) {
   std::printf("model size             %g\n", iContainer.GetModelSize());
   std::printf("topological rule       %d\n", static_cast<int>(iContainer.GetTopoRule()));
 }
+
+// A box of the given size at the origin, with points, lines and planes: each
+// face is a loop of four corners listed counter-clockwise seen from outside.
+KELBody* BuildBox(KELGeoFactory& ioFactory, double iSize) {
+  KELBody* body = ioFactory.CreateBody(1, "Unknown");
+  std::array<KELMathPoint, 8> corners;
+  std::array<KELVertex*, 8> vertices{};
+  for (int i = 0; i < 8; ++i) {
+    corners[i] = KELMathPoint(iSize * (i & 1), iSize * ((i >> 1) & 1), iSize * ((i >> 2) & 1));
+    vertices[i] = body->CreateVertex(ioFactory.CreatePoint(corners[i].GetX(), corners[i].GetY(), corners[i].GetZ()));
+  }
+  const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  // Edges are shared by two faces: find one running either way, or make it.
+  struct Made {
+    int From, To;
+    KELEdge* Edge;
+  };
+  std::vector<Made> edges;
+  auto edgeBetween = [&](int a, int b, short& oSide) {
+    for (const Made& m : edges)
+      if ((m.From == a && m.To == b) || (m.From == b && m.To == a)) {
+        oSide = m.From == a ? 1 : -1;
+        return m.Edge;
+      }
+    KELEdge* edge = body->CreateEdge();
+    KELLine* line = ioFactory.CreateLine(corners[a], corners[b]);
+    edge->SetGeometry(line, 1);
+    edge->AddVertex(vertices[a], -1, 0.0);
+    edge->AddVertex(vertices[b], 1, iSize);
+    edges.push_back({a, b, edge});
+    oSide = 1;
+    return edge;
+  };
+  KELVolume* volume = body->CreateVolume();
+  KELDomain* shell = body->CreateShell();
+  volume->AddShell(shell);
+  for (const auto& f : faces) {
+    KELFace* face = body->CreateFace();
+    face->SetSurface(ioFactory.CreatePlane(KELMathPlane(corners[f[0]], corners[f[1]], corners[f[3]])), 1);
+    KELDomain* loop = body->CreateLoop(KELLoopOuter);
+    face->AddLoop(loop);
+    for (int k = 0; k < 4; ++k) {
+      short side = 1;
+      KELEdge* edge = edgeBetween(f[k], f[(k + 1) % 4], side);
+      face->AddEdge(loop, edge, side, nullptr);
+    }
+    volume->AddFace(shell, face, 1);
+  }
+  KELDomain* lump = body->CreateDomain(3, 3, 3);
+  lump->AddCell(volume, 1);
+  body->AddDomain(lump, 3);
+  body->Completed(true, "", 0);
+  return body;
+}
+
+void ReportBody(KELZEBBody& iBody) {
+  int counts[4] = {0, 0, 0, 0};
+  for (KELZEBAtom* a = iBody.GetNextAtom(nullptr, ZEBGeometryType); a; a = iBody.GetNextAtom(a, ZEBGeometryType))
+    if (KELCell* cell = static_cast<KELZEBGeometry*>(a)->GetPYLCell()) ++counts[cell->GetDimension()];
+  std::printf("model body             %s\n", iBody.GetName());
+  std::printf("model geometries       %d vertices, %d edges, %d faces\n", counts[0], counts[1], counts[2]);
+}
 }  // namespace
 
 int main() {
@@ -33,7 +111,20 @@ int main() {
   }
   std::printf("session opened\n");
   ReportContainer(*container);
-  // The session owns the product structure, which owns the container.
+
+  KELBody* box = BuildBox(*container->GetGeoFactory(), 10.0);
+  KELTopologyCheck check(box);
+  std::printf("modeller box           %d cells, %s\n", box->GetNbCells(-1), check.Run() ? "valid" : "faulty");
+  KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, box, nullptr, nullptr, nullptr);
+  if (!body) {
+    std::fprintf(stderr, "could not make the model body\n");
+    session->Release();
+    return 1;
+  }
+  ReportBody(*body);
+
+  // The session owns the product structure, which owns the container and
+  // with it the model and its factory.
   session->Release();
   std::printf("session closed\n");
   return 0;
