@@ -37,14 +37,13 @@ struct Bars {
   std::vector<std::unique_ptr<Pt>> pts;
   std::vector<std::unique_ptr<KELCSGeomConstraint>> cons;
   Pl plane;
-  Pt anchor{0, 0, 0};
   std::vector<std::unique_ptr<Pt>> anchors;
   KELConstraintSolver solver;
   Bars(int n, bool chain, double jitter) {
     solver.AddGeometry(&plane);
     solver.FixGeometryToggle(&plane);
     for (int i = 0; i < n; ++i) {
-      const double ang = 0.3 * std::sin(0.7 * i);
+      const double ang = 0.3 * std::sin(0.7 * i + 0.5);
       const bool first = chain ? i == 0 : i % 2 == 0;
       const double x0 = chain ? 1.6 * i : 4.0 * (i / 2) + 1.6 * (i % 2);
       sets.push_back(std::make_unique<KELCSRigidSet>());

@@ -384,7 +384,7 @@ struct Engine {
     const double mu = 1e-6;
     double rho = 0.5;
     if (!Polish(ci, iters, 50)) return;
-    for (int it = 0; it < 100; ++it) {
+    for (int it = 0; it < 40; ++it) {
       if (!Linearise(ci, 2, r, &trips)) return;
       TargetError(ci, e, w);
       const double before = w.cwiseProduct(e).squaredNorm();
@@ -410,7 +410,8 @@ struct Engine {
       }
       if (!ok) return;
       rho = std::min(1.0, rho * 2.0);
-      if (dx.lpNorm<Eigen::Infinity>() < 1e-11 || before - after <= 1e-9 * before) return;
+      // The rest of the target may be out of reach: stop once the gain is negligible.
+      if (dx.lpNorm<Eigen::Infinity>() < 1e-9 || before - after <= 1e-12 * before) return;
     }
   }
 
@@ -595,17 +596,18 @@ void KELVORSolverData::Setup(bool iWithTargets) {
     }
   }
   // Bodies: one per rigid set with members, one per leaf outside sets.
+  std::unordered_map<const KELCSRigidSet*, std::vector<int>> members;
+  for (size_t gi = 0; gi < geos.size(); ++gi) {
+    auto it = membership.find(geos[gi].leaf);
+    if (it != membership.end()) members[it->second].push_back(static_cast<int>(gi));
+  }
   for (KELCSRigidSet* s : sets) {
     Body b;
     b.owner = s;
     b.fixed = fixed.count(s) > 0;
-    for (size_t gi = 0; gi < geos.size(); ++gi) {
-      auto it = membership.find(geos[gi].leaf);
-      if (it != membership.end() && it->second == s) {
-        b.geos.push_back(static_cast<int>(gi));
-        if (fixed.count(geos[gi].leaf)) b.fixed = true;
-      }
-    }
+    b.geos = members[s];
+    for (int gi : b.geos)
+      if (fixed.count(geos[gi].leaf)) b.fixed = true;
     if (b.geos.empty()) continue;
     bodyOf[s] = static_cast<int>(bodies.size());
     bodies.push_back(b);
