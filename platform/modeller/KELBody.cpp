@@ -49,12 +49,11 @@ void KELBody::GetAllCells(int iDimension, std::vector<KELCell*>& oCells) const {
 
 bool KELBody::ContainsCell(const KELCell* iCell) const {
   if (!iCell || iCell->GetDimension() < 0 || iCell->GetDimension() > 3) return false;
-  const std::vector<KELCell*>& cells = _Cells[iCell->GetDimension()];
-  return std::find(cells.begin(), cells.end(), iCell) != cells.end();
+  return _CellSet.count(iCell) > 0;
 }
 
 void KELBody::Enter(KELCell* iCell) {
-  if (ContainsCell(iCell)) return;
+  if (!_CellSet.insert(iCell).second) return;
   _Cells[iCell->GetDimension()].push_back(iCell);
   _IndexValid = false;
   // Everything it is made of, lying cells included, is the body's too.

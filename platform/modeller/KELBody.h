@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "KELCell.h"
@@ -79,6 +80,7 @@ class KELBody : public KELIPYLObject {
   const std::multimap<const KELCell*, KELCell::Link>& BoundIndex() const;
 
   std::vector<KELCell*> _Cells[4];   // per dimension, entry order
+  std::unordered_set<const KELCell*> _CellSet;  // the same, for membership tests
   std::vector<KELDomain*> _Domains;  // the body's own domains
   bool _Completed;                   // frozen: edits raise an error
   bool _InModel;                     // a model has used it

@@ -75,21 +75,19 @@ bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
   return iObject && _Live.count(iObject) > 0;
 }
 
-bool KELGeoFactory::IsPartOfOther(const KELIPYLObject* iObject) const {
-  std::vector<KELIPYLObject*> parts;
-  for (const KELIPYLObject* object : _Objects) {
-    if (object == iObject) continue;
-    parts.clear();
-    object->GetParts(parts);
-    if (std::find(parts.begin(), parts.end(), iObject) != parts.end()) return true;
-  }
-  return false;
-}
-
-void KELGeoFactory::Free(KELIPYLObject* iObject) {
-  _Objects.erase(std::find(_Objects.begin(), _Objects.end(), iObject));
-  _Live.erase(iObject);
-  delete iObject;
+void KELGeoFactory::Free(const std::unordered_set<KELIPYLObject*>& iDoomed) {
+  if (iDoomed.empty()) return;
+  // One compaction for the lot; newest first so that wholes go before parts.
+  std::vector<KELIPYLObject*> kept;
+  kept.reserve(_Objects.size());
+  for (KELIPYLObject* object : _Objects)
+    if (!iDoomed.count(object)) kept.push_back(object);
+  for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it)
+    if (iDoomed.count(*it)) {
+      _Live.erase(*it);
+      delete *it;
+    }
+  _Objects.swap(kept);
 }
 
 bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
@@ -105,48 +103,69 @@ bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
   return true;
 }
 
-bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
-  if (!Contains(iObject) || iObject->_UseCount > 0 || IsPartOfOther(iObject)) return false;
+namespace {
+// The distinct parts of an object, itself excluded.
+void KELPartsOf(const KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oParts) {
+  oParts.clear();
+  iObject->GetParts(oParts);
+  std::sort(oParts.begin(), oParts.end());
+  oParts.erase(std::unique(oParts.begin(), oParts.end()), oParts.end());
+  oParts.erase(std::remove(oParts.begin(), oParts.end(), iObject), oParts.end());
+}
+}  // namespace
+
+std::unordered_map<const KELIPYLObject*, int> KELGeoFactory::HolderCounts() const {
+  std::unordered_map<const KELIPYLObject*, int> holders;
   std::vector<KELIPYLObject*> parts;
-  if (iMode == 1) iObject->GetParts(parts);
-  Free(iObject);
-  for (KELIPYLObject* part : parts)
-    if (Contains(part) && part->_UseCount <= 0 && !IsPartOfOther(part)) Remove(part, 1);
+  for (const KELIPYLObject* object : _Objects) {
+    KELPartsOf(object, parts);
+    for (KELIPYLObject* part : parts) ++holders[part];
+  }
+  return holders;
+}
+
+bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
+  if (!Contains(iObject) || iObject->_UseCount > 0) return false;
+  std::unordered_map<const KELIPYLObject*, int> holders = HolderCounts();
+  if (holders[iObject] > 0) return false;
+  // Mode 1 goes on with the parts that nothing else holds any more.
+  std::unordered_set<KELIPYLObject*> doomed;
+  std::vector<KELIPYLObject*> pending{iObject};
+  std::vector<KELIPYLObject*> parts;
+  while (!pending.empty()) {
+    KELIPYLObject* object = pending.back();
+    pending.pop_back();
+    if (!doomed.insert(object).second) continue;
+    if (iMode != 1) break;
+    KELPartsOf(object, parts);
+    for (KELIPYLObject* part : parts)
+      if (--holders[part] == 0 && part->_UseCount <= 0) pending.push_back(part);
+  }
+  Free(doomed);
   return true;
 }
 
 int KELGeoFactory::RemoveUnusedNewerThan(int iTagMark, bool iAlsoExplicit) {
-  // How many live objects hold each object as a part, counted once.
-  std::unordered_map<const KELIPYLObject*, int> holders;
+  std::unordered_map<const KELIPYLObject*, int> holders = HolderCounts();
+  std::unordered_set<KELIPYLObject*> doomed;
   std::vector<KELIPYLObject*> parts;
-  auto partsOf = [&parts](const KELIPYLObject* iObject) {
-    parts.clear();
-    iObject->GetParts(parts);
-    std::sort(parts.begin(), parts.end());
-    parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
-  };
-  for (const KELIPYLObject* object : _Objects) {
-    partsOf(object);
-    for (KELIPYLObject* part : parts)
-      if (part != object) ++holders[part];
-  }
-  int removed = 0;
+  // Newest first, again until nothing more goes: a whole freed frees its parts.
   for (bool again = true; again;) {
     again = false;
     for (size_t i = _Objects.size(); i-- > 0;) {
       KELIPYLObject* object = _Objects[i];
       if (object->_Tag <= iTagMark) break;
-      if (object->_UseCount > 0 || (object->_Explicit && !iAlsoExplicit) || holders[object] > 0) continue;
-      partsOf(object);
-      for (KELIPYLObject* part : parts)
-        if (part != object) --holders[part];
-      holders.erase(object);
-      Free(object);
-      ++removed;
+      if (doomed.count(object) || object->_UseCount > 0 || (object->_Explicit && !iAlsoExplicit) ||
+          holders[object] > 0)
+        continue;
+      KELPartsOf(object, parts);
+      for (KELIPYLObject* part : parts) --holders[part];
+      doomed.insert(object);
       again = true;
     }
   }
-  return removed;
+  Free(doomed);
+  return static_cast<int>(doomed.size());
 }
 
 KELGeoFactory* PYLCreateRootContainer(void* iParent, const char* iClassName, int iScaleCategory) {

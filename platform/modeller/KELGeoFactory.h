@@ -4,6 +4,7 @@
 // references on it (a geometric container), its implicit factory by the root.
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -145,9 +146,10 @@ class KELGeoFactory : public KELBaseUnknown {
   friend class KELIPYLObject;
   // Called by every object's constructor: tags and lists it.
   void Register(KELIPYLObject* iObject);
-  // Held by another live object of the factory as one of its parts.
-  bool IsPartOfOther(const KELIPYLObject* iObject) const;
-  void Free(KELIPYLObject* iObject);
+  // How many live objects hold each object as a part.
+  std::unordered_map<const KELIPYLObject*, int> HolderCounts() const;
+  // Deletes the objects and takes them out of the lists.
+  void Free(const std::unordered_set<KELIPYLObject*>& iDoomed);
 
   KELTolerance _Tolerance;               // scale of every object made here
   KELGeoFactory* _Root;                  // null for a root; not referenced
