@@ -47,10 +47,12 @@ void BM_RoundTrip(benchmark::State& state) {
   KELBody* body = MakeBoxes(factory, count);
   double roundTrip = 0.0, copy = 0.0;
   for (auto _ : state) {
+    // The copy goes to a factory of its own, freed whole after the timing.
+    KELGeoFactory* target = KELGeoFactory::CreateRoot(KELToleranceDefaultCategory);
     const auto start = std::chrono::steady_clock::now();
     KELOcctCellMap map, backMap;
     const TopoDS_Shape shape = KELOcctBridge::ToShape(body, map);
-    KELBody* back = KELOcctBridge::ToBody(shape, factory, nullptr, backMap);
+    benchmark::DoNotOptimize(KELOcctBridge::ToBody(shape, target, nullptr, backMap));
     const double seconds = Seconds(start);
     roundTrip += seconds;
     state.SetIterationTime(seconds);
@@ -59,7 +61,7 @@ void BM_RoundTrip(benchmark::State& state) {
     BRepBuilderAPI_Copy occtCopy(shape);
     benchmark::DoNotOptimize(occtCopy.Shape());
     copy += Seconds(copyStart);
-    factory->Remove(back, 1);
+    target->Release();
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["copy_us"] = 1.0e6 * copy / iterations;
