@@ -1,5 +1,6 @@
 #include "KELIPYLObject.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -19,21 +20,38 @@ void KELIPYLObject::GetParts(std::vector<KELIPYLObject*>&) const {}
 
 bool KELIPYLObject::PutAttribute(int iKey, const void* iData, int iSize) {
   if (!iData || iSize <= 0) return false;
+  auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
+                             [](const Attribute& a, int key) { return a.Key < key; });
+  if (it == _Attributes.end() || it->Key != iKey) it = _Attributes.insert(it, Attribute{iKey, 0, {}, {}});
   const unsigned char* bytes = static_cast<const unsigned char*>(iData);
-  _Attributes[iKey].assign(bytes, bytes + iSize);
+  it->Size = iSize;
+  if (iSize <= KELInlineAttributeSize) {
+    std::memcpy(it->Inline, bytes, static_cast<size_t>(iSize));
+    it->Heap.clear();
+  } else {
+    it->Heap.assign(bytes, bytes + iSize);
+  }
   return true;
 }
 
 const void* KELIPYLObject::GetAttribute(int iKey, int* oSize) const {
-  auto it = _Attributes.find(iKey);
-  if (oSize) *oSize = it == _Attributes.end() ? 0 : static_cast<int>(it->second.size());
-  return it == _Attributes.end() ? nullptr : it->second.data();
+  auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
+                             [](const Attribute& a, int key) { return a.Key < key; });
+  const bool found = it != _Attributes.end() && it->Key == iKey;
+  if (oSize) *oSize = found ? it->Size : 0;
+  return found ? it->Data() : nullptr;
 }
 
-bool KELIPYLObject::RemoveAttribute(int iKey) { return _Attributes.erase(iKey) > 0; }
+bool KELIPYLObject::RemoveAttribute(int iKey) {
+  auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
+                             [](const Attribute& a, int key) { return a.Key < key; });
+  if (it == _Attributes.end() || it->Key != iKey) return false;
+  _Attributes.erase(it);
+  return true;
+}
 
 void KELIPYLObject::GetAttributeKeys(std::vector<int>& oKeys) const {
-  for (const auto& entry : _Attributes) oKeys.push_back(entry.first);
+  for (const Attribute& attribute : _Attributes) oKeys.push_back(attribute.Key);
 }
 
 int KELGiveUniqueAttributeKey() {

@@ -62,7 +62,18 @@ class KELIPYLObject {
   int _UseCount;            // uses held outside the modeller
   int _Explicit;            // 1 for explicit objects
   int _State;               // modeller state of the object
-  std::map<int, std::vector<unsigned char>> _Attributes;  // keyed data of users
+  // Keyed data of users, few per object and short-lived (update marks):
+  // blocks up to KELInlineAttributeSize bytes live in the entry itself, and
+  // the vector keeps its capacity, so marking again allocates nothing.
+  static constexpr int KELInlineAttributeSize = 8;
+  struct Attribute {
+    int Key;
+    int Size;
+    unsigned char Inline[KELInlineAttributeSize];
+    std::vector<unsigned char> Heap;  // blocks longer than the inline room
+    const unsigned char* Data() const { return Size <= KELInlineAttributeSize ? Inline : Heap.data(); }
+  };
+  std::vector<Attribute> _Attributes;  // ascending keys
 };
 
 // A new attribute key, unique in the process.
