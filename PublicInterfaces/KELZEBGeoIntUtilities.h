@@ -55,6 +55,15 @@ class KELZEBGeoIntUtilities {
   static void GetUpdateKeys(int& oStateKey, int& oStateSize, int& oImageKey, int& oImageSize, int& oOwnerKey,
                             int& oOwnerSize, int& oSourceKey, int& oSourceSize);
 
+  // ---- lookups, collections and deletion (KELZEBGeoIntUtilitiesLookup.cpp) ----
+  // ---- end of lookups ----
+
+  // ---- geometric queries on model cells (KELZEBGeoIntUtilitiesQueries.cpp) ----
+  // ---- end of geometric queries ----
+
+  // ---- neighbourhoods, tangency and contact (KELZEBGeoIntUtilitiesNeighbours.cpp) ----
+  // ---- end of neighbourhoods ----
+
  private:
   friend class KELZEBGeoSessionScaleGuard;
   static int _PYLFactoryScale;  // -1 until read
