@@ -13,6 +13,9 @@
 #include "KELRawCollint.h"
 #include "KELZEBBody.h"
 #include "KELZEBComponent.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeoMesh.h"
+#include "KELZEBGeometry.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUndoRedoMemento.h"
 #include "KELZEBGeoIntUtilities.h"
@@ -112,6 +115,10 @@ KELZEBContainer* KELZEBGeoContainer::CreateNewContainerOfSameType(KELZEBReferenc
 
 KELZEBObject* KELZEBGeoContainer::CreateObjectfromType(int iType) {
   // The model's own object kinds join this table as they are built.
+  if (iType == ZEBGeometryType) return KELZEBGeometry::Create(this);
+  if (iType == ZEBDoubleType) return KELZEBDouble::Create(this);
+  if (iType == ZEBBodyType) return KELZEBBody::Create(this);
+  if (iType == ZEBGeoMeshType) return KELZEBGeoMesh::Create(this);
   return KELZEBContainer::CreateObjectfromType(iType);
 }
 

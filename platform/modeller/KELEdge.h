@@ -35,6 +35,14 @@ class KELEdge : public KELCell {
   // face twice (a seam); side 0 takes the first. Null when none.
   KELGeometry* GetPCurve(const KELFace* iFace, short iSide = 0) const;
   void SetPCurve(const KELFace* iFace, short iSide, KELGeometry* iPCurve);
+  // Every p-curve with the face and side it was set for, in the order set
+  // (the face is a key, not held: it may be gone).
+  struct PCurveOnFace {
+    const KELFace* Face;
+    short Side;
+    KELGeometry* PCurve;
+  };
+  const std::vector<PCurveOnFace>& GetPCurves() const { return _PCurves; }
 
   void GetLinks(std::vector<Link>& oLinks) const override;
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
@@ -44,11 +52,6 @@ class KELEdge : public KELCell {
   KELEdge(KELGeoFactory* iFactory);
   ~KELEdge() override;
 
-  struct PCurveOnFace {
-    const KELFace* Face;
-    short Side;
-    KELGeometry* PCurve;
-  };
   KELGeometry* _Curve;    // an edge curve or a curve of the same factory
   short _Orientation;     // of the edge on its curve
   double _StartParam;     // curve parameter of the start

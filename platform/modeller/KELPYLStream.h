@@ -47,9 +47,11 @@ class KELPYLStream : public KELMathStream {
   HRESULT WriteGeometryWz2(KELIPYLObject** iObjects, unsigned int iCount, const char* iLabel, int iVersion);
   // Rebuilds the iCount objects a block holds into oObjects (every slot
   // null on failure), in the target factory or, without one, in a new root
-  // factory of the scale the block was written at. Objects keep their tags
-  // when the factory has none of them yet. E_FAIL (the stream failed) for a
-  // damaged or short block or a count other than the one written.
+  // factory of the scale the block was written at. Each object gets back
+  // its tag unless another object of the factory has it (then it keeps the
+  // new one); use counts start at 0, their holders take them again. E_FAIL
+  // (the stream failed) for a damaged or short block or a count other than
+  // the one written; nothing of a refused block stays in the factory.
   HRESULT ReadGeometryWz2(KELIPYLObject** oObjects, unsigned int iCount, const char* iLabel);
 
   // The factory to read into (a reference is kept); null for a new one.

@@ -50,7 +50,8 @@ constexpr unsigned int Depth(unsigned int iCode) { return iCode & 0xFu; }
 // The code one level up; 0 above the top.
 constexpr unsigned int Parent(unsigned int iCode) {
   const unsigned int depth = Depth(iCode);
-  if (depth <= 2) return 0;
+  // A code has at most seven kind digits: deeper ones name nothing.
+  if (depth <= 2 || depth > 9) return 0;
   // Kind digits sit in bits 24..4; digit k (1-based from the left) is at
   // shift 28 - 4k. The parent keeps depth - 2 of them.
   const unsigned int kept = depth - 2;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <type_traits>
+#include <cstdlib>
 
 using namespace kelvor;
 using Eigen::Matrix3d;
@@ -24,6 +25,9 @@ typedef Eigen::Triplet<double> Trip;
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Size of the model step at which a dynamic move has converged, in characteristic lengths
+// (radians for rotations).
+const double kStepTolerance = 1e-10;
 
 Vector3d V(const double* a) { return Vector3d(a[0], a[1], a[2]); }
 void Put(const Vector3d& v, double* a) {
@@ -81,6 +85,10 @@ struct Local {
   int cols[kMaxLocal];
   int bodyId[4], bodyOff[4], nb = 0;
   int scalarId[12], scalarOff[12], ns = 0;
+  // Values of the local unknowns when the derivatives are taken away from the current
+  // state (curvature by differences of exact Jacobians); null at the current state.
+  const double* shift = nullptr;
+  double Shift(int off) const { return shift && off >= 0 ? shift[off] : 0.0; }
   int BodyOff(int b) {
     const kelvor::Body& B = (*bodies)[b];
     if (B.fixed || B.comp != comp || B.col < 0) return -1;
@@ -117,40 +125,59 @@ struct Engine {
     const Body& b = d.bodies[g.body];
     const Matrix3d R = M(b.pose.R);
     const Vector3d t = V(b.pose.t);
-    Vector3d p = R * V(g.p0) + t, dir = R * V(g.d0), tan = Vector3d::Zero();
+    Vector3d p = R * V(g.p0) + t, dir = R * V(g.d0), tan = Vector3d::Zero(), curv = Vector3d::Zero();
     int toff = -1;
     double tscale = 1.0;
+    const bool second = loc && loc->shift;
     if (g.kind == KELVORCurveType && curveScalar >= 0) {
       const Scalar& s = d.scalars[curveScalar];
-      double c0[3] = {kNaN, kNaN, kNaN}, c1[3] = {0.0, 0.0, 0.0};
-      static_cast<KELCSCurve*>(g.leaf)->Evaluate(s.x * s.scale, c0, c1, nullptr);
-      if (!Finite(c0, 3) || !Finite(c1, 3)) {
+      double c0[3] = {kNaN, kNaN, kNaN}, c1[3] = {0.0, 0.0, 0.0}, c2[3] = {0.0, 0.0, 0.0};
+      static_cast<KELCSCurve*>(g.leaf)->Evaluate(s.x * s.scale, c0, c1, second ? c2 : nullptr);
+      if (!Finite(c0, 3) || !Finite(c1, 3) || !Finite(c2, 3)) {
         c0[0] = c0[1] = c0[2] = 0.0;
         c1[0] = c1[1] = c1[2] = 0.0;
+        c2[0] = c2[1] = c2[2] = 0.0;
       }
       p = R * (V(c0) / d.L) + t;
       tan = R * (V(c1) / d.L);
+      curv = R * (V(c2) / d.L);
       dir = tan;
       tscale = s.scale;
       if (loc) toff = loc->ScalarOff(curveScalar);
     }
+    auto seed = [&](double x, int off) { return Seed<T>(x + (loc ? loc->Shift(off) : 0.0), off); };
     Feat<T> f;
     f.kind = g.kind;
     f.p = Lift<T>(p);
     f.d = Lift<T>(dir);
     if (loc) {
+      // Point relative to the body centre, moved along the curve first.
+      const Vector3d c = R * V(b.c0) + t;
+      V3<T> q = Lift<T>(p - c);
+      if (toff >= 0) {
+        const T dt = seed(0.0, toff) * tscale;
+        V3<T> along = dt * Lift<T>(tan);
+        if (second) along = along + (0.5 * dt * dt) * Lift<T>(curv);
+        f.p = f.p + along;
+        q = q + along;
+      }
       const int o = loc->BodyOff(g.body);
       if (o >= 0) {
-        const V3<T> w{Seed<T>(0.0, o), Seed<T>(0.0, o + 1), Seed<T>(0.0, o + 2)};
-        const V3<T> v{Seed<T>(0.0, o + 3), Seed<T>(0.0, o + 4), Seed<T>(0.0, o + 5)};
-        const Vector3d c = R * V(b.c0) + t;
-        f.p = f.p + Cross(w, Lift<T>(p - c)) + v;
-        f.d = f.d + Cross(w, Lift<T>(dir));
+        const V3<T> w{seed(0.0, o), seed(0.0, o + 1), seed(0.0, o + 2)};
+        const V3<T> v{seed(0.0, o + 3), seed(0.0, o + 4), seed(0.0, o + 5)};
+        const V3<T> wq = Cross(w, q), wd = Cross(w, Lift<T>(dir));
+        f.p = f.p + wq + v;
+        f.d = f.d + wd;
+        // The exponential update to second order, so that differences of Jacobians give
+        // the curvature in the coordinates the steps are applied in.
+        if (second) {
+          f.p = f.p + 0.5 * Cross(w, wq);
+          f.d = f.d + 0.5 * Cross(w, wd);
+        }
       }
-      if (toff >= 0) f.p = f.p + (Seed<T>(0.0, toff) * tscale) * Lift<T>(tan);
     }
-    f.a = g.sa >= 0 ? Seed<T>(d.scalars[g.sa].x, loc ? loc->ScalarOff(g.sa) : -1) : T(g.a0);
-    f.b = g.sb >= 0 ? Seed<T>(d.scalars[g.sb].x, loc ? loc->ScalarOff(g.sb) : -1) : T(g.b0);
+    f.a = g.sa >= 0 ? seed(d.scalars[g.sa].x, loc ? loc->ScalarOff(g.sa) : -1) : T(g.a0);
+    f.b = g.sb >= 0 ? seed(d.scalars[g.sb].x, loc ? loc->ScalarOff(g.sb) : -1) : T(g.b0);
     return f;
   }
 
@@ -164,7 +191,8 @@ struct Engine {
         p[i] = &f[i];
       }
     if (!p[0]) return -1;
-    const T value = c.valueScalar >= 0 ? Seed<T>(d.scalars[c.valueScalar].x, loc ? loc->ScalarOff(c.valueScalar) : -1)
+    const int voff = c.valueScalar >= 0 && loc ? loc->ScalarOff(c.valueScalar) : -1;
+    const T value = c.valueScalar >= 0 ? Seed<T>(d.scalars[c.valueScalar].x + (loc ? loc->Shift(voff) : 0.0), voff)
                                        : T(c.ctx.target);
     return Evaluate(c.ctx, p[0], p[1], p[2], value, out);
   }
@@ -308,38 +336,179 @@ struct Engine {
     }
   }
 
+  // The linearised constraints J dx = -r with the diagonal metric diag(1/D): factorised
+  // once, it gives the least-motion step and projects onto the constraints' tangent space.
+  struct Model {
+    int n = 0, m = 0;
+    VectorXd D;
+    SpMat J, Jt;
+    Eigen::SimplicialLDLT<SpMat> ldlt;
+    // x = D (v - J^T y) with J x = -r. The damping leaves J x + r = damping * y; with
+    // iRefine that is solved once more, so that large multipliers (a pull out of reach)
+    // do not leave a step floor across the constraints.
+    bool Solve(const VectorXd& v, const VectorXd* r, VectorXd& x, VectorXd* y, bool iRefine = false) const {
+      if (m == 0) {
+        x = D.cwiseProduct(v);
+        if (y) y->resize(0);
+        return x.allFinite();
+      }
+      VectorXd rhs = J * D.cwiseProduct(v);
+      if (r) rhs += *r;
+      VectorXd yy = ldlt.solve(rhs);
+      x = D.cwiseProduct(v - Jt * yy);
+      if (iRefine) {
+        VectorXd s = J * x;
+        if (r) s += *r;
+        yy += ldlt.solve(s);
+        x = D.cwiseProduct(v - Jt * yy);
+      }
+      if (y) *y = yy;
+      return x.allFinite();
+    }
+  };
+  bool Build(int ci, const std::vector<Trip>& trips, const VectorXd& wgt, double mu, Model& md) {
+    const Component& C = d.comps[ci];
+    md.n = C.cols;
+    md.m = C.rows;
+    md.D.resize(md.n);
+    for (int j = 0; j < md.n; ++j) md.D[j] = 1.0 / (wgt[j] + mu);
+    if (md.m == 0) return true;
+    md.J.resize(md.m, md.n);
+    md.J.setFromTriplets(trips.begin(), trips.end());
+    md.Jt = md.J.transpose();
+    SpMat A = md.J * md.D.asDiagonal() * md.Jt;
+    // Redundant rows make A singular: damp each row relative to its own scale, so that
+    // rows on stiff (driven) unknowns are not swamped by rows on cheap ones.
+    double dmax = 0.0;
+    for (int i = 0; i < md.m; ++i) dmax = std::max(dmax, A.coeff(i, i));
+    std::vector<Trip> damp;
+    for (int i = 0; i < md.m; ++i) damp.emplace_back(i, i, 1e-10 * A.coeff(i, i) + 1e-300 + 1e-20 * dmax);
+    SpMat Dm(md.m, md.m);
+    Dm.setFromTriplets(damp.begin(), damp.end());
+    A += Dm;
+    md.ldlt.compute(A);
+    return md.ldlt.info() == Eigen::Success;
+  }
+
   // Step of least weighted motion that meets the linearised constraints and follows
   // the weighted pull: min |W(dx - e)|^2 + mu |dx|^2 subject to J dx = -r.
   bool Step(int ci, const VectorXd& r, const std::vector<Trip>& trips, const VectorXd& e, const VectorXd& wgt,
             double mu, VectorXd& dx) {
+    Model md;
+    return Build(ci, trips, wgt, mu, md) && md.Solve(wgt.cwiseProduct(e), &r, dx, nullptr);
+  }
+
+  // Curvature of the constraints under the multipliers y, sum y_i Hess(c_i), in the step
+  // coordinates: central differences of the exact Jacobians of each constraint over its
+  // own unknowns.
+  bool Curvature(int ci, const VectorXd& y, std::vector<Trip>& oTrips) {
     const Component& C = d.comps[ci];
-    const int n = C.cols, m = C.rows;
-    VectorXd D(n), g(n);
-    for (int j = 0; j < n; ++j) {
-      D[j] = 1.0 / (wgt[j] + mu);
-      g[j] = wgt[j] * e[j];
+    const double h = 1e-6;
+    const double ymax = y.lpNorm<Eigen::Infinity>();
+    oTrips.clear();
+    for (int k : C.cons) {
+      Con& c = d.cons[k];
+      double yc = 0.0;
+      for (int i = 0; i < c.rows; ++i) yc = std::max(yc, std::fabs(y[c.row + i]));
+      if (!(yc > 1e-14 * ymax)) continue;
+      double shift[kMaxLocal] = {};
+      Dual plus[kMaxRows], minus[kMaxRows];
+      Local loc;
+      loc.bodies = &d.bodies;
+      loc.scalars = &d.scalars;
+      loc.comp = ci;
+      loc.shift = shift;
+      if (EvalCon<Dual>(c, &loc, plus) != c.rows) return false;
+      const int n = loc.n;
+      double H[kMaxLocal][kMaxLocal];
+      for (int a = 0; a < n; ++a) {
+        Local lp = loc, lm = loc;
+        lp.n = lm.n = lp.nb = lm.nb = lp.ns = lm.ns = 0;
+        shift[a] = h;
+        if (EvalCon<Dual>(c, &lp, plus) != c.rows) return false;
+        shift[a] = -h;
+        if (EvalCon<Dual>(c, &lm, minus) != c.rows) return false;
+        shift[a] = 0.0;
+        for (int b = 0; b < n; ++b) {
+          double v = 0.0;
+          for (int i = 0; i < c.rows; ++i) v += y[c.row + i] * (plus[i].g[b] - minus[i].g[b]);
+          H[b][a] = v / (2.0 * h);
+        }
+      }
+      for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) {
+          const double v = 0.5 * (H[a][b] + H[b][a]);
+          if (v != 0.0 && std::isfinite(v)) oTrips.emplace_back(loc.cols[a], loc.cols[b], v);
+        }
     }
-    if (m == 0) {
-      dx = D.cwiseProduct(g);
-      return dx.allFinite();
+    for (int k : C.eqs) {
+      const Eq& e = d.eqs[k];
+      const double ye = y[e.row];
+      if (!(std::fabs(ye) > 1e-14 * ymax)) continue;
+      const int n = static_cast<int>(e.scalars.size());
+      for (int a = 0; a < n; ++a) {
+        Scalar& sa = d.scalars[e.scalars[a]];
+        if (sa.comp != ci || sa.col < 0) continue;
+        const double x = sa.x;
+        double v = 0.0;
+        std::vector<double> gp, gm;
+        sa.x = x + h;
+        const bool okp = EvalEq(e, v, &gp);
+        sa.x = x - h;
+        const bool okm = EvalEq(e, v, &gm);
+        sa.x = x;
+        if (!okp || !okm) return false;
+        for (int b = 0; b < n; ++b) {
+          const Scalar& sb = d.scalars[e.scalars[b]];
+          const double hv = ye * (gp[b] - gm[b]) / (2.0 * h);
+          if (sb.comp == ci && sb.col >= 0 && hv != 0.0 && std::isfinite(hv)) {
+            oTrips.emplace_back(sa.col, sb.col, 0.5 * hv);
+            oTrips.emplace_back(sb.col, sa.col, 0.5 * hv);
+          }
+        }
+      }
     }
-    SpMat J(m, n);
-    J.setFromTriplets(trips.begin(), trips.end());
-    SpMat A = J * D.asDiagonal() * SpMat(J.transpose());
-    // Redundant rows make A singular: damp each row relative to its own scale, so that
-    // rows on stiff (driven) unknowns are not swamped by rows on cheap ones.
-    double dmax = 0.0;
-    for (int i = 0; i < m; ++i) dmax = std::max(dmax, A.coeff(i, i));
-    std::vector<Trip> damp;
-    for (int i = 0; i < m; ++i) damp.emplace_back(i, i, 1e-10 * A.coeff(i, i) + 1e-300 + 1e-20 * dmax);
-    SpMat Dm(m, m);
-    Dm.setFromTriplets(damp.begin(), damp.end());
-    A += Dm;
-    Eigen::SimplicialLDLT<SpMat> ldlt(A);
-    if (ldlt.info() != Eigen::Success) return false;
-    const VectorXd rhs = J * D.cwiseProduct(g) + r;
-    const VectorXd y = ldlt.solve(rhs);
-    dx = D.cwiseProduct(g - J.transpose() * y);
+    return true;
+  }
+
+  // Newton step on the constrained problem: min 1/2 dx^T (W + mu + Cy) dx - g^T dx under
+  // J dx = -r, by conjugate gradients in the tangent space of the constraints, preconditioned
+  // by the least-motion metric (whose step is the start). False on negative curvature.
+  bool Newton(int ci, const Model& md, const VectorXd& g, const VectorXd& y, const VectorXd& dx0, VectorXd& dx) {
+    std::vector<Trip> ct;
+    if (!Curvature(ci, y, ct) || ct.empty()) return false;
+    SpMat Cy(md.n, md.n);
+    Cy.setFromTriplets(ct.begin(), ct.end());
+    auto H = [&](const VectorXd& p) { return VectorXd(p.cwiseQuotient(md.D) + Cy * p); };
+    dx = dx0;
+    VectorXd res = H(dx) - g, z, p, Hp, yy;
+    // Each projection also takes the residual's part across the tangent space out of
+    // it, so that the damping of redundant rows does not leak into the iterates.
+    auto project = [&]() {
+      if (!md.Solve(res, nullptr, z, &yy, true)) return false;
+      if (md.m > 0) res -= md.Jt * yy;
+      return true;
+    };
+    if (!project()) return false;
+    double rz = res.dot(z);
+    const double tol = 1e-20 * rz;
+    p = -z;
+    const int cap = std::min(md.n, 60);
+    for (int k = 0; k < cap && rz > tol; ++k) {
+      Hp = H(p);
+      const double kappa = p.dot(Hp);
+      if (!(kappa > 1e-12 * p.dot(p.cwiseQuotient(md.D)))) {
+        if (k == 0) return false;
+        break;
+      }
+      const double alpha = rz / kappa;
+      dx += alpha * p;
+      res += alpha * Hp;
+      if (!project()) return false;
+      const double rzn = res.dot(z);
+      p = -z + (rzn / rz) * p;
+      rz = rzn;
+    }
     return dx.allFinite();
   }
 
@@ -378,8 +547,12 @@ struct Engine {
 
   // Follows the targets as far as the constraints allow: each trial step is projected
   // back onto the constraints before it is compared, so the pull never trades accuracy.
+  // Where the pull is out of reach the multipliers bend the constrained optimum: the step
+  // is then the Newton step with the constraints' curvature. A frame stops at the KKT
+  // point: constraints polished, and the full model step below kStepTolerance (scaled
+  // units, radians), which bounds the projected gradient too.
   void Follow(int ci, int& iters) {
-    VectorXd r, e, w, dx, en, wn;
+    VectorXd r, e, w, dx, en, wn, y;
     std::vector<Trip> trips;
     const double mu = 1e-6;
     double rho = 0.5;
@@ -387,21 +560,27 @@ struct Engine {
     for (int it = 0; it < 40; ++it) {
       if (!Linearise(ci, 2, r, &trips)) return;
       TargetError(ci, e, w);
-      const double before = w.cwiseProduct(e).squaredNorm();
+      const VectorXd g = w.cwiseProduct(e);
+      const double before = g.squaredNorm();
       if (before <= 1e-28) return;
-      if (!Step(ci, r, trips, e, w, mu, dx)) return;
-      const double big = dx.lpNorm<Eigen::Infinity>();
-      if (big > rho) dx *= rho / big;
+      Model md;
+      if (!Build(ci, trips, w, mu, md) || !md.Solve(g, &r, dx, &y, true)) return;
+      if (md.m > 0 && w.cwiseProduct(e - dx).squaredNorm() > 1e-8 * before) {
+        VectorXd nx;
+        if (Newton(ci, md, g, y, dx, nx)) dx = nx;
+      }
+      const double full = dx.lpNorm<Eigen::Infinity>();
+      if (full <= kStepTolerance) return;
+      if (full > rho) dx *= rho / full;
       ++iters;
       const Saved s = Save(ci);
       bool ok = false;
-      double after = before;
       for (int h = 0; h < 12 && !ok; ++h) {
         Apply(ci, dx);
         if (Polish(ci, iters, 8, &w, mu) && ChiralityKept(ci)) {
           TargetError(ci, en, wn);
-          after = wn.cwiseProduct(en).squaredNorm();
-          ok = after < before;
+          // Rounding-level ties pass: the stop is decided by the step, not by the gain.
+          ok = wn.cwiseProduct(en).squaredNorm() <= before * (1.0 + 1e-12);
         }
         if (!ok) {
           Restore(ci, s);
@@ -410,8 +589,6 @@ struct Engine {
       }
       if (!ok) return;
       rho = std::min(1.0, rho * 2.0);
-      // The rest of the target may be out of reach: stop once the gain is negligible.
-      if (dx.lpNorm<Eigen::Infinity>() < 1e-9 || before - after <= 1e-12 * before) return;
     }
   }
 

@@ -318,3 +318,30 @@ TEST_F(ZEBBodyTest, UndoSwapRestoresTheBodyAndItsCells) {
   before->Release();
 }
 }  // namespace
+
+#include "KELZEBAtomPath.h"
+#include "KELZEBInstancePath.h"
+#include "KELZEBPSContainer.h"
+
+namespace {
+TEST_F(ZEBBodyTest, AtomPathHoldsItsAtomAndPath) {
+  KELZEBBody* body = MakeBody();
+  KELZEBGeometry* atom = static_cast<KELZEBGeometry*>(body->GetNextAtom(nullptr, ZEBGeometryType));
+  KELZEBPSContainer* ps = KELZEBPSContainer::CreateContainer(nullptr);
+  ASSERT_NE(ps, nullptr);
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(ps);
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(KELZEBAtomPath::Create(path, nullptr), nullptr);
+  EXPECT_EQ(KELZEBAtomPath::Create(nullptr, atom), nullptr);
+  const ULONG atomRefs = atom->GetRefCount();
+  KELZEBAtomPath* pair = KELZEBAtomPath::Create(path, atom);
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->GetGeometry(), atom);
+  EXPECT_EQ(pair->GetInstancePath(), path);
+  EXPECT_EQ(atom->GetRefCount(), atomRefs + 1);
+  pair->Release();
+  EXPECT_EQ(atom->GetRefCount(), atomRefs);
+  path->Release();
+  ps->Release();
+}
+}  // namespace

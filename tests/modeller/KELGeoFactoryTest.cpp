@@ -108,3 +108,13 @@ TEST(GeoFactory, CleanNewerUnused) {
   EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(static_cast<KELGeoFactory*>(nullptr)), 0);
 }
 }  // namespace
+
+namespace {
+TEST(TypeCodes, CorruptDepthsHaveNoParent) {
+  for (unsigned int depth = 10; depth <= 15; ++depth) {
+    SCOPED_TRACE(depth);
+    EXPECT_EQ(KELPYLTypeCode::Parent(0x8010000u | depth), 0u);
+    EXPECT_FALSE(KELPYLTypeCode::IsATypeOf(0x8010000u | depth, KELPYLTypeCode::Cell));
+  }
+}
+}  // namespace

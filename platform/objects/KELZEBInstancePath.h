@@ -1,0 +1,77 @@
+// A path of the product structure: the chain of instances from the root
+// reference down to the reference that holds a geometry, with the frame
+// change between the host's frame and that reference's. Reference counted;
+// holds one reference on each of its instances.
+#pragma once
+
+#include <vector>
+
+#include "KELMathTransformation.h"
+#include "KELZEBObject.h"
+
+class KELMathCircle;
+class KELMathDirection;
+class KELMathLine;
+class KELMathPlane;
+class KELMathPoint;
+class KELMathVector;
+class KELZEBInstance;
+class KELZEBPSContainer;
+class KELZEBReference;
+
+// Answers of TransformInput: 0 transformed; positive, the value left as it
+// was because the path does not move it; negative, a failure.
+inline constexpr int KELInstancePathTransformed = 0;
+inline constexpr int KELInstancePathUnchanged = 1;
+inline constexpr int KELInstancePathSingular = -1;
+inline constexpr int KELInstancePathDegenerate = -2;
+
+class KELZEBInstancePath : public KELZEBObject {
+  KELDeclareClass
+
+ public:
+  // An empty path (the root reference) of the product-structure container;
+  // null (after a soft assertion) for a null container.
+  static KELZEBInstancePath* Create(KELZEBPSContainer* iPSContainer);
+  int IsA(KELZEBObjectType iType) const override;
+  KELZEBObjectType GetType() const override { return ZEBInstancePathType; }
+
+  KELZEBPSContainer* GetPSContainer() const;
+  // One level deeper; E_POINTER for a null instance.
+  HRESULT AddInstance(KELZEBInstance* iInstance);
+  HRESULT RemoveLastInstance();
+  int GetNbInstances() const { return static_cast<int>(_Instances.size()); }
+  // E_FAIL and null for an empty path.
+  HRESULT GetLastInstance(KELZEBInstance*& oInstance) const;
+  // The reference the path ends at: the last instance's, the root reference
+  // for an empty path.
+  KELZEBReference* GetLastReference() const;
+
+  // The product of the placements, root first: maps the last reference's
+  // frame into the host's. 0, or negative when the path holds no usable
+  // transformation; the mode is the layer's and passed on unchanged.
+  int ComputeCompleteTransformation(KELMathTransformation& oTransformation, int iMode) const;
+
+  // Maps a value in place: with iToReference 1 from the host's frame into
+  // the last reference's, with 0 back into the host's.
+  int TransformInput(KELMathPoint& ioPoint, int iToReference) const;
+  int TransformInput(KELMathVector& ioVector, int iToReference) const;
+  int TransformInput(KELMathDirection& ioDirection, int iToReference) const;
+  int TransformInput(KELMathLine& ioLine, int iToReference) const;
+  int TransformInput(KELMathPlane& ioPlane, int iToReference) const;
+  int TransformInput(KELMathCircle& ioCircle, int iToReference) const;
+
+ protected:
+  explicit KELZEBInstancePath(KELZEBPSContainer* iPSContainer);
+  ~KELZEBInstancePath() override;
+
+ private:
+  // The transformation to apply in that direction; a positive or negative
+  // code when nothing is to be applied.
+  int GetMapping(int iToReference, KELMathTransformation& oMapping) const;
+  // Applies the mapping to a value the transformation multiplies.
+  template <class Value>
+  int Map(Value& ioValue, int iToReference) const;
+
+  std::vector<KELZEBInstance*> _Instances;  // root first; one reference held on each
+};
