@@ -44,6 +44,9 @@ class KELZEBGeoCellTools {
                       KELMathPoint& oOrigin);
   static bool GetCenter(KELZEBGeometry* iCell, KELMathPoint& oCenter);
   static bool GetOrigin(KELZEBGeometry* iCell, KELMathPoint& oOrigin);
+  // The points of an edge's two vertices (lines, circles, other curves); an
+  // edge closed on one vertex answers false.
+  static bool GetEdgeExtremities(KELZEBGeometry* iCell, KELMathPoint* const oPoints);
   static bool GetRadius(KELZEBGeometry* iCell, double& oRadius);
   static bool GetMinorAndMajorTorusRadii(KELZEBGeometry* iCell, double& oMinor, double& oMajor);
   // Normal of a planar or cylindrical face at a point, turned by the face's
@@ -63,6 +66,7 @@ class KELZEBGeoCellTools {
   static bool GetAxis(KELZEBInstancePath* iPath, KELZEBGeometry* iCell, KELMathVector& oFirst,
                       KELMathVector& oSecond, KELMathVector& oThird, KELMathPoint& oOrigin);
   static bool GetCenter(KELZEBInstancePath* iPath, KELZEBGeometry* iCell, KELMathPoint& oCenter);
+  static bool GetEdgeExtremities(KELZEBInstancePath* iPath, KELZEBGeometry* iCell, KELMathPoint* const oPoints);
   static bool GetNormal(KELZEBInstancePath* iPath, KELZEBGeometry* iCell, KELMathPoint& iPoint,
                         KELMathVector& oNormal, bool iShellOriented);
   static bool GetNormalToCircle(KELZEBInstancePath* iPath, KELZEBGeometry* iCell, KELMathPoint& iPoint,

@@ -5,6 +5,7 @@
 
 #include "KELRawCollint.h"
 #include "ListPOfKELCell.h"
+#include "KELListValKELMathPoint.h"
 #include "ListPOfKELMathPoint.h"
 #include "ListPOfKELZEBBody.h"
 #include "ListPOfKELZEBGeometry.h"
@@ -26,11 +27,13 @@ class KELPCurve;
 class KELPLine;
 class KELPlane;
 class KELTorus;
+class KELTopData;
 class KELGeometry;
 class KELIPYLObject;
 class KELVertex;
 class KELZEBGeoContainer;
 class KELZEBGeometry;
+class KELZEBInstancePath;
 class KELZEBSystem;
 
 class KELZEBGeoIntUtilities {
@@ -146,9 +149,86 @@ class KELZEBGeoIntUtilities {
   // middles on its surface (the surface's box when it has none). False for
   // a null face or one without surface.
   static bool GetFaceParamBox(KELFace* iFace, KELSurLimits& oBox);
+
+  // The same in the frame of an instance path (the path after the cell):
+  // outputs are transformed out of its reference; a null path transforms
+  // nothing, a transformation error answers false.
+  static bool GetMathPoint(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oPoint);
+  static void GetMathPoint(KELVertex* iVertex, KELZEBInstancePath* iPath, KELMathPoint& oPoint);
+  static bool GetLineExtremities(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oFirst,
+                                 KELMathPoint& oSecond);
+  static bool GetLineMiddle(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oMiddle);
+  static bool GetMiddle(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oMiddle);
+  static bool GetMathLine(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathLine& oLine);
+  static bool GetMathPlane(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPlane& oPlane,
+                           short* oOrientation);
+  static bool GetMathPlane(KELGeometry* iFace, KELZEBInstancePath* iPath, KELMathPlane& oPlane, KELPlane** oSurface,
+                           short* oOrientation);
+  static bool GetConeApex(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oApex);
+  static bool GetSphereCenter(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oCenter);
+  static bool GetMathCircle(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathCircle& oCircle,
+                            double* oRange);
+  static bool GetMathCircle(KELEdge* iEdge, KELZEBInstancePath* iPath, KELMathCircle& oCircle, double* oRange);
+
+  // Appends to ioChain, recursively, the edges that continue iEdge through
+  // iVertex on the same exact circle.
+  static void PropagateCircleEdge(KELZEBGeometry* iEdge, KELVertex* iVertex, KELMathCircle& iCircle,
+                                  KELListPtrKELZEBGeometry& ioChain);
+  // Appends the intersections of the segment [iStart, iEnd] of the line with
+  // the whole arc chain of iArc, merging points closer than the tolerance
+  // (those already in ioPoints too). False when iArc has no chain.
+  static bool IntersectionArcLine(KELZEBGeometry* iArc, KELMathLine& iLine, double iStart, double iEnd,
+                                  double iTolerance, KELListValKELMathPoint& ioPoints);
   // ---- end of geometric queries ----
 
   // ---- neighbourhoods, tangency and contact (KELZEBGeoIntUtilitiesNeighbours.cpp) ----
+  // Half a degree in radians, as the decimal every tangency decision uses.
+  static constexpr double SharpnessTolerance = 0.0087266463;
+  // Whether b is a natural neighbour of a at depth 1; false for a null cell.
+  static bool AdjacentCells(KELZEBGeometry* iA, KELZEBGeometry* iB);
+  // The navigator's result from the cell (iDimension < 0: any dimension).
+  static void GetNeighbours(KELZEBGeometry* iCell, int iDimension, KELListPtrKELZEBGeometry& oNeighbours,
+                            bool iNatural, bool iLower, int iDepth);
+  // The same for a selection, navigated body by body, results in the order
+  // the bodies first appear.
+  static void GetNeighbours(KELListPtrKELZEBGeometry& iCells, int iDimension, KELListPtrKELZEBGeometry& oNeighbours,
+                            bool iNatural, bool iLower, int iDepth);
+  // The selection's edges (with those of its faces), then its vertices on
+  // none of them; each once.
+  static void GetBoundaryEdgesAndVertices(const KELListPtrKELZEBGeometry& iCells, KELListPtrKELZEBGeometry& oCells);
+  // The selected cells that bound none of its edges and faces, in order.
+  static void RemoveBoundaryCells(const KELListPtrKELZEBGeometry& iCells, KELListPtrKELZEBGeometry& oCells);
+  // Selected cells touching cells outside the selection, those outside
+  // cells, and for each the 1-based position of the selected cell it
+  // touches. An empty selection leaves the outputs as they were.
+  static void GetContactCells(KELListPtrKELZEBGeometry& iCells, KELListPtrKELZEBGeometry& oTouching,
+                              KELListPtrKELZEBGeometry& oOutside, KELRawCollint& oIndexes);
+  // Planar faces neighbouring both cells.
+  static void GetCommonPlaneFaces(KELZEBGeometry* iA, KELZEBGeometry* iB, KELListPtrKELZEBGeometry& oFaces);
+  // Whether two faces join smoothly along the edge (null edge: coplanarity
+  // only); with iPlanarOnly the modeller is asked only for two planes.
+  static bool AreFacesTangent(KELTopData& iTopData, KELZEBGeometry* iFace1, KELZEBGeometry* iEdge,
+                              KELZEBGeometry* iFace2, bool iPlanarOnly);
+  static bool AreFacesTangent(KELTopData& iTopData, KELFace* iFace1, KELEdge* iEdge, KELFace* iFace2,
+                              KELZEBGeoContainer* iContainer, bool iPlanarOnly);
+  // Spreads from the face over tangent edges; appends to the three lists
+  // without emptying them, so a spread can be continued.
+  static void GetTangentFaces(KELTopData& iTopData, KELZEBGeometry* iFace, KELListPtrKELZEBGeometry& ioTangent,
+                              KELListPtrKELZEBGeometry& ioNotTangent, KELListPtrKELZEBGeometry& ioVisitedEdges,
+                              bool iPlanarOnly);
+  // Appends the edges continuing the edge smoothly or straight at one of its
+  // vertices; duplicates are then removed from the whole list.
+  static void FindTangentEdge(KELZEBGeometry* iEdge, KELListPtrKELZEBGeometry& ioEdges);
+  // The vertex's sharpness between two edges; oStraight, when given, whether
+  // they continue each other straight.
+  static void EvalSharpness(KELZEBGeometry* iVertex, KELZEBGeometry* iEdge1, KELZEBGeometry* iEdge2,
+                            short& oSharpness, bool* oStraight);
+  // Whether a single-loop face exactly fills an inner loop of another face
+  // of its body (that face in oContainer).
+  static bool IsFaceFullInsideFace(KELZEBGeometry* iFace, KELFace*& oContainer, int* oCount);
+  // Whether the common edges of two faces are straight and pairwise not
+  // parallel within the tolerance.
+  static bool IsFoldable(KELFace* iFace1, KELFace* iFace2, double iTolerance);
   // ---- end of neighbourhoods ----
 
  private:

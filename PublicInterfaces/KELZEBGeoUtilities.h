@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KELZEBObjectType.h"
+#include "ListPOfKELZEBGeometry.h"
 #include "ListPOfKELZEBSystem.h"
 
 class KELBody;
@@ -36,4 +37,8 @@ class KELZEBGeoUtilities {
   // Appends the systems of the type under a system.
   static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems, KELZEBObjectType iType,
                                KELPYLHashTable* ioTable);
+  // A circular edge and the circular edges that continue it on the same
+  // circle at both ends, the edge first; false (chain untouched) for an edge
+  // that is no exact circle or lacks its end vertices.
+  static bool GetCompleteArcEdges(KELZEBGeometry* iEdge, KELListPtrKELZEBGeometry& oChain);
 };

@@ -18,7 +18,10 @@
 #include "KELVertex.h"
 #include "KELVolume.h"
 #include "KELZEBAtom.h"
+#include "KELMathDirection.h"
 #include "KELZEBBody.h"
+#include "KELZEBGeoCellTools.h"
+#include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
@@ -98,6 +101,37 @@ void ReportBody(KELZEBBody& iBody) {
   std::printf("model body             %s\n", iBody.GetName());
   std::printf("model geometries       %d vertices, %d edges, %d faces\n", counts[0], counts[1], counts[2]);
 }
+// For each face: its canonicity, its plane and the faces next to it.
+void ReportFaces(KELZEBBody& iBody) {
+  for (KELZEBAtom* a = iBody.GetNextAtom(nullptr, ZEBGeometryType); a; a = iBody.GetNextAtom(a, ZEBGeometryType)) {
+    KELZEBGeometry* face = static_cast<KELZEBGeometry*>(a);
+    if (!face->GetPYLFace()) continue;
+    std::printf("face %-3d canonicity %d", face->GetTag(), static_cast<int>(KELZEBGeoCellTools::GetCanonicity(face)));
+    KELMathPlane plane;
+    short orientation = 0;
+    if (KELZEBGeoIntUtilities::GetMathPlane(face, plane, &orientation)) {
+      const KELMathDirection& n = plane.GetNormal();
+      const KELMathPoint& o = plane.GetOrigin();
+      std::printf("  plane at (%g, %g, %g) normal (%g, %g, %g)", o.GetX(), o.GetY(), o.GetZ(), n.GetX(), n.GetY(),
+                  n.GetZ());
+    }
+    // Faces across each edge, in the modeller body the model body mirrors.
+    KELListPtrKELZEBGeometry neighbours;
+    std::vector<KELCell*> edges;
+    face->GetPYLCell()->GetBoundaryCells(1, edges);
+    for (KELCell* edge : edges) {
+      std::vector<KELCell*> around;
+      iBody.GetPYLBody()->GetBoundCells(edge, around);
+      for (KELCell* other : around)
+        if (other != face->GetPYLCell() && other->GetDimension() == 2)
+          if (KELZEBGeometry* atom = iBody.FindGeometry(other))
+            if (!neighbours.Locate(atom, 1)) neighbours.Append(atom);
+    }
+    std::printf("  neighbours");
+    for (int i = 1; i <= neighbours.Size(); ++i) std::printf(" %d", neighbours[i]->GetTag());
+    std::printf("\n");
+  }
+}
 }  // namespace
 
 int main() {
@@ -122,6 +156,7 @@ int main() {
     return 1;
   }
   ReportBody(*body);
+  ReportFaces(*body);
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -26,9 +26,12 @@
 #include "KELTolerance.h"
 #include "KELTorus.h"
 #include "KELVertex.h"
+#include "KELZEBGeoCellNavigator.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBInstancePath.h"
 
 namespace {
 
@@ -105,6 +108,16 @@ void CircleTolerances(const KELZEBGeoContainer* iContainer, double& oDistance, d
   const KELTolerance& tolerance = iContainer->GetToleranceObject();
   oDistance = tolerance.EpsgForLengthTest();
   oAngle = tolerance.GetAngleTolerance();
+}
+
+// Maps each output out of the path's reference after a successful query;
+// every output is attempted, and a failure of any makes the query fail.
+template <class... Values>
+bool OutOfPath(bool iComputed, const KELZEBInstancePath* iPath, Values&... ioValues) {
+  if (!iComputed || !iPath) return iComputed;
+  bool ok = true;
+  ((ok = iPath->TransformInput(ioValues, 0) >= 0 && ok), ...);
+  return ok;
 }
 
 }  // namespace
@@ -389,5 +402,138 @@ bool KELZEBGeoIntUtilities::GetFaceParamBox(KELFace* iFace, KELSurLimits& oBox) 
     oBox.SetExtremities(uLow, vLow, uHigh, vHigh);
   else
     surface->GetLimits(oBox);
+  return true;
+}
+
+// ---- instance-path forms ----
+
+bool KELZEBGeoIntUtilities::GetMathPoint(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oPoint) {
+  return OutOfPath(GetMathPoint(iCell, oPoint), iPath, oPoint);
+}
+
+void KELZEBGeoIntUtilities::GetMathPoint(KELVertex* iVertex, KELZEBInstancePath* iPath, KELMathPoint& oPoint) {
+  KELMathPoint point;
+  if (!PointOf(iVertex, point)) {
+    KELPYLNULL();
+    return;
+  }
+  // No answer to give: a point the path cannot map is left as it was.
+  if (OutOfPath(true, iPath, point)) oPoint = point;
+}
+
+bool KELZEBGeoIntUtilities::GetLineExtremities(KELZEBGeometry* iCell, KELZEBInstancePath* iPath,
+                                               KELMathPoint& oFirst, KELMathPoint& oSecond) {
+  return OutOfPath(GetLineExtremities(iCell, oFirst, oSecond), iPath, oFirst, oSecond);
+}
+
+bool KELZEBGeoIntUtilities::GetLineMiddle(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oMiddle) {
+  return OutOfPath(GetLineMiddle(iCell, oMiddle), iPath, oMiddle);
+}
+
+bool KELZEBGeoIntUtilities::GetMiddle(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oMiddle) {
+  return OutOfPath(GetMiddle(iCell, oMiddle), iPath, oMiddle);
+}
+
+bool KELZEBGeoIntUtilities::GetMathLine(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathLine& oLine) {
+  return OutOfPath(GetMathLine(iCell, oLine), iPath, oLine);
+}
+
+bool KELZEBGeoIntUtilities::GetMathPlane(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPlane& oPlane,
+                                         short* oOrientation) {
+  return OutOfPath(GetMathPlane(iCell, oPlane, oOrientation), iPath, oPlane);
+}
+
+bool KELZEBGeoIntUtilities::GetMathPlane(KELGeometry* iFace, KELZEBInstancePath* iPath, KELMathPlane& oPlane,
+                                         KELPlane** oSurface, short* oOrientation) {
+  return OutOfPath(GetMathPlane(iFace, oPlane, oSurface, oOrientation), iPath, oPlane);
+}
+
+bool KELZEBGeoIntUtilities::GetConeApex(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathPoint& oApex) {
+  return OutOfPath(GetConeApex(iCell, oApex), iPath, oApex);
+}
+
+bool KELZEBGeoIntUtilities::GetSphereCenter(KELZEBGeometry* iCell, KELZEBInstancePath* iPath,
+                                            KELMathPoint& oCenter) {
+  return OutOfPath(GetSphereCenter(iCell, oCenter), iPath, oCenter);
+}
+
+bool KELZEBGeoIntUtilities::GetMathCircle(KELZEBGeometry* iCell, KELZEBInstancePath* iPath, KELMathCircle& oCircle,
+                                          double* oRange) {
+  return OutOfPath(GetMathCircle(iCell, oCircle, oRange), iPath, oCircle);
+}
+
+bool KELZEBGeoIntUtilities::GetMathCircle(KELEdge* iEdge, KELZEBInstancePath* iPath, KELMathCircle& oCircle,
+                                          double* oRange) {
+  return OutOfPath(GetMathCircle(iEdge, oCircle, oRange), iPath, oCircle);
+}
+
+// ---- arc chains ----
+
+void KELZEBGeoIntUtilities::PropagateCircleEdge(KELZEBGeometry* iEdge, KELVertex* iVertex, KELMathCircle& iCircle,
+                                                KELListPtrKELZEBGeometry& ioChain) {
+  KELZEBGeoContainer* container = iEdge ? iEdge->GetZEBGeoContainer() : nullptr;
+  if (!container) return;
+  KELZEBGeoCellNavigator* navigator = KELZEBGeoCellNavigator::Create(container);
+  if (!navigator) return;
+  KELListPtrKELZEBGeometry start, neighbours;
+  start.Append(iEdge);
+  navigator->SetCells(start);
+  navigator->SetNaturalNeighbourMode();
+  navigator->SetAcceptLowerDimensions(0);
+  navigator->SetDepth(1, 0);
+  navigator->Run();
+  navigator->GetResult(neighbours);
+  delete navigator;
+  double distance = 0.0, angle = 0.0;
+  CircleTolerances(container, distance, angle);
+  for (int i = 1; i <= neighbours.Size(); ++i) {
+    KELZEBGeometry* next = neighbours[i];
+    const KELEdge* edge = next ? next->GetPYLEdge() : nullptr;
+    if (!edge || (edge->GetStartVertex() != iVertex && edge->GetEndVertex() != iVertex)) continue;
+    KELMathCircle circle;
+    if (!GetMathCircle(next, circle, nullptr) || !CompareCircles(circle, iCircle, distance, angle)) continue;
+    if (ioChain.Locate(next, 1) != 0) continue;
+    ioChain.Append(next);
+    KELVertex* other = edge->GetStartVertex() == iVertex ? edge->GetEndVertex() : edge->GetStartVertex();
+    PropagateCircleEdge(next, other, iCircle, ioChain);
+  }
+}
+
+bool KELZEBGeoUtilities::GetCompleteArcEdges(KELZEBGeometry* iEdge, KELListPtrKELZEBGeometry& oChain) {
+  KELMathCircle circle;
+  KELVertex *first = nullptr, *second = nullptr;
+  if (!iEdge || !KELZEBGeoIntUtilities::GetMathCircle(iEdge, circle, nullptr) ||
+      !KELZEBGeoIntUtilities::GetPYLVertices(iEdge, first, second) || !first || !second)
+    return false;
+  oChain.RemoveAll(KELCollec::KeepAllocation);
+  oChain.Append(iEdge);
+  KELZEBGeoIntUtilities::PropagateCircleEdge(iEdge, first, circle, oChain);
+  KELZEBGeoIntUtilities::PropagateCircleEdge(iEdge, second, circle, oChain);
+  return true;
+}
+
+bool KELZEBGeoIntUtilities::IntersectionArcLine(KELZEBGeometry* iArc, KELMathLine& iLine, double iStart, double iEnd,
+                                                double iTolerance, KELListValKELMathPoint& ioPoints) {
+  KELListPtrKELZEBGeometry chain;
+  if (!KELZEBGeoUtilities::GetCompleteArcEdges(iArc, chain)) return false;
+  const double tolerance2 = iTolerance * iTolerance;
+  for (int i = 1; i <= chain.Size(); ++i) {
+    KELMathCircle circle;
+    double range[2] = {0.0, 0.0};
+    if (!GetMathCircle(chain[i], circle, range)) continue;
+    double lineParams[2] = {0.0, 0.0}, circleParams[2] = {0.0, 0.0};
+    const int count = circle.Intersect(iLine, iStart, iEnd, range[0], range[1], iTolerance, lineParams, circleParams);
+    for (int k = 0; k < count && k < 2; ++k) {
+      const KELMathPoint p = iLine.EvalPoint(lineParams[k]);
+      int near = 0;
+      for (int q = 1; q <= ioPoints.Size() && !near; ++q)
+        if ((p - ioPoints[q]).GetSquareNorm() < tolerance2) near = q;
+      // A point found again (at a vertex shared by two arcs) is kept once.
+      if (near)
+        ioPoints[near] = Mean(p, ioPoints[near]);
+      else
+        ioPoints.Append(p);
+    }
+  }
   return true;
 }

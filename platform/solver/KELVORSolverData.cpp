@@ -12,7 +12,6 @@
 #include <limits>
 #include <numeric>
 #include <type_traits>
-#include <cstdlib>
 
 using namespace kelvor;
 using Eigen::Matrix3d;
