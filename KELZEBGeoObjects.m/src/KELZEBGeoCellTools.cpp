@@ -22,6 +22,8 @@
 #include "KELTopTools.h"
 #include "KELTorus.h"
 #include "KELZEBBody.h"
+#include "KELZEBGeoCellNavigator.h"
+#include "KELZEBGeoContainer.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBInstancePath.h"
@@ -237,6 +239,26 @@ bool KELZEBGeoCellTools::GetOrigin(KELZEBGeometry* iCell, KELMathPoint& oOrigin)
   return GetAxis(iCell, oOrigin, direction);
 }
 
+bool KELZEBGeoCellTools::GetEdgeExtremities(KELZEBGeometry* iCell, KELMathPoint* const oPoints) {
+  const KELZEBCanonicity kind = GetCanonicity(iCell);
+  if (!oPoints || (kind != KELZEBCanonicityLine && kind != KELZEBCanonicityCircle && kind != KELZEBCanonicityCurve))
+    return false;
+  KELZEBGeoContainer* container = iCell->GetZEBGeoContainer();
+  KELZEBGeoCellNavigator* navigator = container ? KELZEBGeoCellNavigator::Create(container) : nullptr;
+  if (!navigator) return false;
+  KELListPtrKELZEBGeometry start, vertices;
+  start.Append(iCell);
+  navigator->SetCells(start);
+  navigator->SetDimension(0);
+  navigator->Run();
+  navigator->GetResult(vertices);
+  delete navigator;
+  // An edge closed on one vertex has no two distinct ends.
+  if (vertices.Size() != 2) return false;
+  const bool first = GetCenter(vertices[1], oPoints[0]);
+  return GetCenter(vertices[2], oPoints[1]) && first;
+}
+
 bool KELZEBGeoCellTools::GetRadius(KELZEBGeometry* iCell, double& oRadius) {
   if (!iCell) {
     KELPYLNULL();
@@ -380,6 +402,15 @@ bool KELZEBGeoCellTools::GetAxis(KELZEBInstancePath* iPath, KELZEBGeometry* iCel
 bool KELZEBGeoCellTools::GetCenter(KELZEBInstancePath* iPath, KELZEBGeometry* iCell, KELMathPoint& oCenter) {
   if (!GetCenter(iCell, oCenter)) return false;
   return !iPath || iPath->TransformInput(oCenter, 0) >= 0;
+}
+
+bool KELZEBGeoCellTools::GetEdgeExtremities(KELZEBInstancePath* iPath, KELZEBGeometry* iCell,
+                                            KELMathPoint* const oPoints) {
+  if (!GetEdgeExtremities(iCell, oPoints)) return false;
+  if (!iPath) return true;
+  // Both are attempted; either failing answers false.
+  const bool first = iPath->TransformInput(oPoints[0], 0) >= 0;
+  return iPath->TransformInput(oPoints[1], 0) >= 0 && first;
 }
 
 bool KELZEBGeoCellTools::GetNormal(KELZEBInstancePath* iPath, KELZEBGeometry* iCell, KELMathPoint& iPoint,

@@ -9,14 +9,19 @@
 #include "KELBody.h"
 #include "KELCell.h"
 #include "KELCone.h"
+#include "KELCylinder.h"
 #include "KELDomain.h"
 #include "KELSphere.h"
 #include "KELTorus.h"
 #include "KELFace.h"
 #include "KELGeoFactory.h"
+#include "KELListValKELMathPoint.h"
+#include "KELMath3x3Matrix.h"
 #include "KELMathAxis.h"
 #include "KELMathCircle.h"
+#include "KELMathLine.h"
 #include "KELMathPlane.h"
+#include "KELMathTransformation.h"
 #include "KELModellerFixtures.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoCellTools.h"
@@ -24,6 +29,10 @@
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBInstance.h"
+#include "KELZEBInstancePath.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 
 namespace {
 
@@ -182,6 +191,293 @@ TEST_F(GeoCellToolsTest, ComparePlanes) {
   KELMathPlane planes[3] = {z0, z1, z0r};
   EXPECT_EQ(KELZEBGeoIntUtilities::LocateEquivalent(z0, 3, planes, _Container), 3);
   EXPECT_EQ(KELZEBGeoIntUtilities::LocateEquivalent(x0, 3, planes, _Container), 0);
+}
+
+// A placement that rotates (a third of a turn about (1, 1, 1): x -> y -> z)
+// and moves by (1, 2, 3).
+const KELMathTransformation KELMoved(KELMath3x3Matrix(0, 0, 1, 1, 0, 0, 0, 1, 0), KELMathVector(1, 2, 3));
+
+KELMathAxis Moved(const KELMathAxis& iFrame, const KELMathTransformation& iT) {
+  return KELMathAxis(iT * iFrame.GetOrigin(), iT * KELMathVector(iFrame.GetFirstDirection()),
+                     iT * KELMathVector(iFrame.GetSecondDirection()), iT * KELMathVector(iFrame.GetThirdDirection()));
+}
+
+void ExpectNear(const KELMathPoint& iA, const KELMathPoint& iB) { EXPECT_LT(iA.DistanceTo(iB), 1e-9); }
+void ExpectNear(const KELMathVector& iA, const KELMathVector& iB) { EXPECT_LT((iA - iB).GetNorm(), 1e-9); }
+
+// Instance paths of one instance each: one placed by KELMoved, one that
+// flattens everything onto a point (circles cannot follow it).
+class GeoCellToolsPathTest : public GeoCellToolsTest {
+ protected:
+  void SetUp() override {
+    GeoCellToolsTest::SetUp();
+    _PS = KELZEBPSContainer::CreateContainer(nullptr);
+    _Root = KELZEBReference::Create(_PS);
+    _PS->SetRootReference(_Root);
+    _Part = KELZEBReference::Create(_PS);
+    _Path = PathOf(KELMoved, _MovedInstance);
+    _Flat = PathOf(KELMathTransformation(KELMathPoint(0, 0, 0), 0.0), _FlatInstance);
+  }
+  void TearDown() override {
+    for (KELZEBObject* o : std::initializer_list<KELZEBObject*>{_Path, _Flat, _MovedInstance, _FlatInstance, _Part,
+                                                                 _Root})
+      o->Release();
+    _PS->Release();
+    GeoCellToolsTest::TearDown();
+  }
+  KELZEBInstancePath* PathOf(const KELMathTransformation& iT, KELZEBInstance*& oInstance) {
+    oInstance = KELZEBInstance::Create(_PS, _Part);
+    oInstance->SetTransformation(iT);
+    KELZEBInstancePath* path = KELZEBInstancePath::Create(_PS);
+    path->AddInstance(oInstance);
+    return path;
+  }
+  static std::vector<KELZEBGeometry*> Cells(KELZEBBody* iBody) {
+    std::vector<KELZEBGeometry*> cells;
+    for (KELZEBAtom* a = iBody->GetNextAtom(nullptr, ZEBGeometryType); a; a = iBody->GetNextAtom(a, ZEBGeometryType))
+      cells.push_back(static_cast<KELZEBGeometry*>(a));
+    return cells;
+  }
+  static KELZEBGeometry* FirstFace(KELZEBBody* iBody) {
+    for (KELZEBGeometry* cell : Cells(iBody))
+      if (cell->GetPYLFace()) return cell;
+    return nullptr;
+  }
+
+  KELZEBPSContainer* _PS = nullptr;
+  KELZEBReference *_Root = nullptr, *_Part = nullptr;
+  KELZEBInstance *_MovedInstance = nullptr, *_FlatInstance = nullptr;
+  KELZEBInstancePath *_Path = nullptr, *_Flat = nullptr;
+};
+
+TEST_F(GeoCellToolsPathTest, PathFormsGiveTheMovedAnswer) {
+  using U = KELZEBGeoIntUtilities;
+  using T = KELZEBGeoCellTools;
+  KELZEBBody* box = Model(KELFixtures::MakeUnitBox(_Factory));
+  int points = 0, lines = 0, planes = 0;
+  for (KELZEBGeometry* cell : Cells(box)) {
+    KELMathPoint p, q, a, b;
+    if (U::GetMathPoint(cell, p)) {
+      ++points;
+      ASSERT_TRUE(U::GetMathPoint(cell, _Path, q));
+      ExpectNear(q, KELMoved * p);
+      KELMathPoint viaVertex;
+      U::GetMathPoint(cell->GetPYLVertex(), _Path, viaVertex);
+      ExpectNear(viaVertex, KELMoved * p);
+    }
+    KELMathLine line, moved;
+    if (U::GetMathLine(cell, line)) {
+      ++lines;
+      ASSERT_TRUE(U::GetMathLine(cell, _Path, moved));
+      ExpectNear(moved.GetOrigin(), KELMoved * line.GetOrigin());
+      ExpectNear(moved.GetDirection(), KELMoved * line.GetDirection());
+      ASSERT_TRUE(U::GetLineExtremities(cell, a, b));
+      KELMathPoint ma, mb, middle;
+      ASSERT_TRUE(U::GetLineExtremities(cell, _Path, ma, mb));
+      ExpectNear(ma, KELMoved * a);
+      ExpectNear(mb, KELMoved * b);
+      ASSERT_TRUE(U::GetMiddle(cell, _Path, middle));
+      ExpectNear(middle, moved.GetOrigin());
+      ASSERT_TRUE(U::GetLineMiddle(cell, _Path, middle));
+      ExpectNear(middle, moved.GetOrigin());
+      KELMathPoint ends[2];
+      ASSERT_TRUE(T::GetEdgeExtremities(_Path, cell, ends));
+      ExpectNear(ends[0], KELMoved * a);
+      ExpectNear(ends[1], KELMoved * b);
+    }
+    KELMathPlane plane, movedPlane;
+    short o = 0, movedO = 0;
+    if (U::GetMathPlane(cell, plane, &o)) {
+      ++planes;
+      ASSERT_TRUE(U::GetMathPlane(cell, _Path, movedPlane, &movedO));
+      EXPECT_EQ(movedO, o);
+      ExpectNear(movedPlane.GetOrigin(), KELMoved * plane.GetOrigin());
+      ExpectNear(KELMathVector(movedPlane.GetNormal()), KELMoved * KELMathVector(plane.GetNormal()));
+      ASSERT_TRUE(U::GetMathPlane(cell->GetPYLFace(), _Path, movedPlane, nullptr, nullptr));
+      ExpectNear(movedPlane.GetOrigin(), KELMoved * plane.GetOrigin());
+    }
+    KELMathPoint centre, movedCentre;
+    if (T::GetCenter(cell, centre)) {
+      ASSERT_TRUE(T::GetCenter(_Path, cell, movedCentre));
+      ExpectNear(movedCentre, KELMoved * centre);
+    }
+    // Without a path nothing moves.
+    if (T::GetCenter(nullptr, cell, movedCentre)) ExpectNear(movedCentre, centre);
+  }
+  EXPECT_EQ(points, 8);
+  EXPECT_EQ(lines, 12);
+  EXPECT_EQ(planes, 6);
+}
+
+TEST_F(GeoCellToolsPathTest, PathFormsOfCirclesConesAndSpheres) {
+  using U = KELZEBGeoIntUtilities;
+  using T = KELZEBGeoCellTools;
+  KELZEBBody* split = Model(KELFixtures::MakeSplitCircle(_Factory, KELWorld, 2.0));
+  for (KELZEBGeometry* cell : Cells(split)) {
+    if (!cell->GetPYLEdge()) continue;
+    KELMathCircle circle, moved;
+    double range[2] = {0, 0};
+    ASSERT_TRUE(U::GetMathCircle(cell, circle, range));
+    ASSERT_TRUE(U::GetMathCircle(cell, _Path, moved, range));
+    EXPECT_NEAR(range[1] - range[0], std::numbers::pi, 1e-12);
+    ExpectNear(moved.GetCenter(), KELMoved * circle.GetCenter());
+    EXPECT_DOUBLE_EQ(moved.GetRadius(), 2.0);
+    ASSERT_TRUE(U::GetMathCircle(cell->GetPYLEdge(), _Path, moved, nullptr));
+    ExpectNear(moved.GetCenter(), KELMoved * circle.GetCenter());
+    // A placement the circle cannot follow makes the query false.
+    EXPECT_FALSE(U::GetMathCircle(cell, _Flat, moved, nullptr));
+    EXPECT_FALSE(U::GetMathCircle(cell->GetPYLEdge(), _Flat, moved, nullptr));
+
+    KELMathPoint at(0, 3, 7), origin;
+    KELMathVector normal, axis;
+    ASSERT_TRUE(T::GetNormalToCircle(_Path, cell, at, normal));
+    ExpectNear(normal, KELMoved * KELMathVector(0, 1, 0));
+    ASSERT_TRUE(T::GetAxis(_Path, cell, origin, axis));
+    ExpectNear(origin, KELMoved * KELMathPoint(0, 0, 0));
+    EXPECT_LT((axis ^ (KELMoved * KELMathVector(0, 0, 1))).GetNorm(), 1e-9);
+  }
+  KELZEBGeometry* cone = FirstFace(Model(FaceBody(_Factory->CreateCone(KELWorld, 2.0, 1.0, 0.0, 1.0, 0.0, KELTurn))));
+  KELMathPoint apex, movedApex;
+  ASSERT_TRUE(U::GetConeApex(cone, apex));
+  ASSERT_TRUE(U::GetConeApex(cone, _Path, movedApex));
+  ExpectNear(movedApex, KELMoved * apex);
+  KELZEBGeometry* sphere =
+      FirstFace(Model(FaceBody(_Factory->CreateSphere(Moved(KELWorld, KELMoved), 3.0, 0.0, KELTurn, -1.0, 1.0))));
+  KELMathPoint centre;
+  ASSERT_TRUE(U::GetSphereCenter(sphere, _Path, centre));
+  ExpectNear(centre, KELMoved * (KELMoved * KELMathPoint(0, 0, 0)));
+  EXPECT_FALSE(U::GetSphereCenter(cone, _Path, centre));
+}
+
+// The same bodies built in a moved and rotated frame: the same kinds and
+// radii, and every characteristic element moved.
+TEST_F(GeoCellToolsPathTest, MovedFixturesGiveMovedGeometry) {
+  using T = KELZEBGeoCellTools;
+  struct Case {
+    const char* Name;
+    std::function<KELBody*(const KELMathAxis&)> Make;
+  };
+  const Case cases[] = {
+      {"split circle", [&](const KELMathAxis& f) { return KELFixtures::MakeSplitCircle(_Factory, f, 2.0); }},
+      {"cylinder", [&](const KELMathAxis& f) { return FaceBody(_Factory->CreateCylinder(f, 2.0, 0, 1, 0, KELTurn)); }},
+      {"cone", [&](const KELMathAxis& f) { return FaceBody(_Factory->CreateCone(f, 2.0, 1.0, 0.0, 1.0, 0.0, KELTurn)); }},
+      {"sphere", [&](const KELMathAxis& f) { return FaceBody(_Factory->CreateSphere(f, 3.0, 0.0, KELTurn, -1.0, 1.0)); }},
+      {"torus", [&](const KELMathAxis& f) { return FaceBody(_Factory->CreateTorus(f, 5.0, 0.0, KELTurn, 1.0, 0.0, KELTurn)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<KELZEBGeometry*> here = Cells(Model(c.Make(KELWorld)));
+    const std::vector<KELZEBGeometry*> there = Cells(Model(c.Make(Moved(KELWorld, KELMoved))));
+    ASSERT_EQ(here.size(), there.size());
+    for (size_t i = 0; i < here.size(); ++i) {
+      EXPECT_EQ(T::GetCanonicity(here[i]), T::GetCanonicity(there[i]));
+      double r1 = -1, r2 = -1;
+      EXPECT_EQ(T::GetRadius(here[i], r1), T::GetRadius(there[i], r2));
+      EXPECT_NEAR(r1, r2, 1e-9);
+      KELMathPoint o1, o2, c1, c2;
+      KELMathVector d1, d2;
+      ASSERT_EQ(T::GetAxis(here[i], o1, d1), T::GetAxis(there[i], o2, d2));
+      if (T::GetAxis(here[i], o1, d1)) {
+        ExpectNear(o2, KELMoved * o1);
+        EXPECT_LT((d2 ^ (KELMoved * d1)).GetNorm(), 1e-9);
+      }
+      ASSERT_EQ(T::GetCenter(here[i], c1), T::GetCenter(there[i], c2));
+      if (T::GetCenter(here[i], c1)) ExpectNear(c2, KELMoved * c1);
+    }
+  }
+}
+
+TEST_F(GeoCellToolsPathTest, ArcChainsAndTheirIntersectionWithALine) {
+  using U = KELZEBGeoIntUtilities;
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved" : "in place");
+    const KELMathTransformation t = moved ? KELMoved : KELMathTransformation();
+    const KELMathAxis frame = Moved(KELWorld, t);
+    std::vector<KELZEBGeometry*> arcs;
+    for (KELZEBGeometry* cell : Cells(Model(KELFixtures::MakeSplitCircle(_Factory, frame, 2.0))))
+      if (cell->GetPYLEdge()) arcs.push_back(cell);
+    ASSERT_EQ(arcs.size(), 2u);
+    KELListPtrKELZEBGeometry chain;
+    ASSERT_TRUE(KELZEBGeoUtilities::GetCompleteArcEdges(arcs[1], chain));
+    ASSERT_EQ(chain.Size(), 2);
+    EXPECT_EQ(chain[1], arcs[1]) << "the edge itself first";
+    EXPECT_EQ(chain[2], arcs[0]);
+
+    struct Case {
+      const char* Name;
+      KELMathPoint Origin;
+      KELMathVector Direction;
+      std::vector<KELMathPoint> Expected;  // in the circle's own frame
+    };
+    const Case cases[] = {
+        // Through both shared vertices: each found by both arcs, kept once.
+        {"through the vertices", KELMathPoint(-5, 0, 0), KELMathVector(1, 0, 0),
+         {KELMathPoint(-2, 0, 0), KELMathPoint(2, 0, 0)}},
+        {"one point on each arc", KELMathPoint(0, -5, 0), KELMathVector(0, 1, 0),
+         {KELMathPoint(0, -2, 0), KELMathPoint(0, 2, 0)}},
+        {"missing the circle", KELMathPoint(-5, 3, 0), KELMathVector(1, 0, 0), {}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      KELMathLine line(t * c.Origin, t * c.Direction);
+      KELListValKELMathPoint points;
+      ASSERT_TRUE(U::IntersectionArcLine(arcs[0], line, 0.0, 10.0, 1e-6, points));
+      ASSERT_EQ(points.Size(), static_cast<int>(c.Expected.size()));
+      for (int i = 1; i <= points.Size(); ++i) {
+        bool found = false;
+        for (const KELMathPoint& e : c.Expected) found = found || (t * e).DistanceTo(points[i]) < 1e-6;
+        EXPECT_TRUE(found) << i;
+      }
+    }
+    // Points of an earlier call take part in the merging.
+    KELListValKELMathPoint points;
+    points.Append(t * KELMathPoint(2, 1e-7, 0));
+    KELMathLine line(t * KELMathPoint(-5, 0, 0), t * KELMathVector(1, 0, 0));
+    ASSERT_TRUE(U::IntersectionArcLine(arcs[0], line, 0.0, 10.0, 1e-6, points));
+    EXPECT_EQ(points.Size(), 2);
+
+    KELMathPoint ends[2];
+    EXPECT_TRUE(KELZEBGeoCellTools::GetEdgeExtremities(arcs[0], ends));
+    EXPECT_LT(ends[0].DistanceTo(ends[1]), 4.0 + 1e-9);
+    EXPECT_GT(ends[0].DistanceTo(ends[1]), 4.0 - 1e-9);
+  }
+  // No chain for a straight edge or a null one; the points stay as they were.
+  KELZEBBody* box = Model(KELFixtures::MakeUnitBox(_Factory));
+  KELListValKELMathPoint points;
+  points.Append(KELMathPoint(9, 9, 9));
+  KELMathLine line(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0));
+  for (KELZEBGeometry* cell : Cells(box))
+    if (cell->GetPYLEdge()) {
+      EXPECT_FALSE(U::IntersectionArcLine(cell, line, 0.0, 1.0, 1e-6, points));
+      break;
+    }
+  EXPECT_FALSE(U::IntersectionArcLine(nullptr, line, 0.0, 1.0, 1e-6, points));
+  EXPECT_EQ(points.Size(), 1);
+  KELListPtrKELZEBGeometry chain;
+  EXPECT_FALSE(KELZEBGeoUtilities::GetCompleteArcEdges(nullptr, chain));
+}
+
+TEST_F(GeoCellToolsPathTest, EdgeExtremitiesNeedTwoVertices) {
+  KELZEBBody* flank = Model(KELFixtures::MakeCylinderFlank(_Factory));
+  int circles = 0, lines = 0;
+  for (KELZEBGeometry* cell : Cells(flank)) {
+    KELMathPoint ends[2];
+    const KELZEBCanonicity kind = KELZEBGeoCellTools::GetCanonicity(cell);
+    if (kind == KELZEBCanonicityCircle) {
+      ++circles;
+      EXPECT_FALSE(KELZEBGeoCellTools::GetEdgeExtremities(cell, ends)) << "closed on one vertex";
+    } else if (kind == KELZEBCanonicityLine) {
+      ++lines;
+      ASSERT_TRUE(KELZEBGeoCellTools::GetEdgeExtremities(cell, ends));
+      EXPECT_NEAR(std::fabs(ends[1].GetZ() - ends[0].GetZ()), 1.0, 1e-12);
+    } else {
+      EXPECT_FALSE(KELZEBGeoCellTools::GetEdgeExtremities(cell, ends));
+    }
+  }
+  EXPECT_EQ(circles, 2);
+  EXPECT_EQ(lines, 1);
+  KELMathPoint ends[2];
+  EXPECT_FALSE(KELZEBGeoCellTools::GetEdgeExtremities(static_cast<KELZEBGeometry*>(nullptr), ends));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "KELModellerFixtures.h"
 
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -204,6 +205,33 @@ KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete) {
   KELDomain* vertices = body->CreateDomain(0, KELDescriptor, KELDescriptor);
   vertices->AddCell(MakeVertex(body, 2, 2, 2), 1);
   body->AddDomain(vertices, KELBodyDomainMode);
+  return Finish(body, iComplete);
+}
+}  // namespace KELFixtures
+
+namespace KELFixtures {
+KELBody* MakeSplitCircle(KELGeoFactory* iFactory, const KELMathAxis& iFrame, double iRadius, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const KELMathPoint o = iFrame.GetOrigin();
+  const KELMathVector u = iFrame.GetFirstDirection(), v = iFrame.GetSecondDirection();
+  auto at = [&](double iAngle) {
+    const KELMathPoint p = o + (iRadius * std::cos(iAngle)) * u + (iRadius * std::sin(iAngle)) * v;
+    return body->CreateVertex(iFactory->CreatePoint(p.GetX(), p.GetY(), p.GetZ()));
+  };
+  KELVertex* first = at(0.0);
+  KELVertex* second = at(std::numbers::pi);
+  KELDomain* wire = body->CreateDomain(1, KELDescriptor, KELDescriptor);
+  auto arc = [&](KELVertex* iFrom, KELVertex* iTo, double iLow) {
+    KELEdge* edge = body->CreateEdge();
+    // Each arc on a circle of its own range, so its limits are the arc's.
+    edge->SetGeometry(iFactory->CreateCircle(iFrame, iRadius, iLow, iLow + std::numbers::pi), 1);
+    edge->AddVertex(iFrom, -1, iLow);
+    edge->AddVertex(iTo, 1, iLow + std::numbers::pi);
+    wire->AddCell(edge, 1);
+  };
+  arc(first, second, 0.0);
+  arc(second, first, std::numbers::pi);
+  body->AddDomain(wire, KELBodyDomainMode);
   return Finish(body, iComplete);
 }
 }  // namespace KELFixtures

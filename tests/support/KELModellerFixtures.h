@@ -5,6 +5,7 @@
 
 class KELBody;
 class KELGeoFactory;
+class KELMathAxis;
 class KELVolume;
 
 namespace KELFixtures {
@@ -27,4 +28,8 @@ KELBody* MakeCylinderFlank(KELGeoFactory* iFactory, bool iComplete = true);
 KELBody* MakeTwoEdgeWire(KELGeoFactory* iFactory, bool iComplete = true);
 // The unit box and the isolated vertex (2,2,2) in a vertex domain.
 KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete = true);
+// The circle of the radius about the frame's origin, in the plane of its
+// first two directions, split into two half-circle arcs (angles 0 to pi and
+// pi to 2 pi) joined at two vertices, as a wire.
+KELBody* MakeSplitCircle(KELGeoFactory* iFactory, const KELMathAxis& iFrame, double iRadius, bool iComplete = true);
 }  // namespace KELFixtures
