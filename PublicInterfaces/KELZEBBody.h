@@ -21,6 +21,8 @@ class KELZEBBody : public KELZEBGeoRep {
 
   int IsA(KELZEBObjectType iType) const override;
   void Dump(std::ostream* iStream) override;
+  // Four lines, each after "|    " repeated iDepth times.
+  void Dump(std::ostream* iStream, int iDepth);
   KELZEBObjectType GetType() const override { return ZEBBodyType; }
   void ReleaseData() override;
   const char* GetTypeName() const override { return "ZEBBody"; }
@@ -30,6 +32,11 @@ class KELZEBBody : public KELZEBGeoRep {
   void IdenticalDataCopy(KELZEBObject* iOther) override;
   void UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) override;
   bool Compare(KELZEBObject* iOther) override;
+  // Header, atoms and ports; the modeller body and cells travel in the
+  // stream's linked objects, in the order GetLinkedGeometry adds them.
+  HRESULT Stream(KELZEBSysStream* iStream) override;
+  HRESULT UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
+  void GetLinkedGeometry(KELZEBSysStream* iStream) override;
   // S_OK, or E_FAIL when a cell and its atom do not mirror each other.
   virtual HRESULT CheckUp(int iMode);
 

@@ -5,17 +5,21 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 #include "KELTypes.h"
 #include "KELZEBContainer.h"
 #include "KELZEBGeoTopoRule.h"
 #include "ListPOfKELBody.h"
+#include "ListPOfKELIPYLObject.h"
 
 class KELBody;
 class KELGeoFactory;
 class KELIZEBApplicationData;
 class KELTolerance;
 class KELZEBSysStream;
+class KELZEBGeoStream;
+class KELPYLStream;
 
 class KELZEBGeoContainer : public KELZEBContainer {
   KELDeclareClass
@@ -68,6 +72,21 @@ class KELZEBGeoContainer : public KELZEBContainer {
 
   void Dump(std::ostream* iStream) override;
 
+  // The whole model on a geometry stream (KELZEBGeoStream); with
+  // iNoApplicationData the application-data marker is 0. S_OK, or the
+  // stream's failure.
+  using KELZEBObject::Stream;
+  using KELZEBObject::UnStream;
+  virtual HRESULT Stream(KELZEBSysStream* iStream, unsigned char iNoApplicationData);
+  // Reads a model into this container, which must not be filled yet (a
+  // filled one is refused: E_FAIL, nothing changed). iDissolve puts the
+  // bodies of components read among the systems in their place. A damaged
+  // or short stream fails the stream and leaves the container as it was.
+  virtual HRESULT UnStream(KELZEBSysStream* iStream, unsigned char iDissolve, unsigned char iScanIsolated);
+  // Each system's modeller objects (and the reuse component's) onto the
+  // stream's linked objects.
+  void GetLinkedGeometry(KELZEBSysStream* iStream) override;
+
  protected:
   KELZEBGeoContainer(KELGeoFactory* iFactory, KELZEBReference* iReference);
   ~KELZEBGeoContainer() override;
@@ -82,6 +101,16 @@ class KELZEBGeoContainer : public KELZEBContainer {
   KELBaseUnknown* CreateDEBUGApplicationData();
   KELBaseUnknown* CreateExternalDatafromType(int iType);
   KELBaseUnknown* CreateExternalDataFromStream(KELZEBSysStream* iStream);
+  // Parts of the container stream, in their order.
+  void WriteStreamVersion(KELZEBGeoStream* iStream);
+  bool ReadStreamVersion(KELZEBGeoStream* iStream);
+  void WriteGeometryWz2(KELPYLStream* iStream, KELListPtrKELIPYLObject& ioObjects);
+  KELGeoFactory* ReadGeometryWz2(KELPYLStream* iStream, KELListPtrKELIPYLObject& ioObjects);
+  void WriteZEBData(KELZEBGeoStream* iStream);
+  bool ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDissolve, std::vector<KELZEBSystem*>& oSystems,
+                   std::vector<KELZEBAttrRef*>& oAddedRefs);
+  void WriteApplicationData(KELZEBGeoStream* iStream, unsigned char iNoApplicationData);
+  bool ReadApplicationData(KELZEBGeoStream* iStream);
   void StoreApplicationData(KELBaseUnknown* iImpl);
   const KELTolerance* GetFactoryTolerance() const;
 

@@ -32,6 +32,12 @@ class KELZEBGeometry : public KELZEBAtom {
   KELZEBObject* CreateCopy(KELZEBCopy* iCopy) override;
   void IdenticalDataCopy(KELZEBObject* iOther) override;
   bool Compare(KELZEBObject* iOther) override;
+  // The header only: the modeller cell travels in the stream's linked
+  // objects. UnStream takes the next one; E_FAIL (stream failed) when the
+  // stream has none left or it is no modeller geometry.
+  HRESULT Stream(KELZEBSysStream* iStream) override;
+  HRESULT UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
+  void GetLinkedGeometry(KELZEBSysStream* iStream) override;
 
   KELGeometry* GetPYLGeometry() const { return _PYLGeometry; }
   bool IsPYLGeometry() const { return _PYLGeometry != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <string>
 
 #include "KELBody.h"
@@ -15,6 +16,9 @@
 #include "KELZEBCopy.h"
 #include "KELZEBDelete.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBStreamStatistics.h"
+#include "KELIPYLObject.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBLog.h"
@@ -61,13 +65,25 @@ int KELZEBBody::IsA(KELZEBObjectType iType) const {
 }
 
 void KELZEBBody::Dump(std::ostream* iStream) {
-  if (!iStream) {
-    KELPYLNULL();
-    return;
-  }
-  *iStream << GetTypeName() << " Tag= " << GetTag() << " Name= " << GetName() << " Atoms= " << GetNbAtoms();
-  if (_PYLBody) *iStream << " PYLBody Tag= " << _PYLBody->GetPersistentTag();
-  *iStream << "\n";
+  std::ostream& out = iStream ? *iStream : std::cout;
+  out << " ZEBBody object with Tag= " << GetTag();
+  if (_PYLBody)
+    out << " linked to a " << _PYLBody->GetTypeName() << " Tag= " << _PYLBody->GetPersistentTag() << std::endl;
+  else
+    out << " without any PYL body " << std::endl;
+}
+
+void KELZEBBody::Dump(std::ostream* iStream, int iDepth) {
+  std::ostream& out = iStream ? *iStream : std::cout;
+  std::string prefix;
+  for (int i = 0; i < iDepth; ++i) prefix += "|    ";
+  out << prefix << "\n";
+  out << prefix << "KELZEBBody " << GetTag() << " name : " << GetName();
+  if (_PYLBody) out << "= KELBody :" << _PYLBody->GetPersistentTag();
+  else out << " (pas de KELBody)";
+  out << "\n";
+  out << prefix << "----------\n";
+  out << prefix << "\n";
 }
 
 void KELZEBBody::ReleaseData() {
@@ -572,4 +588,71 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     delete deleter;
   }
   SetPYLBody(iNewBody, KELNoForce);
+}
+
+// ---- stream ----
+
+void KELZEBBody::GetLinkedGeometry(KELZEBSysStream* iStream) {
+  KELZEBGeoStream* stream = dynamic_cast<KELZEBGeoStream*>(iStream);
+  if (!stream) {
+    KELPYLNULL();
+    return;
+  }
+  GetLinkedGeometryFromAtoms(stream);
+  GetLinkedGeometryFromPorts(stream);
+  if (_PYLBody) stream->AddGeometryToStream(_PYLBody);
+  else KELPYLNULL();
+  KELListPtrKELZEBAttrRef references;
+  GetAttributeReferences(references);
+  stream->AddAttrReferenceToStream(&references);
+}
+
+HRESULT KELZEBBody::Stream(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  const bool dump = KELZEBSysUtilities::Is_ZEB_StreamDump_Activated();
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  if (dump) {
+    out << "\n" << "         KELZEBBody::Stream begins : " << "\n";
+    out << "         KELZEBBody::Stream Tag : " << GetTag() << "\n";
+  }
+  iStream->WriteObject(this);
+  KELZEBGeoStream* stream = dynamic_cast<KELZEBGeoStream*>(iStream);
+  if (KELZEBStreamStatistics* statistics = stream ? stream->GetStatistics() : nullptr) ++statistics->_Bodies;
+  StreamAtoms(iStream);
+  StreamPorts(iStream);
+  SetIsStreamed();
+  if (dump) out << "         KELZEBBody::Stream ended " << "\n" << "\n";
+  return iStream->GetStatus();
+}
+
+HRESULT KELZEBBody::UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) {
+  KELZEBGeoStream* stream = dynamic_cast<KELZEBGeoStream*>(iStream);
+  if (!stream || !iContainer) {
+    KELPYLNULL();
+    if (iStream) iStream->SetFailed();
+    return E_POINTER;
+  }
+  const bool dump = KELZEBSysUtilities::Is_ZEB_StreamDump_Activated();
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  if (dump) out << "         KELZEBBody::UnStream begins : " << "\n";
+  if (!stream->ReadObject(this) || FAILED(UnStreamAtoms(stream, iContainer)) ||
+      FAILED(UnStreamPorts(stream, iContainer)))
+    return E_FAIL;
+  if (dump) out << "         KELZEBBody::UnStream Tag : " << GetTag() << "\n";
+  KELIPYLObject* object = KELPYLValidObject(stream->GetLinkedObject(), KELPYLTypeCode::Body, nullptr, 0);
+  KELBody* body = dynamic_cast<KELBody*>(object);
+  if (!body) {
+    KELPYLNULL();
+    stream->SetFailed();
+    return E_FAIL;
+  }
+  SetPYLBody(body, KELNoForce);
+  if (dump) {
+    out << "         KELZEBBody::UnStream Synchro with KELBody : " << body->GetPersistentTag() << "\n";
+    out << "         KELZEBBody::UnStream ended " << "\n";
+  }
+  return S_OK;
 }

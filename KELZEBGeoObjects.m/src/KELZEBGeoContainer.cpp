@@ -16,6 +16,7 @@
 #include "KELZEBDouble.h"
 #include "KELZEBGeoMesh.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBSysStream.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUndoRedoMemento.h"
 #include "KELZEBGeoIntUtilities.h"
@@ -394,8 +395,7 @@ KELBaseUnknown* KELZEBGeoContainer::CreateExternalDataFromStream(KELZEBSysStream
     KELPYLNULL();
     return nullptr;
   }
-  // The stream's type reader arrives with the container stream.
-  return nullptr;
+  return CreateExternalDatafromType(iStream->ReadType());
 }
 
 void KELZEBGeoContainer::Dump(std::ostream* iStream) { KELZEBContainer::Dump(iStream); }

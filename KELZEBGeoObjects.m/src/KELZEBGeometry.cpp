@@ -1,5 +1,7 @@
 #include "KELZEBGeometry.h"
 
+#include <iostream>
+
 #include "KELEdge.h"
 #include "KELFace.h"
 #include "KELVertex.h"
@@ -12,6 +14,11 @@
 #include "KELZEBBody.h"
 #include "KELZEBCopy.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBStreamStatistics.h"
+#include "KELZEBSysUtilities.h"
+#include "KELPYLOutput.h"
+#include "KELIPYLObject.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBModelAttributes.h"
 #include "KELZEBPort.h"
@@ -51,14 +58,13 @@ int KELZEBGeometry::IsA(KELZEBObjectType iType) const {
 }
 
 void KELZEBGeometry::Dump(std::ostream* iStream) {
-  if (!iStream) {
-    KELPYLNULL();
-    return;
-  }
-  *iStream << GetTypeName() << " Tag= " << GetTag();
+  std::ostream& out = iStream ? *iStream : std::cout;
+  out << " ZEBGeometry object with Tag= " << GetTag();
   if (_PYLGeometry)
-    *iStream << " " << _PYLGeometry->GetTypeName() << " Tag= " << _PYLGeometry->GetPersistentTag();
-  *iStream << "\n";
+    out << " linked to a " << _PYLGeometry->GetTypeName() << " Tag= " << _PYLGeometry->GetPersistentTag()
+        << std::endl;
+  else
+    out << " without any PYL data " << std::endl;
 }
 
 void KELZEBGeometry::ExtendedDump(KELUnicodeString& ioText) {
@@ -174,4 +180,65 @@ bool KELZEBGeometry::Compare(KELZEBObject* iOther) {
     return false;
   }
   return _PYLGeometry->GetPersistentTag() == other->GetPersistentTag();
+}
+
+// ---- stream ----
+
+void KELZEBGeometry::GetLinkedGeometry(KELZEBSysStream* iStream) {
+  KELZEBGeoStream* stream = dynamic_cast<KELZEBGeoStream*>(iStream);
+  if (!stream || !_PYLGeometry) {
+    KELPYLNULL();
+    return;
+  }
+  stream->AddGeometryToStream(_PYLGeometry);
+}
+
+HRESULT KELZEBGeometry::Stream(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  iStream->WriteObject(this);
+  KELZEBGeoStream* stream = dynamic_cast<KELZEBGeoStream*>(iStream);
+  if (KELZEBStreamStatistics* statistics = stream ? stream->GetStatistics() : nullptr; statistics && _PYLGeometry) {
+    if (GetPYLFace()) ++statistics->_Faces;
+    else if (GetPYLEdge()) ++statistics->_Edges;
+    else if (GetPYLVertex()) ++statistics->_Vertices;
+  }
+  if (KELZEBSysUtilities::Is_ZEB_StreamDump_Activated()) {
+    KELPYLOutput& out = KELPYLOutput::GetOut();
+    out << "         KELZEBGeometry::Stream begins : " << "\n";
+    out << "         KELZEBGeometry::Stream Tag : " << GetTag() << "\n";
+    out << "         KELZEBGeometry::Stream ended " << "\n";
+  }
+  return iStream->GetStatus();
+}
+
+HRESULT KELZEBGeometry::UnStream(KELZEBSysStream* iStream, KELZEBContainer*) {
+  KELZEBGeoStream* stream = dynamic_cast<KELZEBGeoStream*>(iStream);
+  if (!stream) {
+    KELPYLNULL();
+    if (iStream) iStream->SetFailed();
+    return E_POINTER;
+  }
+  if (!stream->ReadObject(this)) return E_FAIL;
+  KELIPYLObject* object = KELPYLValidObject(stream->GetLinkedObject(), KELPYLAnyObject, nullptr, 0);
+  KELGeometry* geometry = dynamic_cast<KELGeometry*>(object);
+  if (!geometry) {
+    // Past the linked objects, or not a geometry: the records and the
+    // geometry block do not agree.
+    KELPYLNULL();
+    stream->SetFailed();
+    return E_FAIL;
+  }
+  SetPYLGeometry(geometry, 0);
+  if (KELZEBSysUtilities::Is_ZEB_StreamDump_Activated()) {
+    KELPYLOutput& out = KELPYLOutput::GetOut();
+    out << "            KELZEBGeometry::UnStream begins : " << "\n";
+    out << "            KELZEBGeometry::UnStream Tag : " << GetTag() << "\n";
+    out << "            PYLGeometry::UnStream Synchro with  : " << geometry->GetTypeName() << "  "
+        << geometry->GetPersistentTag() << "\n";
+    out << "            KELZEBGeometry::UnStream ended : " << "\n";
+  }
+  return S_OK;
 }

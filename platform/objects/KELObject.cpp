@@ -1,7 +1,9 @@
 #include "KELObject.h"
 
+#include <cstdint>
 #include <cstring>
 
+#include "KELPYLStream.h"
 #include "KELZEBObjectType.h"
 
 // E8EFEF41-E0B5-477A-A3A1-DBACE4553C3D
@@ -17,6 +19,7 @@ KELImplementClass(KELObject, KELBaseUnknown, "FendrelSystem")
 namespace {
 const char* const kApplicationDataName = "QawApplicationData";
 const char* const kDebugApplicationDataName = "DEBUGApplicationData";
+const char* const kDataLabel = "ApplicationData";
 }  // namespace
 
 KELObject::KELObject(const char* iName) : _Name(iName ? iName : "") {}
@@ -37,8 +40,23 @@ int KELObject::GetType() {
   return _Name == kDebugApplicationDataName ? ZEBDebugApplicationDataType : ZEBApplicationDataType;
 }
 
-// The modeller stream arrives with the persistence layer; until then there is
-// nothing to read or write through.
-HRESULT KELObject::ReadFromStream(KELPYLStream* iStream) { return iStream ? E_NOTIMPL : E_POINTER; }
+// The data block: its size (unsigned 32-bit), then the bytes.
+HRESULT KELObject::ReadFromStream(KELPYLStream* iStream) {
+  if (!iStream) return E_POINTER;
+  uint32_t size = 0;
+  if (!iStream->ReadULong(size, kDataLabel)) return E_FAIL;
+  if (!iStream->GetImpl()->CheckCount(size, 1)) return E_FAIL;
+  std::vector<unsigned char> data(size);
+  if (!iStream->ReadCharArray(data.data(), size, kDataLabel)) return E_FAIL;
+  _Data.swap(data);
+  return S_OK;
+}
 
-HRESULT KELObject::WriteToStream(KELPYLStream* iStream) { return iStream ? E_NOTIMPL : E_POINTER; }
+HRESULT KELObject::WriteToStream(KELPYLStream* iStream) {
+  if (!iStream) return E_POINTER;
+  // Sizes travel in 32 bits: a larger block is refused, not cut.
+  if (_Data.size() > UINT32_MAX) return E_FAIL;
+  iStream->WriteULong(static_cast<uint32_t>(_Data.size()), kDataLabel);
+  iStream->WriteCharArray(_Data.data(), _Data.size(), kDataLabel);
+  return iStream->GetStatus();
+}

@@ -1,5 +1,10 @@
 #include "KELZEBComponent.h"
 
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELZEBContainer.h"
+#include "KELZEBSysStream.h"
+
 KELImplementClass(KELZEBComponent, KELZEBSystem, "ZEBSystem")
 
 KELZEBComponent* KELZEBComponent::Create(KELZEBContainer* iContainer) {
@@ -36,4 +41,65 @@ void KELZEBComponent::GetAllRelations(KELListPtrKELZEBRelation& ioList, bool iRe
     if (system && system->IsA(ZEBComponentType))
       static_cast<KELZEBComponent*>(system)->GetAllRelations(ioList, true);
   }
+}
+
+// ---- stream ----
+
+void KELZEBComponent::GetLinkedGeometry(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return;
+  }
+  GetLinkedGeometryFromAtoms(iStream);
+  GetLinkedGeometryFromPorts(iStream);
+  for (int i = 1; i <= GetNbSystems(); ++i) GetSystem(i)->GetLinkedGeometry(iStream);
+}
+
+HRESULT KELZEBComponent::Stream(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  iStream->WriteObject(this);
+  StreamAtoms(iStream);
+  StreamPorts(iStream);
+  iStream->WriteInt(GetNbSystems());
+  for (int i = 1; i <= GetNbSystems() && !iStream->IsFailed(); ++i) {
+    KELZEBSystem* system = GetSystem(i);
+    system->CleanIsStreamed();
+    if (FAILED(system->Stream(iStream))) iStream->SetFailed();
+  }
+  SetIsStreamed();
+  return iStream->GetStatus();
+}
+
+HRESULT KELZEBComponent::UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) {
+  if (!iStream || !iContainer) {
+    KELPYLNULL();
+    if (iStream) iStream->SetFailed();
+    return E_POINTER;
+  }
+  if (!iStream->ReadObject(this) || FAILED(UnStreamAtoms(iStream, iContainer)) ||
+      FAILED(UnStreamPorts(iStream, iContainer)))
+    return E_FAIL;
+  const int count = iStream->ReadInt();
+  // Each system takes at least its header's three records.
+  if (iStream->IsFailed() || count < 0 ||
+      (count > 0 && !iStream->GetPYLStream()->GetImpl()->CheckCount(static_cast<uint64_t>(count), 21))) {
+    iStream->SetFailed();
+    return E_FAIL;
+  }
+  for (int i = 0; i < count; ++i) {
+    const int type = iStream->ReadType();
+    KELZEBObject* object = iStream->IsFailed() ? nullptr : iContainer->CreateObjectfromType(type);
+    const bool read = object && object->IsA(ZEBSystemType) && SUCCEEDED(object->UnStream(iStream, iContainer)) &&
+                      !iStream->IsFailed();
+    if (read) AddSystem(static_cast<KELZEBSystem*>(object), 0);
+    if (object) object->Release();  // the component holds it, or it dies here
+    if (!read) {
+      iStream->SetFailed();
+      return E_FAIL;
+    }
+  }
+  return S_OK;
 }

@@ -25,6 +25,11 @@ class KELZEBComponent : public KELZEBSystem {
   // 1-based; null out of range.
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
   bool Compare(KELZEBObject* iOther) override;
+  // Header, atoms, ports, then the count of systems and each system's own
+  // record; the systems' linked geometry follows the component's own.
+  HRESULT Stream(KELZEBSysStream* iStream) override;
+  HRESULT UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
+  void GetLinkedGeometry(KELZEBSysStream* iStream) override;
 
   // Relations, 1-based. AddRelation returns 0, or -1 for a null relation or
   // one listed already.

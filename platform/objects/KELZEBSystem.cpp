@@ -7,6 +7,8 @@
 #include "KELZEBComponent.h"
 #include "KELZEBContainer.h"
 #include "KELZEBPort.h"
+#include "KELZEBSysStream.h"
+#include "KELPYLStream.h"
 
 KELImplementClass(KELZEBSystem, KELZEBObject, "ZEBSystem")
 
@@ -167,16 +169,104 @@ void KELZEBSystem::GetLinkedGeometryFromPorts(KELZEBSysStream* iStream) {
   for (KELZEBPort* port : _Ports) port->GetLinkedGeometry(iStream);
 }
 
-HRESULT KELZEBSystem::StreamAtoms(KELZEBSysStream* iStream) { return iStream ? E_NOTIMPL : E_POINTER; }
-
-HRESULT KELZEBSystem::StreamPorts(KELZEBSysStream* iStream) { return iStream ? E_NOTIMPL : E_POINTER; }
-
-HRESULT KELZEBSystem::UnStreamAtoms(KELZEBSysStream* iStream, KELZEBContainer*) {
-  return iStream ? E_NOTIMPL : E_POINTER;
+// Atom records: the count (WriteInt), then each atom's own record, which
+// begins with its object header (type first).
+HRESULT KELZEBSystem::StreamAtoms(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  iStream->WriteInt(_NbAtoms);
+  for (KELZEBAtom* atom = _FirstAtom; atom && !iStream->IsFailed(); atom = atom->_Next)
+    if (FAILED(atom->Stream(iStream))) iStream->SetFailed();
+  return iStream->GetStatus();
 }
 
-HRESULT KELZEBSystem::UnStreamPorts(KELZEBSysStream* iStream, KELZEBContainer*) {
-  return iStream ? E_NOTIMPL : E_POINTER;
+// Port records: the count, then per port its object header and the tag of
+// its handle (0 for none).
+HRESULT KELZEBSystem::StreamPorts(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  iStream->WriteInt(GetNbPorts());
+  for (KELZEBPort* port : _Ports) {
+    iStream->WriteObject(port);
+    iStream->WriteTag(port->GetHandle());
+  }
+  return iStream->GetStatus();
+}
+
+namespace {
+// The start of an atom or port list read: both arguments, then a count
+// that is refused (the stream failed) when negative or more than the bytes
+// left could hold, each element taking iUnit at least.
+bool KELReadCount(KELZEBSysStream* iStream, KELZEBContainer* iContainer, int& oCount, uint64_t iUnit) {
+  oCount = 0;
+  if (!iStream || !iContainer) {
+    KELPYLNULL();
+    if (iStream) iStream->SetFailed();
+    return false;
+  }
+  oCount = iStream->ReadInt();
+  if (iStream->IsFailed()) return false;
+  if (oCount < 0 ||
+      (oCount > 0 && !iStream->GetPYLStream()->GetImpl()->CheckCount(static_cast<uint64_t>(oCount), iUnit))) {
+    iStream->SetFailed();
+    return false;
+  }
+  return true;
+}
+// The smallest object header: type and tag records and an empty name.
+constexpr uint64_t KELHeaderBytes = 3 * 7;
+}  // namespace
+
+// Each atom is made by the container from its type; a type that makes no
+// atom leaves the rest unreadable, so the stream fails there.
+HRESULT KELZEBSystem::UnStreamAtoms(KELZEBSysStream* iStream, KELZEBContainer* iContainer) {
+  int count = 0;
+  if (!KELReadCount(iStream, iContainer, count, KELHeaderBytes)) return iStream && iContainer ? E_FAIL : E_POINTER;
+  for (int i = 0; i < count; ++i) {
+    const int type = iStream->ReadType();
+    KELZEBObject* object = iStream->IsFailed() ? nullptr : iContainer->CreateObjectfromType(type);
+    KELZEBAtom* atom = dynamic_cast<KELZEBAtom*>(object);
+    if (!atom) {
+      if (object) object->Release();
+      iStream->SetFailed();
+      return E_FAIL;
+    }
+    const HRESULT result = atom->UnStream(iStream, iContainer);
+    if (SUCCEEDED(result) && !iStream->IsFailed()) AddAtomW(atom, nullptr);
+    atom->Release();  // the atom loop holds it, or it dies here
+    if (FAILED(result) || iStream->IsFailed()) {
+      iStream->SetFailed();
+      return E_FAIL;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT KELZEBSystem::UnStreamPorts(KELZEBSysStream* iStream, KELZEBContainer* iContainer) {
+  int count = 0;
+  if (!KELReadCount(iStream, iContainer, count, KELHeaderBytes)) return iStream && iContainer ? E_FAIL : E_POINTER;
+  for (int i = 0; i < count; ++i) {
+    iStream->ReadType();
+    KELZEBPort* port = iStream->IsFailed() ? nullptr : KELZEBPort::Create(iContainer);
+    if (!port || !iStream->ReadObject(port)) {
+      if (port) port->Release();
+      iStream->SetFailed();
+      return E_FAIL;
+    }
+    const int tag = iStream->ReadTag();
+    if (!iStream->IsFailed()) {
+      // The handle is an object read before, of this stream.
+      port->SetHandle(tag != 0 ? iStream->GetHandle(tag) : nullptr);
+      AddPort(port);
+    }
+    port->Release();
+    if (iStream->IsFailed()) return E_FAIL;
+  }
+  return S_OK;
 }
 
 // ---- data, copies and undo ----

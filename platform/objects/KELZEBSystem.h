@@ -61,7 +61,8 @@ class KELZEBSystem : public KELZEBObject {
   // Each atom's (each port's) linked geometry, in order.
   void GetLinkedGeometryFromAtoms(KELZEBSysStream* iStream);
   void GetLinkedGeometryFromPorts(KELZEBSysStream* iStream);
-  // Written by the persistence layer; E_NOTIMPL until then.
+  // The atoms' and ports' records; a failed read fails the stream and
+  // keeps nothing of the failing element.
   HRESULT StreamAtoms(KELZEBSysStream* iStream);
   HRESULT StreamPorts(KELZEBSysStream* iStream);
   HRESULT UnStreamAtoms(KELZEBSysStream* iStream, KELZEBContainer* iContainer);

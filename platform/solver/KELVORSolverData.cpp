@@ -27,6 +27,9 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Size of the model step at which a dynamic move has converged, in characteristic lengths
 // (radians for rotations).
 const double kStepTolerance = 1e-10;
+// Multiplier of a pull against the constraints above which their curvature is taken into
+// the dynamic step (scaled units).
+const double kCurvedPull = 1e-4;
 
 Vector3d V(const double* a) { return Vector3d(a[0], a[1], a[2]); }
 void Put(const Vector3d& v, double* a) {
@@ -161,6 +164,25 @@ struct Engine {
         q = q + along;
       }
       const int o = loc->BodyOff(g.body);
+      if constexpr (std::is_same_v<T, Dual>) {
+        // Plain Jacobian: the twist's derivatives are -[q]x and I, written directly.
+        if (o >= 0 && !second && toff < 0) {
+          const Vector3d qv = p - c;
+          Dual* P[3] = {&f.p.x, &f.p.y, &f.p.z};
+          Dual* Q[3] = {&f.d.x, &f.d.y, &f.d.z};
+          for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3, k = (i + 2) % 3;
+            P[i]->g[o + j] += qv[k];
+            P[i]->g[o + k] -= qv[j];
+            P[i]->g[o + 3 + i] += 1.0;
+            Q[i]->g[o + j] += dir[k];
+            Q[i]->g[o + k] -= dir[j];
+          }
+          f.a = g.sa >= 0 ? seed(d.scalars[g.sa].x, loc->ScalarOff(g.sa)) : T(g.a0);
+          f.b = g.sb >= 0 ? seed(d.scalars[g.sb].x, loc->ScalarOff(g.sb)) : T(g.b0);
+          return f;
+        }
+      }
       if (o >= 0) {
         const V3<T> w{seed(0.0, o), seed(0.0, o + 1), seed(0.0, o + 2)};
         const V3<T> v{seed(0.0, o + 3), seed(0.0, o + 4), seed(0.0, o + 5)};
@@ -548,8 +570,9 @@ struct Engine {
   // back onto the constraints before it is compared, so the pull never trades accuracy.
   // Where the pull is out of reach the multipliers bend the constrained optimum: the step
   // is then the Newton step with the constraints' curvature. A frame stops at the KKT
-  // point: constraints polished, and the full model step below kStepTolerance (scaled
-  // units, radians), which bounds the projected gradient too.
+  // point: constraints polished, and the model step (which is the projected gradient in
+  // the step metric, divided by the curvature when that is taken) below kStepTolerance,
+  // in characteristic lengths and radians.
   void Follow(int ci, int& iters) {
     VectorXd r, e, w, dx, en, wn, y;
     std::vector<Trip> trips;
@@ -564,7 +587,10 @@ struct Engine {
       if (before <= 1e-28) return;
       Model md;
       if (!Build(ci, trips, w, mu, md) || !md.Solve(g, &r, dx, &y, true)) return;
-      if (md.m > 0 && w.cwiseProduct(e - dx).squaredNorm() > 1e-8 * before) {
+      // Gauss-Newton converges at about the rate |y| * curvature: only multipliers that
+      // are not small call for the Newton step. Either step estimates the distance to
+      // the KKT point (with a flat optimum far better than the projected gradient).
+      if (md.m > 0 && y.lpNorm<Eigen::Infinity>() > kCurvedPull) {
         VectorXd nx;
         if (Newton(ci, md, g, y, dx, nx)) dx = nx;
       }

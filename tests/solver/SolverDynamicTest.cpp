@@ -39,6 +39,20 @@ TEST(SolverDynamic, DraggedPointStaysOnItsCircle) {
   EXPECT_EQ(link.pivot.rec.applied + link.plane.rec.applied, 0);
 }
 
+// Pulls out of reach from every side of the circle (outside, inside, behind the pivot,
+// out of the plane, and towards the centre's neighbourhood): the move ends at the exact
+// nearest point, not wherever a slow approach happened to stop.
+TEST(SolverDynamic, PullOutOfReachEndsAtTheNearestPoint) {
+  const Vec targets[] = {{2, 1, 0.5}, {0.2, 0.3, 0}, {-1, 0.1, 0}, {0.6, -0.8, 3}, {30, 40, 0}, {0.01, 0.02, 0}};
+  for (const Vec& target : targets) {
+    SCOPED_TRACE(testing::Message() << target[0] << " " << target[1] << " " << target[2]);
+    Link link;
+    link.Drag(&link.tip, Sub(target, link.tip.p));
+    EXPECT_EQ(link.solver.Run(), 0);
+    ExpectNear(link.tip.Now(), Unit({target[0], target[1], 0}), 1e-9);
+  }
+}
+
 TEST(SolverDynamic, FixedGeometryIsNotChanged) {
   Link link;
   link.Drag(&link.pivot, {1.0, 0.0, 0.0});
