@@ -13,6 +13,8 @@
 #include "KELLine.h"
 #include "KELMathPlane.h"
 #include "KELPlane.h"
+#include "KELMathStreamImpl.h"
+#include "KELPYLStream.h"
 #include "KELPoint.h"
 #include "KELTopologyCheck.h"
 #include "KELVertex.h"
@@ -22,6 +24,7 @@
 #include "KELZEBBody.h"
 #include "KELZEBGeoCellTools.h"
 #include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoStream.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
@@ -132,6 +135,30 @@ void ReportFaces(KELZEBBody& iBody) {
     std::printf("\n");
   }
 }
+// Writes the model to a memory block and reads it back into a new container
+// without factory, as a host does when it saves and reopens a document.
+void RoundTrip(KELZEBGeoContainer& ioContainer) {
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBGeoStream writer(&out);
+  if (FAILED(ioContainer.Stream(&writer, 0))) {
+    std::printf("write failed\n");
+    return;
+  }
+  const KELMathStreamImpl* bytes = out.GetImpl();
+  std::printf("written                %zu bytes\n", static_cast<size_t>(bytes->GetLength()));
+  KELPYLStream in(bytes->GetData(), bytes->GetLength());
+  KELZEBGeoStream reader(&in);
+  KELZEBGeoContainer* copy = KELZEBGeoContainer::CreateContainer(nullptr, nullptr);
+  if (FAILED(copy->UnStream(&reader, 0, 0))) {
+    std::printf("read failed\n");
+  } else {
+    std::printf("read back              %d system(s), factory scale category %d\n", copy->GetNbSystems(),
+                copy->GetGeoFactory() ? copy->GetGeoFactory()->GetScaleCategory() : 0);
+    for (int i = 1; i <= copy->GetNbSystems(); ++i)
+      if (copy->GetSystem(i)->IsA(ZEBBodyType)) ReportBody(*static_cast<KELZEBBody*>(copy->GetSystem(i)));
+  }
+  copy->Release();
+}
 }  // namespace
 
 int main() {
@@ -157,6 +184,7 @@ int main() {
   }
   ReportBody(*body);
   ReportFaces(*body);
+  RoundTrip(*container);
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
