@@ -15,6 +15,7 @@ KELGeoFactory::KELGeoFactory(int iScaleCategory, KELGeoFactory* iRoot)
     : _Tolerance(iScaleCategory), _Root(iRoot), _Implicit(nullptr), _LastTag(0) {}
 
 KELGeoFactory::~KELGeoFactory() {
+  SortByTag();
   // Newest first: wholes go before the parts they hold.
   for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it) delete *it;
   _Objects.clear();
@@ -45,6 +46,7 @@ KELBody* KELGeoFactory::CreateBody(int iExplicitMode, const char*) {
 void KELGeoFactory::Register(KELIPYLObject* iObject) {
   iObject->_Tag = ++_LastTag;
   _Objects.push_back(iObject);
+  _ByTag[iObject->_Tag] = iObject;
   _Live.insert(iObject);
 }
 
@@ -54,21 +56,27 @@ int KELGeoFactory::GetNbObjects(unsigned int iTypeCode) const {
                                         [&](const KELIPYLObject* o) { return o->IsATypeOf(iTypeCode); }));
 }
 
+void KELGeoFactory::SortByTag() const {
+  if (!_Unsorted) return;
+  std::sort(_Objects.begin(), _Objects.end(), [](const KELIPYLObject* a, const KELIPYLObject* b) { return a->_Tag < b->_Tag; });
+  _Unsorted = false;
+}
+
 void KELGeoFactory::GetObjects(std::vector<KELIPYLObject*>& oObjects, unsigned int iTypeCode) const {
+  SortByTag();
   for (KELIPYLObject* object : _Objects)
     if (iTypeCode == 0 || object->IsATypeOf(iTypeCode)) oObjects.push_back(object);
 }
 
 void KELGeoFactory::GetBodies(std::vector<KELBody*>& oBodies) const {
+  SortByTag();
   for (KELIPYLObject* object : _Objects)
     if (object->IsATypeOf(KELPYLTypeCode::Body)) oBodies.push_back(static_cast<KELBody*>(object));
 }
 
 KELIPYLObject* KELGeoFactory::FindObject(int iTag) const {
-  // Tags ascend with the creation order.
-  auto it = std::lower_bound(_Objects.begin(), _Objects.end(), iTag,
-                             [](const KELIPYLObject* o, int tag) { return o->_Tag < tag; });
-  return (it != _Objects.end() && (*it)->_Tag == iTag) ? *it : nullptr;
+  auto it = _ByTag.find(iTag);
+  return it == _ByTag.end() ? nullptr : it->second;
 }
 
 bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
@@ -77,6 +85,7 @@ bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
 
 void KELGeoFactory::Free(const std::unordered_set<KELIPYLObject*>& iDoomed) {
   if (iDoomed.empty()) return;
+  SortByTag();
   // One compaction for the lot; newest first so that wholes go before parts.
   std::vector<KELIPYLObject*> kept;
   kept.reserve(_Objects.size());
@@ -85,6 +94,7 @@ void KELGeoFactory::Free(const std::unordered_set<KELIPYLObject*>& iDoomed) {
   for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it)
     if (iDoomed.count(*it)) {
       _Live.erase(*it);
+      _ByTag.erase((*it)->_Tag);
       delete *it;
     }
   _Objects.swap(kept);
@@ -94,11 +104,10 @@ bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
   if (!Contains(iObject) || iTag <= 0) return false;
   if (iObject->_Tag == iTag) return true;
   if (FindObject(iTag)) return false;
-  _Objects.erase(std::find(_Objects.begin(), _Objects.end(), iObject));
+  _ByTag.erase(iObject->_Tag);
   iObject->_Tag = iTag;
-  auto at = std::lower_bound(_Objects.begin(), _Objects.end(), iTag,
-                             [](const KELIPYLObject* o, int tag) { return o->_Tag < tag; });
-  _Objects.insert(at, iObject);
+  _ByTag[iTag] = iObject;
+  _Unsorted = true;  // sorted again when the order is next asked for
   _LastTag = std::max(_LastTag, iTag);
   return true;
 }
@@ -146,6 +155,7 @@ bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
 }
 
 int KELGeoFactory::RemoveUnusedNewerThan(int iTagMark, bool iAlsoExplicit) {
+  SortByTag();
   std::unordered_map<const KELIPYLObject*, int> holders = HolderCounts();
   std::unordered_set<KELIPYLObject*> doomed;
   std::vector<KELIPYLObject*> parts;

@@ -154,7 +154,11 @@ class KELGeoFactory : public KELBaseUnknown {
   KELTolerance _Tolerance;               // scale of every object made here
   KELGeoFactory* _Root;                  // null for a root; not referenced
   KELGeoFactory* _Implicit;              // owned by a root; null until asked
-  std::vector<KELIPYLObject*> _Objects;  // owned, creation order
+  // Puts the objects back in tag order after retagging.
+  void SortByTag() const;
+  mutable std::vector<KELIPYLObject*> _Objects;  // owned, tag order (see _Unsorted)
+  mutable bool _Unsorted = false;                 // a retag moved a tag out of order
+  std::unordered_map<int, KELIPYLObject*> _ByTag;  // the same, by tag
   std::unordered_set<const KELIPYLObject*> _Live;  // the same, to test a pointer without reading it
   int _LastTag;                          // last persistent tag handed out
 };

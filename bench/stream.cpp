@@ -1,0 +1,278 @@
+// Container stream: writing and reading models of about 1, 10 and 100 MB
+// (many doubles as small records, a few bodies of many boxes) in memory and
+// through a file, against memcpy and fwrite/fread of the same byte count in
+// the same run. Prints MB/s and the time ratios after the run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELGeoFactory.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLStream.h"
+#include "KELZEBComponent.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBGeoUtilities.h"
+
+namespace {
+constexpr double kMB = 1e6;
+// Half a megabyte each: on this stream a box of a body takes about 10.5 kB
+// and a double about 48 bytes. A body holds at most about 5 MB.
+constexpr int64_t kBoxesPerMB = 47;
+constexpr int64_t kDoublesPerMB = 10400;
+constexpr int64_t kBoxesPerBody = 500;
+
+// A model of about iMegabytes: half of it doubles in one component, half
+// bodies of up to kBoxesPerBody boxes; its bytes written once.
+struct Model {
+  explicit Model(int64_t iMegabytes) {
+    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
+    KELGeoFactory* factory = _Container->GetGeoFactory();
+    for (int64_t left = iMegabytes * kBoxesPerMB; left > 0; left -= kBoxesPerBody) {
+      KELBody* body = factory->CreateBody(1, "Unknown");
+      const int64_t boxes = std::min(left, kBoxesPerBody);
+      for (int64_t i = 0; i < boxes; ++i) KELFixtures::AddBox(body, 2.0 * double(i), 0.0, 0.0, 1.0);
+      body->Completed(true, "", 0);
+      KELZEBGeoUtilities::CreateZEBBody(_Container, body, nullptr, nullptr, nullptr);
+    }
+    KELZEBComponent* values = KELZEBComponent::Create(_Container);
+    _Container->AddSystem(values, 0);
+    values->Release();
+    for (int64_t i = 0, n = iMegabytes * kDoublesPerMB; i < n; ++i) {
+      KELZEBDouble* value = KELZEBDouble::Create(_Container);
+      value->SetValue(0.5 * double(i));
+      values->AddAtomW(value, nullptr);
+      value->Release();
+    }
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    KELZEBGeoStream stream(&out);
+    if (_Container->Stream(&stream, 0) == S_OK) {
+      const KELMathStreamImpl* impl = out.GetImpl();
+      _Bytes.assign(impl->GetData(), impl->GetData() + impl->GetLength());
+    }
+  }
+  ~Model() { _Container->Release(); }
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  KELZEBGeoContainer* _Container;
+  std::vector<unsigned char> _Bytes;
+};
+
+// Built once per size and kept for the whole run.
+Model& ModelOf(int64_t iMegabytes) {
+  static std::map<int64_t, std::unique_ptr<Model>> models;
+  std::unique_ptr<Model>& model = models[iMegabytes];
+  if (!model) model = std::make_unique<Model>(iMegabytes);
+  return *model;
+}
+
+// The file of this process; a fixed name with the process id.
+const std::string& FilePath() {
+  static const std::string path = "/tmp/kel_bench_stream." + std::to_string(getpid()) + ".bin";
+  return path;
+}
+
+// Same path written and removed by every benchmark.
+struct FileGuard {
+  ~FileGuard() { std::remove(FilePath().c_str()); }
+};
+
+bool Check(benchmark::State& state, const Model& iModel) {
+  if (iModel._Bytes.empty()) {
+    state.SkipWithError("the model did not stream");
+    return false;
+  }
+  return true;
+}
+
+void Finish(benchmark::State& state, const Model& iModel) {
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(iModel._Bytes.size()));
+  state.counters["bytes"] = double(iModel._Bytes.size());
+}
+
+void WriteMemory(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  for (auto _ : state) {
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    KELZEBGeoStream stream(&out);
+    if (model._Container->Stream(&stream, 0) != S_OK) {
+      state.SkipWithError("write failed");
+      break;
+    }
+    benchmark::DoNotOptimize(out.GetImpl()->GetData());
+  }
+  Finish(state, model);
+}
+
+// Reads into a new container each time; releasing it is not timed.
+template <typename MakeStream>
+void ReadWith(benchmark::State& state, Model& iModel, MakeStream iMake) {
+  for (auto _ : state) {
+    KELZEBGeoContainer* target = KELZEBGeoContainer::CreateContainer(nullptr, nullptr);
+    {
+      KELPYLStream in = iMake();
+      KELZEBGeoStream stream(&in);
+      if (target->UnStream(&stream, 0, 0) != S_OK) {
+        state.SkipWithError("read failed");
+        target->Release();
+        break;
+      }
+    }
+    state.PauseTiming();
+    target->Release();
+    state.ResumeTiming();
+  }
+  Finish(state, iModel);
+}
+
+void ReadMemory(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  ReadWith(state, model, [&] { return KELPYLStream(model._Bytes.data(), model._Bytes.size()); });
+}
+
+void WriteFile(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  FileGuard file;
+  for (auto _ : state) {
+    KELPYLStream out(FilePath().c_str(), KELPYLStreamWrite);
+    KELZEBGeoStream stream(&out);
+    if (model._Container->Stream(&stream, 0) != S_OK) {
+      state.SkipWithError("write failed");
+      break;
+    }
+  }
+  Finish(state, model);
+}
+
+bool Save(const std::vector<unsigned char>& iBytes) {
+  FILE* file = std::fopen(FilePath().c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(iBytes.data(), 1, iBytes.size(), file) == iBytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// The model's bytes on the file before a read of it.
+bool Saved(benchmark::State& state, const Model& iModel) {
+  if (!Check(state, iModel)) return false;
+  if (Save(iModel._Bytes)) return true;
+  state.SkipWithError("cannot write the file");
+  return false;
+}
+
+void ReadFile(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  FileGuard file;
+  if (!Saved(state, model)) return;
+  ReadWith(state, model, [] { return KELPYLStream(FilePath().c_str(), KELPYLStreamRead); });
+}
+
+void Memcpy(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  // Touched beforehand so that page faults are not counted.
+  std::vector<unsigned char> target(model._Bytes.size(), 1);
+  for (auto _ : state) {
+    std::memcpy(target.data(), model._Bytes.data(), model._Bytes.size());
+    benchmark::ClobberMemory();
+  }
+  Finish(state, model);
+}
+
+void Fwrite(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  FileGuard file;
+  for (auto _ : state)
+    if (!Save(model._Bytes)) {
+      state.SkipWithError("fwrite failed");
+      break;
+    }
+  Finish(state, model);
+}
+
+void Fread(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  FileGuard file;
+  if (!Saved(state, model)) return;
+  std::vector<unsigned char> target(model._Bytes.size(), 1);
+  for (auto _ : state) {
+    FILE* in = std::fopen(FilePath().c_str(), "rb");
+    if (!in || std::fread(target.data(), 1, target.size(), in) != target.size()) state.SkipWithError("fread failed");
+    if (in) std::fclose(in);
+    benchmark::ClobberMemory();
+  }
+  Finish(state, model);
+}
+
+#define KEL_STREAM_BENCH(name) \
+  BENCHMARK(name)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2)
+KEL_STREAM_BENCH(Memcpy);
+KEL_STREAM_BENCH(Fwrite);
+KEL_STREAM_BENCH(Fread);
+KEL_STREAM_BENCH(WriteMemory);
+KEL_STREAM_BENCH(ReadMemory);
+KEL_STREAM_BENCH(WriteFile);
+KEL_STREAM_BENCH(ReadFile);
+
+// Real time per iteration (ms) by benchmark and size, for the table.
+std::map<std::string, std::map<int64_t, double>>& Times() {
+  static std::map<std::string, std::map<int64_t, double>> times;
+  return times;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& iRuns) override {
+    for (const Run& run : iRuns) {
+      if (run.error_occurred) continue;
+      const std::string name = run.benchmark_name();
+      const size_t slash = name.find('/');
+      Times()[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(iRuns);
+  }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::remove(FilePath().c_str());
+  // Each container run against memcpy and against fwrite (writes) or
+  // fread (reads) of the same bytes: MB/s (1 MB = 10^6 bytes) and time
+  // ratio container / baseline.
+  struct Row {
+    const char* Name;
+    const char* File;
+  };
+  const Row rows[] = {{"WriteMemory", "Fwrite"}, {"ReadMemory", "Fread"},   {"WriteFile", "Fwrite"},
+                      {"ReadFile", "Fread"},     {"Memcpy", "Fwrite"},      {"Fwrite", "Fwrite"},
+                      {"Fread", "Fread"}};
+  std::printf("\n%-10s %-12s %-10s %-10s %-10s %-12s\n", "bytes", "run", "ms", "MB/s", "/memcpy", "/fwrite|fread");
+  for (const auto& [size, copy] : Times()["Memcpy"]) {
+    const double bytes = double(ModelOf(size)._Bytes.size());
+    for (const Row& row : rows) {
+      if (!Times()[row.Name].count(size)) continue;
+      const double ms = Times()[row.Name][size];
+      const double file = Times()[row.File].count(size) ? Times()[row.File][size] : 0.0;
+      std::printf("%-10.0f %-12s %-10.3f %-10.1f %-10.2f %-12.2f\n", bytes, row.Name, ms,
+                  ms > 0 ? bytes / kMB / (ms / 1000.0) : 0.0, copy > 0 ? ms / copy : 0.0, file > 0 ? ms / file : 0.0);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
