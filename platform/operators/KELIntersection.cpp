@@ -247,9 +247,11 @@ void KELIntersection::RunSurfaceSurface() {
       high = std::min(high, tmax);
     }
     if (!(high > low)) continue;
-    // The stretches of the curve inside both boxes.
+    // The stretches of the curve inside both boxes. Named apart: clang 14
+    // cannot capture a structured binding.
+    const auto& bounded = curve;
     auto inside = [&](double t) {
-      const KELMathPoint p = KELFromOcct(curve->Value(t));
+      const KELMathPoint p = KELFromOcct(bounded->Value(t));
       return InsideBox(_Surface1, _Box1, p, tolerance) && InsideBox(_Surface2, _Box2, p, tolerance);
     };
     auto edge = [&](double in, double out) {
