@@ -10,12 +10,15 @@
 #include "KELPYLnull.h"
 #include "KELTolerance.h"
 #include "KELTopOperator.h"
+#include "KELZEBAttributeType.h"
 #include "KELRawCollint.h"
 #include "KELZEBBody.h"
+#include "KELZEBColorRef.h"
 #include "KELZEBComponent.h"
 #include "KELZEBDouble.h"
 #include "KELZEBGeoMesh.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBImage.h"
 #include "KELZEBSysStream.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUndoRedoMemento.h"
@@ -123,7 +126,30 @@ KELZEBObject* KELZEBGeoContainer::CreateObjectfromType(int iType) {
   return KELZEBContainer::CreateObjectfromType(iType);
 }
 
+namespace {
+// The object layer's colour and image references, whose constructors only
+// subclasses reach; they add nothing else.
+class KELZEBGeoColorRef final : public KELZEBColorRef {
+ public:
+  explicit KELZEBGeoColorRef(KELZEBContainer* iContainer) : KELZEBColorRef(iContainer) {}
+
+ private:
+  ~KELZEBGeoColorRef() override = default;
+};
+
+class KELZEBGeoImage final : public KELZEBImage {
+ public:
+  explicit KELZEBGeoImage(KELZEBContainer* iContainer) : KELZEBImage(iContainer) {}
+
+ private:
+  ~KELZEBGeoImage() override = default;
+};
+}  // namespace
+
 KELZEBAttrRef* KELZEBGeoContainer::CreateAttrRefFromType(unsigned int iType) {
+  // Texture references (2) join with the texture classes.
+  if (iType == ZEBColorAttributeType) return new KELZEBGeoColorRef(this);
+  if (iType == ZEBImageAttributeType) return new KELZEBGeoImage(this);
   return KELZEBContainer::CreateAttrRefFromType(iType);
 }
 

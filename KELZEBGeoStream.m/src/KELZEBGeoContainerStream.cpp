@@ -13,12 +13,14 @@
 #include "KELPYLStream.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
+#include "KELSysSimpleHashTable.h"
 #include "KELTopOperator.h"
 #include "KELZEBAttrRef.h"
 #include "KELZEBBody.h"
 #include "KELZEBComponent.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoStream.h"
+#include "KELZEBReference.h"
 #include "KELZEBSysUtilities.h"
 #include "KELZEBVersionDefinition.h"
 #include "ListPOfKELZEBSystem.h"
@@ -29,6 +31,10 @@ const char* const KELObjectBlockLabel = "PYLObjectInInput";
 // Smallest record of one object of the geometry block, and of one system.
 constexpr uint64_t KELBlockObjectBytes = 8;
 constexpr uint64_t KELSystemRecordBytes = 21;
+// Smallest attribute reference: its type and an empty string.
+constexpr uint64_t KELAttrRefRecordBytes = 14;
+// Entries of the reference table a reuse component is read with.
+constexpr int KELReuseReferenceTableSize = 1024;
 
 // Stream-dump trace line.
 void KELTrace(const char* iText) {
@@ -51,6 +57,26 @@ KELZEBGeoStream* KELGeoStreamOf(KELZEBSysStream* iStream) {
 
 bool KELFrom(KELZEBSysStream* iStream, int iVersion) {
   return KELZEBVersionDefinition::IsNewerThanOrEqualTo(iStream->GetVersionNumber(), iVersion);
+}
+
+// A count of system records; false when the bytes left cannot hold it.
+bool KELReadSystemCount(KELZEBGeoStream* iStream, const char* iTrace, int& oCount) {
+  oCount = iStream->ReadInt();
+  KELTrace(iTrace, oCount);
+  return !iStream->IsFailed() && oCount >= 0 &&
+         iStream->GetGeoStream()->GetImpl()->CheckCount(static_cast<uint64_t>(oCount), KELSystemRecordBytes);
+}
+
+// The next object of the stream, made by the container from its type; null
+// when it cannot be made, since its record would be read out of step.
+KELZEBObject* KELMakeNextObject(KELZEBContainer* iContainer, KELZEBGeoStream* iStream) {
+  KELZEBObject* object = iContainer->CreateObjectfromType(iStream->ReadType());
+  if (object && iStream->IsFailed()) {
+    object->Release();
+    return nullptr;
+  }
+  if (object) KELTrace("      KELZEBGeoContainer::ReadZEBData   Object to unstream : ", object->GetTypeName());
+  return object;
 }
 }  // namespace
 
@@ -141,6 +167,11 @@ void KELZEBGeoContainer::WriteZEBData(KELZEBGeoStream* iStream) {
   if (KELFrom(iStream, 2)) {
     const std::vector<KELZEBAttrRef*>& references = GetMyAttrRefList();
     iStream->WriteULong(static_cast<unsigned int>(references.size()));
+    // Attributes name their reference by its place here, as the reader
+    // numbers the records.
+    unsigned long position = 0;
+    for (KELZEBAttrRef* reference : references)
+      if (reference) reference->SetPosInStreamList(++position);
     for (KELZEBAttrRef* reference : references) {
       if (!reference) {
         // A count already written cannot skip an element.
@@ -247,8 +278,10 @@ HRESULT KELZEBGeoContainer::UnStream(KELZEBSysStream* iSysStream, unsigned char 
   if (good) {
     KELListPtrKELIPYLObject linked;
     stream->GetLinkedObjects(linked);
-    // The one object of a model without systems only carries the factory.
-    const bool placeholder = systems.empty() && linked.Size() == 1;
+    // The one point of a model without modeller geometry only carries the
+    // factory, whatever systems the model has (doubles, empty components).
+    const bool placeholder = linked.Size() == 1 && stream->GetLinkedObjectCursor() == 0 && linked[1] &&
+                             linked[1]->IsATypeOf(KELPYLTypeCode::Point);
     for (int i = stream->GetLinkedObjectCursor() + 1; i <= linked.Size() && good && !placeholder; ++i)
       good = KELPYLValidObject(linked[i], KELPYLTypeCode::Body, nullptr, 0) != nullptr;
   }
@@ -271,6 +304,7 @@ HRESULT KELZEBGeoContainer::UnStream(KELZEBSysStream* iSysStream, unsigned char 
     }
     _Filled = true;
   }
+  ClearAttributeRefsReadInUnstream();
   KELZEBVersionDefinition::CleanAtExit();
   if (factory) factory->Release();
   if (previousFactory) previousFactory->Release();
@@ -337,8 +371,9 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
   if (KELFrom(iStream, 1)) tagCounter = iStream->ReadULong();
   if (KELFrom(iStream, 2)) {
     const unsigned int count = iStream->ReadULong();
-    if (iStream->IsFailed() || !iStream->GetGeoStream()->GetImpl()->CheckCount(count, KELSystemRecordBytes))
+    if (iStream->IsFailed() || !iStream->GetGeoStream()->GetImpl()->CheckCount(count, KELAttrRefRecordBytes))
       return false;
+    ClearAttributeRefsReadInUnstream();
     for (unsigned int i = 0; i < count; ++i) {
       KELZEBAttrRef* reference = CreateAttrRefFromType(iStream->ReadULong());
       // A type that makes no reference leaves its record unread.
@@ -347,26 +382,22 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
         reference->Release();
         return false;
       }
-      if (!GetSameZEBAttrRef(reference)) {
+      KELZEBAttrRef* used = GetSameZEBAttrRef(reference);
+      if (!used) {
         AddAttributeRef(reference);
         oAddedRefs.push_back(reference);
+        used = reference;
       }
+      AddAttributeRefReadInUnstream(used);
       reference->Release();
     }
+    if (!KELFrom(iStream, 5)) ReorderAttributes(0, 1);
   }
-  const int count = iStream->ReadInt();
-  KELTrace("      KELZEBGeoContainer::ReadZEBData   Objects to read : ", count);
-  if (iStream->IsFailed() || count < 0 ||
-      !iStream->GetGeoStream()->GetImpl()->CheckCount(static_cast<uint64_t>(count), KELSystemRecordBytes))
-    return false;
+  int count = 0;
+  if (!KELReadSystemCount(iStream, "      KELZEBGeoContainer::ReadZEBData   Objects to read : ", count)) return false;
   for (int i = 0; i < count; ++i) {
-    // An object this container cannot make leaves the rest out of step.
-    KELZEBObject* object = CreateObjectfromType(iStream->ReadType());
-    if (!object || iStream->IsFailed()) {
-      if (object) object->Release();
-      return false;
-    }
-    KELTrace("      KELZEBGeoContainer::ReadZEBData   Object to unstream : ", object->GetTypeName());
+    KELZEBObject* object = KELMakeNextObject(this, iStream);
+    if (!object) return false;
     const HRESULT result = object->UnStream(iStream, this);
     if (FAILED(result) || iStream->IsFailed() || !object->IsA(ZEBSystemType)) {
       object->Release();
@@ -389,10 +420,39 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
     }
   }
   if (KELFrom(iStream, 7)) {
-    const int reuses = iStream->ReadInt();
-    KELTrace("      KELZEBGeoContainer::ReadZEBData   Reuses to read : ", reuses);
-    // This object layer cannot hold a reuse component: one is refused.
-    if (iStream->IsFailed() || reuses != 0) return false;
+    int reuses = 0;
+    if (!KELReadSystemCount(iStream, "      KELZEBGeoContainer::ReadZEBData   Reuses to read : ", reuses)) return false;
+    for (int i = 0; i < reuses; ++i) {
+      KELZEBObject* object = KELMakeNextObject(this, iStream);
+      if (!object) return false;
+      HRESULT result = S_OK;
+      {
+        KELSysSimpleHashTable table(KELReuseReferenceTableSize, &KELZEBReference::Hash, &KELZEBReference::SimpleCompare);
+        SetReferenceTable(&table);
+        result = object->UnStream(iStream, this);
+        table.RemoveAll();
+        SetReferenceTable(nullptr);
+      }
+      if (FAILED(result) || iStream->IsFailed()) {
+        object->Release();
+        return false;
+      }
+      // What the layer does not keep is dropped; the rest of the model reads on.
+      const bool component = object->IsA(ZEBComponentType) != 0;
+      if (!iDissolve) {
+        if (!component || FAILED(SetReuseComponent(static_cast<KELZEBComponent*>(object)))) KELPYLNULL();
+      } else if (component) {
+        const int held = static_cast<KELZEBComponent*>(object)->GetNbSystems();
+        if (held != 0) {
+          KELPYLOutput::GetErr() << "      KELZEBGeoContainer::ReadZEBData   Reuses to read not empty : " << held << "\n";
+          KELPYLOutput::GetErr() << "      THIS IS THE OBSOLET COMPOSE VERSION / WE DO NOT SUPPORT THIS VERSION " << "\n";
+        }
+        KELTrace("      KELZEBGeoContainer::ReadZEBData   This Component (REUSE) is deleted but it was empty ");
+      } else {
+        KELPYLNULL();
+      }
+      object->Release();
+    }
   }
   if (static_cast<int>(tagCounter) > GetTagCounter()) SetTagCounter(static_cast<int>(tagCounter));
   KELTrace("      KELZEBGeoContainer::ReadZEBData : ended");

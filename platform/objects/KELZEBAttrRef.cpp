@@ -1,5 +1,7 @@
 #include "KELZEBAttrRef.h"
 
+#include "KELPYLnull.h"
+
 KELImplementClass(KELZEBAttrRef, KELBaseUnknown, "ZEBSystem")
 
 KELZEBAttrRef::KELZEBAttrRef(KELZEBContainer* iContainer, unsigned int iType)
@@ -20,8 +22,14 @@ bool KELZEBAttrRef::IsEqualTo(const KELZEBAttrRef* iOther) const {
 
 int KELZEBAttrRef::GetRef(KELListPtrKELZEBAttrRef* ioList) const { return ioList ? ioList->Size() : 0; }
 
-HRESULT KELZEBAttrRef::Stream(KELZEBSysStream* iStream) { return iStream ? E_NOTIMPL : E_POINTER; }
+HRESULT KELZEBAttrRef::Stream(KELZEBSysStream* iStream) {
+  if (iStream) return E_NOTIMPL;
+  KELPYLNULL();
+  return E_POINTER;
+}
 
 HRESULT KELZEBAttrRef::Unstream(KELZEBSysStream* iStream, KELZEBContainer*) {
-  return iStream ? E_NOTIMPL : E_POINTER;
+  if (iStream) return E_NOTIMPL;
+  KELPYLNULL();
+  return E_POINTER;
 }

@@ -38,7 +38,8 @@ class KELZEBAttrRef : public KELBaseUnknown {
   virtual bool IsEqualTo(const KELZEBAttrRef* iOther) const;
   // Appends the references this one refers to; returns the list's size.
   virtual int GetRef(KELListPtrKELZEBAttrRef* ioList) const;
-  // Written by the persistence layer; E_NOTIMPL until then.
+  // The record of the value, after the type the container writes. Each
+  // kind that travels writes its own; the base has none (E_NOTIMPL).
   virtual HRESULT Stream(KELZEBSysStream* iStream);
   virtual HRESULT Unstream(KELZEBSysStream* iStream, KELZEBContainer* iContainer);
 

@@ -29,7 +29,9 @@ class KELZEBAttribute {
   // soft assertion) for a null target.
   virtual KELZEBAttribute* CopyZEBAttribute(KELZEBObject* iTarget) = 0;
 
-  // Written by the persistence layer; E_NOTIMPL until then.
+  // Record: the reference's position among the container's references as
+  // written (unsigned, 0 for none). Reading resolves it in the container;
+  // a position not read or a reference of another kind fails.
   virtual HRESULT Stream(KELZEBSysStream* iStream);
   virtual HRESULT Unstream(KELZEBSysStream* iStream, KELZEBContainer* iContainer);
 

@@ -3,6 +3,7 @@
 #include "KELPYLnull.h"
 #include "KELZEBAttributeType.h"
 #include "KELZEBContainer.h"
+#include "KELZEBSysStream.h"
 
 KELImplementClass(KELZEBColorRef, KELZEBAttrRef, "ZEBSystem")
 
@@ -48,4 +49,26 @@ bool KELZEBColorRef::IsEqualTo(const KELZEBAttrRef* iOther) const {
   for (int i = 0; i < KELNbChannels; ++i)
     if (other->_Channels[i] != _Channels[i]) return false;
   return true;
+}
+
+HRESULT KELZEBColorRef::Stream(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  for (double channel : _Channels) iStream->WriteDouble(channel);
+  return iStream->IsFailed() ? E_FAIL : S_OK;
+}
+
+HRESULT KELZEBColorRef::Unstream(KELZEBSysStream* iStream, KELZEBContainer*) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  double channels[KELNbChannels];
+  for (double& channel : channels) channel = iStream->ReadDouble();
+  // A short record leaves the colour as it was.
+  if (iStream->IsFailed()) return E_FAIL;
+  SetColor(channels[0], channels[1], channels[2], channels[3]);
+  return S_OK;
 }

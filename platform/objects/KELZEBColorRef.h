@@ -17,6 +17,9 @@ class KELZEBColorRef : public KELZEBAttrRef {
   void GetColor(double& oRed, double& oGreen, double& oBlue, double& oAlpha) const;
   void SetColor(double iRed, double iGreen, double iBlue, double iAlpha);
   bool IsEqualTo(const KELZEBAttrRef* iOther) const override;
+  // Record: red, green, blue and alpha as doubles.
+  HRESULT Stream(KELZEBSysStream* iStream) override;
+  HRESULT Unstream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
 
  protected:
   explicit KELZEBColorRef(KELZEBContainer* iContainer);

@@ -14,6 +14,7 @@ KELZEBContainer::KELZEBContainer(KELZEBReference* iReference)
       _Systems("KELZEBContainer", nullptr),
       _TagCounter(0),
       _ReuseComponent(nullptr),
+      _ReferenceTable(nullptr),
       _Reference(iReference),
       _Dirty(false) {
   SetContainer(this);
@@ -50,6 +51,7 @@ int KELZEBContainer::RemoveAttributeRef(KELZEBAttrRef* iRef) {
   auto it = std::find(_AttrRefs.begin(), _AttrRefs.end(), iRef);
   if (it == _AttrRefs.end()) return -1;
   _AttrRefs.erase(it);
+  std::erase(_AttrRefsRead, iRef);
   iRef->Release();
   return 0;
 }
@@ -76,10 +78,43 @@ KELZEBAttrRef* KELZEBContainer::GetSameZEBAttrRef(const KELZEBAttrRef* iRef) con
   return nullptr;
 }
 
+void KELZEBContainer::AddAttributeRefReadInUnstream(KELZEBAttrRef* iRef) {
+  if (!iRef) {
+    KELPYLNULL();
+    return;
+  }
+  _AttrRefsRead.push_back(iRef);
+}
+
+KELZEBAttrRef* KELZEBContainer::GetAttributeRefFromPosInUnstream(unsigned long iPos) const {
+  if (iPos == 0 || iPos > _AttrRefsRead.size()) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  return _AttrRefsRead[iPos - 1];
+}
+
+void KELZEBContainer::ReorderAttributes(int iFrom, int iReadOrder) {
+  if (!iReadOrder || iFrom < 0 || static_cast<size_t>(iFrom) >= _AttrRefs.size()) return;
+  std::vector<KELZEBAttrRef*> rest(_AttrRefs.begin() + iFrom, _AttrRefs.end());
+  _AttrRefs.resize(static_cast<size_t>(iFrom));
+  // A reference read twice (two equal records) moves once.
+  for (KELZEBAttrRef* r : _AttrRefsRead) {
+    auto it = std::find(rest.begin(), rest.end(), r);
+    if (it == rest.end()) continue;
+    rest.erase(it);
+    _AttrRefs.push_back(r);
+  }
+  _AttrRefs.insert(_AttrRefs.end(), rest.begin(), rest.end());
+}
+
+HRESULT KELZEBContainer::SetReuseComponent(KELZEBComponent*) { return E_FAIL; }
+
 void KELZEBContainer::CleanUp() {
   // Relations first: they hold atoms of the systems.
   _Relations.Clear();
   _Systems.Clear();
+  _AttrRefsRead.clear();
   while (!_AttrRefs.empty()) {
     KELZEBAttrRef* r = _AttrRefs.back();
     _AttrRefs.pop_back();

@@ -15,6 +15,7 @@ class KELZEBSystem;
 class KELZEBComponent;
 class KELZEBReference;
 class KELZEBAttrRef;
+class KELSysSimpleHashTable;
 
 class KELZEBContainer : public KELZEBObject {
   KELDeclareClass
@@ -57,8 +58,27 @@ class KELZEBContainer : public KELZEBObject {
   // An equal reference already listed, or null.
   KELZEBAttrRef* GetSameZEBAttrRef(const KELZEBAttrRef* iRef) const;
 
+  // References met while a stream is read, in stream order: position n
+  // (1-based) is the n-th reference record, which attributes name by that
+  // position. Not referenced: each is one of the container's own.
+  void AddAttributeRefReadInUnstream(KELZEBAttrRef* iRef);
+  // Null (after a soft assertion) for a position that was not read.
+  KELZEBAttrRef* GetAttributeRefFromPosInUnstream(unsigned long iPos) const;
+  void ClearAttributeRefsReadInUnstream() { _AttrRefsRead.clear(); }
+  // Old streams listed the references in another order than they were
+  // read: from position iFrom (0-based) on, the references read come first,
+  // in stream order, when iReadOrder is set; the others follow unchanged.
+  void ReorderAttributes(int iFrom, int iReadOrder);
+
   // Component whose systems are reused by this container; none by default.
   KELZEBComponent* GetReuseComponent() const { return _ReuseComponent; }
+  // This layer reuses no component: always E_FAIL, nothing is kept.
+  HRESULT SetReuseComponent(KELZEBComponent* iComponent);
+
+  // Table that reference objects read from a stream register in; the
+  // reader sets it around such a read. Not owned.
+  void SetReferenceTable(KELSysSimpleHashTable* iTable) { _ReferenceTable = iTable; }
+  KELSysSimpleHashTable* GetReferenceTable() const { return _ReferenceTable; }
 
   KELZEBReference* GetReference() const { return _Reference; }
   void SetReference(KELZEBReference* iReference) { _Reference = iReference; }
@@ -79,7 +99,9 @@ class KELZEBContainer : public KELZEBObject {
   KELZEBSystemList _Systems;
   int _TagCounter;                        // last tag handed out
   std::vector<KELZEBAttrRef*> _AttrRefs;  // shared attribute values
+  std::vector<KELZEBAttrRef*> _AttrRefsRead;  // of _AttrRefs, in stream order
   KELZEBComponent* _ReuseComponent;       // not owned
+  KELSysSimpleHashTable* _ReferenceTable; // not owned; set during a read
   KELZEBReference* _Reference;            // not owned: it owns us
   bool _Dirty;                            // changed since last saved
 };

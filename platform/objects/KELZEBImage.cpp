@@ -1,8 +1,11 @@
 #include "KELZEBImage.h"
 
+#include <memory>
+
 #include "KELPYLnull.h"
 #include "KELZEBAttributeType.h"
 #include "KELZEBContainer.h"
+#include "KELZEBSysStream.h"
 
 KELImplementClass(KELZEBImage, KELZEBAttrRef, "ZEBSystem")
 
@@ -31,4 +34,24 @@ KELZEBImage* KELZEBImage::GetOrCreateZEBImage(KELZEBContainer* iContainer, const
 
 bool KELZEBImage::IsEqualTo(const KELZEBAttrRef* iOther) const {
   return KELZEBAttrRef::IsEqualTo(iOther) && static_cast<const KELZEBImage*>(iOther)->_Path == _Path;
+}
+
+HRESULT KELZEBImage::Stream(KELZEBSysStream* iStream) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  iStream->WriteString(_Path.ConvertToChar().c_str(), "");
+  return iStream->IsFailed() ? E_FAIL : S_OK;
+}
+
+HRESULT KELZEBImage::Unstream(KELZEBSysStream* iStream, KELZEBContainer*) {
+  if (!iStream) {
+    KELPYLNULL();
+    return E_POINTER;
+  }
+  std::unique_ptr<char[]> path(iStream->ReadString(""));
+  if (!path || iStream->IsFailed()) return E_FAIL;
+  SetPath(KELUnicodeString(path.get()));
+  return S_OK;
 }

@@ -23,6 +23,9 @@ class KELZEBImage : public KELZEBAttrRef {
   void CleanToBeStreamed() { _ToBeStreamed = false; }
   // An image of the same path.
   bool IsEqualTo(const KELZEBAttrRef* iOther) const override;
+  // Record: the path as a string.
+  HRESULT Stream(KELZEBSysStream* iStream) override;
+  HRESULT Unstream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
 
  protected:
   explicit KELZEBImage(KELZEBContainer* iContainer);

@@ -1,7 +1,9 @@
 #include "KELZEBSysStream.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "KELMath3x3Matrix.h"
 #include "KELMathPoint2D.h"
@@ -10,14 +12,20 @@
 #include "KELPYLStream.h"
 #include "KELPYLnull.h"
 #include "KELZEBAtom.h"
+#include "KELZEBAttribute.h"
 #include "KELZEBContainer.h"
 #include "KELZEBSystem.h"
+#include "KELZEBVersionDefinition.h"
 #include "ListPOfKELZEBObject.h"
 
 namespace {
 const char* const kTypeLabel = "ZEBType";
 const char* const kHeaderLabel = "ZEBObject";
 const char* const kTagLabel = "ZEBTag";
+// Attribute kinds an object header carries, in the order written.
+constexpr KELZEBAttributeType kHeaderAttributes[] = {ZEBColorAttributeType, ZEBTextureAttributeType};
+// Attributes name container references, which streams carry from here on.
+constexpr int kAttributesVersion = 2;
 }  // namespace
 
 KELZEBSysStream::KELZEBSysStream(KELPYLStream* iStream)
@@ -104,6 +112,16 @@ void KELZEBSysStream::WriteObject(KELZEBObject* iObject) {
   WriteType(iObject->GetType());
   _Stream->WriteLong(iObject->GetTag(), kHeaderLabel);
   _Stream->WriteString(iObject->GetName());
+  if (KELZEBVersionDefinition::IsNewerThanOrEqualTo(_VersionNumber, kAttributesVersion)) {
+    std::vector<KELZEBAttribute*> attributes;
+    for (KELZEBAttributeType kind : kHeaderAttributes)
+      if (KELZEBAttribute* attribute = iObject->GetAttribute(kind)) attributes.push_back(attribute);
+    WriteInt(static_cast<int>(attributes.size()));
+    for (KELZEBAttribute* attribute : attributes) {
+      WriteInt(attribute->GetAttributeType());
+      if (FAILED(attribute->Stream(this))) SetFailed();
+    }
+  }
   Record(iObject);
 }
 
@@ -120,6 +138,26 @@ bool KELZEBSysStream::ReadObject(KELZEBObject* iObject) {
   if (!name) return false;
   iObject->SetTag(tag);
   iObject->SetName(name.get());
+  if (KELZEBVersionDefinition::IsNewerThanOrEqualTo(_VersionNumber, kAttributesVersion)) {
+    const int count = ReadInt();
+    if (IsFailed() || count < 0 || count > static_cast<int>(std::size(kHeaderAttributes))) {
+      SetFailed();
+      return false;
+    }
+    for (int i = 0; i < count; ++i) {
+      const int kind = ReadInt();
+      // Only the kinds written, each once, and only those the object makes.
+      bool known = false;
+      for (KELZEBAttributeType k : kHeaderAttributes) known = known || kind == k;
+      KELZEBAttributeType type = static_cast<KELZEBAttributeType>(kind);
+      KELZEBAttribute* attribute =
+          known && !IsFailed() && !iObject->GetAttribute(type) ? iObject->GetOrCreateAttribute(type) : nullptr;
+      if (!attribute || FAILED(attribute->Unstream(this, iObject->GetContainer())) || IsFailed()) {
+        SetFailed();
+        return false;
+      }
+    }
+  }
   Record(iObject);
   return true;
 }

@@ -25,8 +25,11 @@ class KELMath3x3Matrix;
 //    transformations, 2D points and 3x3 matrices: their modeller records,
 //    unlabelled unless the caller gives a label;
 //  - object header (WriteObject): the type (WriteType), then the tag as a
-//    32-bit record labelled "ZEBObject", then the name as a string; the type
-//    is read by whoever makes the object (ReadType), ReadObject the rest;
+//    32-bit record labelled "ZEBObject", then the name as a string; from
+//    stream version 2 (when attribute references travel) the number of
+//    attributes, then each one's kind (WriteInt) and record, colour before
+//    texture; the type is read by whoever makes the object (ReadType),
+//    ReadObject the rest;
 //  - tag, object reference (WriteTag, WriteZEBObject): the tag, 0 for none,
 //    as a 32-bit record labelled "ZEBTag".
 // A failed read fails the modeller stream for good (IsFailed); readers then
