@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "KELPYLnull.h"
+#include "KELZEBHeldOnce.h"
 #include "KELZEBAtom.h"
 #include "KELZEBComponent.h"
 #include "KELZEBContainer.h"
@@ -24,25 +25,11 @@ KELZEBDelete::KELZEBDelete(KELZEBContainer* iContainer) : KELZEBSysOperator(iCon
 KELZEBDelete::~KELZEBDelete() { Forget(); }
 
 int KELZEBDelete::AddHandle(KELZEBHandle* iHandle) {
-  if (!iHandle) {
-    KELPYLNULL();
-    return -1;
-  }
-  if (std::find(_Handles.begin(), _Handles.end(), iHandle) != _Handles.end()) return 0;
-  iHandle->AddRef();
-  _Handles.push_back(iHandle);
-  return 0;
+  return KELZEBAddHeldOnce(_Handles, iHandle);
 }
 
 int KELZEBDelete::AddSystem(KELZEBSystem* iSystem, int) {
-  if (!iSystem) {
-    KELPYLNULL();
-    return -1;
-  }
-  if (std::find(_Systems.begin(), _Systems.end(), iSystem) != _Systems.end()) return 0;
-  iSystem->AddRef();
-  _Systems.push_back(iSystem);
-  return 0;
+  return KELZEBAddHeldOnce(_Systems, iSystem);
 }
 
 void KELZEBDelete::Released(KELZEBObject* iObject) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "KELPYLnull.h"
+#include "KELZEBHeldOnce.h"
 #include "KELZEBAtom.h"
 #include "KELZEBLog.h"
 #include "KELZEBPort.h"
@@ -23,14 +24,7 @@ KELZEBMerge::~KELZEBMerge() {
 }
 
 int KELZEBMerge::AddSystem(KELZEBSystem* iSystem) {
-  if (!iSystem) {
-    KELPYLNULL();
-    return -1;
-  }
-  if (std::find(_Systems.begin(), _Systems.end(), iSystem) != _Systems.end()) return 0;
-  iSystem->AddRef();
-  _Systems.push_back(iSystem);
-  return 0;
+  return KELZEBAddHeldOnce(_Systems, iSystem);
 }
 
 void KELZEBMerge::Absorb(KELZEBSystem* iResult, KELZEBSystem* iAbsorbed) {
