@@ -35,6 +35,8 @@ class KELZEBGeoContainer;
 class KELZEBGeometry;
 class KELZEBInstancePath;
 class KELZEBSystem;
+class KELGeoFactory;
+class KELZEBLog;
 
 class KELZEBGeoIntUtilities {
  public:
@@ -42,6 +44,15 @@ class KELZEBGeoIntUtilities {
   // ZEB_PYLFactory_Scale as an integer (0 when unset or negative), 1 when
   // ZEB_StandardScaleForYKT is set at all.
   static int GetPYLFactoryScaleVariable();
+
+  // ---- checks ----
+  // True for a null body; otherwise whether the modeller's body checker,
+  // made on the factory's implicit factory, finds the body valid. A
+  // KELError of the check is consumed and answers false.
+  static bool CheckCollisions(KELGeoFactory* iFactory, KELTopData* iTopData, KELBody* iBody, KELListPtrKELCell* iCells);
+  // The container's own check, when the object layer's check-up level is
+  // above 0.
+  static void CheckUp(KELZEBGeoContainer* iContainer, KELZEBLog* iLog);
 
   // The model body mirroring a modeller body, among the bodies under the
   // system (every system of the container without one); the one gathered

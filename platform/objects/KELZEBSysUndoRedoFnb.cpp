@@ -23,3 +23,22 @@ void KELZEBSysUndoRedoFnb::GetLoggedZEBObjects(KELListPtrKELZEBSystem& ioSystems
                                                KELListPtrKELZEBObject& ioObjects) {
   if (KELCurrentMemento()) KELCurrentMemento()->GetLoggedZEBObjects(ioSystems, ioEvents, ioObjects);
 }
+
+namespace {
+int& KELMementoOffCount() {
+  static int count = 0;
+  return count;
+}
+}  // namespace
+
+HRESULT KELZEBSysUndoRedoFnb::MementoDeactivation() {
+  ++KELMementoOffCount();
+  return S_OK;
+}
+
+HRESULT KELZEBSysUndoRedoFnb::MementoActivation() {
+  if (KELMementoOffCount() > 0) --KELMementoOffCount();
+  return S_OK;
+}
+
+bool KELZEBSysUndoRedoFnb::IsMementoActive() { return KELMementoOffCount() == 0; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KELRawCollint.h"
+#include "KELTypes.h"
 #include "ListPOfKELZEBObject.h"
 #include "ListPOfKELZEBSystem.h"
 
@@ -18,4 +19,11 @@ class KELZEBSysUndoRedoFnb {
   // The current record's entries, appended; nothing without one.
   static void GetLoggedZEBObjects(KELListPtrKELZEBSystem& ioSystems, KELRawCollint& ioEvents,
                                   KELListPtrKELZEBObject& ioObjects);
+
+  // Recording of the changes on and off; changes made while it is off are
+  // not undoable. Calls nest: recording is on again after as many
+  // activations as deactivations.
+  static HRESULT MementoDeactivation();
+  static HRESULT MementoActivation();
+  static bool IsMementoActive();
 };
