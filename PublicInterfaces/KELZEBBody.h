@@ -31,6 +31,8 @@ class KELZEBBody : public KELZEBGeoRep {
   KELZEBObject* CreateCopy(KELZEBCopy* iCopy) override;
   void IdenticalDataCopy(KELZEBObject* iOther) override;
   void UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) override;
+  void SwapUndoData(KELZEBObject* iOther) override;
+  void AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const override;
   bool Compare(KELZEBObject* iOther) override;
   // Header, atoms and ports; the modeller body and cells travel in the
   // stream's linked objects, in the order GetLinkedGeometry adds them.
@@ -51,6 +53,8 @@ class KELZEBBody : public KELZEBGeoRep {
   // Number of entries of the reverse-link table; -1 without table.
   int GetReverseLinkTableSize() const;
   void LocalDataCopy(KELZEBBody* iOther);
+  // The atoms changed hands: the reverse table is rebuilt on the next lookup.
+  void ForgetReverseTable();
 
   // Follows a modelling operation to its new modeller body (journal and log
   // may be null).

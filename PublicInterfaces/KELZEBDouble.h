@@ -19,6 +19,8 @@ class KELZEBDouble : public KELZEBVariable {
   // Undo and redo exchange the values, so that an undone edit of a
   // dimension restores it.
   void UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) override;
+  void SwapUndoData(KELZEBObject* iOther) override;
+  void AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const override;
   HRESULT UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
   HRESULT Stream(KELZEBSysStream* iStream) override;
   void GetLinkedGeometry(KELZEBSysStream*) override {}

@@ -31,6 +31,8 @@ class KELZEBGeometry : public KELZEBAtom {
   KELZEBAttribute* CreateAttribute(KELZEBAttributeType iType) override;
   KELZEBObject* CreateCopy(KELZEBCopy* iCopy) override;
   void IdenticalDataCopy(KELZEBObject* iOther) override;
+  void SwapUndoData(KELZEBObject* iOther) override;
+  void AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const override;
   bool Compare(KELZEBObject* iOther) override;
   // The header only: the modeller cell travels in the stream's linked
   // objects. UnStream takes the next one; E_FAIL (stream failed) when the

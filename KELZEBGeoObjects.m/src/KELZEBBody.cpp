@@ -656,3 +656,24 @@ HRESULT KELZEBBody::UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContain
   }
   return S_OK;
 }
+
+void KELZEBBody::SwapUndoData(KELZEBObject* iOther) {
+  KELZEBGeoRep::SwapUndoData(iOther);
+  if (!iOther || iOther == this || !iOther->IsA(ZEBBodyType)) return;
+  KELZEBBody* other = static_cast<KELZEBBody*>(iOther);
+  std::swap(_PYLBody, other->_PYLBody);
+  // The atoms' cells changed with the swap.
+  ForgetReverseTable();
+  other->ForgetReverseTable();
+}
+
+void KELZEBBody::ForgetReverseTable() {
+  delete _ReverseTable;
+  _ReverseTable = nullptr;
+  if (_ReverseLinks > 0) _ReverseLinks = -_ReverseLinks;
+}
+
+void KELZEBBody::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {
+  KELZEBGeoRep::AppendUndoSignature(ioWords);
+  ioWords.push_back(reinterpret_cast<std::uintptr_t>(_PYLBody));
+}

@@ -1,5 +1,6 @@
 #include "KELZEBDouble.h"
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -92,4 +93,18 @@ HRESULT KELZEBDouble::UnStream(KELZEBSysStream* iStream, KELZEBContainer* iConta
     out << "            KELZEBDouble::UnStream ended : " << "\n";
   }
   return S_OK;
+}
+
+void KELZEBDouble::SwapUndoData(KELZEBObject* iOther) {
+  KELZEBVariable::SwapUndoData(iOther);
+  if (iOther && iOther != this && iOther->IsA(ZEBDoubleType))
+    std::swap(_Value, static_cast<KELZEBDouble*>(iOther)->_Value);
+}
+
+void KELZEBDouble::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {
+  KELZEBVariable::AppendUndoSignature(ioWords);
+  std::uintptr_t bits = 0;
+  static_assert(sizeof(bits) >= sizeof(_Value));
+  std::memcpy(&bits, &_Value, sizeof(_Value));
+  ioWords.push_back(bits);
 }

@@ -242,3 +242,15 @@ HRESULT KELZEBGeometry::UnStream(KELZEBSysStream* iStream, KELZEBContainer*) {
   }
   return S_OK;
 }
+
+void KELZEBGeometry::SwapUndoData(KELZEBObject* iOther) {
+  KELZEBAtom::SwapUndoData(iOther);
+  // Each keeps the one use it holds: the uses travel with the pointers.
+  if (iOther && iOther != this && iOther->IsA(ZEBGeometryType))
+    std::swap(_PYLGeometry, static_cast<KELZEBGeometry*>(iOther)->_PYLGeometry);
+}
+
+void KELZEBGeometry::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {
+  KELZEBAtom::AppendUndoSignature(ioWords);
+  ioWords.push_back(reinterpret_cast<std::uintptr_t>(_PYLGeometry));
+}

@@ -66,6 +66,13 @@ class KELBody : public KELIPYLObject {
   // on it is a body of a model.
   void FirstUse() { _InModel = true; }
   bool IsInModel() const { return _InModel; }
+  // Told by undo and redo: 7 the body leaves the model, 8 it comes back.
+  void SetModelState(int iMode) {
+    if (iMode == KELBodyLeavesModel) _InModel = false;
+    else if (iMode == KELBodyEntersModel) _InModel = true;
+  }
+  static constexpr int KELBodyLeavesModel = 7;
+  static constexpr int KELBodyEntersModel = 8;
 
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
 

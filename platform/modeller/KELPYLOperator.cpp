@@ -29,4 +29,4 @@ int KELPYLOperator::RunOperator() { return RequireExtensible()->RunOperator(); }
 
 void KELPYLOperator::WriteOutput(KELPYLStream&) {}
 
-int KELPYLOperator::ValidateOutput(KELPYLStream&, KELPYLOutput&, int) { return 0; }
+int KELPYLOperator::ValidateOutput(KELPYLStream&, KELPYLOutput&, int) { return 1; }

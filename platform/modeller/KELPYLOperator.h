@@ -22,7 +22,8 @@ class KELPYLOperator {
   KELExtGeoOperator* GetExtensible() const { return _Extensible; }
 
   // Replay: whether the run can be recorded, its output record and its
-  // check against a record read back (0 when equal).
+  // check against a record read back (non-zero when it validates; the
+  // base has nothing to check).
   virtual bool IsRecordable() const { return false; }
   virtual void WriteOutput(KELPYLStream& ioStream);
   virtual int ValidateOutput(KELPYLStream& ioStream, KELPYLOutput& ioOutput, int iMode);

@@ -57,7 +57,7 @@ int KELTopOperator::Run() {
   return result;
 }
 
-int KELTopOperator::ValidateTopOutput(KELTopCheckJournal*, KELPYLOutput&) { return 0; }
+int KELTopOperator::ValidateTopOutput(KELTopCheckJournal*, KELPYLOutput&) { return 1; }
 
 void KELTopOperator::Dump(KELPYLOutput& ioOutput) {
   ioOutput << GetMetaObject()->ClassName() << " Result= " << (_Result ? _Result->GetPersistentTag() : 0) << "\n";

@@ -30,7 +30,7 @@ class KELTopOperator : public KELPYLOperator {
   KELBody* GetResult() const { return _Result; }
 
   int Run() override;
-  // Checks the result against a journal check; 0 when sound.
+  // Checks the result against a journal check; non-zero when sound.
   virtual int ValidateTopOutput(KELTopCheckJournal* iCheck, KELPYLOutput& ioOutput);
   virtual void Dump(KELPYLOutput& ioOutput);
 

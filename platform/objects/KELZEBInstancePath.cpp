@@ -1,5 +1,6 @@
 #include "KELZEBInstancePath.h"
 
+#include "KELMathAxis.h"
 #include "KELMathCircle.h"
 #include "KELMathDirection.h"
 #include "KELMathLine.h"
@@ -119,5 +120,37 @@ int KELZEBInstancePath::TransformInput(KELMathCircle& ioCircle, int iToReference
                                    ioCircle.GetRadius() * stretch, ioCircle.GetScale(), ioCircle.GetShift()) != S_OK)
     return KELInstancePathDegenerate;
   ioCircle = mapped;
+  return KELInstancePathTransformed;
+}
+
+int KELZEBInstancePath::TransformInput(double& ioLength, int iToReference) const {
+  KELMathTransformation mapping;
+  const int code = GetMapping(iToReference, mapping);
+  if (code != KELInstancePathTransformed) return code;
+  const KELMathVector unit(1.0, 0.0, 0.0);
+  ioLength *= (mapping * unit).GetNorm();
+  return KELInstancePathTransformed;
+}
+
+int KELZEBInstancePath::TransformInput(KELMathAxis& ioAxis, int iToReference) const {
+  KELMathTransformation mapping;
+  const int code = GetMapping(iToReference, mapping);
+  if (code != KELInstancePathTransformed) return code;
+  const KELMathVector first = mapping * KELMathVector(ioAxis.GetFirstDirection());
+  const KELMathVector second = mapping * KELMathVector(ioAxis.GetSecondDirection());
+  const KELMathVector third = mapping * KELMathVector(ioAxis.GetThirdDirection());
+  ioAxis.SetOrigin(mapping * ioAxis.GetOrigin());
+  ioAxis.SetDirections(first, second, third);
+  return KELInstancePathTransformed;
+}
+
+int KELZEBInstancePath::TransformInput(KELMathTransformation& ioTransformation, int iToReference) const {
+  KELMathTransformation mapping;
+  const int code = GetMapping(iToReference, mapping);
+  if (code != KELInstancePathTransformed) return code;
+  KELMathTransformation back;
+  if (mapping.ComputeInverse(back) != S_OK) return KELInstancePathSingular;
+  // Moving in the other frame: leave it, move as given, come back.
+  ioTransformation = mapping * ioTransformation * back;
   return KELInstancePathTransformed;
 }

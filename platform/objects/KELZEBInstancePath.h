@@ -12,6 +12,7 @@
 class KELMathCircle;
 class KELMathDirection;
 class KELMathLine;
+class KELMathAxis;
 class KELMathPlane;
 class KELMathPoint;
 class KELMathVector;
@@ -60,6 +61,12 @@ class KELZEBInstancePath : public KELZEBObject {
   int TransformInput(KELMathLine& ioLine, int iToReference) const;
   int TransformInput(KELMathPlane& ioPlane, int iToReference) const;
   int TransformInput(KELMathCircle& ioCircle, int iToReference) const;
+  // A length scales by the stretch of the mapping; an axis maps its origin
+  // and directions; a transformation given in one frame is conjugated into
+  // the other.
+  int TransformInput(double& ioLength, int iToReference) const;
+  int TransformInput(KELMathAxis& ioAxis, int iToReference) const;
+  int TransformInput(KELMathTransformation& ioTransformation, int iToReference) const;
 
  protected:
   explicit KELZEBInstancePath(KELZEBPSContainer* iPSContainer);

@@ -1,5 +1,8 @@
 #include "KELZEBLog.h"
 
+#include "KELZEBAtom.h"
+#include "KELZEBSystem.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -124,4 +127,17 @@ void KELZEBLog::AnalyzeEvent(int iEvent, int& oLeaves, int& oModified, int& oCom
   oLeaves = iEvent == ZEBUndoOfNew || iEvent == ZEBRedoOfReleased;
   oModified = iEvent == ZEBUndoOfModified || iEvent == ZEBRedoOfModified;
   oComesBack = iEvent == ZEBRedoOfNew || iEvent == ZEBUndoOfReleased;
+}
+
+void KELZEBLog::GetLoggedZEBObjects(KELListPtrKELZEBSystem& ioSystems, KELRawCollint& ioKinds,
+                                   KELListPtrKELZEBObject& ioObjects) const {
+  for (KELZEBObject* object : _Order) {
+    KELZEBSystem* system = nullptr;
+    if (object->IsA(ZEBSystemType)) system = static_cast<KELZEBSystem*>(object);
+    else if (object->IsA(ZEBAtomType)) system = static_cast<KELZEBAtom*>(object)->GetSystem();
+    const KELZEBLogKind kind = _Records.at(object)._Kind;
+    ioSystems.Append(system);
+    ioKinds.Append(kind == KELNew ? KELZEBLogNew : kind == KELModified ? KELZEBLogModified : KELZEBLogReleased);
+    ioObjects.Append(object);
+  }
 }

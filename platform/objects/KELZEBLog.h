@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "KELZEBObjectType.h"
+#include "KELRawCollint.h"
 #include "ListPOfKELZEBObject.h"
+#include "ListPOfKELZEBSystem.h"
 
 class KELZEBContainer;
 class KELZEBObject;
@@ -25,6 +27,11 @@ enum KELZEBLogEvent {
   ZEBUndoOfModified = 5,
   ZEBRedoOfModified = 6
 };
+
+// What happened to a logged object, as GetLoggedZEBObjects reports it.
+inline constexpr int KELZEBLogNew = 1;
+inline constexpr int KELZEBLogModified = 2;
+inline constexpr int KELZEBLogReleased = 3;
 
 class KELZEBLog {
  public:
@@ -60,6 +67,11 @@ class KELZEBLog {
   void GetNewObjects(KELListPtrKELZEBObject& ioList, KELZEBObjectType iType) const;
   void GetModifiedObjects(KELListPtrKELZEBObject& ioList, KELZEBObjectType iType) const;
   void GetReleasedObjects(KELListPtrKELZEBObject& ioList, KELZEBObjectType iType) const;
+  // Append, in logging order, each object with the system it stands for
+  // (itself for a system, its system for an atom, else null) and what it
+  // went through (KELZEBLogNew, KELZEBLogModified, KELZEBLogReleased).
+  void GetLoggedZEBObjects(KELListPtrKELZEBSystem& ioSystems, KELRawCollint& ioKinds,
+                           KELListPtrKELZEBObject& ioObjects) const;
 
   // First flag: the object leaves its container; second: its data change;
   // third: it comes back to the container. Unknown events set none.

@@ -223,3 +223,17 @@ void KELZEBObject::DetachAttribute(KELZEBAttribute* iAttribute) {
 void KELZEBObject::RemoveAllAttributes() {
   while (!_Attributes.empty()) delete _Attributes.back();
 }
+
+void KELZEBObject::SwapUndoData(KELZEBObject* iOther) {
+  if (!iOther || iOther == this) return;
+  std::swap(_Name, iOther->_Name);
+  std::swap(_Attributes, iOther->_Attributes);
+  for (KELZEBAttribute* attribute : _Attributes) attribute->SetOwner(this);
+  for (KELZEBAttribute* attribute : iOther->_Attributes) attribute->SetOwner(iOther);
+}
+
+void KELZEBObject::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {
+  ioWords.push_back(std::hash<std::string>{}(_Name));
+  ioWords.push_back(_Attributes.size());
+  for (const KELZEBAttribute* attribute : _Attributes) ioWords.push_back(reinterpret_cast<std::uintptr_t>(attribute));
+}

@@ -4,6 +4,7 @@
 // reference tagged with its own name. The object owns its attributes.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -77,6 +78,12 @@ class KELZEBObject : public KELBaseUnknown {
   // Exchanges data with the other object for undo or redo; the base swaps
   // the attributes.
   virtual void UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent);
+  // Undo records of the object layer: exchanges the object's own data with
+  // its image (name and attributes here; subclasses add theirs, never the
+  // atom loop or the container listing), and appends words that change
+  // whenever that data changes.
+  virtual void SwapUndoData(KELZEBObject* iOther);
+  virtual void AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const;
   // True for an object of the other's kind with the same tag.
   virtual bool Compare(KELZEBObject* iOther);
 

@@ -26,6 +26,9 @@ class KELZEBPSContainer : public KELZEBContainer {
   // The data containers of its references (not referenced for the caller).
   void GetAllContainers(std::vector<KELZEBContainer*>& oContainers) const;
   void CleanUp() override;
+  // Instances made from now on get names of their own.
+  void SetNamingForZEBInstances() { _NamingForInstances = true; }
+  bool IsNamingForZEBInstances() const { return _NamingForInstances; }
 
  protected:
   explicit KELZEBPSContainer(KELZEBReference* iReference);
@@ -33,4 +36,5 @@ class KELZEBPSContainer : public KELZEBContainer {
 
  private:
   KELZEBReference* _RootReference;  // one reference held
+  bool _NamingForInstances = false;
 };

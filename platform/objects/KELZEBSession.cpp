@@ -6,6 +6,7 @@
 #include "KELPYLnull.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
+#include "KELFnbSessionUndo.h"
 #include "KELZEBSysUndoRedoMemento.h"
 
 namespace {
@@ -77,6 +78,11 @@ bool KELZEBSession::IsZEBSessionOpen(const KELZEBObject* iObject) {
 
 void KELZEBSession::GetZEBMementoList(std::vector<KELZEBSysUndoRedoMemento*>& oMementos) const {
   oMementos.insert(oMementos.end(), _Mementos.begin(), _Mementos.end());
+  // The records the session undo keeps belong to the session as well.
+  std::vector<KELFnbUndoRedoMemento*> steps;
+  KELFnbSessionUndo::GetMementos(steps);
+  for (KELFnbUndoRedoMemento* step : steps)
+    if (auto* memento = dynamic_cast<KELZEBSysUndoRedoMemento*>(step)) oMementos.push_back(memento);
 }
 
 void KELZEBSession::AddZEBMemento(KELZEBSysUndoRedoMemento* iMemento) {

@@ -1,8 +1,11 @@
-// The undo bridge of the object layer to the object modeller: the record of
-// the step under way, whose logged objects the layer's checks walk. A
-// process-wide slot; it holds one reference on the current record.
+// The object layer's undo: it watches one registered container, records
+// what each action changed as an undo record on the session undo stack,
+// and takes the container back to an undo point. Process-wide state (the
+// registered container, its baseline, the current record, the undo point);
+// it holds one reference on the container and on the current record.
 #pragma once
 
+#include "KELIContainer.h"
 #include "KELRawCollint.h"
 #include "KELTypes.h"
 #include "ListPOfKELZEBObject.h"
@@ -12,7 +15,33 @@ class KELZEBSysUndoRedoMemento;
 
 class KELZEBSysUndoRedoFnb {
  public:
-  // The record of the step under way; null when there is none.
+  // Registers the container (null: none) and starts watching it: what
+  // changes from now on belongs to the current action. The action open on
+  // the previous container is ended first. 0.
+  static HRESULT Activate(KELIContainer* iContainer);
+  // Ends the current action, then forgets the container, its undo point and
+  // its current record. 0.
+  static HRESULT Deactivate();
+  static KELIContainer* GetActiveContainer();
+
+  // Closes the current action: what changed since it began becomes a record
+  // on the session undo stack (nothing when nothing changed) and the
+  // current record; a new action begins. 0 (also with no container).
+  static HRESULT EndAction();
+  // Drops the current action: what changed stays, but cannot be undone. 0.
+  static HRESULT ForgetAction();
+  // Ends the current action and marks the undo stack as it stands.
+  static HRESULT SetUndoPoint();
+  // Takes the container back to the undo point: the current action and
+  // every action recorded after the point are undone and dropped; the point
+  // stays. E_FAIL without a point or when an undo failed.
+  static HRESULT UndoAction();
+  // The host's undo and redo of the last action (the current one is ended
+  // first). E_FAIL when there is nothing to undo or redo.
+  static HRESULT Undo();
+  static HRESULT Redo();
+
+  // The record of the last ended action; null when there is none.
   static KELZEBSysUndoRedoMemento* GetCurrentMemento();
   // Takes a reference on the new record (null allowed), releases the old.
   static void SetCurrentMemento(KELZEBSysUndoRedoMemento* iMemento);
@@ -21,9 +50,13 @@ class KELZEBSysUndoRedoFnb {
                                   KELListPtrKELZEBObject& ioObjects);
 
   // Recording of the changes on and off; changes made while it is off are
-  // not undoable. Calls nest: recording is on again after as many
-  // activations as deactivations.
+  // not undoable (the current action is ended when it goes off and begins
+  // afresh when it comes back). Calls nest.
   static HRESULT MementoDeactivation();
   static HRESULT MementoActivation();
   static bool IsMementoActive();
+
+  // A record restored its container: the baseline of what it touched is
+  // taken again.
+  static void OnRestored(KELZEBSysUndoRedoMemento* iMemento);
 };

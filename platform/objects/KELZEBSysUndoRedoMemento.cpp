@@ -1,17 +1,61 @@
 #include "KELZEBSysUndoRedoMemento.h"
 
+#include <algorithm>
+
 #include "KELPYLnull.h"
+#include "KELZEBAtom.h"
+#include "KELZEBContainer.h"
+#include "KELZEBRelation.h"
+#include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSystem.h"
 
-KELZEBSysUndoRedoMemento* KELZEBSysUndoRedoMemento::Create() { return new KELZEBSysUndoRedoMemento(); }
+namespace {
+template <class T>
+void KELHoldAll(const std::vector<T*>& iObjects) {
+  for (T* object : iObjects) object->AddRef();
+}
+template <class T>
+void KELReleaseAll(std::vector<T*>& ioObjects) {
+  for (auto it = ioObjects.rbegin(); it != ioObjects.rend(); ++it) (*it)->Release();
+  ioObjects.clear();
+}
+// The atom loop of a system, in order.
+std::vector<KELZEBAtom*> KELAtomsOf(KELZEBSystem* iSystem) {
+  std::vector<KELZEBAtom*> atoms;
+  iSystem->GetAtoms(atoms);
+  return atoms;
+}
+}  // namespace
 
-KELZEBSysUndoRedoMemento::KELZEBSysUndoRedoMemento() = default;
+KELZEBSysUndoRedoMemento* KELZEBSysUndoRedoMemento::Create(KELZEBContainer* iContainer) {
+  return new KELZEBSysUndoRedoMemento(iContainer);
+}
+
+KELZEBSysUndoRedoMemento::KELZEBSysUndoRedoMemento(KELZEBContainer* iContainer)
+    : KELFnbUndoRedoMemento(0),
+      _Container(iContainer),
+      _HasSystemOrder(false),
+      _HasRelationOrder(false),
+      _Undone(false) {
+  if (_Container) _Container->AddRef();
+}
 
 KELZEBSysUndoRedoMemento::~KELZEBSysUndoRedoMemento() {
+  KELReleaseAll(_RelationsAfter);
+  KELReleaseAll(_RelationsBefore);
+  KELReleaseAll(_SystemsAfter);
+  KELReleaseAll(_SystemsBefore);
+  for (auto it = _Changes.rbegin(); it != _Changes.rend(); ++it) {
+    KELReleaseAll(it->_After);
+    KELReleaseAll(it->_Before);
+    it->_Image->Release();
+    it->_System->Release();
+  }
   for (auto it = _Entries.rbegin(); it != _Entries.rend(); ++it) {
     it->_Object->Release();
     if (it->_System) it->_System->Release();
   }
+  if (_Container) _Container->Release();
 }
 
 void KELZEBSysUndoRedoMemento::LogZEBObject(KELZEBSystem* iSystem, int iEvent, KELZEBObject* iObject) {
@@ -31,4 +75,99 @@ void KELZEBSysUndoRedoMemento::GetLoggedZEBObjects(KELListPtrKELZEBSystem& ioSys
     ioEvents.Append(entry._Event);
     ioObjects.Append(entry._Object);
   }
+}
+
+void KELZEBSysUndoRedoMemento::AddChangedSystem(KELZEBSystem* iSystem, KELZEBSystem* iImage,
+                                                const std::vector<KELZEBAtom*>& iBefore,
+                                                const std::vector<KELZEBAtom*>& iAfter) {
+  if (!iSystem || !iImage) {
+    KELPYLNULL();
+    return;
+  }
+  iSystem->AddRef();
+  iImage->AddRef();
+  KELHoldAll(iBefore);
+  KELHoldAll(iAfter);
+  _Changes.push_back({iSystem, iImage, iBefore, iAfter});
+}
+
+void KELZEBSysUndoRedoMemento::SetSystemOrder(const std::vector<KELZEBSystem*>& iBefore,
+                                              const std::vector<KELZEBSystem*>& iAfter) {
+  KELHoldAll(iBefore);
+  KELHoldAll(iAfter);
+  KELReleaseAll(_SystemsBefore);
+  KELReleaseAll(_SystemsAfter);
+  _SystemsBefore = iBefore;
+  _SystemsAfter = iAfter;
+  _HasSystemOrder = true;
+}
+
+void KELZEBSysUndoRedoMemento::SetRelationOrder(const std::vector<KELZEBRelation*>& iBefore,
+                                                const std::vector<KELZEBRelation*>& iAfter) {
+  KELHoldAll(iBefore);
+  KELHoldAll(iAfter);
+  KELReleaseAll(_RelationsBefore);
+  KELReleaseAll(_RelationsAfter);
+  _RelationsBefore = iBefore;
+  _RelationsAfter = iAfter;
+  _HasRelationOrder = true;
+}
+
+void KELZEBSysUndoRedoMemento::GetTouchedSystems(std::vector<KELZEBSystem*>& oSystems) const {
+  oSystems.clear();
+  auto add = [&](KELZEBSystem* iSystem) {
+    if (std::find(oSystems.begin(), oSystems.end(), iSystem) == oSystems.end()) oSystems.push_back(iSystem);
+  };
+  for (const KELZEBSystemChange& change : _Changes) add(change._System);
+  for (KELZEBSystem* system : _SystemsBefore) add(system);
+  for (KELZEBSystem* system : _SystemsAfter) add(system);
+}
+
+int KELZEBSysUndoRedoMemento::Swap(bool iToBefore) {
+  if (!_Container) return -1;
+  for (KELZEBSystemChange& change : _Changes) {
+    std::vector<KELZEBAtom*> imageAtoms = KELAtomsOf(change._Image);
+    // The image was made from the atoms before: one image atom each, in
+    // order. The swap is its own inverse, so undo and redo run it alike.
+    const size_t count = std::min(imageAtoms.size(), change._Before.size());
+    for (size_t i = 0; i < count; ++i) change._Before[i]->SwapUndoData(imageAtoms[i]);
+    change._System->SwapUndoData(change._Image);
+    change._System->RestoreAtomLoop(iToBefore ? change._Before : change._After);
+  }
+  if (_HasSystemOrder) {
+    const std::vector<KELZEBSystem*>& target = iToBefore ? _SystemsBefore : _SystemsAfter;
+    std::vector<KELZEBSystem*> current;
+    for (int i = 1; i <= _Container->GetNbSystems(); ++i) current.push_back(_Container->GetSystem(i));
+    KELHoldAll(current);
+    for (KELZEBSystem* system : current) _Container->RemoveSystem(system);
+    for (KELZEBSystem* system : target) _Container->AddSystem(system, 0);
+    KELReleaseAll(current);
+  }
+  if (_HasRelationOrder) {
+    const std::vector<KELZEBRelation*>& target = iToBefore ? _RelationsBefore : _RelationsAfter;
+    std::vector<KELZEBRelation*> current;
+    for (int i = 1; i <= _Container->GetNbRelations(); ++i) current.push_back(_Container->GetRelation(i));
+    KELHoldAll(current);
+    for (KELZEBRelation* relation : current) _Container->RemoveRelation(relation);
+    for (KELZEBRelation* relation : target) _Container->AddRelation(relation);
+    KELReleaseAll(current);
+  }
+  KELZEBSysUndoRedoFnb::OnRestored(this);
+  return 0;
+}
+
+int KELZEBSysUndoRedoMemento::Undo(KELFnbSessionUndoContext*, int& oErrorId) {
+  if (_Undone) return 0;
+  const int result = Swap(true);
+  if (result < 0) oErrorId = 3;
+  else _Undone = true;
+  return result;
+}
+
+int KELZEBSysUndoRedoMemento::Redo(KELFnbSessionUndoContext*, int& oErrorId) {
+  if (!_Undone) return 0;
+  const int result = Swap(false);
+  if (result < 0) oErrorId = 3;
+  else _Undone = false;
+  return result;
 }

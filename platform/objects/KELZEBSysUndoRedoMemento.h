@@ -1,22 +1,29 @@
-// An undo record of the object layer: the objects one step logged, each
-// with the system it belongs to and the event it went through. Reference
-// counted; the session that lists it holds one reference. Holds one
-// reference on each system and object it records.
+// An undo record of the object layer: what one action changed in a
+// container. It logs each system it touched with the event it went through
+// and the image that keeps the system's data of the other side, and it can
+// take the container back (Undo) and forth (Redo). Reference counted; the
+// session undo stack and the layer's current-record slot each hold one
+// reference. Holds one reference on each system, atom, image and relation
+// it records.
 #pragma once
 
 #include <vector>
 
-#include "KELBaseUnknown.h"
+#include "KELFnbUndoRedoMemento.h"
 #include "KELRawCollint.h"
 #include "ListPOfKELZEBObject.h"
 #include "ListPOfKELZEBSystem.h"
 
+class KELZEBAtom;
+class KELZEBContainer;
 class KELZEBObject;
+class KELZEBRelation;
 class KELZEBSystem;
 
-class KELZEBSysUndoRedoMemento : public KELBaseUnknown {
+class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
  public:
-  static KELZEBSysUndoRedoMemento* Create();
+  // An empty record; the container (null allowed) is the one it restores.
+  static KELZEBSysUndoRedoMemento* Create(KELZEBContainer* iContainer = nullptr);
 
   // Records an object (null refused after a soft assertion) with its system
   // (null allowed) and event (a KELZEBLogEvent).
@@ -26,8 +33,26 @@ class KELZEBSysUndoRedoMemento : public KELBaseUnknown {
                            KELListPtrKELZEBObject& ioObjects) const;
   int GetNbLoggedZEBObjects() const { return static_cast<int>(_Entries.size()); }
 
+  // What the action did, as its recorder found it. A changed system comes
+  // with the image made before the action (taken over: the record holds it
+  // now) and its atoms before and after.
+  void AddChangedSystem(KELZEBSystem* iSystem, KELZEBSystem* iImage, const std::vector<KELZEBAtom*>& iBefore,
+                        const std::vector<KELZEBAtom*>& iAfter);
+  // The container's systems (relations) before and after, when the action
+  // added or removed some.
+  void SetSystemOrder(const std::vector<KELZEBSystem*>& iBefore, const std::vector<KELZEBSystem*>& iAfter);
+  void SetRelationOrder(const std::vector<KELZEBRelation*>& iBefore, const std::vector<KELZEBRelation*>& iAfter);
+  bool IsEmpty() const { return _Changes.empty() && !_HasSystemOrder && !_HasRelationOrder; }
+  KELZEBContainer* GetContainer() const { return _Container; }
+  // Systems the record restores, each once.
+  void GetTouchedSystems(std::vector<KELZEBSystem*>& oSystems) const;
+  bool IsUndone() const { return _Undone; }
+
+  int Undo(KELFnbSessionUndoContext* iContext, int& oErrorId) override;
+  int Redo(KELFnbSessionUndoContext* iContext, int& oErrorId) override;
+
  protected:
-  KELZEBSysUndoRedoMemento();
+  explicit KELZEBSysUndoRedoMemento(KELZEBContainer* iContainer);
   ~KELZEBSysUndoRedoMemento() override;
 
  private:
@@ -36,5 +61,24 @@ class KELZEBSysUndoRedoMemento : public KELBaseUnknown {
     int _Event;
     KELZEBObject* _Object;   // one reference held
   };
+  struct KELZEBSystemChange {
+    KELZEBSystem* _System;              // one reference held
+    KELZEBSystem* _Image;               // one reference held; data of the other side
+    std::vector<KELZEBAtom*> _Before;   // one reference held on each
+    std::vector<KELZEBAtom*> _After;    // one reference held on each
+  };
+  // Exchanges every changed system's data with its image and sets the
+  // listings of the given side.
+  int Swap(bool iToBefore);
+
+  KELZEBContainer* _Container;                    // one reference held
   std::vector<KELZEBMementoEntry> _Entries;
+  std::vector<KELZEBSystemChange> _Changes;
+  bool _HasSystemOrder;
+  std::vector<KELZEBSystem*> _SystemsBefore;      // one reference held on each
+  std::vector<KELZEBSystem*> _SystemsAfter;       // one reference held on each
+  bool _HasRelationOrder;
+  std::vector<KELZEBRelation*> _RelationsBefore;  // one reference held on each
+  std::vector<KELZEBRelation*> _RelationsAfter;   // one reference held on each
+  bool _Undone;
 };

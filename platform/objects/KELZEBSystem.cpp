@@ -337,3 +337,37 @@ bool KELZEBSystem::Compare(KELZEBObject* iOther) {
   }
   return GetType() == iOther->GetType();
 }
+
+void KELZEBSystem::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {
+  KELZEBObject::AppendUndoSignature(ioWords);
+  ioWords.push_back(static_cast<std::uintptr_t>(_NbAtoms));
+  for (KELZEBAtom* atom = _FirstAtom; atom; atom = atom->_Next) {
+    ioWords.push_back(reinterpret_cast<std::uintptr_t>(atom));
+    atom->AppendUndoSignature(ioWords);
+  }
+  ioWords.push_back(_Ports.size());
+  for (KELZEBPort* port : _Ports) ioWords.push_back(reinterpret_cast<std::uintptr_t>(port));
+}
+
+void KELZEBSystem::GetAtoms(std::vector<KELZEBAtom*>& oAtoms) const {
+  oAtoms.clear();
+  oAtoms.reserve(static_cast<size_t>(_NbAtoms));
+  for (KELZEBAtom* atom = _FirstAtom; atom; atom = atom->_Next) oAtoms.push_back(atom);
+}
+
+void KELZEBSystem::RestoreAtomLoop(const std::vector<KELZEBAtom*>& iAtoms) {
+  std::vector<KELZEBAtom*> current;
+  GetAtoms(current);
+  if (current == iAtoms) return;
+  // Held across the rebuild: an atom that only the loop holds would die
+  // between leaving and coming back.
+  for (KELZEBAtom* atom : current) atom->AddRef();
+  for (KELZEBAtom* atom : iAtoms) atom->AddRef();
+  for (KELZEBAtom* atom : current) RemoveAtom(atom);
+  for (KELZEBAtom* atom : iAtoms) {
+    if (atom->_System && atom->_System != this) atom->_System->RemoveAtom(atom);
+    AddAtomW(atom, nullptr);
+  }
+  for (KELZEBAtom* atom : iAtoms) atom->Release();
+  for (KELZEBAtom* atom : current) atom->Release();
+}

@@ -79,6 +79,13 @@ class KELZEBSystem : public KELZEBObject {
   // With another system: the atom loops and ports are exchanged, then the
   // object's data.
   void UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) override;
+  // The object's words, then each atom and port with its own words.
+  void AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const override;
+  // Makes the atom loop hold exactly these atoms, in this order; atoms
+  // that leave give their reference back, atoms that come in take one.
+  void RestoreAtomLoop(const std::vector<KELZEBAtom*>& iAtoms);
+  // The atoms of the loop, in order.
+  void GetAtoms(std::vector<KELZEBAtom*>& oAtoms) const;
   // A system compares equal to another of the same type; subclasses add
   // their data.
   bool Compare(KELZEBObject* iOther) override;

@@ -1,0 +1,127 @@
+#include "KELZEBGeoUndoRedoMemento.h"
+
+#include "KELBody.h"
+#include "KELPYLOutput.h"
+#include "KELZEBAtom.h"
+#include "KELZEBBody.h"
+#include "KELZEBComponent.h"
+#include "KELZEBContainer.h"
+#include "KELZEBCopy.h"
+#include "KELZEBRelation.h"
+
+namespace {
+// Our tagged references name their holder: they are given back under the
+// name they were taken with.
+constexpr const char* KELTakenTag = "KELZEBGeoUndoRedoMemento::Set";
+constexpr int KELSwapFailed = 3;
+
+// The copy operator copies the relations between the copied atoms too; an
+// image stands outside the model, so they leave the container.
+void KELDropImageRelations(KELZEBBody* iImage, KELZEBContainer* iContainer) {
+  for (KELZEBAtom* atom = iImage->GetNextAtom(nullptr); atom; atom = iImage->GetNextAtom(atom))
+    for (int i = atom->GetNbRelations(); i >= 1; --i)
+      if (KELZEBRelation* relation = atom->GetRelation(i)) iContainer->RemoveRelation(relation);
+}
+}  // namespace
+
+int KELZEBGeoUndoRedoMementoFactory::CreateMemento(KELFnbUndoRedoMemento*& oMemento) {
+  oMemento = new KELZEBGeoUndoRedoMemento(GetAllFlags(), _Bodies);
+  return 0;
+}
+
+KELZEBGeoUndoRedoMemento::KELZEBGeoUndoRedoMemento(int iFlags, const KELListPtrKELZEBBody& iBodies)
+    : KELFnbUndoRedoMemento(iFlags), _Undone(false) {
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  out << "KELZEBGeoUndoRedoMemento::KELZEBGeoUndoRedoMemento Constructor " << static_cast<const void*>(this) << "\n";
+  for (int i = 1; i <= iBodies.Size(); ++i) {
+    KELZEBBody* body = iBodies[i];
+    if (!body) continue;
+    out << "KELZEBGeoUndoRedoMemento::SetMemento for Input ZEBBody Tag " << body->GetTag();
+    KELZEBContainer* container = body->GetContainer();
+    KELZEBBody* image = nullptr;
+    if (container) {
+      KELZEBCopy* copy = KELZEBCopy::Create(container, body);
+      if (copy && copy->Run() == S_OK) {
+        KELZEBSystem* result = copy->GetResultingSystem();
+        if (result && result->IsA(ZEBBodyType)) image = static_cast<KELZEBBody*>(result);
+      }
+      if (image) image->AddRef(KELTakenTag);
+      delete copy;
+    }
+    if (!image) {
+      out << "\n";
+      continue;
+    }
+    body->AddRef(KELTakenTag);
+    container->AddRef();
+    KELDropImageRelations(image, container);
+    if (KELZEBComponent* owner = image->GetOwnerComponent()) owner->RemoveSystem(image);
+    else container->RemoveSystem(image);
+    _InputBodies.Append(body);
+    _ImageBodies.Append(image);
+    out << " Image ZEBBody Tag " << image->GetTag() << "\n";
+  }
+}
+
+KELZEBGeoUndoRedoMemento::~KELZEBGeoUndoRedoMemento() {
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  out << "KELZEBGeoUndoRedoMemento::KELZEBGeoUndoRedoMemento Destructor " << static_cast<const void*>(this) << "\n";
+  for (int i = _InputBodies.Size(); i >= 1; --i) {
+    KELZEBBody* body = _InputBodies[i];
+    out << "KELZEBGeoUndoRedoMemento::ReleaseData for Input ZEBBody " << static_cast<const void*>(body) << " Tag "
+        << body->GetTag() << "\n";
+    body->Release(KELTakenTag);
+  }
+  for (int i = _ImageBodies.Size(); i >= 1; --i) {
+    KELZEBBody* image = _ImageBodies[i];
+    out << "KELZEBGeoUndoRedoMemento::ReleaseData Delete ZEBBody " << static_cast<const void*>(image) << " Tag "
+        << image->GetTag() << "\n";
+    KELZEBContainer* container = image->GetContainer();
+    image->Release(KELTakenTag);
+    if (container) container->Release();
+  }
+  _ImageBodies.RemoveAll(KELCollec::KeepAllocation);
+}
+
+int KELZEBGeoUndoRedoMemento::RestoreData() {
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  int result = 0;
+  for (int i = 1; i <= _InputBodies.Size() && i <= _ImageBodies.Size(); ++i) {
+    KELZEBBody* input = _InputBodies[i];
+    KELZEBBody* image = _ImageBodies[i];
+    if (!input || !image || image == input) continue;
+    KELBody* current = input->GetPYLBody();
+    KELBody* other = image->GetPYLBody();
+    out << "KELZEBGeoUndoRedoMemento::RestoreData Current ZEBBody Tag " << input->GetTag();
+    if (current) out << " Old PYLBody " << current->GetPersistentTag();
+    if (other) out << " New PYLBody " << other->GetPersistentTag();
+    out << "\n";
+    input->SetPYLBody(other, 0);
+    image->SetPYLBody(current, 0);
+    if (current != other) {
+      if (current) current->SetModelState(KELBody::KELBodyLeavesModel);
+      if (other) other->SetModelState(KELBody::KELBodyEntersModel);
+    }
+    const int swapped = input->SwapAtomLoops(image);
+    input->ForgetReverseTable();
+    image->ForgetReverseTable();
+    if (swapped < 0) result = swapped;
+  }
+  return result;
+}
+
+int KELZEBGeoUndoRedoMemento::Undo(KELFnbSessionUndoContext*, int& oErrorId) {
+  KELPYLOutput::GetOut() << "KELZEBGeoUndoRedoMemento::Undo " << static_cast<const void*>(this) << "\n";
+  _Undone = true;
+  const int result = RestoreData();
+  if (result < 0) oErrorId = KELSwapFailed;
+  return result;
+}
+
+int KELZEBGeoUndoRedoMemento::Redo(KELFnbSessionUndoContext*, int& oErrorId) {
+  KELPYLOutput::GetOut() << "KELZEBGeoUndoRedoMemento::Redo " << static_cast<const void*>(this) << "\n";
+  _Undone = false;
+  const int result = RestoreData();
+  if (result < 0) oErrorId = KELSwapFailed;
+  return result;
+}

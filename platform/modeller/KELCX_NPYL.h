@@ -1,0 +1,32 @@
+// The modeller's debug recorder: a file of modeller objects written for a
+// developer to look at a faulty body. GetDebug opens one; the caller deletes
+// it, which closes the file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class KELBody;
+class KELIPYLObject;
+class KELPYLStream;
+
+class KELCX_NPYL {
+ public:
+  // A recorder writing to the file named (iName, then iSecondName when not
+  // empty); null for an empty name or a file that cannot be made.
+  static KELCX_NPYL* GetDebug(const char* iName, const char* iSecondName, int iMode);
+  ~KELCX_NPYL();
+  KELCX_NPYL(const KELCX_NPYL&) = delete;
+  KELCX_NPYL& operator=(const KELCX_NPYL&) = delete;
+
+  // Writes the body (and the second geometry when given) under the label;
+  // the line dumper is the caller's and not used here. 0, or E_FAIL when
+  // nothing could be written.
+  int Save(KELBody* iBody, KELIPYLObject* iSecond, const char* iLabel, void* iLineDumper, int iMode);
+  const std::string& GetPath() const { return _Path; }
+
+ private:
+  KELCX_NPYL(std::string iPath, std::unique_ptr<KELPYLStream> iStream);
+  std::string _Path;
+  std::unique_ptr<KELPYLStream> _Stream;  // the open file
+};
