@@ -11,6 +11,7 @@ class KELPYLHashTableWithAssoc;
 class KELPYLJournalList;
 class KELZEBGeometry;
 class KELZEBLog;
+class KELMathTransformation;
 
 class KELZEBBody : public KELZEBGeoRep {
   KELDeclareClass
@@ -59,6 +60,10 @@ class KELZEBBody : public KELZEBGeoRep {
   // Follows a modelling operation to its new modeller body (journal and log
   // may be null).
   void Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLog* iLog);
+  // Composes a move into the texture of the body and of each of its atoms;
+  // nothing for the identity.
+  using KELZEBObject::UpdateTexturePosition;
+  void UpdateTexturePosition(KELMathTransformation& iTransformation);
 
  protected:
   explicit KELZEBBody(KELZEBGeoContainer* iContainer);

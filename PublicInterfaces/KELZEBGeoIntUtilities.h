@@ -4,7 +4,10 @@
 #pragma once
 
 #include "KELRawCollint.h"
+#include "KELTypes.h"
 #include "ListPOfKELCell.h"
+#include "ListPOfKELDomain.h"
+#include "ListPOfKELGeometry.h"
 #include "KELListValKELMathPoint.h"
 #include "ListPOfKELMathPoint.h"
 #include "ListPOfKELZEBBody.h"
@@ -13,7 +16,12 @@
 #include "ListPOfKELZEBRelation.h"
 
 class KELBody;
+class KELCell;
 class KELCone;
+class KELDomain;
+class KELMathTransformation;
+class KELPYLHashTableWithAssoc;
+class KELPYLJournalList;
 class KELCylinder;
 class KELEdge;
 class KELFace;
@@ -86,6 +94,60 @@ class KELZEBGeoIntUtilities {
   // image, owner and source marks.
   static void GetUpdateKeys(int& oStateKey, int& oStateSize, int& oImageKey, int& oImageSize, int& oOwnerKey,
                             int& oOwnerSize, int& oSourceKey, int& oSourceSize);
+
+  // ---- model update after modeller operations (KELZEBGeoIntUtilitiesUpdate.cpp) ----
+  // Brings the model in step with an operation that turned iOldBody into
+  // iNewBody: with ioBody set and iUpdate, ioBody follows iNewBody through
+  // the journal; without ioBody and with iUpdate, ioBody receives a new model
+  // body; then the old modeller body leaves its factory when unused. A null
+  // or empty new body for an existing model body raises a KELError and
+  // leaves the model as it was.
+  static void UpdateZEB(KELZEBGeoContainer* iContainer, KELZEBLog* iLog, KELPYLJournalList* iJournal,
+                        KELBody* iOldBody, KELBody* iNewBody, KELZEBBody*& ioBody, bool iUpdate);
+  // The update step of UpdateZEB alone; soft assertion for a null journal,
+  // model body or new body.
+  static void ReplaceBodyInZEBSystems(KELZEBGeoContainer* iContainer, KELZEBBody* iBody, KELBody* iNewBody,
+                                      KELPYLJournalList* iJournal, KELZEBLog* iLog);
+  // Appends to iOut the geometries that followed those of iIn through the
+  // journal (same dimension only), or that the log associates with a
+  // released one; each once.
+  static void UpdateGeometryList(KELZEBGeoContainer* iContainer, KELListPtrKELZEBBody* iBodies,
+                                 KELPYLJournalList* iJournal, KELListPtrKELZEBGeometry* iIn,
+                                 KELListPtrKELZEBGeometry* iOut, KELZEBLog* iLog);
+  // The model bodies of two modeller bodies fused into iResult become one,
+  // which then follows iResult. A null or empty result raises a KELError.
+  // Merges other into target with a nested advanced merge under a new log
+  // (returned, with the merge's journal; the caller owns both) and fills
+  // each out[i] with what the geometries of in[i] became. Nothing for the
+  // same body twice. On failure the log is deleted, both outputs stay null,
+  // the soft assertion is raised and E_FAIL answered.
+  static HRESULT MergeBodies(KELZEBGeoContainer* iContainer, KELTopData* iTopData, KELZEBLog*& oLog,
+                             KELPYLJournalList*& oJournal, KELZEBBody* iTarget, KELZEBBody* iOther, int iCount,
+                             KELListPtrKELZEBGeometry** iIn, KELListPtrKELZEBGeometry** oOut);
+  static void MergeAndUpdateZEBBodies(KELZEBGeoContainer* iContainer, KELBody* iFirst, KELBody* iSecond,
+                                      KELPYLJournalList* iJournal, KELBody* iResult, KELZEBLog* iLog);
+  // Whether the vertices and edge middles lie in the model box (-S..S on
+  // every axis at the distance tolerance); false for a null container.
+  static bool CheckOutOfScaleGeometry(KELZEBGeoContainer* iContainer, KELListPtrKELGeometry& iCells);
+  // The same on the geometries the log records as modified or new.
+  static bool CheckOutOfScaleGeometry(KELZEBGeoContainer* iContainer, KELZEBLog* iLog);
+  // Moves a copy of the body into the implicit factory (oResult, the
+  // caller's), reports each moved cell in ioJournal when given, and answers
+  // whether the moved vertices stay in the model box.
+  static bool UseTransfoManager(KELZEBGeoContainer* iContainer, KELMathTransformation& iTransformation,
+                                KELBody* iBody, KELBody*& oResult, KELPYLJournalList*& ioJournal, bool iFlag);
+  // Builds the domains of the body from the cells, each domain turned to
+  // agree with most of the given orientations. A KELError passes on.
+  static void ExportDomains(KELBody* iBody, KELListPtrKELCell& iCells, KELRawCollint* iOrientations,
+                            bool iOneOrientation);
+  // The one domain of the list holding the cell, with the cell's
+  // orientation in it; null and 2 when none or several hold it.
+  static KELDomain* GetDomain(KELCell* iCell, KELListPtrKELDomain& iDomains, int& oOrientation);
+  // Appends the edges of the face's loops of the location, with their
+  // orientations; oLoop gets the last such loop.
+  static void GetExtEdgesOffset(KELCell* iFace, KELListPtrKELCell& ioEdges, KELRawCollint& ioOrientations,
+                                KELDomain*& oLoop, short iLocation);
+  // ---- end of model update ----
 
   // ---- lookups, collections and deletion (KELZEBGeoIntUtilitiesLookup.cpp) ----
   // Every relation of the container, with those of a referencing component
@@ -243,6 +305,9 @@ class KELZEBGeoIntUtilities {
   // ---- end of neighbourhoods ----
 
  private:
+  // Each non-null cell with its orientation; null unless the lists have the
+  // same size, 1 or more. The caller deletes it.
+  static KELPYLHashTableWithAssoc* StoreOrientAttributes(KELListPtrKELCell& iCells, KELRawCollint& iOrientations);
   // Same radius, centre and plane (either sense) within the tolerances.
   static bool CompareCircles(KELMathCircle& iFirst, KELMathCircle& iSecond, double iDistanceTolerance,
                              double iAngleTolerance);

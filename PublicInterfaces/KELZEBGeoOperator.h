@@ -43,6 +43,7 @@ class KELZEBGeoOperator : public KELTopOperator {
   virtual int CheckOutput(KELPYLOutput& ioOutput);
   void WriteOutput(KELPYLStream& ioStream) override;
   int ValidateOutput(KELPYLStream& ioStream, KELPYLOutput& ioOutput, int iMode) override;
+  using KELPYLOperator::IsRecordable;
   virtual KELExtPYLReplay* IsRecordable(short& oFirst, short& oVersion);
 
   // ---- own slots ----

@@ -24,6 +24,7 @@ class KELTolerance;
 class KELZEBBody;
 class KELZEBGeoContainer;
 class KELZEBGeoOpDiag;
+class KELZEBGeoStream;
 class KELZEBGeoOperator;
 class KELZEBGeometry;
 class KELZEBInstancePath;
@@ -83,6 +84,10 @@ class KELZEBGeoOperatorExt : public KELExtTopOperator {
   // Runs a nested operator: S_OK for a result of 0, E_FAIL for another
   // result, a null operator or a KELError (consumed); other errors pass.
   static HRESULT RunNoThrow(KELZEBGeoOperator* iOperator);
+  // What a loader reads of that frame: the container (null when none was
+  // read) and the topological data. Writes the loader's trace line first.
+  static void ReadContainerAndTopData(KELPYLStream& ioStream, KELZEBGeoStream& ioGeoStream,
+                                      KELZEBGeoContainer*& oContainer, KELTopData& oTopData);
 
  protected:
   KELZEBGeoOperatorExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData);
@@ -130,6 +135,15 @@ class KELZEBGeoOperatorExt : public KELExtTopOperator {
   HRESULT TransformInput(KELMathPoint& ioValue);
   HRESULT TransformInput(KELMathTransformation& ioValue);
   HRESULT TransformInput(KELMathVector& ioValue);
+
+  // ---- replay records ----
+  // The frame every record of an operator on a geometric container begins
+  // with: the container, then the operator's topological data.
+  void WriteContainerAndTopData(KELPYLStream& ioStream, KELZEBGeoStream& ioGeoStream);
+  // Undo, then redo, of the object layer's last action, traced.
+  void ValidateUndoRedo(KELPYLOutput& ioOutput);
+  // The product structure as a working form beside the record.
+  bool SaveWorkingFormInTabryFile(KELPYLStream& ioStream, KELZEBPSContainer* iPSContainer, KELUnicodeString* iSuffix);
 
   // The container read back from a replay record.
   KELZEBGeoContainer* GetReadBackContainer() const { return _ReadBackContainer; }

@@ -40,6 +40,9 @@ class KELZEBGeometry : public KELZEBAtom {
   HRESULT Stream(KELZEBSysStream* iStream) override;
   HRESULT UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
   void GetLinkedGeometry(KELZEBSysStream* iStream) override;
+  // A texture carried here from another face follows it: through the copy's
+  // texture transformation when there is one, else re-placed on this face.
+  void UpdateTexturePosition(KELZEBObject* iOther, KELZEBAttribute* iAttribute, KELZEBCopy* iCopy) override;
 
   KELGeometry* GetPYLGeometry() const { return _PYLGeometry; }
   bool IsPYLGeometry() const { return _PYLGeometry != nullptr; }
@@ -66,6 +69,7 @@ class KELZEBGeometry : public KELZEBAtom {
  private:
   explicit KELZEBGeometry(KELZEBGeoContainer* iContainer);
   ~KELZEBGeometry() override;
+  void UpdateTexturePosition(KELGeometry* iOther, KELZEBAttribute* iAttribute, KELZEBCopy* iCopy);
 
   KELGeometry* _PYLGeometry;  // one use held while set
 };

@@ -22,6 +22,8 @@
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoStream.h"
 #include "KELZEBGeoUtilities.h"
+#include "KELZEBStreamArea.h"
+#include "KELZEBStreamUtilities.h"
 
 namespace {
 constexpr double kMB = 1e6;
@@ -217,6 +219,48 @@ void Fread(benchmark::State& state) {
   Finish(state, model);
 }
 
+// The saves of whole models: a model file (header and container stream), a
+// memory area of the same bytes, and the compound file holding it.
+void SaveModelFile(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  FileGuard file;
+  for (auto _ : state)
+    if (!KELZEBStreamUtilities::WriteZEBFile(model._Container, FilePath().c_str())) {
+      state.SkipWithError("model file not written");
+      break;
+    }
+  Finish(state, model);
+}
+
+void SaveArea(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  for (auto _ : state) {
+    KELZEBStreamArea* area = nullptr;
+    if (!KELZEBStreamUtilities::Stream(model._Container, area, nullptr, false, false)) {
+      state.SkipWithError("memory area not written");
+      break;
+    }
+    state.PauseTiming();
+    delete area;
+    state.ResumeTiming();
+  }
+  Finish(state, model);
+}
+
+void SaveCompound(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  FileGuard file;
+  for (auto _ : state)
+    if (!KELZEBStreamUtilities::SaveAsKEL3DShape(model._Container, FilePath().c_str())) {
+      state.SkipWithError("compound file not written");
+      break;
+    }
+  Finish(state, model);
+}
+
 #define KEL_STREAM_BENCH(name) \
   BENCHMARK(name)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2)
 KEL_STREAM_BENCH(Memcpy);
@@ -226,6 +270,9 @@ KEL_STREAM_BENCH(WriteMemory);
 KEL_STREAM_BENCH(ReadMemory);
 KEL_STREAM_BENCH(WriteFile);
 KEL_STREAM_BENCH(ReadFile);
+KEL_STREAM_BENCH(SaveModelFile);
+KEL_STREAM_BENCH(SaveArea);
+KEL_STREAM_BENCH(SaveCompound);
 
 // Real time per iteration (ms) by benchmark and size, for the table.
 std::map<std::string, std::map<int64_t, double>>& Times() {
@@ -255,22 +302,29 @@ int main(int argc, char** argv) {
   // Each container run against memcpy and against fwrite (writes) or
   // fread (reads) of the same bytes: MB/s (1 MB = 10^6 bytes) and time
   // ratio container / baseline.
+  // The saves also against the plain container stream they wrap.
   struct Row {
     const char* Name;
     const char* File;
+    const char* Plain;
   };
-  const Row rows[] = {{"WriteMemory", "Fwrite"}, {"ReadMemory", "Fread"},   {"WriteFile", "Fwrite"},
-                      {"ReadFile", "Fread"},     {"Memcpy", "Fwrite"},      {"Fwrite", "Fwrite"},
-                      {"Fread", "Fread"}};
-  std::printf("\n%-10s %-12s %-10s %-10s %-10s %-12s\n", "bytes", "run", "ms", "MB/s", "/memcpy", "/fwrite|fread");
+  const Row rows[] = {{"WriteMemory", "Fwrite", ""},           {"ReadMemory", "Fread", ""},
+                      {"WriteFile", "Fwrite", ""},             {"ReadFile", "Fread", ""},
+                      {"Memcpy", "Fwrite", ""},                {"Fwrite", "Fwrite", ""},
+                      {"Fread", "Fread", ""},                  {"SaveModelFile", "Fwrite", "WriteFile"},
+                      {"SaveArea", "Fwrite", "WriteMemory"},   {"SaveCompound", "Fwrite", "WriteFile"}};
+  std::printf("\n%-10s %-14s %-10s %-10s %-10s %-14s %-8s\n", "bytes", "run", "ms", "MB/s", "/memcpy", "/fwrite|fread",
+              "/plain");
   for (const auto& [size, copy] : Times()["Memcpy"]) {
     const double bytes = double(ModelOf(size)._Bytes.size());
     for (const Row& row : rows) {
       if (!Times()[row.Name].count(size)) continue;
       const double ms = Times()[row.Name][size];
       const double file = Times()[row.File].count(size) ? Times()[row.File][size] : 0.0;
-      std::printf("%-10.0f %-12s %-10.3f %-10.1f %-10.2f %-12.2f\n", bytes, row.Name, ms,
-                  ms > 0 ? bytes / kMB / (ms / 1000.0) : 0.0, copy > 0 ? ms / copy : 0.0, file > 0 ? ms / file : 0.0);
+      const double plain = (*row.Plain && Times()[row.Plain].count(size)) ? Times()[row.Plain][size] : 0.0;
+      std::printf("%-10.0f %-14s %-10.3f %-10.1f %-10.2f %-14.2f %-8.2f\n", bytes, row.Name, ms,
+                  ms > 0 ? bytes / kMB / (ms / 1000.0) : 0.0, copy > 0 ? ms / copy : 0.0, file > 0 ? ms / file : 0.0,
+                  plain > 0 ? ms / plain : 0.0);
     }
   }
   benchmark::Shutdown();

@@ -29,6 +29,7 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBSession.h"
+#include "kel_example_texture.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -185,6 +186,7 @@ int main() {
   ReportBody(*body);
   ReportFaces(*body);
   RoundTrip(*container);
+  if (KELExampleTexture(container, body) != 0) std::fprintf(stderr, "texture demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -7,6 +7,7 @@
 
 #include "KELBody.h"
 #include "KELCell.h"
+#include "KELFace.h"
 #include "KELFatal.h"
 #include "KELPYLHashTableWithAssoc.h"
 #include "KELPYLJournalList.h"
@@ -15,6 +16,7 @@
 #include "KELPYLnull.h"
 #include "KELZEBCopy.h"
 #include "KELZEBDelete.h"
+#include "KELZEBGeoCellTools.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoStream.h"
 #include "KELZEBStreamStatistics.h"
@@ -23,6 +25,7 @@
 #include "KELZEBGeometry.h"
 #include "KELZEBLog.h"
 #include "KELZEBModelAttributes.h"
+#include "KELZEBTransfoUV.h"
 #include "KELZEBSysUtilities.h"
 
 KELImplementClass(KELZEBBody, KELZEBGeoRep, "KELZEBGeoObjects")
@@ -545,8 +548,11 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     }
     if (image == cell) continue;
     if (modLog) modLog->LogModifiedObject(atom, nullptr, 0);
-    // Texture following of faces whose surface kind changed joins with the
-    // texture classes.
+    // A textured face whose surface kind changed gets its UV map refitted.
+    if (KELZEBTransfoUV::IsActivated() && atom->GetAttribute(ZEBTextureAttributeType) &&
+        cell->IsATypeOf(KELPYLTypeCode::Face) && image->IsATypeOf(KELPYLTypeCode::Face) &&
+        KELZEBGeoCellTools::GetCanonicity(cell) != KELZEBGeoCellTools::GetCanonicity(static_cast<KELGeometry*>(image)))
+      KELZEBTransfoUV().UpdateTransfoUV(atom, nullptr, static_cast<KELFace*>(image));
     atom->SetPYLGeometry(static_cast<KELGeometry*>(image), 0);
     KELZEBGeometry* other = marks.Get<KELZEBGeometry>(image, marks.OwnerKey());
     if (!other) {

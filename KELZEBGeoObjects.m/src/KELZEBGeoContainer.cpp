@@ -20,6 +20,7 @@
 #include "KELZEBGeometry.h"
 #include "KELZEBImage.h"
 #include "KELZEBSysStream.h"
+#include "KELZEBTextureRef.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUndoRedoMemento.h"
 #include "KELZEBGeoIntUtilities.h"
@@ -147,7 +148,7 @@ class KELZEBGeoImage final : public KELZEBImage {
 }  // namespace
 
 KELZEBAttrRef* KELZEBGeoContainer::CreateAttrRefFromType(unsigned int iType) {
-  // Texture references (2) join with the texture classes.
+  if (iType == ZEBTextureAttributeType) return new KELZEBTextureRef(this);
   if (iType == ZEBColorAttributeType) return new KELZEBGeoColorRef(this);
   if (iType == ZEBImageAttributeType) return new KELZEBGeoImage(this);
   return KELZEBContainer::CreateAttrRefFromType(iType);

@@ -21,6 +21,7 @@
 #include "KELIPYLObject.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBModelAttributes.h"
+#include "KELZEBTransfoUV.h"
 #include "KELZEBPort.h"
 #include "KELZEBRelation.h"
 
@@ -232,6 +233,9 @@ HRESULT KELZEBGeometry::UnStream(KELZEBSysStream* iStream, KELZEBContainer*) {
     return E_FAIL;
   }
   SetPYLGeometry(geometry, 0);
+  // The UV map of a textured face is not streamed: fit it on the face read.
+  if (KELFace* face = GetPYLFace(); face && GetAttribute(ZEBTextureAttributeType))
+    KELZEBTransfoUV().UpdateTransfoUV(this, nullptr, face);
   if (KELZEBSysUtilities::Is_ZEB_StreamDump_Activated()) {
     KELPYLOutput& out = KELPYLOutput::GetOut();
     out << "            KELZEBGeometry::UnStream begins : " << "\n";

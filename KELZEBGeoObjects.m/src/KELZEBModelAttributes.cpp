@@ -1,6 +1,7 @@
 #include "KELZEBModelAttributes.h"
 
 #include "KELZEBColor.h"
+#include "KELZEBTexture.h"
 
 namespace {
 // The object layer's colour, made here because its constructor is the
@@ -16,7 +17,9 @@ KELZEBAttribute* KELCreateModelAttribute(KELZEBObject* iOwner, KELZEBAttributeTy
   switch (iType) {
     case ZEBColorAttributeType:
       return new KELZEBBodyColor(iOwner);
-    // Textures join with the texture classes; until then none is made.
+    case ZEBTextureAttributeType:
+      // Without reference until one is set or read.
+      return new KELZEBTexture(iOwner, nullptr);
     default:
       return nullptr;
   }

@@ -93,15 +93,6 @@ HRESULT KELZEBGeoOperatorExt::GetGeoContainerFromWorkInstancePath() {
   return result;
 }
 
-KELExtPYLReplay* KELZEBGeoOperatorExt::IsRecordable(short& oFirst, short& oVersion) {
-  oFirst = 0;
-  oVersion = 0;
-  return nullptr;
-}
-
-void KELZEBGeoOperatorExt::WriteOutput(KELPYLStream&) {}
-bool KELZEBGeoOperatorExt::ValidateOutput(KELPYLStream&, KELPYLOutput&) { return false; }
-bool KELZEBGeoOperatorExt::ValidateOutputWithTabry(KELPYLStream&, KELPYLOutput&) { return false; }
 KELBody* KELZEBGeoOperatorExt::GetZEBTopOutput() { return KELExtTopOperator::GetResult(); }
 void KELZEBGeoOperatorExt::SetPYLReplaySession() { _ReplaySession = true; }
 bool KELZEBGeoOperatorExt::IsUndoRedoAllowed() const { return false; }

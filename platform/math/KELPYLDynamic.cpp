@@ -28,9 +28,9 @@ bool IsSymbolName(const char* iName) {
   }
   return true;
 }
-// The platform's libraries sit side by side: look next to this one first
-// (the loader's own search from a bare name may start from whichever object
-// called dlopen, which is not always this library).
+// The platform's libraries sit side by side: only the directory of this one
+// is trusted (a bare name would let the loader's search path, which the
+// environment can change, pick the file).
 std::string OwnDirectory() {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&KELPYLDynamic::Load), &info) || !info.dli_fname) return std::string();
@@ -47,7 +47,6 @@ void* KELPYLDynamic::Load(const KELPYLDynamicEntry& iEntry) {
   void* library = nullptr;
   const std::string here = OwnDirectory();
   if (!here.empty()) library = dlopen((here + "/" + file).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) return nullptr;
   dlerror();
   return dlsym(library, iEntry.EntryName);

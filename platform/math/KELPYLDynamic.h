@@ -5,7 +5,7 @@
 
 // What to load: a plain library name (no path, no extension: "KELZEBInterop"
 // is the file libKELZEBInterop.so, looked for next to the platform's
-// libraries, then on the loader's search path), the entry's symbol name, and
+// libraries and nowhere else), the entry's symbol name, and
 // a reserved field (0).
 struct KELPYLDynamicEntry {
   const char* LibraryName;

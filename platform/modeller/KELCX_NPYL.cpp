@@ -4,9 +4,19 @@
 #include "KELPYLStream.h"
 #include "KELTypes.h"
 
+namespace {
+std::string& KELRecordDirectory() {
+  static std::string directory;
+  return directory;
+}
+}  // namespace
+
+void KELCX_NPYL::SetRecordDirectory(const char* iDirectory) { KELRecordDirectory() = iDirectory ? iDirectory : ""; }
+const std::string& KELCX_NPYL::GetRecordDirectory() { return KELRecordDirectory(); }
+
 KELCX_NPYL* KELCX_NPYL::GetDebug(const char* iName, const char* iSecondName, int) {
-  if (!iName || !*iName) return nullptr;
-  std::string path = iName;
+  if (!iName || !*iName || KELRecordDirectory().empty()) return nullptr;
+  std::string path = KELRecordDirectory() + "/" + iName;
   if (iSecondName) path += iSecondName;
   auto stream = std::make_unique<KELPYLStream>(path.c_str(), KELPYLStreamWrite);
   if (stream->IsFailed()) return nullptr;
@@ -23,5 +33,16 @@ int KELCX_NPYL::Save(KELBody* iBody, KELIPYLObject* iSecond, const char* iLabel,
   KELIPYLObject* objects[2] = {iBody, iSecond};
   const unsigned int count = iSecond ? 2u : 1u;
   if (_Stream->WriteGeometryWz2(objects, count, iLabel ? iLabel : "", KELPYLGeometryVersion) != S_OK) return E_FAIL;
+  return _Stream->IsFailed() ? E_FAIL : S_OK;
+}
+
+int KELCX_NPYL::SaveObjects(const std::vector<KELIPYLObject*>& iObjects, int) {
+  std::vector<KELIPYLObject*> objects;
+  for (KELIPYLObject* object : iObjects)
+    if (object) objects.push_back(object);
+  if (objects.empty()) return E_FAIL;
+  if (_Stream->WriteGeometryWz2(objects.data(), static_cast<unsigned int>(objects.size()), "", KELPYLGeometryVersion) !=
+      S_OK)
+    return E_FAIL;
   return _Stream->IsFailed() ? E_FAIL : S_OK;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class KELBody;
 class KELIPYLObject;
@@ -13,8 +14,13 @@ class KELPYLStream;
 class KELCX_NPYL {
  public:
   // A recorder writing to the file named (iName, then iSecondName when not
-  // empty); null for an empty name or a file that cannot be made.
+  // empty) in the record directory; null while no record directory is set
+  // (debug records are off), for an empty name or a file that cannot be
+  // made.
   static KELCX_NPYL* GetDebug(const char* iName, const char* iSecondName, int iMode);
+  // Debug records go to this directory; null or empty switches them off.
+  static void SetRecordDirectory(const char* iDirectory);
+  static const std::string& GetRecordDirectory();
   ~KELCX_NPYL();
   KELCX_NPYL(const KELCX_NPYL&) = delete;
   KELCX_NPYL& operator=(const KELCX_NPYL&) = delete;
@@ -23,6 +29,8 @@ class KELCX_NPYL {
   // the line dumper is the caller's and not used here. 0, or E_FAIL when
   // nothing could be written.
   int Save(KELBody* iBody, KELIPYLObject* iSecond, const char* iLabel, void* iLineDumper, int iMode);
+  // Writes the objects (nulls skipped); 0, or E_FAIL.
+  int SaveObjects(const std::vector<KELIPYLObject*>& iObjects, int iMode);
   const std::string& GetPath() const { return _Path; }
 
  private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KELBody.h"
+#include "KELCX_NPYL.h"
 #include "KELError.h"
 #include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
@@ -510,7 +511,9 @@ TEST_F(ZEBGeoCheckupTest, BodyLinkCountIsComparedFromTheSecondRunAndFaultyBodies
   EXPECT_TRUE(plain->IsError());
   EXPECT_EQ(KELZEBGeoCheckup::GetNbSavedFiles(), saved) << "no model name, nothing saved";
   // A model name longer than any fixed buffer.
-  const std::string prefix = testing::TempDir() + "checkup_" + std::string(3000, 'x').substr(0, 200);
+  const std::string directory = testing::TempDir();
+  KELCX_NPYL::SetRecordDirectory(directory.c_str());
+  const std::string prefix = "checkup_" + std::string(200, 'x');
   std::unique_ptr<KELZEBGeoCheckup> named(KELZEBGeoCheckup::Create(_Container));
   named->SetPYLCheck();
   named->SetModelName(prefix.c_str());
@@ -518,7 +521,8 @@ TEST_F(ZEBGeoCheckupTest, BodyLinkCountIsComparedFromTheSecondRunAndFaultyBodies
   named->Run();
   EXPECT_TRUE(Contains(trace.Text(), " KELZEBGeoCheckup::RunBody detects Collisions for PYLBody "));
   ASSERT_EQ(KELZEBGeoCheckup::GetNbSavedFiles(), saved + 1);
-  const std::string file = prefix + std::to_string(saved + 1);
+  KELCX_NPYL::SetRecordDirectory(nullptr);
+  const std::string file = directory + "/" + prefix + std::to_string(saved + 1);
   FILE* written = std::fopen(file.c_str(), "rb");
   ASSERT_NE(written, nullptr);
   std::fclose(written);

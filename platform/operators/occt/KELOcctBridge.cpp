@@ -75,6 +75,15 @@ class ShapeWriter {
  public:
   ShapeWriter(const KELBody* iBody, KELOcctCellMap& oMap)
       : _Body(iBody), _Map(oMap), _Tolerance(KELOcctBridge::GetTolerance(iBody->GetFactory())) {}
+  ShapeWriter(const KELGeoFactory* iFactory, KELOcctCellMap& oMap)
+      : _Body(nullptr), _Map(oMap), _Tolerance(KELOcctBridge::GetTolerance(iFactory)) {}
+
+  // One cell with its boundary, outside any body.
+  TopoDS_Shape RunCell(const KELCell* iCell) {
+    TopoDS_Shape shape = Cell(iCell);
+    for (const KELEdge* edge : _Inexact) BRepLib::SameParameter(_Edges.at(edge).Shape, _Tolerance);
+    return shape;
+  }
 
   TopoDS_Shape Run() {
     std::vector<TopoDS_Shape> parts;
@@ -555,6 +564,15 @@ TopoDS_Shape KELOcctBridge::ToShape(const KELBody* iBody, KELOcctCellMap& oMap) 
   if (!iBody) BadInput("no body");
   try {
     return ShapeWriter(iBody, oMap).Run();
+  } catch (const Standard_Failure& failure) {
+    BadInput(failure.GetMessageString());
+  }
+}
+
+TopoDS_Shape KELOcctBridge::CellToShape(const KELCell* iCell, KELOcctCellMap& oMap) {
+  if (!iCell) BadInput("no cell");
+  try {
+    return ShapeWriter(iCell->GetFactory(), oMap).RunCell(iCell);
   } catch (const Standard_Failure& failure) {
     BadInput(failure.GetMessageString());
   }

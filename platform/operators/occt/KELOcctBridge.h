@@ -10,6 +10,7 @@
 #include "KELOcctCellMap.h"
 
 class KELBody;
+class KELCell;
 class KELEdge;
 class KELGeoFactory;
 class KELPYLJournalList;
@@ -22,6 +23,10 @@ class KELOcctBridge {
   // a shape (an edge without 3D curve or end vertex, a vertex without
   // point, a face without surface) raises KELTopOpInError.
   static TopoDS_Shape ToShape(const KELBody* iBody, KELOcctCellMap& oMap);
+
+  // One cell with its boundary as a shape (a vertex, an edge, a face or a
+  // solid), refused as ToShape refuses a body.
+  static TopoDS_Shape CellToShape(const KELCell* iCell, KELOcctCellMap& oMap);
 
   // A new, unfinished body of iFactory for the shape. A sub-shape that iOld
   // binds to a cell of iFactory is that cell, shared rather than copied.

@@ -1,0 +1,259 @@
+#include "KELZEBGeoCompare.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELCell.h"
+#include "KELEdge.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint.h"
+#include "KELPYLnull.h"
+#include "KELPoint.h"
+#include "KELVertex.h"
+#include "KELZEBBody.h"
+#include "KELZEBComponent.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
+
+namespace {
+// Cell dimensions of a modeller body: vertex, edge, face, volume.
+constexpr int KELCellDimensions = 4;
+
+// What places a cell: the points of the vertices it holds (a vertex holds
+// itself), gathered upwards from each vertex through the body's bound index.
+struct KELCellPlace {
+  KELCell* _Cell = nullptr;
+  std::vector<KELMathPoint> _Points;
+};
+
+bool KELVertexPoint(KELCell* iCell, KELMathPoint& oPoint) {
+  KELVertex* vertex = dynamic_cast<KELVertex*>(iCell);
+  KELPoint* point = vertex ? dynamic_cast<KELPoint*>(vertex->GetPoint()) : nullptr;
+  return point && point->GetMathPoint(oPoint);
+}
+
+std::vector<std::vector<KELCellPlace>> KELPlaces(KELBody* iBody) {
+  std::vector<std::vector<KELCellPlace>> places(KELCellDimensions);
+  std::vector<std::vector<KELCell*>> cells(KELCellDimensions);
+  for (int d = 0; d < KELCellDimensions; ++d) {
+    iBody->GetAllCells(d, cells[d]);
+    for (KELCell* cell : cells[d]) places[d].push_back(KELCellPlace{cell, {}});
+  }
+  auto find = [&](KELCell* iCell) -> KELCellPlace* {
+    for (auto& dimension : places)
+      for (KELCellPlace& place : dimension)
+        if (place._Cell == iCell) return &place;
+    return nullptr;
+  };
+  for (KELCellPlace& vertex : places[0]) {
+    KELMathPoint point;
+    if (!KELVertexPoint(vertex._Cell, point)) continue;
+    // Every cell above the vertex, each once.
+    std::vector<KELCell*> reached{vertex._Cell};
+    for (size_t i = 0; i < reached.size(); ++i) {
+      std::vector<KELCell*> above;
+      iBody->GetBoundCells(reached[i], above);
+      for (KELCell* cell : above)
+        if (std::find(reached.begin(), reached.end(), cell) == reached.end()) reached.push_back(cell);
+    }
+    for (KELCell* cell : reached)
+      if (KELCellPlace* place = find(cell)) place->_Points.push_back(point);
+  }
+  return places;
+}
+
+// Every point of one list matches a distinct point of the other.
+bool KELSamePoints(const std::vector<KELMathPoint>& iFirst, const std::vector<KELMathPoint>& iSecond,
+                   double iTolerance) {
+  if (iFirst.size() != iSecond.size()) return false;
+  std::vector<bool> used(iSecond.size(), false);
+  for (const KELMathPoint& point : iFirst) {
+    bool found = false;
+    for (size_t j = 0; j < iSecond.size() && !found; ++j)
+      if (!used[j] && point.DistanceTo(iSecond[j]) <= iTolerance) found = used[j] = true;
+    if (!found) return false;
+  }
+  return true;
+}
+
+// The mapping of the first body's cells onto the second's, dimension by
+// dimension: 0 when every cell has its own image at the tolerance.
+int KELMapBodies(KELBody* iFirst, KELBody* iSecond, double iTolerance) {
+  const auto first = KELPlaces(iFirst);
+  const auto second = KELPlaces(iSecond);
+  for (int d = 0; d < KELCellDimensions; ++d) {
+    std::vector<bool> used(second[d].size(), false);
+    for (const KELCellPlace& place : first[d]) {
+      bool found = false;
+      for (size_t j = 0; j < second[d].size() && !found; ++j)
+        if (!used[j] && KELSamePoints(place._Points, second[d][j]._Points, iTolerance)) found = used[j] = true;
+      if (!found) return d + 1;
+    }
+  }
+  return 0;
+}
+// A container's systems by position, null positions skipped.
+KELListPtrKELZEBSystem KELSystemsOf(const KELZEBContainer* iContainer) {
+  KELListPtrKELZEBSystem systems;
+  for (int i = 1; i <= iContainer->GetNbSystems(); ++i)
+    if (KELZEBSystem* system = iContainer->GetSystem(i)) systems.Append(system);
+  return systems;
+}
+}  // namespace
+
+KELZEBGeoCompare* KELZEBGeoCompare::Create(KELZEBGeoContainer* iFirst, KELZEBGeoContainer* iSecond) {
+  KELZEBGeoCompare* compare = new (std::nothrow) KELZEBGeoCompare();
+  if (compare) {
+    compare->_FirstGeoContainer = iFirst;
+    compare->_SecondGeoContainer = iSecond;
+  }
+  return compare;
+}
+
+KELZEBGeoCompare* KELZEBGeoCompare::Create(KELZEBPSContainer* iFirst, KELZEBPSContainer* iSecond) {
+  KELZEBGeoCompare* compare = new (std::nothrow) KELZEBGeoCompare();
+  if (compare) {
+    compare->_FirstPSContainer = iFirst;
+    compare->_SecondPSContainer = iSecond;
+  }
+  return compare;
+}
+
+KELZEBGeoCompare::~KELZEBGeoCompare() {
+  _FirstGeoContainer = _SecondGeoContainer = nullptr;
+  _FirstPSContainer = _SecondPSContainer = nullptr;
+}
+
+unsigned char KELZEBGeoCompare::Run() {
+  if (_FirstGeoContainer && _SecondGeoContainer) return RunZEBGeoContainerComparison();
+  return RunPSContainerComparison();
+}
+
+unsigned char KELZEBGeoCompare::RunZEBGeoContainerComparison() {
+  return CompareGeoContainers(_FirstGeoContainer, _SecondGeoContainer);
+}
+
+unsigned char KELZEBGeoCompare::RunPSContainerComparison() {
+  if (!_FirstPSContainer || !_SecondPSContainer) {
+    KELPYLNULL();
+    return 0;
+  }
+  if (_FirstPSContainer == _SecondPSContainer) return 1;
+  return CompareReferences(_FirstPSContainer->GetRootReference(), _SecondPSContainer->GetRootReference());
+}
+
+unsigned char KELZEBGeoCompare::CompareGeoContainers(KELZEBGeoContainer* iFirst, KELZEBGeoContainer* iSecond) {
+  if (!iFirst || !iSecond) {
+    KELPYLNULL();
+    return 0;
+  }
+  if (iFirst == iSecond) return 1;
+  if (iFirst->GetNbSystems() != iSecond->GetNbSystems()) return 0;
+  return CompareSystemLists(KELSystemsOf(iFirst), KELSystemsOf(iSecond));
+}
+
+unsigned char KELZEBGeoCompare::CompareSystemLists(const KELListPtrKELZEBSystem& iFirst,
+                                                   const KELListPtrKELZEBSystem& iSecond) {
+  if (iFirst.Size() != iSecond.Size()) return 0;
+  KELListPtrKELZEBSystem second(iSecond);
+  // Pairing by tag: the matching system of the second list moves to i.
+  for (int i = 1; i <= iFirst.Size(); ++i) {
+    if (!iFirst[i]) {
+      KELPYLNULL();
+      return 0;
+    }
+    int found = 0;
+    for (int j = i; j <= second.Size() && !found; ++j) {
+      if (!second[j]) {
+        KELPYLNULL();
+        return 0;
+      }
+      if (second[j]->GetTag() == iFirst[i]->GetTag()) found = j;
+    }
+    if (!found) return 0;
+    if (found != i) second.Swap(i, found);
+  }
+  for (int i = 1; i <= iFirst.Size(); ++i) {
+    KELZEBSystem* mine = iFirst[i];
+    KELZEBSystem* theirs = second[i];
+    unsigned char same = 0;
+    if (mine->IsA(ZEBComponentType) && theirs->IsA(ZEBComponentType))
+      same = CompareComponents(static_cast<KELZEBComponent*>(mine), static_cast<KELZEBComponent*>(theirs));
+    else if (mine->IsA(ZEBBodyType) && theirs->IsA(ZEBBodyType))
+      same = CompareBodies(static_cast<KELZEBBody*>(mine), static_cast<KELZEBBody*>(theirs));
+    if (!same) return 0;
+  }
+  return 1;
+}
+
+unsigned char KELZEBGeoCompare::CompareComponents(KELZEBComponent* iFirst, KELZEBComponent* iSecond) {
+  if (!iFirst || !iSecond) {
+    KELPYLNULL();
+    return 0;
+  }
+  if (iFirst == iSecond) return 1;
+  if (iFirst->GetNbSystems() != iSecond->GetNbSystems() || iFirst->GetNbRelations() != iSecond->GetNbRelations())
+    return 0;
+  KELListPtrKELZEBSystem first;
+  KELListPtrKELZEBSystem second;
+  for (int i = 1; i <= iFirst->GetNbSystems(); ++i) first.Append(iFirst->GetSystem(i));
+  for (int i = 1; i <= iSecond->GetNbSystems(); ++i) second.Append(iSecond->GetSystem(i));
+  return CompareSystemLists(first, second);
+}
+
+unsigned char KELZEBGeoCompare::CompareReferences(KELZEBReference* iFirst, KELZEBReference* iSecond) {
+  if (!iFirst || !iSecond) {
+    KELPYLNULL();
+    return 0;
+  }
+  // This object layer lists no systems or instances under a reference: the
+  // references compare by their data containers.
+  KELZEBContainer* first = iFirst->GetDataContainer();
+  KELZEBContainer* second = iSecond->GetDataContainer();
+  if (!first || !second) {
+    KELPYLNULL();
+    return 0;
+  }
+  if (first == second) return 1;
+  if (first->GetNbSystems() != second->GetNbSystems()) return 0;
+  return CompareSystemLists(KELSystemsOf(first), KELSystemsOf(second));
+}
+
+unsigned char KELZEBGeoCompare::CompareSystems(KELZEBSystem* iFirst, KELZEBSystem* iSecond) {
+  if (!iFirst || !iSecond) {
+    KELPYLNULL();
+    return 0;
+  }
+  if (iFirst == iSecond) return 1;
+  return iFirst->GetNbAtoms() == iSecond->GetNbAtoms() && iFirst->GetNbPorts() == iSecond->GetNbPorts();
+}
+
+unsigned char KELZEBGeoCompare::CompareBodies(KELZEBBody* iFirst, KELZEBBody* iSecond) {
+  if (!iFirst || !iSecond) {
+    KELPYLNULL();
+    return 0;
+  }
+  if (iFirst == iSecond) return 1;
+  if (!CompareSystems(iFirst, iSecond)) return 0;
+  return ComparePYLBodies(iFirst->GetPYLBody(), iSecond->GetPYLBody());
+}
+
+unsigned char KELZEBGeoCompare::ComparePYLBodies(KELBody* iFirst, KELBody* iSecond) {
+  if (!iFirst || !iSecond) {
+    KELPYLNULL();
+    return 0;
+  }
+  // Two model bodies on one modeller body are not two equal models.
+  if (iFirst == iSecond) return 0;
+  const int cells = iFirst->GetNbCells(-1);
+  if (iSecond->GetNbCells(-1) == 0 || cells != iSecond->GetNbCells(-1)) return cells == iSecond->GetNbCells(-1);
+  KELGeoFactory* factory = iFirst->GetFactory();
+  if (!factory) {
+    KELPYLNULL();
+    return 0;
+  }
+  return KELMapBodies(iFirst, iSecond, factory->GetResolution(0)) == 0;
+}

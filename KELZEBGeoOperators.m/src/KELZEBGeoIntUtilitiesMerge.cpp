@@ -1,0 +1,66 @@
+#include <memory>
+
+#include "KELPYLJournalList.h"
+#include "KELPYLnull.h"
+#include "KELTopData.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoMerge.h"
+#include "KELZEBGeoOperatorExt.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBLog.h"
+
+namespace {
+constexpr const char* KELMergeBodiesTag = "KELZEBGeoIntUtilities::MergeBodies";
+}
+
+HRESULT KELZEBGeoIntUtilities::MergeBodies(KELZEBGeoContainer* iContainer, KELTopData* iTopData, KELZEBLog*& oLog,
+                                           KELPYLJournalList*& oJournal, KELZEBBody* iTarget, KELZEBBody* iOther,
+                                           int iCount, KELListPtrKELZEBGeometry** iIn,
+                                           KELListPtrKELZEBGeometry** oOut) {
+  oLog = nullptr;
+  oJournal = nullptr;
+  if (!iContainer || !iTopData || !iTarget || !iOther) return KELPYLNULL(), E_FAIL;
+  if (iTarget == iOther) return S_OK;
+  for (int i = 0; i < iCount; ++i)
+    if (!iIn || !oOut || !iIn[i] != !oOut[i]) return KELPYLNULL(), E_FAIL;
+  // The old geometries stay alive through the merge, whatever it releases.
+  for (int i = 0; i < iCount; ++i)
+    if (iIn[i])
+      for (int k = 1; k <= iIn[i]->Size(); ++k)
+        if ((*iIn[i])[k]) (*iIn[i])[k]->AddRef(KELMergeBodiesTag);
+  HRESULT result = E_FAIL;
+  KELZEBLog* log = KELZEBLog::Create(nullptr);
+  KELTopData topData;
+  topData = *iTopData;
+  std::unique_ptr<KELZEBGeoAdvancedMerge> merge(KELZEBGeoAdvancedMerge::Create(iContainer, &topData));
+  if (merge) {
+    merge->Set(iTarget, iOther);
+    merge->SetBooleanType(KELZEBGeoMerge::CompatibleBoolean);
+    merge->SetLog(log);
+    if (KELZEBGeoOperatorExt::RunNoThrow(merge.get()) == S_OK) {
+      oJournal = merge->GetJournalList(true);
+      KELListPtrKELZEBBody bodies;
+      bodies.Append(iTarget);
+      for (int i = 0; i < iCount; ++i) {
+        if (!iIn[i]) continue;
+        oOut[i]->RemoveAll(KELCollec::KeepAllocation);
+        UpdateGeometryList(iContainer, &bodies, oJournal, iIn[i], oOut[i], log);
+      }
+      result = oJournal ? S_OK : E_FAIL;
+    }
+  }
+  merge.reset();
+  for (int i = 0; i < iCount; ++i)
+    if (iIn[i])
+      for (int k = iIn[i]->Size(); k >= 1; --k)
+        if ((*iIn[i])[k]) (*iIn[i])[k]->Release(KELMergeBodiesTag);
+  if (result != S_OK) {
+    delete log;
+    delete oJournal;
+    oJournal = nullptr;
+    return KELPYLNULL(), E_FAIL;
+  }
+  oLog = log;
+  return S_OK;
+}

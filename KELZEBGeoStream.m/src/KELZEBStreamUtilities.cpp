@@ -1,0 +1,303 @@
+// Model files, memory areas, replay-record containers and insertion. A model
+// file is the stream header of the labelled binary stream framing the
+// container stream.
+#include "KELZEBStreamUtilities.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELError.h"
+#include "KELIPYLObject.h"
+#include "KELPYLOutput.h"
+#include "KELPYLStream.h"
+#include "KELPYLTypeCode.h"
+#include "KELPYLnull.h"
+#include "KELTimes.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBReference.h"
+#include "KELZEBSession.h"
+#include "KELZEBStreamArea.h"
+#include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUtilities.h"
+
+namespace {
+// The stream header's mode argument.
+constexpr int KELHeaderMode = 1;
+// Label of the modeller block that carries an inserted body.
+const char* const KELInsertBlockLabel = "InsertedBody";
+
+bool KELDump() { return KELZEBSysUtilities::Is_ZEB_StreamDump_Activated(); }
+
+// Undo recording off for the life of the guard.
+class KELMementoOff {
+ public:
+  KELMementoOff() { KELZEBSysUndoRedoFnb::MementoDeactivation(); }
+  ~KELMementoOff() { KELZEBSysUndoRedoFnb::MementoActivation(); }
+  KELMementoOff(const KELMementoOff&) = delete;
+  KELMementoOff& operator=(const KELMementoOff&) = delete;
+};
+
+// Takes back a container that a failed read made: from the reference
+// when it holds it, else the creation reference.
+void KELDiscard(KELZEBGeoContainer*& ioContainer, KELZEBReference* iReference) {
+  if (!ioContainer) return;
+  if (iReference && iReference->GetDataContainer() == ioContainer) {
+    iReference->SetDataContainer(nullptr);
+  } else {
+    const ULONG left = ioContainer->Release();
+    if (left != 0)
+      KELPYLOutput::GetOut() << " KELZEBStreamUtilities::UnStream() fails to delete the _ZEBGeoContainer "
+                             << " m_cref== " << left << "\n";
+  }
+  ioContainer = nullptr;
+}
+
+// The body copied into the target's factory through a modeller object
+// block, as a new model body of the target.
+bool KELInsertBody(KELZEBGeoContainer* iTarget, KELZEBBody* iBody) {
+  KELBody* source = iBody->GetPYLBody();
+  if (!source || !iTarget->GetGeoFactory()) return false;
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELIPYLObject* object = source;
+  if (FAILED(out.WriteGeometryWz2(&object, 1, KELInsertBlockLabel, KELPYLGeometryVersion))) return false;
+  const KELMathStreamImpl* bytes = out.GetImpl();
+  KELPYLStream in(bytes->GetData(), bytes->GetLength());
+  in.SetFactory(iTarget->GetGeoFactory());
+  KELIPYLObject* read = nullptr;
+  if (FAILED(in.ReadGeometryWz2(&read, 1, KELInsertBlockLabel)) || !read ||
+      !read->IsATypeOf(KELPYLTypeCode::Body))
+    return false;
+  return KELZEBGeoUtilities::CreateZEBBody(iTarget, static_cast<KELBody*>(read), nullptr, nullptr, nullptr) != nullptr;
+}
+}  // namespace
+
+// ---- replay records ----
+
+bool KELZEBStreamUtilities::KELStreamZEBContainer(KELZEBGeoContainer*& ioContainer, KELZEBGeoStream* iStream) {
+  if (!iStream) return false;
+  if (KELDump()) KELPYLOutput::GetOut() << "\n" << "KELStreamZEBContainer : New Stream  begins" << "\n";
+  // Replay records never carry application data.
+  if (ioContainer) ioContainer->Stream(iStream, 1);
+  if (KELDump()) KELPYLOutput::GetOut() << "KELStreamZEBContainer : New Stream  ends with OK" << "\n" << "\n";
+  return false;
+}
+
+bool KELZEBStreamUtilities::KELLoadZEBContainer(KELZEBGeoContainer*& ioContainer, KELZEBGeoStream* iStream,
+                                                KELZEBReference* iReference) {
+  KELMementoOff undoOff;
+  if (!iStream) return false;
+  if (KELDump()) {
+    KELResetTimes();
+    KELPYLOutput::GetOut() << "\n" << "KELLoadZEBContainer : New Unstream  begins" << "\n";
+  }
+  bool made = false;
+  if (KELZEBGeoContainer* known = iStream->GetZEBGeoContainer()) {
+    known->CleanUp();
+    ioContainer = known;
+  } else {
+    made = true;
+    // The current session, when there is one, is the container's; this
+    // layer's sessions are the host's and are not handed to the stream.
+    KELZEBSession::InitZEBSession(nullptr, 0);
+    ioContainer = KELZEBGeoContainer::CreateContainer(nullptr, nullptr);
+  }
+  if (ioContainer) {
+    ioContainer->UnStream(iStream, iReference != nullptr, 0);
+    if (iReference) {
+      iReference->SetDataContainer(ioContainer);
+      if (made) ioContainer->Release();
+    }
+    iStream->SetContainer(ioContainer);
+    // The modeller stream keeps the factory alive as long as it lives.
+    if (iStream->GetGeoStream() && ioContainer->GetGeoFactory())
+      iStream->GetGeoStream()->SetFactory(ioContainer->GetGeoFactory());
+  }
+  if (KELDump())
+    KELPYLOutput::GetOut() << "KELLoadZEBContainer : New Unstream  ends with OK" << "\n"
+                           << "KELLoadZEBContainer : CPU = " << KELGetTimes() << "\n" << "\n";
+  return false;
+}
+
+// ---- model files ----
+
+bool KELZEBStreamUtilities::WriteZEBFile(KELZEBGeoContainer* iContainer, KELPYLStream* iStream,
+                                         KELZEBStreamStatistics* iStatistics, bool iExportMode,
+                                         bool iNoApplicationData) {
+  if (!iContainer || !iStream || iStream->IsFailed()) return false;
+  int64_t position = 0;
+  short version = 0;
+  iStream->OpenWriteStreamHeader(position, version, KELHeaderMode);
+  {
+    KELZEBGeoStream stream(iStream);
+    if (iStatistics) stream.SetStatisticsOn(iStatistics);
+    if (iExportMode) stream.SetExportModeOn();
+    iContainer->Stream(&stream, iNoApplicationData ? 1 : 0);
+  }
+  iStream->CloseWriteStreamHeader(position, version);
+  return !iStream->IsFailed();
+}
+
+bool KELZEBStreamUtilities::WriteZEBFile(KELZEBGeoContainer* iContainer, const char* iPath) {
+  if (!iContainer || !iPath) return false;
+  KELPYLStream file(iPath, KELPYLStreamWrite, 0);
+  // A file that cannot be opened or written is no saved model.
+  return WriteZEBFile(iContainer, &file, nullptr, false, false);
+}
+
+bool KELZEBStreamUtilities::Save(KELZEBGeoContainer* iContainer, const char* iPath) {
+  return WriteZEBFile(iContainer, iPath);
+}
+
+bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, const char* iPath,
+                                        KELZEBReference* iReference, bool iFlag) {
+  if (!iPath) return false;
+  KELPYLStream file(iPath, KELPYLStreamRead, 0);
+  return ReadZEBFile(ioContainer, &file, iReference, iFlag);
+}
+
+bool KELZEBStreamUtilities::Open(KELZEBGeoContainer*& ioContainer, const char* iPath, bool iFlag) {
+  return ReadZEBFile(ioContainer, iPath, nullptr, iFlag);
+}
+
+bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, KELPYLStream* iStream,
+                                        KELZEBReference* iReference, bool iFlag) {
+  int64_t position = 0;
+  short version = 0;
+  bool usable = iStream && !iStream->IsFailed();
+  if (usable) {
+    KELTry { iStream->OpenReadStreamHeader(position, version, KELHeaderMode); }
+    KELCatch(KELError, error) {
+      Flush(error);
+      usable = false;
+    }
+    KELEndTry
+  }
+  bool result = false;
+  if (usable) {
+    KELZEBGeoStream stream(iStream);
+    if (KELDump()) KELPYLOutput::GetOut() << "\n" << "ReadZEBFile : New Unstream  begins" << "\n";
+    if (iReference) {
+      KELZEBContainer* data = iReference->GetDataContainer();
+      ioContainer = (data && data->IsA(ZEBGeoContainerType)) ? static_cast<KELZEBGeoContainer*>(data) : nullptr;
+      if (data && !ioContainer) KELPYLNULL();
+    }
+    bool made = false;
+    if (!ioContainer) {
+      ioContainer = KELZEBGeoContainer::CreateContainer(nullptr, iReference);
+      made = ioContainer != nullptr;
+      if (made && iReference) {
+        iReference->SetDataContainer(ioContainer);
+        ioContainer->Release();
+      }
+    } else if (ioContainer->GetNbSystems() == 0) {
+      // The factory read from the file becomes the container's own.
+      ioContainer->SetGeoFactory(nullptr);
+    }
+    if (ioContainer && ioContainer->GetNbSystems() == 0) {
+      KELTry { result = SUCCEEDED(ioContainer->UnStream(&stream, iReference != nullptr, iFlag ? 1 : 0)); }
+      KELCatch(KELError, error) { Flush(error); }
+      KELEndTry
+    } else if (ioContainer) {
+      // Reading would replace the factory under the bodies it holds.
+      KELPYLNULL();
+    }
+    if (result) {
+      iStream->CloseReadStreamHeader(position, version);
+      result = !iStream->IsFailed();
+    }
+    // A half-read model is never handed back.
+    if (!result && made) KELDiscard(ioContainer, iReference);
+  }
+  if (KELDump())
+    KELPYLOutput::GetOut() << (result ? "ReadZEBFile : New Unstream  ends with OK" : "ReadZEBFile KO") << "\n"
+                           << "\n";
+  return result;
+}
+
+// ---- memory areas ----
+
+bool KELZEBStreamUtilities::Stream(KELZEBGeoContainer* iContainer, KELZEBStreamArea*& oArea,
+                                   KELZEBStreamStatistics* iStatistics, bool iExportMode, bool iNoApplicationData) {
+  oArea = nullptr;
+  if (!iContainer) {
+    KELPYLOutput::GetOut() << "KELZEBStreamUtilities::Stream Erreur WriteZEBFile non reconnue\n" << "\n";
+    return false;
+  }
+  KELPYLStream* memory = new KELPYLStream(nullptr, KELPYLStreamWrite);
+  uint64_t total = 0;
+  unsigned int count = 0;
+  if (!WriteZEBFile(iContainer, memory, iStatistics, iExportMode, iNoApplicationData) ||
+      FAILED(memory->GetImpl()->GetNumberOfArea(total, count)) || count == 0) {
+    KELPYLNULL();
+    delete memory;
+    return false;
+  }
+  oArea = new KELZEBStreamArea(memory);
+  return true;
+}
+
+bool KELZEBStreamUtilities::UnStream(KELZEBGeoContainer*& ioContainer, KELZEBStreamArea* iArea,
+                                     KELZEBReference* iReference, bool iFlag) {
+  if (!iArea) return false;
+  unsigned int length = 0;
+  unsigned int count = 0;
+  unsigned int* sizes = nullptr;
+  void** areas = nullptr;
+  if (FAILED(iArea->GetArea(length, count, sizes, areas))) return false;
+  std::vector<unsigned char> copy;
+  copy.reserve(length);
+  for (unsigned int i = 0; i < count; ++i) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(areas[i]);
+    copy.insert(copy.end(), bytes, bytes + sizes[i]);
+  }
+  std::free(sizes);
+  std::free(areas);
+  bool result = false;
+  {
+    // The stream over the copy ends before the copy does.
+    KELPYLStream stream(copy.data(), copy.size());
+    result = ReadZEBFile(ioContainer, &stream, iReference, iFlag);
+  }
+  return result;
+}
+
+// ---- insertion ----
+
+bool KELZEBStreamUtilities::Insert(KELZEBGeoContainer* iTarget, KELZEBGeoContainer* iSource, KELTopData*) {
+  if (!iTarget || !iSource || iSource->GetNbSystems() != 1) {
+    KELPYLNULL();
+    return false;
+  }
+  KELZEBSystem* system = iSource->GetSystem(1);
+  // Only a body's modeller copy is available here; components need the
+  // geometric copy operator.
+  if (!system || !system->IsA(ZEBBodyType) || !KELInsertBody(iTarget, static_cast<KELZEBBody*>(system))) {
+    KELPYLNULL();
+    return false;
+  }
+  return true;
+}
+
+bool KELZEBStreamUtilities::Insert(KELZEBGeoContainer* iTarget, const char* iPath, KELTopData* iTopData) {
+  if (!iTarget || !iPath) {
+    KELPYLNULL();
+    return false;
+  }
+  KELZEBGeoContainer* read = nullptr;
+  bool result = false;
+  if (ReadZEBFile(read, iPath, nullptr, false) && read)
+    result = read->GetNbSystems() == 1 && Insert(iTarget, read, iTopData);
+  else KELPYLNULL();
+  if (read) {
+    const ULONG left = read->Release();
+    if (left != 0)
+      KELPYLOutput::GetOut() << " KELZEBStreamUtilities::Insert() fails to delete the NewZEBGeoContainer "
+                             << " m_cref== " << left << "\n";
+  }
+  return result;
+}

@@ -1,0 +1,107 @@
+// The compatible boolean of two boxes inside a model of N other bodies, with
+// its journal and the model update, against OCCT's general fuse run directly
+// on the same two shapes in the same iterations.
+#include <benchmark/benchmark.h>
+
+#include <BOPAlgo_Builder.hxx>
+
+#include <chrono>
+#include <memory>
+
+#include "KELBody.h"
+#include "KELCompatible.h"
+#include "KELGeoFactory.h"
+#include "KELModellerFixtures.h"
+#include "KELOcctBridge.h"
+#include "KELPYLJournalList.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoDelete.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBLog.h"
+
+namespace {
+constexpr double KELBoxPitch = 2.0;
+constexpr int KELMaxBodies = 1024;
+
+double Seconds(std::chrono::steady_clock::time_point iFrom) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - iFrom).count();
+}
+
+KELBody* MakeBox(KELGeoFactory* iFactory, double iX, double iY, double iZ) {
+  KELBody* body = iFactory->CreateBody();
+  KELFixtures::AddBox(body, iX, iY, iZ, 1.0);
+  body->Completed();
+  return body;
+}
+
+void RemoveModelBody(KELZEBGeoContainer* iContainer, KELZEBBody* iBody) {
+  auto* configuration = new KELSoftwareConfiguration();
+  KELTopData topData(configuration, nullptr);
+  std::unique_ptr<KELZEBGeoDelete> remover(KELZEBGeoDelete::Create(iContainer, &topData));
+  remover->AddBody(iBody);
+  remover->Run();
+  configuration->Release();
+}
+
+// Timed: the compatible boolean with its journal and the merge of the two
+// model bodies into one that follows the result. Counters: the general fuse
+// of the same shapes, and the ratio of the two.
+void BM_CompatibleInModel(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELGeoFactory* factory = container->GetGeoFactory();
+  // The rest of the model: boxes in a row away from the two.
+  for (int i = 0; i < count; ++i)
+    KELZEBGeoUtilities::CreateZEBBody(container, MakeBox(factory, KELBoxPitch * i, 10.0, 0.0), nullptr, nullptr,
+                                      nullptr);
+  double ours = 0.0, fuse = 0.0;
+  for (auto _ : state) {
+    KELBody* first = MakeBox(factory, 0.0, 0.0, 0.0);
+    KELBody* second = MakeBox(factory, 0.5, 0.5, 0.5);
+    KELZEBGeoUtilities::CreateZEBBody(container, first, nullptr, nullptr, nullptr);
+    KELZEBGeoUtilities::CreateZEBBody(container, second, nullptr, nullptr, nullptr);
+    KELOcctCellMap firstMap, secondMap;
+    const TopoDS_Shape firstShape = KELOcctBridge::ToShape(first, firstMap);
+    const TopoDS_Shape secondShape = KELOcctBridge::ToShape(second, secondMap);
+
+    const auto start = std::chrono::steady_clock::now();
+    KELPYLJournalList journal(nullptr);
+    KELTopData topData(nullptr, &journal);
+    std::unique_ptr<KELCompatible> op(KELCreateCompatibleForZEB(factory, &topData, first, second));
+    op->Run();
+    KELBody* result = op->GetResult(&journal);
+    op.reset();
+    std::unique_ptr<KELZEBLog> log(KELZEBLog::Create(container));
+    KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(container, first, second, &journal, result, log.get());
+    const double seconds = Seconds(start);
+    ours += seconds;
+    state.SetIterationTime(seconds);
+
+    const auto fuseStart = std::chrono::steady_clock::now();
+    BOPAlgo_Builder builder;
+    builder.SetRunParallel(false);
+    builder.SetNonDestructive(true);
+    builder.AddArgument(firstShape);
+    builder.AddArgument(secondShape);
+    builder.Perform();
+    benchmark::DoNotOptimize(builder.Shape());
+    fuse += Seconds(fuseStart);
+
+    RemoveModelBody(container, KELZEBGeoIntUtilities::FindZEBBody(container, result, nullptr));
+    for (KELBody* old : {result, first, second})
+      if (old->GetUseCount() == 0) factory->Remove(old, 1);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["fuse_us"] = 1.0e6 * fuse / iterations;
+  state.counters["ratio_to_fuse"] = fuse > 0.0 ? ours / fuse : 0.0;
+  state.SetComplexityN(count);
+  container->Release();
+}
+BENCHMARK(BM_CompatibleInModel)->RangeMultiplier(4)->Range(1, KELMaxBodies)->UseManualTime()->Complexity();
+}  // namespace
+
+BENCHMARK_MAIN();

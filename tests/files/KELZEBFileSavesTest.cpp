@@ -1,0 +1,244 @@
+// Compound files, the debug save, working forms through the library loaded
+// by name, the replay factory and the structural compare.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FilesFixtures.h"
+#include "KELListValKELString.h"
+#include "KELPYLStream.h"
+#include "KELStorage.h"
+#include "KELUnicodeString.h"
+#include "KELZEBComponent.h"
+#include "KELZEBGeoCompare.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoOpFactory.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
+#include "KELZEBStreamUtilities.h"
+#include "KELZEBSystem.h"
+
+namespace {
+using KELFilesTest::NewModel;
+using KELFilesTest::ReadBytes;
+using KELFilesTest::ScratchDir;
+
+// The bytes of one stream of a compound file, read through libgsf; empty
+// when the layout is not storage/stream.
+std::vector<unsigned char> CompoundStream(const std::string& iPath, std::vector<std::string>& oRootNames,
+                                          std::vector<std::string>& oStorageNames) {
+  std::vector<unsigned char> bytes;
+  KELStorage* root = nullptr;
+  if (FAILED(KELStorage::OpenRootStg(iPath.c_str(), KELStorageRead, root, 1))) return bytes;
+  root->GetChildNames(oRootNames);
+  KELStorage* storage = nullptr;
+  if (SUCCEEDED(root->OpenStorage(u"ZEBStorage", KELStorageRead, storage))) {
+    storage->GetChildNames(oStorageNames);
+    KELStream* stream = nullptr;
+    if (SUCCEEDED(storage->OpenStream(u"ZEBStream", KELStorageRead, stream))) {
+      KELStreamStat stat;
+      stream->Stat(stat, 1);
+      bytes.resize(stat._Size);
+      uint64_t read = 0;
+      stream->Read(bytes.data(), bytes.size(), &read);
+      bytes.resize(read);
+      stream->Release();
+    }
+    storage->Release();
+  }
+  root->Release();
+  return bytes;
+}
+
+bool Same(KELZEBGeoContainer* iFirst, KELZEBGeoContainer* iSecond) {
+  KELZEBGeoCompare* compare = KELZEBGeoCompare::Create(iFirst, iSecond);
+  const bool same = compare && compare->Run();
+  delete compare;
+  return same;
+}
+
+TEST(KELZEBFileSavesTest, CompoundFileHoldsExactlyTheModelFile) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel();
+  ASSERT_TRUE(KELZEBStreamUtilities::SaveAsKEL3DShape(model, dir.Path("a.shape").c_str()));
+  ASSERT_TRUE(KELZEBStreamUtilities::WriteZEBFile(model, dir.Path("a.model").c_str()));
+  std::vector<std::string> rootNames;
+  std::vector<std::string> storageNames;
+  const std::vector<unsigned char> inner = CompoundStream(dir.Path("a.shape"), rootNames, storageNames);
+  EXPECT_EQ(rootNames, std::vector<std::string>{"ZEBStorage"});
+  EXPECT_EQ(storageNames, std::vector<std::string>{"ZEBStream"});
+  EXPECT_EQ(inner, ReadBytes(dir.Path("a.model")));
+  // And it reads back as a model.
+  KELPYLStream stream(inner.data(), inner.size());
+  KELZEBGeoContainer* read = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::ReadZEBFile(read, &stream, nullptr, false));
+  EXPECT_TRUE(Same(model, read));
+  read->Release();
+  model->Release();
+}
+
+TEST(KELZEBFileSavesTest, CompoundFileOpensInTheLibrarysOwnTool) {
+  if (std::system("command -v gsf >/dev/null 2>&1") != 0) GTEST_SKIP() << "the gsf tool is not installed";
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel(true);
+  ASSERT_TRUE(KELZEBStreamUtilities::SaveAsKEL3DShape(model, dir.Path("a.shape").c_str()));
+  model->Release();
+  const std::string command = "gsf list '" + dir.Path("a.shape") + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string listing;
+  char buffer[256];
+  while (fgets(buffer, sizeof(buffer), pipe)) listing += buffer;
+  EXPECT_EQ(pclose(pipe), 0) << listing;
+  EXPECT_NE(listing.find("ZEBStorage"), std::string::npos) << listing;
+}
+
+TEST(KELZEBFileSavesTest, SavesWithoutModelOrPlaceAnswerFalse) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel(true);
+  const std::string nowhere = dir.Path("no/such/dir/a.file");
+  EXPECT_FALSE(KELZEBStreamUtilities::SaveAsKEL3DShape(nullptr, dir.Path("a.shape").c_str()));
+  EXPECT_FALSE(KELFilesTest::Exists(dir.Path("a.shape")));
+  EXPECT_FALSE(KELZEBStreamUtilities::SaveAsKEL3DShape(model, nowhere.c_str()));
+  EXPECT_FALSE(KELZEBStreamUtilities::SaveAsNPYL(nullptr, dir.Path("a.npyl").c_str()));
+  EXPECT_FALSE(KELZEBStreamUtilities::SaveAsNPYL(model, nowhere.c_str()));
+  EXPECT_TRUE(KELZEBStreamUtilities::SaveAsNPYL(model, dir.Path("a.npyl").c_str()));
+  EXPECT_FALSE(ReadBytes(dir.Path("a.npyl")).empty());
+  // The exchange library is not part of this build.
+  EXPECT_FALSE(KELZEBStreamUtilities::SaveAsKELPart(model, dir.Path("a.part").c_str()));
+  EXPECT_FALSE(KELZEBStreamUtilities::SaveAsTABRY(model, nullptr, dir.Path("a.tabry").c_str()));
+  model->Release();
+}
+
+TEST(KELZEBFileSavesTest, StorageCodesHaveTheirTexts) {
+  EXPECT_EQ(KELZEBStreamUtilities::GetStorageCodeText(S_OK), nullptr);
+  EXPECT_STREQ(KELZEBStreamUtilities::GetStorageCodeText(STG_E_FILENOTFOUND), " Fichier DOcfile non trouve\n");
+  EXPECT_STREQ(KELZEBStreamUtilities::GetStorageCodeText(S_FALSE), " Echec \n");
+  EXPECT_STREQ(KELZEBStreamUtilities::GetStorageCodeText(E_FAIL), " Erreur non reconnue\n");
+  KELStorage* root = nullptr;
+  EXPECT_EQ(KELStorage::OpenRootStg("/nonexistent/dir/a.shape", KELStorageRead, root, 1), STG_E_FILENOTFOUND);
+  EXPECT_EQ(KELStorage::OpenRootStg("a.shape", KELStorageCreate, root, 0), STG_E_INVALIDFUNCTION);
+  EXPECT_EQ(root, nullptr);
+}
+
+TEST(KELZEBFileSavesTest, WorkingFormPathTakesTheSuffix) {
+  const KELUnicodeString ref("TabryRef");
+  struct Case {
+    const char* _Path;
+    const KELUnicodeString* _Suffix;
+    const char* _Expected;
+  } cases[] = {{"/d/model.rec", nullptr, "/d/model.Tabry"},
+               {"/d/model.rec", &ref, "/d/model.TabryRef"},
+               {"/d/model.v2.rec", nullptr, "/d/model.v2.Tabry"},
+               // A name without a dot must not become the record itself.
+               {"/d/model", nullptr, "/d/model.Tabry"},
+               {"model", &ref, "model.TabryRef"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(KELZEBStreamUtilities::GetTabryPath(c._Path, c._Suffix).ConvertToChar(), c._Expected) << c._Path;
+}
+
+TEST(KELZEBFileSavesTest, WorkingFormRoundTripsThroughTheLoadedLibrary) {
+  ScratchDir dir;
+  KELZEBPSContainer* ps = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBReference* root = KELZEBReference::Create(ps);
+  ps->SetRootReference(root);
+  KELZEBGeoContainer* model = NewModel();
+  root->SetDataContainer(model);
+  const KELUnicodeString record(dir.Path("op.rec"));
+  ASSERT_TRUE(KELZEBStreamUtilities::SaveTabryFile(record, nullptr, ps, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_TRUE(KELFilesTest::Exists(dir.Path("op.Tabry")));
+  EXPECT_FALSE(KELFilesTest::Exists(dir.Path("op.rec")));
+
+  KELZEBPSContainer* back = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBSystem* system = nullptr;
+  KEL3DRep* rep = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::OpenTabryFile(record, back, system, rep, nullptr, nullptr, nullptr));
+  ASSERT_NE(back->GetRootReference(), nullptr);
+  EXPECT_NE(system, nullptr);
+  KELZEBGeoCompare* compare = KELZEBGeoCompare::Create(ps, back);
+  EXPECT_TRUE(compare->Run());
+  delete compare;
+  // A suffix that names no file opens nothing.
+  KELUnicodeString other("TabryRef");
+  EXPECT_FALSE(KELZEBStreamUtilities::OpenTabryFile(record, back, system, rep, nullptr, nullptr, &other));
+
+  back->Release();
+  model->Release();
+  root->Release();
+  ps->Release();
+}
+
+TEST(KELZEBFileSavesTest, ReplayFactoryListsItsOperatorsInOrder) {
+  KELICreateInstance* creator = KELCreateInstanceRegistry::Find("ZEBGeometry");
+  ASSERT_NE(creator, nullptr);
+  void* made = nullptr;
+  ASSERT_EQ(creator->CreateInstance(&made), S_OK);
+  KELZEBGeoOpFactory* factory = static_cast<KELZEBGeoOpFactory*>(made);
+  ASSERT_NE(factory, nullptr);
+  EXPECT_STREQ(factory->ClassName(), "KELZEBGeoOpFactory");
+  EXPECT_TRUE(factory->IsAKindOf("KELExtPYLReplay"));
+
+  const char* expected[] = {"KELZEBGeoCopy",          "KELZEBGeoCreateCircle",    "KELZEBGeoCreateCube",
+                            "KELZEBGeoCreateEdge",    "KELZEBGeoCreateInstance",  "KELZEBGeoCreateRectangle",
+                            "KELZEBGeoMakeReference", "KELZEBGeoCreateVertex",    "KELZEBGeoDelete",
+                            "KELZEBGeoDrag",          "KELZEBGeoEditInPlace",     "KELZEBGeoExtract",
+                            "KELZEBGeoExtrude",       "KELZEBGeoMerge",           "KELZEBGeoTransfo",
+                            "KELZEBGeoUpdate",        "KELZEBGeoOffset",          "KELZEBGeoFreeDrag",
+                            "KELZEBGeoLoopPointProjection"};
+  KELListValKELString ids;
+  ids.Append(KELString("AlreadyThere"));
+  EXPECT_EQ(factory->GetAvailableOperators(ids), S_OK);
+  ASSERT_EQ(ids.Size(), 20);
+  EXPECT_STREQ(ids[1].CastToCharPtr(), "AlreadyThere");
+  for (int i = 0; i < 19; ++i) EXPECT_STREQ(ids[i + 2].CastToCharPtr(), expected[i]);
+
+  for (const char* id : {"KELZEBGeoMerge", "NotAnOperator"}) {
+    char* library = nullptr;
+    EXPECT_EQ(factory->GetSharedlibOfOperator(id, library), S_OK);
+    ASSERT_NE(library, nullptr);
+    EXPECT_STREQ(library, "KELZEBGeometry");
+    delete[] library;
+  }
+  factory->Release();
+  EXPECT_EQ(creator->CreateInstance(nullptr), E_POINTER);
+}
+
+TEST(KELZEBFileSavesTest, CompareTellsEqualFromDifferent) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel();
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(model, dir.Path("a.model").c_str()));
+  KELZEBGeoContainer* read = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::Open(read, dir.Path("a.model").c_str(), false));
+  KELZEBGeoContainer* oneBody = NewModel(true);
+  KELZEBGeoContainer* moved = NewModel(false, 3.0);
+  KELZEBGeoContainer* empty = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELZEBGeoContainer* otherEmpty = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELZEBGeoContainer* holdsComponent = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELZEBComponent* component = KELZEBComponent::Create(holdsComponent);
+  holdsComponent->AddSystem(component, 0);
+  component->Release();
+  struct Case {
+    const char* _Name;
+    KELZEBGeoContainer* _First;
+    KELZEBGeoContainer* _Second;
+    bool _Same;
+  } cases[] = {{"itself", model, model, true},
+               {"read back", model, read, true},
+               {"read back, other order of arguments", read, model, true},
+               {"fewer bodies", model, oneBody, false},
+               {"moved geometry", model, moved, false},
+               {"two empty models", empty, otherEmpty, true},
+               {"component against body", holdsComponent, oneBody, false}};
+  for (const Case& c : cases) EXPECT_EQ(Same(c._First, c._Second), c._Same) << c._Name;
+  holdsComponent->Release();
+  otherEmpty->Release();
+  empty->Release();
+  moved->Release();
+  oneBody->Release();
+  read->Release();
+  model->Release();
+}
+}  // namespace

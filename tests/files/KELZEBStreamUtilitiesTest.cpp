@@ -1,0 +1,204 @@
+// Model files, memory areas, replay-record containers and insertion.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FilesFixtures.h"
+#include "KELPYLStream.h"
+#include "KELZEBGeoCompare.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
+#include "KELZEBStreamArea.h"
+#include "KELZEBStreamUtilities.h"
+#include "KELZEBSysUndoRedoFnb.h"
+
+namespace {
+using KELFilesTest::NewModel;
+using KELFilesTest::ReadBytes;
+using KELFilesTest::ScratchDir;
+
+bool Same(KELZEBGeoContainer* iFirst, KELZEBGeoContainer* iSecond) {
+  KELZEBGeoCompare* compare = KELZEBGeoCompare::Create(iFirst, iSecond);
+  const bool same = compare && compare->Run();
+  delete compare;
+  return same;
+}
+
+// The bytes of a memory area.
+std::vector<unsigned char> AreaBytes(KELZEBStreamArea* iArea) {
+  const KELMathStreamImpl* impl = iArea->GetStream()->GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+TEST(KELZEBStreamUtilitiesTest, ModelFileRoundTripIsByteIdentical) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel();
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(model, dir.Path("a.model").c_str()));
+  KELZEBGeoContainer* read = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::Open(read, dir.Path("a.model").c_str(), false));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->GetNbSystems(), 2);
+  EXPECT_TRUE(Same(model, read));
+  ASSERT_TRUE(KELZEBStreamUtilities::WriteZEBFile(read, dir.Path("b.model").c_str()));
+  EXPECT_EQ(ReadBytes(dir.Path("a.model")), ReadBytes(dir.Path("b.model")));
+  read->Release();
+  model->Release();
+}
+
+TEST(KELZEBStreamUtilitiesTest, MemoryAreaRoundTripIsByteIdentical) {
+  KELZEBGeoContainer* model = NewModel();
+  KELZEBStreamArea* area = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::Stream(model, area, nullptr, false, false));
+  ASSERT_NE(area, nullptr);
+  KELZEBGeoContainer* read = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::UnStream(read, area, nullptr, false));
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(Same(model, read));
+  KELZEBStreamArea* again = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::Stream(read, again, nullptr, false, false));
+  EXPECT_EQ(AreaBytes(area), AreaBytes(again));
+  delete again;
+  delete area;
+  read->Release();
+  model->Release();
+}
+
+TEST(KELZEBStreamUtilitiesTest, DamagedFilesAndAreasGiveFalseAndNoContainer) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel();
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(model, dir.Path("good.model").c_str()));
+  const std::vector<unsigned char> good = ReadBytes(dir.Path("good.model"));
+  model->Release();
+  ASSERT_GT(good.size(), 200u);
+  struct Damage {
+    const char* _Name;
+    std::vector<unsigned char> _Bytes;
+  };
+  std::vector<Damage> cases = {{"empty", {}}, {"header only", {good.begin(), good.begin() + 12}}};
+  for (size_t cut : {good.size() / 3, good.size() / 2, good.size() - 1})
+    cases.push_back({"truncated", {good.begin(), good.begin() + static_cast<long>(cut)}});
+  // The header record's kind and label length: a flipped payload byte (a
+  // coordinate) reads as another value, which no reader can tell.
+  for (size_t at : {size_t{0}, size_t{1}}) {
+    std::vector<unsigned char> flipped = good;
+    flipped[at] ^= 0xFF;
+    cases.push_back({"flipped", flipped});
+  }
+  for (const Damage& damage : cases) {
+    SCOPED_TRACE(std::string(damage._Name) + " " + std::to_string(damage._Bytes.size()));
+    KELFilesTest::WriteBytes(dir.Path("bad.model"), damage._Bytes);
+    KELZEBGeoContainer* read = nullptr;
+    EXPECT_FALSE(KELZEBStreamUtilities::Open(read, dir.Path("bad.model").c_str(), false));
+    EXPECT_EQ(read, nullptr);
+    if (read) read->Release();
+    // The same bytes as a memory area.
+    std::vector<unsigned char> bytes = damage._Bytes;
+    bytes.push_back(0);  // the area wants a block even for no bytes
+    KELZEBStreamArea area(bytes.data(), static_cast<unsigned int>(damage._Bytes.size()));
+    KELZEBGeoContainer* unstreamed = nullptr;
+    EXPECT_FALSE(KELZEBStreamUtilities::UnStream(unstreamed, &area, nullptr, false));
+    EXPECT_EQ(unstreamed, nullptr);
+    if (unstreamed) unstreamed->Release();
+  }
+}
+
+TEST(KELZEBStreamUtilitiesTest, UnwritableOrMissingArgumentsGiveFalse) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel(true);
+  const std::string nowhere = dir.Path("no/such/dir/a.model");
+  EXPECT_FALSE(KELZEBStreamUtilities::WriteZEBFile(model, nowhere.c_str()));
+  EXPECT_FALSE(KELZEBStreamUtilities::WriteZEBFile(nullptr, dir.Path("a.model").c_str()));
+  EXPECT_FALSE(KELZEBStreamUtilities::WriteZEBFile(model, static_cast<const char*>(nullptr)));
+  KELZEBGeoContainer* read = nullptr;
+  EXPECT_FALSE(KELZEBStreamUtilities::ReadZEBFile(read, nowhere.c_str(), nullptr, false));
+  EXPECT_FALSE(KELZEBStreamUtilities::ReadZEBFile(read, static_cast<const char*>(nullptr), nullptr, false));
+  EXPECT_EQ(read, nullptr);
+  KELZEBStreamArea* area = nullptr;
+  EXPECT_FALSE(KELZEBStreamUtilities::Stream(nullptr, area, nullptr, false, false));
+  EXPECT_EQ(area, nullptr);
+  EXPECT_FALSE(KELZEBStreamUtilities::UnStream(read, nullptr, nullptr, false));
+  model->Release();
+}
+
+TEST(KELZEBStreamUtilitiesTest, ReadIntoAFilledContainerIsRefusedAndLeavesIt) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel();
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(model, dir.Path("a.model").c_str()));
+  KELZEBGeoContainer* target = NewModel(true);
+  KELZEBGeoContainer* given = target;
+  EXPECT_FALSE(KELZEBStreamUtilities::Open(given, dir.Path("a.model").c_str(), false));
+  EXPECT_EQ(given, target);
+  EXPECT_EQ(target->GetNbSystems(), 1);
+  EXPECT_NE(target->GetGeoFactory(), nullptr);
+  target->Release();
+  model->Release();
+}
+
+TEST(KELZEBStreamUtilitiesTest, ReadWithAReferenceGivesTheReferenceItsContainer) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel(true);
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(model, dir.Path("a.model").c_str()));
+  KELZEBPSContainer* ps = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBReference* reference = KELZEBReference::Create(ps);
+  KELZEBGeoContainer* read = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::ReadZEBFile(read, dir.Path("a.model").c_str(), reference, false));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(reference->GetDataContainer(), read);
+  EXPECT_EQ(read->GetNbSystems(), 1);
+  reference->Release();
+  ps->Release();
+  model->Release();
+}
+
+TEST(KELZEBStreamUtilitiesTest, ReplayRecordContainerRoundTripsWithUndoOff) {
+  KELZEBGeoContainer* model = NewModel();
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  {
+    KELZEBGeoStream stream(&out);
+    EXPECT_FALSE(KELZEBStreamUtilities::KELStreamZEBContainer(model, &stream));
+  }
+  const bool active = KELZEBSysUndoRedoFnb::IsMementoActive();
+  KELPYLStream in(out.GetImpl()->GetData(), out.GetImpl()->GetLength());
+  KELZEBGeoContainer* read = nullptr;
+  {
+    KELZEBGeoStream stream(&in);
+    EXPECT_FALSE(KELZEBStreamUtilities::KELLoadZEBContainer(read, &stream, nullptr));
+    EXPECT_EQ(stream.GetZEBGeoContainer(), read);
+  }
+  EXPECT_EQ(KELZEBSysUndoRedoFnb::IsMementoActive(), active);
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(Same(model, read));
+  read->Release();
+  model->Release();
+}
+
+TEST(KELZEBStreamUtilitiesTest, InsertCopiesExactlyOneSystem) {
+  ScratchDir dir;
+  KELZEBGeoContainer* one = NewModel(true, 5.0);
+  KELZEBGeoContainer* two = NewModel();
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(one, dir.Path("one.model").c_str()));
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(two, dir.Path("two.model").c_str()));
+  KELZEBGeoContainer* target = NewModel(true);
+  EXPECT_TRUE(KELZEBStreamUtilities::Insert(target, one, nullptr));
+  EXPECT_EQ(target->GetNbSystems(), 2);
+  EXPECT_TRUE(KELZEBStreamUtilities::Insert(target, dir.Path("one.model").c_str(), nullptr));
+  EXPECT_EQ(target->GetNbSystems(), 3);
+  // Two systems, or nothing read: nothing inserted, and the answer says so.
+  EXPECT_FALSE(KELZEBStreamUtilities::Insert(target, two, nullptr));
+  EXPECT_FALSE(KELZEBStreamUtilities::Insert(target, dir.Path("two.model").c_str(), nullptr));
+  EXPECT_FALSE(KELZEBStreamUtilities::Insert(target, dir.Path("none.model").c_str(), nullptr));
+  EXPECT_EQ(target->GetNbSystems(), 3);
+  // The copies live in the target's factory: the target saves and reads back whole.
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(target, dir.Path("target.model").c_str()));
+  KELZEBGeoContainer* read = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::Open(read, dir.Path("target.model").c_str(), false));
+  EXPECT_EQ(read->GetNbSystems(), 3);
+  read->Release();
+  target->Release();
+  two->Release();
+  one->Release();
+}
+}  // namespace

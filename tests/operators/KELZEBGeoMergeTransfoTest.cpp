@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELBodyChecker.h"
+#include "KELExtPYLReplay.h"
+#include "KELFnbSessionUndo.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint.h"
+#include "KELMathStreamImpl.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLIsUnderYKT.h"
+#include "KELPYLJournalList.h"
+#include "KELPYLOutput.h"
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
+#include "KELZEBAtom.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoMerge.h"
+#include "KELZEBGeoTransfo.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBMoveCenterModelToOrigin.h"
+#include "KELZEBSysUndoRedoFnb.h"
+
+namespace {
+
+std::vector<KELMathPoint> VertexPoints(KELZEBBody* iBody) {
+  std::vector<KELMathPoint> points;
+  for (KELZEBAtom* atom = iBody->GetNextAtom(nullptr); atom; atom = iBody->GetNextAtom(atom)) {
+    KELMathPoint point;
+    if (KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELZEBGeometry*>(atom), point)) points.push_back(point);
+  }
+  return points;
+}
+
+// Cell counts of a modeller body, vertices to volumes.
+std::vector<int> Counts(KELBody* iBody) {
+  return {iBody->GetNbCells(0), iBody->GetNbCells(1), iBody->GetNbCells(2), iBody->GetNbCells(3)};
+}
+
+class ZEBGeoModelOperatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
+    _Factory = _Container->GetGeoFactory();
+    _Configuration = new KELSoftwareConfiguration();
+    _TopData = KELTopData(_Configuration);
+  }
+  void TearDown() override {
+    _Configuration->Release();
+    _Container->Release();
+  }
+  KELZEBBody* AddBox(double iX, double iY, double iZ, double iSize) {
+    KELBody* box = _Factory->CreateBody();
+    KELFixtures::AddBox(box, iX, iY, iZ, iSize);
+    box->Completed();
+    return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
+  }
+  bool Valid(KELBody* iBody) {
+    return KELZEBGeoIntUtilities::CheckCollisions(_Factory, &_TopData, iBody, nullptr);
+  }
+
+  KELZEBGeoContainer* _Container = nullptr;
+  KELGeoFactory* _Factory = nullptr;
+  KELSoftwareConfiguration* _Configuration = nullptr;
+  KELTopData _TopData;
+};
+
+TEST_F(ZEBGeoModelOperatorTest, MergeOfTwoBodiesOnATableOfPairs) {
+  struct Case {
+    const char* _Name;
+    double _X, _Y, _Z, _Size;
+    std::vector<int> _Counts;  // of the merged modeller body
+  } cases[] = {
+      {"disjoint", 3.0, 0.0, 0.0, 1.0, {16, 24, 12, 2}},
+      {"touching on a face", 1.0, 0.0, 0.0, 1.0, {12, 20, 11, 2}},
+      {"overlapping", 0.5, 0.5, 0.5, 1.0, {}},
+      {"one inside the other", 0.25, 0.25, 0.25, 0.5, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._Name);
+    KELZEBBody* first = AddBox(0.0, 0.0, 0.0, 1.0);
+    KELZEBBody* second = AddBox(c._X, c._Y, c._Z, c._Size);
+    KELBody* former1 = first->GetPYLBody();
+    KELBody* former2 = second->GetPYLBody();
+    std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(_Container, &_TopData));
+    merge->Set(first, second);
+    merge->SetBooleanType(KELZEBGeoMerge::CompatibleBoolean);
+    ASSERT_EQ(merge->RunSafe(), S_OK);
+    KELBody* merged = first->GetPYLBody();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_NE(merged, former1);
+    if (!c._Counts.empty()) {
+      EXPECT_EQ(Counts(merged), c._Counts);
+    }
+    EXPECT_GE(merged->GetNbCells(3), 2);
+    EXPECT_TRUE(Valid(merged));
+    EXPECT_EQ(first->CheckUp(100), S_OK);
+    // The former modeller bodies left the factory once nothing used them.
+    std::vector<KELBody*> bodies;
+    _Factory->GetBodies(bodies);
+    for (KELBody* former : {former1, former2})
+      EXPECT_EQ(std::count(bodies.begin(), bodies.end(), former), 0);
+    KELListPtrKELZEBBody all;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, all, nullptr);
+    for (int i = 1; i <= all.Size(); ++i) _Container->RemoveSystem(all[i]);
+  }
+}
+
+TEST_F(ZEBGeoModelOperatorTest, MergeRefusesOneBodyTwiceAndSplitsWithoutSketch) {
+  KELZEBBody* body = AddBox(0.0, 0.0, 0.0, 1.0);
+  KELBody* before = body->GetPYLBody();
+  std::unique_ptr<KELZEBGeoMerge> twice(KELZEBGeoMerge::Create(_Container, &_TopData));
+  twice->Set(body, body);
+  EXPECT_EQ(twice->Run(), 1);
+  EXPECT_EQ(body->GetPYLBody(), before);
+  // The split needs the sketch, which cannot be opened yet: a clean failure.
+  std::unique_ptr<KELZEBGeoMerge> split(KELZEBGeoMerge::Create(_Container, &_TopData));
+  KELListPtrKELZEBGeometry cells;
+  cells.Append(static_cast<KELZEBGeometry*>(body->GetNextAtom(nullptr)));
+  split->Set(body, cells);
+  KELPYLnullCounter soft;
+  EXPECT_EQ(split->Run(), 1);
+  EXPECT_EQ(body->GetPYLBody(), before);
+}
+
+TEST_F(ZEBGeoModelOperatorTest, MergeUndoneRestoresBothBodies) {
+  KELZEBBody* first = AddBox(0.0, 0.0, 0.0, 1.0);
+  KELZEBBody* second = AddBox(0.5, 0.5, 0.5, 1.0);
+  const auto firstPoints = VertexPoints(first);
+  const auto secondPoints = VertexPoints(second);
+  KELBody* former1 = first->GetPYLBody();
+  KELBody* former2 = second->GetPYLBody();
+  const int systems = _Container->GetNbSystems();
+  KELFnbSessionUndo::Start();
+  KELZEBGeoUndoRedoModeGuard mode(true);
+  KELZEBGeoUndoRedoFnb::Activate(_Container);
+  {
+    std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(_Container, &_TopData));
+    merge->Set(first, second);
+    ASSERT_EQ(merge->RunSafe(), S_OK);
+  }
+  KELBody* merged = first->GetPYLBody();
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+  EXPECT_EQ(first->GetPYLBody(), former1);
+  EXPECT_EQ(second->GetPYLBody(), former2);
+  EXPECT_EQ(_Container->GetNbSystems(), systems);
+  const auto undoneFirst = VertexPoints(first), undoneSecond = VertexPoints(second);
+  ASSERT_EQ(undoneFirst.size(), firstPoints.size());
+  ASSERT_EQ(undoneSecond.size(), secondPoints.size());
+  for (size_t i = 0; i < firstPoints.size(); ++i) EXPECT_NEAR(firstPoints[i].DistanceTo(undoneFirst[i]), 0.0, 1e-12);
+  for (size_t i = 0; i < secondPoints.size(); ++i)
+    EXPECT_NEAR(secondPoints[i].DistanceTo(undoneSecond[i]), 0.0, 1e-12);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+  EXPECT_EQ(first->GetPYLBody(), merged);
+  KELZEBGeoUndoRedoFnb::Deactivate();
+  KELFnbSessionUndo::Stop();
+}
+
+TEST_F(ZEBGeoModelOperatorTest, TransformationMovesBodiesAndHandsOutNoJournal) {
+  KELZEBBody* body = AddBox(0.0, 0.0, 0.0, 1.0);
+  const auto before = VertexPoints(body);
+  std::unique_ptr<KELZEBGeoTransfo> transfo(KELZEBGeoTransfo::Create(_Container, &_TopData));
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(body);
+  bodies.Append(body);
+  transfo->SetBodies(bodies);
+  transfo->SetBodies(bodies);
+  EXPECT_EQ(transfo->GetTransfoExt()->_Bodies.Size(), 1);
+  KELMathTransformation move(KELMathVector(0.0, 0.0, 5.0));
+  transfo->SetTransformation(move);
+  ASSERT_EQ(transfo->RunSafe(), S_OK);
+  const auto after = VertexPoints(body);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i].GetZ(), before[i].GetZ() + 5.0, 1e-9);
+  EXPECT_FALSE(transfo->GetOutOfScaleFailure());
+  KELPYLnullCounter soft;
+  EXPECT_EQ(transfo->GetJournalList(false), nullptr);
+  EXPECT_EQ(soft.Count(), 1);
+
+  // Out of the model's box: reported, the body stays.
+  std::unique_ptr<KELZEBGeoTransfo> far(KELZEBGeoTransfo::Create(_Container, &_TopData));
+  far->SetBodies(bodies);
+  KELMathTransformation away(KELMathVector(1.0e7, 0.0, 0.0));
+  far->SetTransformation(away);
+  KELBody* kept = body->GetPYLBody();
+  EXPECT_EQ(far->RunSafe(), S_OK);
+  EXPECT_TRUE(far->GetOutOfScaleFailure());
+  EXPECT_EQ(body->GetPYLBody(), kept);
+
+  std::unique_ptr<KELZEBGeoTransfo> none(KELZEBGeoTransfo::Create(_Container, &_TopData));
+  EXPECT_EQ(none->Run(), 0);
+  EXPECT_EQ(none->GetZEBTopOutput(), nullptr);
+}
+
+TEST_F(ZEBGeoModelOperatorTest, CentreOfModelGoesToTheOriginInXAndY) {
+  struct Case {
+    double _X, _Y, _Z, _Size;
+    KELMathVector _Expected;
+    bool _Moves;
+  } cases[] = {
+      {10.0, 0.0, 0.0, 10.0, KELMathVector(-15.0, -5.0, 0.0), true},
+      {-5.0, -5.0, 40.0, 10.0, KELMathVector(0.0, 0.0, 0.0), false},
+      {-4.95, -5.0, 0.0, 10.0, KELMathVector(-0.05, 0.0, 0.0), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._X);
+    KELZEBBody* body = AddBox(c._X, c._Y, c._Z, c._Size);
+    const auto before = VertexPoints(body);
+    std::unique_ptr<KELZEBMoveCenterModelToOrigin> centre(KELZEBMoveCenterModelToOrigin::Create(_Container, &_TopData));
+    KELListPtrKELZEBBody bodies;
+    bodies.Append(body);
+    centre->SetBodies(bodies);
+    ASSERT_EQ(centre->RunSafe(), S_OK);
+    KELMathTransformation t;
+    centre->GetTransformation(t);
+    const KELMathPoint image = t * KELMathPoint(0.0, 0.0, 0.0);
+    EXPECT_NEAR(image.GetX(), c._Expected.GetX(), 1e-6);
+    EXPECT_NEAR(image.GetY(), c._Expected.GetY(), 1e-6);
+    EXPECT_NEAR(image.GetZ(), 0.0, 1e-12);
+    const auto after = VertexPoints(body);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_NEAR(after[0].GetX() - before[0].GetX(), c._Moves ? c._Expected.GetX() : 0.0, 1e-6);
+    _Container->RemoveSystem(body);
+  }
+}
+
+// Record the input, run, record the output; then rebuild the operator from
+// its input record through its loader, run it again and validate it against
+// the output record.
+template <class Operator, class Loader>
+void ExpectReplayValidates(Operator* iOperator, Loader iLoader, short iVersion) {
+  KELPYLStream input(nullptr, KELPYLStreamWrite);
+  iOperator->WriteInput(input);
+  ASSERT_EQ(iOperator->RunSafe(), S_OK);
+  KELPYLStream output(nullptr, KELPYLStreamWrite);
+  iOperator->WriteOutput(output);
+  ASSERT_FALSE(input.IsFailed());
+  ASSERT_FALSE(output.IsFailed());
+  KELPYLStream inputRead(input.GetImpl()->GetData(), input.GetImpl()->GetLength());
+  KELPYLOutputCapture trace;
+  std::unique_ptr<Operator> replayed(iLoader(inputRead, 0, iVersion));
+  EXPECT_NE(trace.Text().find("   KELZEBGeoContainer::Stream : begins\n"), std::string::npos);
+  ASSERT_NE(replayed, nullptr);
+  ASSERT_EQ(replayed->RunSafe(), S_OK);
+  KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
+  KELPYLOutputCapture status(KELPYLOutput::GetStatus());
+  KELPYLIsUnderYKT::SetUnderYKT(true);
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  const int valid = replayed->ValidateOutput(outputRead, out, 0);
+  KELPYLIsUnderYKT::SetUnderYKT(false);
+  EXPECT_EQ(valid, 1);
+  EXPECT_NE(status.Text().find("   ZEBMapping : OK"), std::string::npos);
+}
+
+TEST_F(ZEBGeoModelOperatorTest, MergeAndTransformationAreRecordedReplayedAndValidated) {
+  KELZEBBody* first = AddBox(0.0, 0.0, 0.0, 1.0);
+  KELZEBBody* second = AddBox(0.5, 0.5, 0.5, 1.0);
+  std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(_Container, &_TopData));
+  merge->Set(first, second);
+  short firstValue = 0, version = 0;
+  KELExtPYLReplay* factory = merge->IsRecordable(firstValue, version);
+  ASSERT_NE(factory, nullptr);
+  factory->Release();
+  EXPECT_EQ(firstValue, 1);
+  EXPECT_EQ(version, 2);
+  ExpectReplayValidates(merge.get(), &KELLoadKELZEBGeoMerge, version);
+
+  std::unique_ptr<KELZEBGeoTransfo> transfo(KELZEBGeoTransfo::Create(_Container, &_TopData));
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(first);
+  transfo->SetBodies(bodies);
+  KELMathTransformation move(KELMathVector(1.0, 2.0, 3.0));
+  transfo->SetTransformation(move);
+  ExpectReplayValidates(transfo.get(), &KELLoadKELZEBGeoTransfo, 1);
+}
+
+}  // namespace
