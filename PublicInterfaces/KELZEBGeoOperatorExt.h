@@ -88,6 +88,10 @@ class KELZEBGeoOperatorExt : public KELExtTopOperator {
   // read) and the topological data. Writes the loader's trace line first.
   static void ReadContainerAndTopData(KELPYLStream& ioStream, KELZEBGeoStream& ioGeoStream,
                                       KELZEBGeoContainer*& oContainer, KELTopData& oTopData);
+  // What the loader holds of that frame once the operator was made (the
+  // operator holds its own references): the container's and the
+  // configuration's references.
+  static void ReleaseLoadedFrame(KELZEBGeoContainer* iContainer, KELTopData& ioTopData);
 
  protected:
   KELZEBGeoOperatorExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData);

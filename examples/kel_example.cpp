@@ -29,6 +29,8 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBSession.h"
+#include "kel_example_files.h"
+#include "kel_example_operators.h"
 #include "kel_example_texture.h"
 
 namespace {
@@ -187,6 +189,8 @@ int main() {
   ReportFaces(*body);
   RoundTrip(*container);
   if (KELExampleTexture(container, body) != 0) std::fprintf(stderr, "texture demonstration failed\n");
+  if (KELExampleFiles(container) != 0) std::fprintf(stderr, "file demonstration failed\n");
+  if (KELExampleOperators(container, body) != 0) std::fprintf(stderr, "operator demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

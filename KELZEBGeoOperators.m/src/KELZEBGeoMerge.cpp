@@ -251,6 +251,7 @@ extern "C" KELZEBGeoMerge* KELLoadKELZEBGeoMerge(KELPYLStream& ioStream, short, 
   int rule = 0;
   if (iVersion > 1) rule = geoStream.ReadInt();
   KELZEBGeoMerge* merge = container ? KELZEBGeoMerge::Create(container, &topData) : nullptr;
+  KELZEBGeoOperatorExt::ReleaseLoadedFrame(container, topData);
   if (merge) {
     if (iVersion > 1) merge->GetMergeExt()->SetTopoRule(static_cast<KELZEBGeoTopoRule>(rule));
     if (body2) merge->Set(body1, body2);

@@ -5,6 +5,7 @@
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
 #include "KELPYLnull.h"
+#include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELUnicodeString.h"
 #include "KELZEBGeoCompare.h"
@@ -57,6 +58,12 @@ void KELZEBGeoOperatorExt::ReadContainerAndTopData(KELPYLStream& ioStream, KELZE
   oTopData.UnStream(oContainer ? oContainer->GetGeoFactory() : nullptr, ioStream, 1);
 }
 
+void KELZEBGeoOperatorExt::ReleaseLoadedFrame(KELZEBGeoContainer* iContainer, KELTopData& ioTopData) {
+  if (iContainer) iContainer->Release();
+  if (KELSoftwareConfiguration* configuration = ioTopData.GetSoftwareConfiguration()) configuration->Release();
+  ioTopData.SetSoftwareConfiguration(nullptr);
+}
+
 void KELZEBGeoOperatorExt::WriteOutput(KELPYLStream& ioStream) {
   KELZEBGeoStream geoStream(&ioStream);
   KELZEBGeoContainer* container = _Container;
@@ -94,11 +101,16 @@ bool KELZEBGeoOperatorExt::ValidateOutput(KELPYLStream& ioStream, KELPYLOutput& 
   KELZEBGeoCompare* compare = KELZEBGeoCompare::Create(_Container, _ReadBackContainer);
   if (!compare) {
     if (reference) reference->Release();
+    else if (_ReadBackContainer) _ReadBackContainer->Release();
+    _ReadBackContainer = nullptr;
     return KELPYLNULL(), false;
   }
   const bool equal = compare->Run() != 0;
   delete compare;
+  // Read only to be compared: the reference holds it, or we do.
   if (reference) reference->Release();
+  else if (_ReadBackContainer) _ReadBackContainer->Release();
+  _ReadBackContainer = nullptr;
   return KELMappingLine(equal);
 }
 

@@ -98,6 +98,8 @@ extern "C" KELZEBGeoTransfo* KELLoadKELZEBGeoTransfo(KELPYLStream& ioStream, sho
   geoStream.ReadListBody(bodies);
   KELMathTransformation transformation;
   ioStream.ReadTransformation(transformation, "");
+  // The fields are read: the operator holds what it needs of the frame.
+  KELZEBGeoOperatorExt::ReleaseLoadedFrame(container, topData);
   if (transfo) {
     transfo->SetBodies(bodies);
     transfo->SetTransformation(transformation);

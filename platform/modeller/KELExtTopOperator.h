@@ -12,6 +12,7 @@ class KELTopOperator;
 
 class KELExtTopOperator : public KELExtGeoOperator {
  public:
+  // Copies the data and holds a reference on its configuration.
   void SetTopData(const KELTopData* iTopData);
   KELTopData& GetTopData() { return _TopData; }
   // The factory the operator reads from and builds in; not referenced.

@@ -18,6 +18,7 @@
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
 #include "KELPYLnull.h"
+#include "KELReplayFixture.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELZEBAtom.h"
@@ -30,6 +31,7 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBMoveCenterModelToOrigin.h"
+#include "KELZEBLog.h"
 #include "KELZEBSysUndoRedoFnb.h"
 
 namespace {
@@ -84,8 +86,10 @@ TEST_F(ZEBGeoModelOperatorTest, MergeOfTwoBodiesOnATableOfPairs) {
   } cases[] = {
       {"disjoint", 3.0, 0.0, 0.0, 1.0, {16, 24, 12, 2}},
       {"touching on a face", 1.0, 0.0, 0.0, 1.0, {12, 20, 11, 2}},
+      {"touching on an edge", 1.0, 1.0, 0.0, 1.0, {14, 23, 12, 2}},
       {"overlapping", 0.5, 0.5, 0.5, 1.0, {}},
       {"one inside the other", 0.25, 0.25, 0.25, 0.5, {}},
+      {"identical", 0.0, 0.0, 0.0, 1.0, {8, 12, 6, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c._Name);
@@ -93,6 +97,8 @@ TEST_F(ZEBGeoModelOperatorTest, MergeOfTwoBodiesOnATableOfPairs) {
     KELZEBBody* second = AddBox(c._X, c._Y, c._Z, c._Size);
     KELBody* former1 = first->GetPYLBody();
     KELBody* former2 = second->GetPYLBody();
+    std::vector<KELZEBAtom*> atoms;
+    for (KELZEBAtom* atom = first->GetNextAtom(nullptr); atom; atom = first->GetNextAtom(atom)) atoms.push_back(atom);
     std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(_Container, &_TopData));
     merge->Set(first, second);
     merge->SetBooleanType(KELZEBGeoMerge::CompatibleBoolean);
@@ -103,9 +109,27 @@ TEST_F(ZEBGeoModelOperatorTest, MergeOfTwoBodiesOnATableOfPairs) {
     if (!c._Counts.empty()) {
       EXPECT_EQ(Counts(merged), c._Counts);
     }
-    EXPECT_GE(merged->GetNbCells(3), 2);
+    EXPECT_GE(merged->GetNbCells(3), 1);
     EXPECT_TRUE(Valid(merged));
     EXPECT_EQ(first->CheckUp(100), S_OK);
+    // The first body took the result; the second left the model; both are
+    // logged.
+    KELListPtrKELZEBBody loggedBodies;
+    KELRawCollint kinds;
+    KELListPtrKELZEBObject logged;
+    merge->GetLoggedZEBObjects(loggedBodies, kinds, logged);
+    const int firstAt = logged.Locate(first, 1), secondAt = logged.Locate(second, 1);
+    ASSERT_GE(firstAt, 1);
+    ASSERT_GE(secondAt, 1);
+    EXPECT_EQ(kinds[secondAt], KELZEBLogReleased);
+    bool listed = false;
+    for (int i = 1; i <= _Container->GetNbSystems(); ++i) listed = listed || _Container->GetSystem(i) == second;
+    EXPECT_FALSE(listed);
+    // Model atoms of cells the merge left untouched are kept.
+    if (std::string(c._Name) == "disjoint") {
+      for (KELZEBAtom* atom : atoms) EXPECT_EQ(atom->GetSystem(), first);
+      EXPECT_EQ(first->GetNbAtoms(), 52);
+    }
     // The former modeller bodies left the factory once nothing used them.
     std::vector<KELBody*> bodies;
     _Factory->GetBodies(bodies);
@@ -233,34 +257,6 @@ TEST_F(ZEBGeoModelOperatorTest, CentreOfModelGoesToTheOriginInXAndY) {
     EXPECT_NEAR(after[0].GetX() - before[0].GetX(), c._Moves ? c._Expected.GetX() : 0.0, 1e-6);
     _Container->RemoveSystem(body);
   }
-}
-
-// Record the input, run, record the output; then rebuild the operator from
-// its input record through its loader, run it again and validate it against
-// the output record.
-template <class Operator, class Loader>
-void ExpectReplayValidates(Operator* iOperator, Loader iLoader, short iVersion) {
-  KELPYLStream input(nullptr, KELPYLStreamWrite);
-  iOperator->WriteInput(input);
-  ASSERT_EQ(iOperator->RunSafe(), S_OK);
-  KELPYLStream output(nullptr, KELPYLStreamWrite);
-  iOperator->WriteOutput(output);
-  ASSERT_FALSE(input.IsFailed());
-  ASSERT_FALSE(output.IsFailed());
-  KELPYLStream inputRead(input.GetImpl()->GetData(), input.GetImpl()->GetLength());
-  KELPYLOutputCapture trace;
-  std::unique_ptr<Operator> replayed(iLoader(inputRead, 0, iVersion));
-  EXPECT_NE(trace.Text().find("   KELZEBGeoContainer::Stream : begins\n"), std::string::npos);
-  ASSERT_NE(replayed, nullptr);
-  ASSERT_EQ(replayed->RunSafe(), S_OK);
-  KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
-  KELPYLOutputCapture status(KELPYLOutput::GetStatus());
-  KELPYLIsUnderYKT::SetUnderYKT(true);
-  KELPYLOutput& out = KELPYLOutput::GetOut();
-  const int valid = replayed->ValidateOutput(outputRead, out, 0);
-  KELPYLIsUnderYKT::SetUnderYKT(false);
-  EXPECT_EQ(valid, 1);
-  EXPECT_NE(status.Text().find("   ZEBMapping : OK"), std::string::npos);
 }
 
 TEST_F(ZEBGeoModelOperatorTest, MergeAndTransformationAreRecordedReplayedAndValidated) {

@@ -1,6 +1,7 @@
 #include "KELZEBTestOperator.h"
 
 #include <memory>
+#include <vector>
 
 #include "KELBody.h"
 #include "KELGeoFactory.h"
@@ -10,6 +11,16 @@
 #include "KELTransfoManager.h"
 #include "KELZEBBody.h"
 #include "KELZEBLog.h"
+#include "KELMathStreamImpl.h"
+#include "KELPYLOutput.h"
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELUnicodeString.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBInstancePath.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
+#include "KELZEBStreamUtilities.h"
 
 KELZEBTestMoveExt::KELZEBTestMoveExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData)
     : KELZEBGeoOperatorExt(iContainer, iTopData) {}
@@ -101,3 +112,116 @@ void KELZEBTestMove::SetTranslation(const KELMathVector& iVector) {
 void KELZEBTestMove::SetBehaviour(KELTestMoveBehaviour iBehaviour) { GetTestExt()->_Behaviour = iBehaviour; }
 void KELZEBTestMove::SetUndoAllowed(bool iAllowed) { GetTestExt()->_UndoAllowed = iAllowed; }
 void KELZEBTestMove::SetNested(bool iNested) { GetTestExt()->_Nested = iNested; }
+
+// ---- replay records ----
+
+namespace {
+// Product structures the loader opened: the replay engine would keep them
+// with the record; here they live until the end of the process.
+std::vector<KELZEBPSContainer*>& KELLoadedStructures() {
+  static std::vector<KELZEBPSContainer*> structures;
+  return structures;
+}
+
+KELZEBBody* KELFindBodyByTag(KELZEBGeoContainer* iContainer, int iTag) {
+  for (int i = 1; iContainer && i <= iContainer->GetNbSystems(); ++i) {
+    KELZEBSystem* system = iContainer->GetSystem(i);
+    if (system && system->GetTag() == iTag && system->IsA(ZEBBodyType)) return static_cast<KELZEBBody*>(system);
+  }
+  return nullptr;
+}
+}  // namespace
+
+KELExtPYLReplay* KELZEBTestMoveExt::IsRecordable(short& oFirst, short& oVersion) {
+  KELExtPYLReplay* factory = KELZEBGeoOperatorExt::IsRecordable(oFirst, oVersion);
+  oVersion = GetWorkInstancePath() ? KELTestMoveOnPathVersion : KELTestMoveRecordVersion;
+  return factory;
+}
+
+void KELZEBTestMoveExt::WriteInput(KELPYLStream& ioStream) {
+  KELZEBGeoStream geoStream(&ioStream);
+  if (!GetWorkInstancePath()) {
+    WriteContainerAndTopData(ioStream, geoStream);
+    geoStream.WriteListBody(_Bodies);
+  } else {
+    KELZEBPSContainer* structure = GetPSContainer();
+    SetNamingForZEBInstances(structure);
+    if (!SaveWorkingFormInTabryFile(ioStream, structure, nullptr)) KELPYLNULL();
+    // Only the root reference's path is recorded here: no instances.
+    geoStream.WriteInt(GetWorkInstancePath()->GetNbInstances());
+    geoStream.WriteInt(_Bodies.Size());
+    for (int i = 1; i <= _Bodies.Size(); ++i) geoStream.WriteInt(_Bodies[i]->GetTag());
+  }
+  ioStream.WriteTransformation(_Motion, "");
+}
+
+void KELZEBTestMoveExt::WriteOutput(KELPYLStream& ioStream) {
+  if (!GetWorkInstancePath()) {
+    KELZEBGeoOperatorExt::WriteOutput(ioStream);
+    return;
+  }
+  KELUnicodeString suffix("TabryRef");
+  if (!SaveWorkingFormInTabryFile(ioStream, GetPSContainer(), &suffix)) KELPYLNULL();
+}
+
+bool KELZEBTestMoveExt::ValidateOutput(KELPYLStream& ioStream, KELPYLOutput& ioOutput) {
+  return GetWorkInstancePath() ? ValidateOutputWithTabry(ioStream, ioOutput)
+                               : KELZEBGeoOperatorExt::ValidateOutput(ioStream, ioOutput);
+}
+
+extern "C" KELZEBTestMove* KELLoadKELZEBTestMove(KELPYLStream& ioStream, short, short iVersion) {
+  KELZEBGeoStream geoStream(&ioStream);
+  KELMathTransformation motion;
+  if (iVersion < KELTestMoveOnPathVersion) {
+    KELZEBGeoContainer* container = nullptr;
+    KELTopData topData;
+    KELZEBGeoOperatorExt::ReadContainerAndTopData(ioStream, geoStream, container, topData);
+    KELListPtrKELZEBBody bodies;
+    geoStream.ReadListBody(bodies);
+    ioStream.ReadTransformation(motion, "");
+    KELZEBTestMove* move = container ? KELZEBTestMove::Create(container, &topData) : nullptr;
+    KELZEBGeoOperatorExt::ReleaseLoadedFrame(container, topData);
+    if (!move) return nullptr;
+    for (int i = 1; i <= bodies.Size(); ++i) move->AddBody(bodies[i]);
+    move->GetTestExt()->_Motion = motion;
+    move->SetNoInputObjects();
+    return move;
+  }
+  KELPYLOutput::GetOut() << "   KELZEBGeoContainer::Stream : begins" << "\n";
+  const char* record = ioStream.GetImpl() ? ioStream.GetImpl()->IsFilenamed() : nullptr;
+  const int instances = geoStream.ReadInt();
+  const int count = geoStream.ReadInt();
+  std::vector<int> tags;
+  for (int i = 0; i < count && !ioStream.IsFailed(); ++i) tags.push_back(geoStream.ReadInt());
+  ioStream.ReadTransformation(motion, "");
+  if (!record || instances != 0 || ioStream.IsFailed()) return nullptr;
+  // The product structure as it was recorded, from its working form.
+  KELZEBPSContainer* structure = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBReference* root = KELZEBReference::Create(structure);
+  structure->SetRootReference(root);
+  root->Release();
+  KELLoadedStructures().push_back(structure);
+  KELZEBSystem* system = nullptr;
+  KEL3DRep* rep = nullptr;
+  KELUnicodeString name(record);
+  if (!KELZEBStreamUtilities::OpenTabryFile(name, structure, system, rep, nullptr, nullptr, nullptr)) return nullptr;
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(structure);
+  KELTopData topData;
+  KELZEBTestMove* move = KELZEBTestMove::Create(path, &topData);
+  path->Release();
+  if (!move) return nullptr;
+  KELZEBGeoContainer* container = move->GetTestExt()->GetZEBGeoContainer();
+  for (int tag : tags) move->AddBody(KELFindBodyByTag(container, tag));
+  move->GetTestExt()->_Motion = motion;
+  move->SetDataFileName(name);
+  move->SetNoInputObjects();
+  return move;
+}
+
+void KELTestMoveReleaseLoadedStructures() {
+  for (KELZEBPSContainer* structure : KELLoadedStructures()) {
+    structure->CleanUp();
+    structure->Release();
+  }
+  KELLoadedStructures().clear();
+}

@@ -36,6 +36,13 @@ class KELZEBTestMoveExt : public KELZEBGeoOperatorExt {
   const char* GetOperatorId() override;
   int RunOperator() override;
   bool IsUndoRedoAllowed() const override { return _UndoAllowed; }
+  // Record: on a container the frame, the bodies and the motion; on an
+  // instance path (version + 100) the working form beside the record, the
+  // bodies' tags and the motion.
+  void WriteInput(KELPYLStream& ioStream) override;
+  void WriteOutput(KELPYLStream& ioStream) override;
+  bool ValidateOutput(KELPYLStream& ioStream, KELPYLOutput& ioOutput) override;
+  KELExtPYLReplay* IsRecordable(short& oFirst, short& oVersion) override;
 
   KELListPtrKELZEBBody _Bodies;
   KELMathTransformation _Motion;
@@ -48,6 +55,11 @@ class KELZEBTestMoveExt : public KELZEBGeoOperatorExt {
  private:
   void MoveBodies();
 };
+
+// Record version of the test operator on a container; on an instance path
+// its records add 100.
+inline constexpr short KELTestMoveRecordVersion = 1;
+inline constexpr short KELTestMoveOnPathVersion = 101;
 
 class KELZEBTestMove : public KELZEBGeoOperator {
  public:
@@ -69,3 +81,8 @@ class KELZEBTestMove : public KELZEBGeoOperator {
       : KELZEBGeoOperator(iContainer, iTopData, iExt) {}
   KELZEBTestMove(KELTopData* iTopData, KELZEBTestMoveExt* iExt) : KELZEBGeoOperator(iTopData, iExt) {}
 };
+
+// The loader of the test operator's records.
+extern "C" KELZEBTestMove* KELLoadKELZEBTestMove(KELPYLStream& ioStream, short iUnused, short iVersion);
+// Releases the product structures the loader opened.
+void KELTestMoveReleaseLoadedStructures();
