@@ -190,7 +190,7 @@ void KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(KELZEBGeoContainer* iContain
                                                     KELBody* iSecond, KELPYLJournalList* iJournal, KELBody* iResult,
                                                     KELZEBLog* iLog) {
   if (!iContainer || !iJournal || !iFirst || !iSecond || !iResult) KELPYLNULL();
-  // F8: a missing or empty result would empty the surviving body.
+  // A missing or empty result would empty the surviving body.
   if (!iResult) RefuseResult("no merged modeller body");
   if (iResult->GetNbCells(-1) == 0) RefuseResult("an empty merged modeller body");
   KELZEBBody* bodies[2] = {nullptr, nullptr};

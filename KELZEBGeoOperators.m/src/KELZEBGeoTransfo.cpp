@@ -21,8 +21,10 @@ KELZEBGeoTransfoExt::KELZEBGeoTransfoExt(KELZEBGeoContainer* iContainer, KELTopD
 const char* KELZEBGeoTransfoExt::GetOperatorId() { return KELZEBGeoTransfo::GetDefaultOperatorId()->CastToCharPtr(); }
 
 int KELZEBGeoTransfoExt::RunOperator() {
+  // A run that cannot move every body is a failure (1), not a success
+  // with bodies left where they were.
   KELPYLJournalList* journal = InitJournalList();
-  if (!journal) return KELPYLNULL(), 0;
+  if (!journal) return KELPYLNULL(), 1;
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   KELZEBLog* log = GetLog();
   for (int i = 1; i <= _Bodies.Size(); ++i) {
@@ -31,7 +33,7 @@ int KELZEBGeoTransfoExt::RunOperator() {
     if (!before) {
       KELPYLNULL();
       DeleteJournalList();
-      return 0;
+      return 1;
     }
     KELBody* after = nullptr;
     if (KELZEBGeoIntUtilities::UseTransfoManager(container, _Transformation, before, after, journal, true)) {

@@ -44,7 +44,8 @@ int KELZEBMoveCenterModelToOriginExt::RunOperator() {
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   std::unique_ptr<KELZEBGeoBoundingBoxOperator> boxer(container ? KELZEBGeoBoundingBoxOperator::Create(container)
                                                                 : nullptr);
-  if (!boxer) return KELPYLNULL(), 0;
+  // Nothing measured is a failure, not a model left where it was.
+  if (!boxer) return KELPYLNULL(), 1;
   boxer->SetObjects(_Objects);
   boxer->Run();
   boxer->GetResult(_Box);
@@ -69,13 +70,13 @@ int KELZEBMoveCenterModelToOriginExt::RunOperator() {
   KELTopData topData;
   topData = GetTopData();
   std::unique_ptr<KELZEBGeoTransfo> transfo(KELZEBGeoTransfo::Create(container, &topData));
-  if (!transfo) return KELPYLNULL(), 0;
+  if (!transfo) return KELPYLNULL(), 1;
   transfo->SetLog(GetLog());
   transfo->SetBodies(_Bodies);
   transfo->SetTransformation(_Transformation);
-  transfo->Run();
+  const int moved = transfo->Run();
   SetOutOfScaleFailure(transfo->GetOutOfScaleFailure());
-  return 0;
+  return moved;
 }
 
 KELZEBMoveCenterModelToOrigin* KELZEBMoveCenterModelToOrigin::Create(KELZEBGeoContainer* iContainer,

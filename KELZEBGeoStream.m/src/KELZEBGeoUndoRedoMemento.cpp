@@ -43,7 +43,14 @@ KELZEBGeoUndoRedoMemento::KELZEBGeoUndoRedoMemento(int iFlags, const KELListPtrK
       KELZEBCopy* copy = KELZEBCopy::Create(container, body);
       if (copy && copy->Run() == S_OK) {
         KELZEBSystem* result = copy->GetResultingSystem();
-        if (result && result->IsA(ZEBBodyType)) image = static_cast<KELZEBBody*>(result);
+        if (result && result->IsA(ZEBBodyType)) {
+          image = static_cast<KELZEBBody*>(result);
+        } else if (result) {
+          // A copy that is no body cannot serve as an image: it leaves the
+          // model instead of staying in it.
+          if (KELZEBComponent* owner = result->GetOwnerComponent()) owner->RemoveSystem(result);
+          else container->RemoveSystem(result);
+        }
       }
       if (image) image->AddRef(KELTakenTag);
       delete copy;

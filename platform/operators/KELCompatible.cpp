@@ -2,7 +2,12 @@
 
 #include <BOPAlgo_Builder.hxx>
 #include <BRepTools_History.hxx>
+#include <BRep_Builder.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <string>
@@ -20,6 +25,58 @@ namespace {
   KELTopOpIntError error("KELTopologicalOperators", "TopOpIntBadTopology", 15);
   error.SetText(iText.c_str());
   KELThrow(error);
+}
+void Flatten(const TopoDS_Shape& iShape, std::vector<TopoDS_Shape>& oParts) {
+  if (iShape.ShapeType() == TopAbs_COMPOUND) {
+    for (TopoDS_Iterator it(iShape); it.More(); it.Next()) Flatten(it.Value(), oParts);
+    return;
+  }
+  oParts.push_back(iShape);
+}
+
+// The fuse lists a piece of a wire or shell that ended up inside a solid or
+// a face twice: as a part of the solid (or face) and in the wire's own image.
+// Each cell must be in the body once, so the free parts keep only what the
+// solids and faces do not hold already.
+TopoDS_Shape KeepEachCellOnce(const TopoDS_Shape& iShape) {
+  std::vector<TopoDS_Shape> parts;
+  Flatten(iShape, parts);
+  TopTools_IndexedMapOfShape held;
+  for (const TopoDS_Shape& part : parts)
+    if (part.ShapeType() <= TopAbs_SOLID) TopExp::MapShapes(part, held);
+  for (const TopoDS_Shape& part : parts)
+    if (part.ShapeType() == TopAbs_SHELL || part.ShapeType() == TopAbs_FACE)
+      for (TopoDS_Iterator it(part); it.More(); it.Next())
+        if (it.Value().ShapeType() == TopAbs_FACE) TopExp::MapShapes(it.Value(), TopAbs_EDGE, held);
+  BRep_Builder builder;
+  TopoDS_Compound result;
+  builder.MakeCompound(result);
+  for (const TopoDS_Shape& part : parts) {
+    if (part.ShapeType() <= TopAbs_SOLID || part.ShapeType() == TopAbs_FACE || part.ShapeType() == TopAbs_VERTEX) {
+      if (part.ShapeType() != TopAbs_VERTEX || !held.Contains(part)) builder.Add(result, part);
+      continue;
+    }
+    // A shell keeps its faces outside the solids, a wire its edges outside
+    // the solids and faces.
+    TopoDS_Shape rest;
+    if (part.ShapeType() == TopAbs_SHELL) {
+      TopoDS_Shell shell;
+      builder.MakeShell(shell);
+      rest = shell;
+    } else {
+      TopoDS_Wire wire;
+      builder.MakeWire(wire);
+      rest = wire;
+    }
+    bool any = false;
+    for (TopoDS_Iterator it(part); it.More(); it.Next()) {
+      if (held.Contains(it.Value())) continue;
+      builder.Add(rest, it.Value());
+      any = true;
+    }
+    if (any) builder.Add(result, rest);
+  }
+  return result;
 }
 }  // namespace
 
@@ -50,7 +107,7 @@ class KELCompatibleExt : public KELExtTopOperator {
       builder.AddArgument(other);
       builder.Perform();
       if (builder.HasErrors()) CutFailed("the general fuse failed");
-      cut = builder.Shape();
+      cut = KeepEachCellOnce(builder.Shape());
       _History = builder.History();
     } catch (const Standard_Failure& failure) {
       CutFailed(failure.GetMessageString());

@@ -225,6 +225,22 @@ TEST_F(ZEBGeoModelOperatorTest, TransformationMovesBodiesAndHandsOutNoJournal) {
   std::unique_ptr<KELZEBGeoTransfo> none(KELZEBGeoTransfo::Create(_Container, &_TopData));
   EXPECT_EQ(none->Run(), 0);
   EXPECT_EQ(none->GetZEBTopOutput(), nullptr);
+
+  // A body without modeller body stops the run: a failure, the bodies
+  // before it moved, those after it not.
+  KELZEBBody* hollow = KELZEBBody::Create(_Container);
+  KELZEBBody* last = AddBox(5.0, 0.0, 0.0, 1.0);
+  KELBody* lastBefore = last->GetPYLBody();
+  std::unique_ptr<KELZEBGeoTransfo> broken(KELZEBGeoTransfo::Create(_Container, &_TopData));
+  KELListPtrKELZEBBody mixed;
+  mixed.Append(hollow);
+  mixed.Append(last);
+  broken->SetBodies(mixed);
+  broken->SetTransformation(move);
+  EXPECT_EQ(broken->Run(), 1);
+  EXPECT_EQ(soft.Count(), 2);
+  EXPECT_EQ(last->GetPYLBody(), lastBefore);
+  hollow->Release();
 }
 
 TEST_F(ZEBGeoModelOperatorTest, CentreOfModelGoesToTheOriginInXAndY) {

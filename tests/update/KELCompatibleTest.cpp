@@ -8,6 +8,8 @@
 #include "KELBodyChecker.h"
 #include "KELBodyMeasures.h"
 #include "KELCompatible.h"
+#include "KELDomain.h"
+#include "KELFace.h"
 #include "KELGeoFactory.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalList.h"
@@ -57,6 +59,8 @@ class CompatibleTest : public ::testing::Test {
   bool Passes(KELBody* iBody) {
     std::unique_ptr<KELChecker> checker(KELCreateBodyChecker(_Factory->GetImplicitFactory(), nullptr, iBody, nullptr));
     checker->Run();
+    for (const KELTopologyFault& fault : static_cast<KELBodyChecker*>(checker.get())->GetFaults())
+      ADD_FAILURE() << fault.Check << ": " << fault.Text;
     return checker->GetLogicalResult();
   }
   KELGeoFactory* _Factory = nullptr;
@@ -106,6 +110,43 @@ TEST_F(CompatibleTest, EachBodyIsCutByTheOtherUnderAJournal) {
       }
     }
     EXPECT_EQ(kept, c.KeptFaces);
+  }
+}
+
+// A wire through a box: the crossings split the wire's edges and sit in the
+// box's faces, and the parts inside stay lying in the volume.
+TEST_F(CompatibleTest, AWireThroughABodyComesBackAsItIs) {
+  KELBody* box = MakeBox(0.5, -0.5, -0.5, 1.0);
+  KELBody* wire = KELFixtures::MakeTwoEdgeWire(_Factory);
+  KELPYLJournalList journal(nullptr);
+  KELTopData topData(nullptr, &journal);
+  std::unique_ptr<KELCompatible> op(KELCreateCompatibleForZEB(_Factory, &topData, box, wire));
+  ASSERT_EQ(op->Run(), 0);
+  KELBody* result = op->GetResult(&journal);
+  EXPECT_EQ(result->GetNbCells(0), 13);
+  EXPECT_EQ(result->GetNbCells(1), 16);
+  EXPECT_EQ(result->GetNbCells(2), 6);
+  ASSERT_EQ(result->GetNbCells(3), 1);
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(result), 1.0, KELVolumeTolerance);
+  // Each cell once: the crossings lie in two faces, the inner pieces in the
+  // volume, the outer pieces in the wire.
+  std::vector<KELCell*> faces, volumes;
+  result->GetAllCells(2, faces);
+  result->GetAllCells(3, volumes);
+  int lyingInFaces = 0;
+  for (KELCell* face : faces) lyingInFaces += static_cast<int>(static_cast<KELFace*>(face)->GetLyingCells().size());
+  EXPECT_EQ(lyingInFaces, 2);
+  EXPECT_EQ(static_cast<KELVolume*>(volumes[0])->GetLyingCells().size(), 2u);
+  ASSERT_EQ(result->GetNbDomains(), 2);
+  int wireEdges = 0;
+  for (int d = 1; d <= 2; ++d)
+    if (result->GetDomain(d)->GetDimension() == 1) wireEdges = result->GetDomain(d)->GetNbCells();
+  EXPECT_EQ(wireEdges, 2);
+  std::vector<KELCell*> edges;
+  wire->GetAllCells(1, edges);
+  for (KELCell* edge : edges) {
+    std::vector<KELIPYLObject*> lasts;
+    EXPECT_EQ(journal.FindLasts(edge, lasts), 2) << "each wire edge is cut in two at a face";
   }
 }
 

@@ -271,6 +271,74 @@ TEST_F(ModelUpdateTest, TransformedCopiesAreReportedAndCheckedAgainstTheModelBox
   EXPECT_EQ(soft.Count(), 1);
 }
 
+// The twelve edges of a box make one wire; the first is given +1, the
+// others -1.
+TEST_F(ModelUpdateTest, DomainsAreBuiltAndTurnedToTheMajority) {
+  KELBody* box = MakeBox(0.0, 0.0, 0.0, 1.0);
+  std::vector<KELCell*> edges;
+  box->GetAllCells(1, edges);
+  KELRawCollint mixed, short3;
+  for (size_t i = 0; i < edges.size(); ++i) mixed.Append(i == 0 ? 1 : -1);
+  short3.Append(1), short3.Append(-1), short3.Append(-1);
+  struct {
+    const char* Name;
+    KELRawCollint* Orientations;
+    bool One;
+    int First, Others;  // orientations in the domain made
+  } cases[] = {
+      {"one orientation, turned to the majority", &mixed, true, -1, -1},
+      {"one per cell, kept", &mixed, false, 1, -1},
+      {"sizes differ: the first value's sign, not turned", &short3, false, 1, 1},
+      {"none: all +1", nullptr, false, 1, 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELBody* body = _Factory->CreateBody();
+    KELListPtrKELCell cells;
+    for (KELCell* edge : edges) {
+      body->AddCell(edge);
+      cells.Append(edge);
+    }
+    KELZEBGeoIntUtilities::ExportDomains(body, cells, c.Orientations, c.One);
+    ASSERT_EQ(body->GetNbDomains(), 1);
+    KELDomain* wire = body->GetDomain(1);
+    ASSERT_EQ(wire->GetNbCells(), 12);
+    for (int i = 1; i <= 12; ++i) {
+      short orientation = 0;
+      wire->Contains(edges[static_cast<size_t>(i - 1)], &orientation);
+      EXPECT_EQ(orientation, i == 1 ? c.First : c.Others) << i;
+    }
+  }
+  KELBody* body = _Factory->CreateBody();
+  KELListPtrKELCell none;
+  KELZEBGeoIntUtilities::ExportDomains(body, none, &mixed, true);
+  EXPECT_EQ(body->GetNbDomains(), 0);
+}
+
+TEST_F(ModelUpdateTest, TheEdgesOfAFacesLoopsOfALocation) {
+  KELBody* box = MakeBox(0.0, 0.0, 0.0, 1.0);
+  std::vector<KELCell*> faces;
+  box->GetAllCells(2, faces);
+  KELListPtrKELCell edges;
+  KELRawCollint orientations;
+  KELDomain* loop = nullptr;
+  KELZEBGeoIntUtilities::GetExtEdgesOffset(faces[0], edges, orientations, loop, -1);
+  EXPECT_EQ(edges.Size(), 0) << "a box face has no inner loop";
+  EXPECT_EQ(loop, nullptr);
+  KELZEBGeoIntUtilities::GetExtEdgesOffset(faces[0], edges, orientations, loop, 1);
+  EXPECT_EQ(edges.Size(), 4);
+  EXPECT_EQ(orientations.Size(), 4);
+  ASSERT_NE(loop, nullptr);
+  for (int i = 1; i <= 4; ++i) EXPECT_NE(loop->Uses(edges[i]), 0);
+  KELZEBGeoIntUtilities::GetExtEdgesOffset(faces[1], edges, orientations, loop, 1);
+  EXPECT_EQ(edges.Size(), 8) << "appended, not emptied";
+  KELPYLnullCounter soft;
+  KELZEBGeoIntUtilities::GetExtEdgesOffset(nullptr, edges, orientations, loop, 1);
+  KELZEBGeoIntUtilities::GetExtEdgesOffset(edges[1], edges, orientations, loop, 1);
+  EXPECT_EQ(soft.Count(), 1) << "only the null cell is reported";
+  EXPECT_EQ(edges.Size(), 8);
+}
+
 TEST_F(ModelUpdateTest, ACellOfTwoDomainsHasNoDomain) {
   KELBody* box = MakeBox(0.0, 0.0, 0.0, 1.0);
   std::vector<KELCell*> faces;
