@@ -20,6 +20,7 @@
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoDelete.h"
 #include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoMerge.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBLog.h"
 
@@ -47,10 +48,10 @@ void RemoveModelBody(KELZEBGeoContainer* iContainer, KELZEBBody* iBody) {
   configuration->Release();
 }
 
-// Timed: the compatible boolean with its journal and the merge of the two
-// model bodies into one that follows the result. Counters: the general fuse
-// of the same shapes, and the ratio of the two.
-void BM_CompatibleInModel(benchmark::State& state) {
+// Timed: one merge of the two boxes (the step given). Counters: the general
+// fuse of the same shapes, and the ratio of the two.
+template <class Step>
+void RunInModel(benchmark::State& state, Step iStep) {
   const int count = static_cast<int>(state.range(0));
   KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
   KELGeoFactory* factory = container->GetGeoFactory();
@@ -62,21 +63,14 @@ void BM_CompatibleInModel(benchmark::State& state) {
   for (auto _ : state) {
     KELBody* first = MakeBox(factory, 0.0, 0.0, 0.0);
     KELBody* second = MakeBox(factory, 0.5, 0.5, 0.5);
-    KELZEBGeoUtilities::CreateZEBBody(container, first, nullptr, nullptr, nullptr);
-    KELZEBGeoUtilities::CreateZEBBody(container, second, nullptr, nullptr, nullptr);
+    KELZEBBody* firstBody = KELZEBGeoUtilities::CreateZEBBody(container, first, nullptr, nullptr, nullptr);
+    KELZEBBody* secondBody = KELZEBGeoUtilities::CreateZEBBody(container, second, nullptr, nullptr, nullptr);
     KELOcctCellMap firstMap, secondMap;
     const TopoDS_Shape firstShape = KELOcctBridge::ToShape(first, firstMap);
     const TopoDS_Shape secondShape = KELOcctBridge::ToShape(second, secondMap);
 
     const auto start = std::chrono::steady_clock::now();
-    KELPYLJournalList journal(nullptr);
-    KELTopData topData(nullptr, &journal);
-    std::unique_ptr<KELCompatible> op(KELCreateCompatibleForZEB(factory, &topData, first, second));
-    op->Run();
-    KELBody* result = op->GetResult(&journal);
-    op.reset();
-    std::unique_ptr<KELZEBLog> log(KELZEBLog::Create(container));
-    KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(container, first, second, &journal, result, log.get());
+    KELBody* result = iStep(container, firstBody, secondBody);
     const double seconds = Seconds(start);
     ours += seconds;
     state.SetIterationTime(seconds);
@@ -93,7 +87,7 @@ void BM_CompatibleInModel(benchmark::State& state) {
 
     RemoveModelBody(container, KELZEBGeoIntUtilities::FindZEBBody(container, result, nullptr));
     for (KELBody* old : {result, first, second})
-      if (old->GetUseCount() == 0) factory->Remove(old, 1);
+      if (old && old->GetUseCount() == 0 && old->GetFactory()) factory->Remove(old, 1);
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["fuse_us"] = 1.0e6 * fuse / iterations;
@@ -101,7 +95,41 @@ void BM_CompatibleInModel(benchmark::State& state) {
   state.SetComplexityN(count);
   container->Release();
 }
+
+// The compatible boolean with its journal and the merge of the two model
+// bodies into one that follows the result.
+void BM_CompatibleInModel(benchmark::State& state) {
+  RunInModel(state, [](KELZEBGeoContainer* iContainer, KELZEBBody* iFirst, KELZEBBody* iSecond) {
+    KELBody* first = iFirst->GetPYLBody();
+    KELBody* second = iSecond->GetPYLBody();
+    KELPYLJournalList journal(nullptr);
+    KELTopData topData(nullptr, &journal);
+    std::unique_ptr<KELCompatible> op(KELCreateCompatibleForZEB(iContainer->GetGeoFactory(), &topData, first, second));
+    op->Run();
+    KELBody* result = op->GetResult(&journal);
+    op.reset();
+    std::unique_ptr<KELZEBLog> log(KELZEBLog::Create(iContainer));
+    KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(iContainer, first, second, &journal, result, log.get());
+    return result;
+  });
+}
 BENCHMARK(BM_CompatibleInModel)->RangeMultiplier(4)->Range(1, KELMaxBodies)->UseManualTime()->Complexity();
+
+// The merge operator as a host runs it: run protocol, log, journal and
+// model update.
+void BM_MergeOperatorInModel(benchmark::State& state) {
+  auto* configuration = new KELSoftwareConfiguration();
+  RunInModel(state, [configuration](KELZEBGeoContainer* iContainer, KELZEBBody* iFirst, KELZEBBody* iSecond) {
+    KELTopData topData(configuration, nullptr);
+    std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(iContainer, &topData));
+    merge->Set(iFirst, iSecond);
+    merge->SetBooleanType(KELZEBGeoMerge::CompatibleBoolean);
+    merge->RunSafe();
+    return iFirst->GetPYLBody();
+  });
+  configuration->Release();
+}
+BENCHMARK(BM_MergeOperatorInModel)->RangeMultiplier(4)->Range(1, KELMaxBodies)->UseManualTime()->Complexity();
 }  // namespace
 
 BENCHMARK_MAIN();

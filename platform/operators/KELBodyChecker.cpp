@@ -155,6 +155,13 @@ void KELBodyChecker::CheckSelfCollisions() {
       for (const TopoDS_Shape& faulty : result.GetFaultyShapes1())
         if (const KELCell* cell = map.FindCell(faulty))
           if (std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+      // A cell lying inside a volume meets the solid it belongs to: that is
+      // how a non-manifold body holds it, not a collision (real collisions
+      // show between its faces, edges and vertices as well).
+      bool withSolid = false;
+      for (const TopoDS_Shape& faulty : result.GetFaultyShapes1())
+        withSolid = withSolid || faulty.ShapeType() == TopAbs_SOLID || faulty.ShapeType() == TopAbs_COMPSOLID;
+      if (result.GetCheckStatus() == BOPAlgo_SelfIntersect && withSolid) continue;
       if (result.GetCheckStatus() != BOPAlgo_SelfIntersect) {
         Fault("SelfCollision", cells, "collision test failed");
       } else if (Concerns(cells)) {

@@ -128,6 +128,7 @@ TEST_F(CompatibleTest, AWireThroughABodyComesBackAsItIs) {
   EXPECT_EQ(result->GetNbCells(2), 6);
   ASSERT_EQ(result->GetNbCells(3), 1);
   EXPECT_NEAR(KELBodyMeasures::GetVolume(result), 1.0, KELVolumeTolerance);
+  EXPECT_TRUE(Passes(result)) << "cells lying in the volume are no collision";
   // Each cell once: the crossings lie in two faces, the inner pieces in the
   // volume, the outer pieces in the wire.
   std::vector<KELCell*> faces, volumes;
