@@ -521,6 +521,13 @@ TEST_F(ZEBGeoCheckupTest, BodyLinkCountIsComparedFromTheSecondRunAndFaultyBodies
   named->Run();
   EXPECT_TRUE(Contains(trace.Text(), " KELZEBGeoCheckup::RunBody detects Collisions for PYLBody "));
   ASSERT_EQ(KELZEBGeoCheckup::GetNbSavedFiles(), saved + 1);
+  // A name no file system takes: nothing saved, nothing overrun.
+  const std::string huge(3000, 'y');
+  std::unique_ptr<KELZEBGeoCheckup> overlong(KELZEBGeoCheckup::Create(_Container));
+  overlong->SetPYLCheck();
+  overlong->SetModelName(huge.c_str());
+  overlong->Run();
+  EXPECT_TRUE(overlong->IsError());
   KELCX_NPYL::SetRecordDirectory(nullptr);
   const std::string file = directory + "/" + prefix + std::to_string(saved + 1);
   FILE* written = std::fopen(file.c_str(), "rb");
