@@ -95,6 +95,8 @@ class KELZEBGeoOperator : public KELTopOperator {
  private:
   KELZEBGeoOperator(KELGeoFactory* iFactory, KELTopData* iTopData, KELZEBGeoOperatorExt* iExtensible);
   virtual bool Checkup(bool iAfter);
+  // The check-up after a run, unless one failed already.
+  void CheckupAfter(const char* iId);
   virtual void UpdateContainerDirtyState();
   bool IsUndoRedoAllowed() const;
   void TraceLevel(const char* iWhat) const;

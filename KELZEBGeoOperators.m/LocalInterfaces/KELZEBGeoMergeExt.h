@@ -18,12 +18,12 @@ class KELZEBGeoMergeExt : public KELZEBGeoOperatorExt {
   bool IsUndoRedoAllowed() const override { return true; }
   KELExtPYLReplay* IsRecordable(short& oFirst, short& oVersion) override;
 
-  KELZEBBody* _Body1;                 // merged into, or split
-  KELZEBBody* _Body2;                 // merged from; null for a split
-  KELListPtrKELZEBGeometry _Cells;    // that split the first body
-  bool _CollisionTestMode;
-  KELZEBGeoMerge::Type _BooleanType;
-  unsigned char _CollisionTestResult;  // of a split in collision-test mode
+  KELZEBBody* _Body1 = nullptr;        // merged into, or split
+  KELZEBBody* _Body2 = nullptr;        // merged from; null for a split
+  KELListPtrKELZEBGeometry _Cells;     // that split the first body
+  bool _CollisionTestMode = false;
+  KELZEBGeoMerge::Type _BooleanType = KELZEBGeoMerge::NoBooleanType;
+  unsigned char _CollisionTestResult = 0;  // of a split in collision-test mode
 
  private:
   int MergeTwoBodies();

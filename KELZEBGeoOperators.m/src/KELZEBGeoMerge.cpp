@@ -44,20 +44,9 @@ void KELCleanAfterMarker(KELBody* iMarker) {
 // ---- implementation ----
 
 KELZEBGeoMergeExt::KELZEBGeoMergeExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData)
-    : KELZEBGeoOperatorExt(iContainer, iTopData),
-      _Body1(nullptr),
-      _Body2(nullptr),
-      _CollisionTestMode(false),
-      _BooleanType(KELZEBGeoMerge::NoBooleanType),
-      _CollisionTestResult(0) {}
+    : KELZEBGeoOperatorExt(iContainer, iTopData) {}
 
-KELZEBGeoMergeExt::KELZEBGeoMergeExt(KELTopData* iTopData)
-    : KELZEBGeoOperatorExt(iTopData),
-      _Body1(nullptr),
-      _Body2(nullptr),
-      _CollisionTestMode(false),
-      _BooleanType(KELZEBGeoMerge::NoBooleanType),
-      _CollisionTestResult(0) {}
+KELZEBGeoMergeExt::KELZEBGeoMergeExt(KELTopData* iTopData) : KELZEBGeoOperatorExt(iTopData) {}
 
 const char* KELZEBGeoMergeExt::GetOperatorId() { return KELZEBGeoMerge::GetDefaultOperatorId()->CastToCharPtr(); }
 

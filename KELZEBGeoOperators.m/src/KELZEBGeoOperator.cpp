@@ -239,21 +239,20 @@ int KELZEBGeoOperator::RunOperator() {
     KELZEBSysUtilities::Print_ZEB_Timer(idText.c_str(), level, 0, nullptr);
     CleanLeaks(marker);
     if (level == 1 && undo) KELZEBGeoUndoRedoFnb::ForgetAction();
-    if (!_FailedBefore && !_FailedAfter) {
-      _FailedAfter = Checkup(true);
-      if (_FailedAfter && KELZEBSysUtilities::Is_ZEB_Timer_Activated(0))
-        std::fprintf(stderr, " KELZEBCheckup failed after %s \n", idText.c_str());
-    }
+    CheckupAfter(idText.c_str());
     KELRethrow;
   }
   KELEndTry
 
-  if (!_FailedBefore && !_FailedAfter) {
-    _FailedAfter = Checkup(true);
-    if (_FailedAfter && KELZEBSysUtilities::Is_ZEB_Timer_Activated(0))
-      std::fprintf(stderr, " KELZEBCheckup failed after %s \n", idText.c_str());
-  }
+  CheckupAfter(idText.c_str());
   return result;
+}
+
+void KELZEBGeoOperator::CheckupAfter(const char* iId) {
+  if (_FailedBefore || _FailedAfter) return;
+  _FailedAfter = Checkup(true);
+  if (_FailedAfter && KELZEBSysUtilities::Is_ZEB_Timer_Activated(0))
+    std::fprintf(stderr, " KELZEBCheckup failed after %s \n", iId);
 }
 
 bool KELZEBGeoOperator::Checkup(bool iAfter) {

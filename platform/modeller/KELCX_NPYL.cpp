@@ -30,19 +30,18 @@ KELCX_NPYL::~KELCX_NPYL() = default;
 
 int KELCX_NPYL::Save(KELBody* iBody, KELIPYLObject* iSecond, const char* iLabel, void*, int) {
   if (!iBody) return E_FAIL;
-  KELIPYLObject* objects[2] = {iBody, iSecond};
-  const unsigned int count = iSecond ? 2u : 1u;
-  if (_Stream->WriteGeometryWz2(objects, count, iLabel ? iLabel : "", KELPYLGeometryVersion) != S_OK) return E_FAIL;
-  return _Stream->IsFailed() ? E_FAIL : S_OK;
+  return Write({iBody, iSecond}, iLabel);
 }
 
-int KELCX_NPYL::SaveObjects(const std::vector<KELIPYLObject*>& iObjects, int) {
+int KELCX_NPYL::SaveObjects(const std::vector<KELIPYLObject*>& iObjects, int) { return Write(iObjects, ""); }
+
+int KELCX_NPYL::Write(const std::vector<KELIPYLObject*>& iObjects, const char* iLabel) {
   std::vector<KELIPYLObject*> objects;
   for (KELIPYLObject* object : iObjects)
     if (object) objects.push_back(object);
   if (objects.empty()) return E_FAIL;
-  if (_Stream->WriteGeometryWz2(objects.data(), static_cast<unsigned int>(objects.size()), "", KELPYLGeometryVersion) !=
-      S_OK)
+  if (_Stream->WriteGeometryWz2(objects.data(), static_cast<unsigned int>(objects.size()), iLabel ? iLabel : "",
+                                KELPYLGeometryVersion) != S_OK)
     return E_FAIL;
   return _Stream->IsFailed() ? E_FAIL : S_OK;
 }

@@ -35,6 +35,8 @@ class KELCX_NPYL {
 
  private:
   KELCX_NPYL(std::string iPath, std::unique_ptr<KELPYLStream> iStream);
+  // One object block of the non-null objects under the label.
+  int Write(const std::vector<KELIPYLObject*>& iObjects, const char* iLabel);
   std::string _Path;
   std::unique_ptr<KELPYLStream> _Stream;  // the open file
 };

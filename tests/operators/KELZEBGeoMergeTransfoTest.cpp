@@ -12,6 +12,7 @@
 #include "KELGeoFactory.h"
 #include "KELMathPoint.h"
 #include "KELMathStreamImpl.h"
+#include "KELModelFixtures.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLIsUnderYKT.h"
 #include "KELPYLJournalList.h"
@@ -35,15 +36,6 @@
 #include "KELZEBSysUndoRedoFnb.h"
 
 namespace {
-
-std::vector<KELMathPoint> VertexPoints(KELZEBBody* iBody) {
-  std::vector<KELMathPoint> points;
-  for (KELZEBAtom* atom = iBody->GetNextAtom(nullptr); atom; atom = iBody->GetNextAtom(atom)) {
-    KELMathPoint point;
-    if (KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELZEBGeometry*>(atom), point)) points.push_back(point);
-  }
-  return points;
-}
 
 // Cell counts of a modeller body, vertices to volumes.
 std::vector<int> Counts(KELBody* iBody) {

@@ -11,6 +11,7 @@
 #include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
 #include "KELMathPoint.h"
+#include "KELModelFixtures.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLOutput.h"
@@ -35,16 +36,6 @@
 #include "KELZEBTestOperator.h"
 
 namespace {
-
-// The points of a model body's vertex atoms, in atom order.
-std::vector<KELMathPoint> VertexPoints(KELZEBBody* iBody) {
-  std::vector<KELMathPoint> points;
-  for (KELZEBAtom* atom = iBody->GetNextAtom(nullptr); atom; atom = iBody->GetNextAtom(atom)) {
-    KELMathPoint point;
-    if (KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELZEBGeometry*>(atom), point)) points.push_back(point);
-  }
-  return points;
-}
 
 void ExpectSamePoints(const std::vector<KELMathPoint>& iA, const std::vector<KELMathPoint>& iB, double iShiftX) {
   ASSERT_EQ(iA.size(), iB.size());
