@@ -31,8 +31,8 @@ KELBody* MakePlate(KELGeoFactory* iFactory, int iSide) {
   auto at = [&](int i, int j) { return v[j * (iSide + 1) + i]; };
   auto edge = [&](KELVertex* a, KELVertex* b) {
     KELEdge* e = body->CreateEdge();
-    e->AddVertex(a, -1, 0.0);
-    e->AddVertex(b, 1, 1.0);
+    e->AddVertex(a, 1, 0.0);
+    e->AddVertex(b, -1, 1.0);
     return e;
   };
   std::vector<KELEdge*> horizontal, vertical;

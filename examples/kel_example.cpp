@@ -72,8 +72,8 @@ KELBody* BuildBox(KELGeoFactory& ioFactory, double iSize) {
     KELEdge* edge = body->CreateEdge();
     KELLine* line = ioFactory.CreateLine(corners[a], corners[b]);
     edge->SetGeometry(line, 1);
-    edge->AddVertex(vertices[a], -1, 0.0);
-    edge->AddVertex(vertices[b], 1, iSize);
+    edge->AddVertex(vertices[a], 1, 0.0);
+    edge->AddVertex(vertices[b], -1, iSize);
     edges.push_back({a, b, edge});
     oSide = 1;
     return edge;

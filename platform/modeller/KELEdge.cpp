@@ -3,11 +3,6 @@
 #include "KELPYLnull.h"
 #include "KELVertex.h"
 
-namespace {
-constexpr short KELStartSide = -1;
-constexpr short KELEndSide = 1;
-}  // namespace
-
 KELEdge::KELEdge(KELGeoFactory* iFactory)
     : KELCell(iFactory, KELPYLTypeCode::Edge, 1),
       _Curve(nullptr),
@@ -40,11 +35,11 @@ void KELEdge::SetParams(double iStart, double iEnd) {
 
 void KELEdge::AddVertex(KELVertex* iVertex, short iSide, double iParam) {
   CheckEditable();
-  if (!iVertex || (iSide != KELStartSide && iSide != KELEndSide)) {
+  if (!iVertex || (iSide != KELEdgeStartSide && iSide != KELEdgeEndSide)) {
     KELPYLNULL();
     return;
   }
-  if (iSide == KELStartSide) {
+  if (iSide == KELEdgeStartSide) {
     _Start = iVertex;
     _StartParam = iParam;
   } else {
@@ -54,13 +49,13 @@ void KELEdge::AddVertex(KELVertex* iVertex, short iSide, double iParam) {
 }
 
 KELVertex* KELEdge::GetVertex(short iSide) const {
-  return iSide == KELStartSide ? _Start : (iSide == KELEndSide ? _End : nullptr);
+  return iSide == KELEdgeStartSide ? _Start : (iSide == KELEdgeEndSide ? _End : nullptr);
 }
 
 short KELEdge::GetVertexSide(const KELVertex* iVertex) const {
   if (!iVertex) return 0;
-  if (iVertex == _Start) return KELStartSide;
-  return iVertex == _End ? KELEndSide : 0;
+  if (iVertex == _Start) return KELEdgeStartSide;
+  return iVertex == _End ? KELEdgeEndSide : 0;
 }
 
 KELGeometry* KELEdge::GetPCurve(const KELFace* iFace, short iSide) const {
@@ -83,8 +78,8 @@ void KELEdge::SetPCurve(const KELFace* iFace, short iSide, KELGeometry* iPCurve)
 }
 
 void KELEdge::GetLinks(std::vector<Link>& oLinks) const {
-  if (_Start) oLinks.push_back({_Start, KELOrientationMinus});
-  if (_End && _End != _Start) oLinks.push_back({_End, KELOrientationPlus});
+  if (_Start) oLinks.push_back({_Start, KELEdgeStartSide});
+  if (_End && _End != _Start) oLinks.push_back({_End, KELEdgeEndSide});
 }
 
 void KELEdge::GetParts(std::vector<KELIPYLObject*>& oParts) const {

@@ -1,12 +1,17 @@
 // A modeller edge: a 1-cell on a curve, with its orientation on the curve,
-// its extremity parameters, its bounding vertices (side -1 at the start, +1
-// at the end) and its p-curves on the faces it bounds. Owned by its factory.
+// its extremity parameters, its bounding vertices (side +1 at the start, -1
+// at the end: a tangent runs from the +1 vertex to the -1 vertex) and its
+// p-curves on the faces it bounds. Owned by its factory.
 #pragma once
 
 #include "KELCell.h"
 
 class KELFace;
 class KELVertex;
+
+// The sides of an edge's bounding vertices.
+inline constexpr short KELEdgeStartSide = 1;
+inline constexpr short KELEdgeEndSide = -1;
 
 class KELEdge : public KELCell {
  public:
@@ -19,14 +24,14 @@ class KELEdge : public KELCell {
   double GetEndParam() const { return _EndParam; }
   void SetParams(double iStart, double iEnd);
 
-  // Bounds the edge with a vertex: side -1 is the start, +1 the end; the
+  // Bounds the edge with a vertex: side +1 is the start, -1 the end; the
   // parameter is that of the vertex on the curve.
   void AddVertex(KELVertex* iVertex, short iSide, double iParam);
   KELVertex* GetStartVertex() const { return _Start; }
   KELVertex* GetEndVertex() const { return _End; }
-  // The vertex of a side (-1 start, +1 end); null for another side.
+  // The vertex of a side (+1 start, -1 end); null for another side.
   KELVertex* GetVertex(short iSide) const;
-  // The side of a vertex (-1, +1; 0 when it does not bound the edge; the
+  // The side of a vertex (+1, -1; 0 when it does not bound the edge; the
   // start side for a closed edge).
   short GetVertexSide(const KELVertex* iVertex) const;
   bool IsClosed() const { return _Start && _Start == _End; }
@@ -56,7 +61,7 @@ class KELEdge : public KELCell {
   short _Orientation;     // of the edge on its curve
   double _StartParam;     // curve parameter of the start
   double _EndParam;       // curve parameter of the end
-  KELVertex* _Start;      // side -1
-  KELVertex* _End;        // side +1
+  KELVertex* _Start;      // side +1
+  KELVertex* _End;        // side -1
   std::vector<PCurveOnFace> _PCurves;  // one per face side
 };

@@ -456,9 +456,9 @@ KELCell* KELGeoTransformer::MakeCell(KELBody* ioBody, const KELCell* iCell) {
     made->SetGeometry(curveImage, static_cast<short>(orientation * Sign(map.GetRatio())));
     made->SetParams(map(edge->GetStartParam()), map(edge->GetEndParam()));
     if (edge->GetStartVertex())
-      made->AddVertex(static_cast<KELVertex*>(imageOf(edge->GetStartVertex())), -1, made->GetStartParam());
+      made->AddVertex(static_cast<KELVertex*>(imageOf(edge->GetStartVertex())), KELEdgeStartSide, made->GetStartParam());
     if (edge->GetEndVertex())
-      made->AddVertex(static_cast<KELVertex*>(imageOf(edge->GetEndVertex())), 1, made->GetEndParam());
+      made->AddVertex(static_cast<KELVertex*>(imageOf(edge->GetEndVertex())), KELEdgeEndSide, made->GetEndParam());
     image = made;
   } else if (const auto* face = dynamic_cast<const KELFace*>(iCell)) {
     short orientation = KELOrientationPlus;

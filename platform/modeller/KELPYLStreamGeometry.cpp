@@ -821,8 +821,8 @@ KELIPYLObject* BlockReader::ReadTopology(unsigned int iTypeCode) {
       if (Failed() || !IsSense(orientation) || pcurves.size() % 3 != 0) return nullptr;
       KELEdge* edge = MakerBody()->CreateEdge();
       edge->SetGeometry(curve, orientation);
-      if (startVertex) edge->AddVertex(startVertex, -1, start);
-      if (endVertex) edge->AddVertex(endVertex, 1, end);
+      if (startVertex) edge->AddVertex(startVertex, KELEdgeStartSide, start);
+      if (endVertex) edge->AddVertex(endVertex, KELEdgeEndSide, end);
       edge->SetParams(start, end);
       for (size_t i = 0; i < pcurves.size(); i += 3) {
         auto* pcurve = static_cast<KELGeometry*>(At(pcurves[i + 2], Code::PCurve));

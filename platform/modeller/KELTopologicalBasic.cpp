@@ -11,7 +11,7 @@ KELGeometry* TopologicalBasic::GetGeometryOn(const KELVertex* iVertex, const KEL
   if (!iVertex || !iEdge) return nullptr;
   const short side = iEdge->GetVertexSide(iVertex);
   if (side == 0) return nullptr;
-  oParam = side < 0 ? iEdge->GetStartParam() : iEdge->GetEndParam();
+  oParam = side == KELEdgeStartSide ? iEdge->GetStartParam() : iEdge->GetEndParam();
   return iEdge->GetCurve();
 }
 

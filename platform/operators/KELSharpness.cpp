@@ -78,7 +78,8 @@ short KELSharpness::EvalVertex(const KELVertex* iVertex, const KELEdge* iEdge1, 
     const KELCurve* curve = CurveOf(iEdge);
     const double start = iEdge->GetStartParam(), end = iEdge->GetEndParam();
     const double along = end >= start ? 1.0 : -1.0;
-    return (side < 0 ? along : -along) * curve->EvalFirstDerivative(side < 0 ? start : end);
+    const bool atStart = side == KELEdgeStartSide;
+    return (atStart ? along : -along) * curve->EvalFirstDerivative(atStart ? start : end);
   };
   const KELMathVector t1 = leaving(iEdge1), t2 = leaving(iEdge2);
   if (!(t1.GetNorm() > 0.0) || !(t2.GetNorm() > 0.0)) ThrowBadCell("an edge has no tangent at the vertex");

@@ -298,17 +298,17 @@ KELBody* MakeEveryKindBody(KELGeoFactory& ioFactory) {
   KELVertex* lonely = body->CreateVertex(nullptr);
   KELEdge* e1 = body->CreateEdge();
   e1->SetGeometry(merged, 1);
-  e1->AddVertex(va, -1, 0.0);
-  e1->AddVertex(vb, 1, 1.0);
+  e1->AddVertex(va, 1, 0.0);
+  e1->AddVertex(vb, -1, 1.0);
   KELEdge* e2 = body->CreateEdge();
   const KELCrvLimits sl = spline->GetLimits();
   e2->SetGeometry(spline, -1);
-  e2->AddVertex(vd, -1, sl.GetHighValue());
-  e2->AddVertex(vb, 1, sl.GetLowValue());
+  e2->AddVertex(vd, 1, sl.GetHighValue());
+  e2->AddVertex(vb, -1, sl.GetLowValue());
   KELEdge* e3 = body->CreateEdge();
   e3->SetGeometry(simple, 1);
-  e3->AddVertex(vc, -1, 0.0);
-  e3->AddVertex(vc, 1, 2 * kPi);
+  e3->AddVertex(vc, 1, 0.0);
+  e3->AddVertex(vc, -1, 2 * kPi);
 
   KELFace* fPlane = body->CreateFace();
   fPlane->SetSurface(plane, 1);

@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "KELBody.h"
+#include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELError.h"
 #include "KELFace.h"
 #include "KELGeoFactory.h"
+#include "KELMathAxis.h"
 #include "KELModellerFixtures.h"
+#include "KELPoint.h"
 #include "KELPYLSpecialAccess.h"
 #include "KELTolerance.h"
 #include "KELTopOperator.h"
@@ -72,13 +75,68 @@ TEST_F(TopologyTest, UnitBoxCountsAndAdjacency) {
   EXPECT_EQ(around.size(), 3u) << "three edges at a box corner";
 }
 
+KELMathPoint PointOf(const KELVertex* iVertex) {
+  KELMathPoint p;
+  EXPECT_TRUE(iVertex && static_cast<const KELPoint*>(iVertex->GetPoint())->GetMathPoint(p));
+  return p;
+}
+
+// An edge links its start vertex with +1 and its end vertex with -1, and the
+// curve runs from the +1 vertex to the -1 vertex.
+TEST_F(TopologyTest, EdgeRunsFromItsPlusVertexToItsMinusVertex) {
+  struct Case {
+    const char* Name;
+    KELBody* Body;
+  };
+  const Case cases[] = {
+      {"box", KELFixtures::MakeUnitBox(_Factory)},
+      {"cylinder flank", KELFixtures::MakeCylinderFlank(_Factory)},
+      {"split circle", KELFixtures::MakeSplitCircle(_Factory, KELMathAxis(), 2.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<KELCell*> edges;
+    c.Body->GetAllCells(1, edges);
+    for (KELCell* cell : edges) {
+      const auto* edge = static_cast<KELEdge*>(cell);
+      KELVertex* plus = edge->GetVertex(1);
+      KELVertex* minus = edge->GetVertex(-1);
+      ASSERT_TRUE(plus && minus);
+      EXPECT_EQ(plus, edge->GetStartVertex());
+      EXPECT_EQ(minus, edge->GetEndVertex());
+      EXPECT_EQ(edge->GetVertexSide(plus), 1);
+      EXPECT_EQ(edge->GetVertex(0), nullptr);
+      std::vector<KELCell*> around;
+      std::vector<short> sides;
+      c.Body->GetBoundCells(plus, around, &sides);
+      for (size_t i = 0; i < around.size(); ++i)
+        if (around[i] == edge) {
+          EXPECT_EQ(sides[i], 1) << "the start's link";
+        }
+      const auto* curve = static_cast<const KELCurve*>(edge->GetCurve());
+      const double t0 = edge->GetStartParam(), t1 = edge->GetEndParam();
+      EXPECT_LT(curve->EvalPoint(t0).DistanceTo(PointOf(plus)), 1e-9);
+      EXPECT_LT(curve->EvalPoint(t1).DistanceTo(PointOf(minus)), 1e-9);
+      if (plus == minus) continue;
+      double param = 0.0;
+      TopologicalBasic::GetGeometryOn(plus, edge, param);
+      EXPECT_DOUBLE_EQ(param, t0);
+      TopologicalBasic::GetGeometryOn(minus, edge, param);
+      EXPECT_DOUBLE_EQ(param, t1);
+      // Just after the start, the curve has moved towards the end.
+      const KELMathPoint ahead = curve->EvalPoint(t0 + 1e-3 * (t1 - t0));
+      EXPECT_LT(ahead.DistanceTo(PointOf(minus)), PointOf(plus).DistanceTo(PointOf(minus)));
+    }
+  }
+}
+
 TEST_F(TopologyTest, OpenLoopIsNotDone) {
   KELBody* body = _Factory->CreateBody();
   KELVertex* a = body->CreateVertex();
   KELVertex* b = body->CreateVertex();
   KELEdge* e = body->CreateEdge();
-  e->AddVertex(a, -1, 0.0);
-  e->AddVertex(b, 1, 1.0);
+  e->AddVertex(a, 1, 0.0);
+  e->AddVertex(b, -1, 1.0);
   KELFace* face = body->CreateFace();
   KELDomain* loop = body->CreateLoop(KELLoopOuter);
   face->AddLoop(loop);

@@ -46,8 +46,8 @@ KELBody* MakeBoxWithGeometry(KELGeoFactory* iFactory) {
   for (int i = 0; i < 12; ++i) {
     e[i] = body->CreateEdge();
     e[i]->SetGeometry(iFactory->CreateLine(Corner(ends[i][0]), Corner(ends[i][1])), 1);
-    e[i]->AddVertex(v[ends[i][0]], -1, 0.0);
-    e[i]->AddVertex(v[ends[i][1]], 1, 1.0);
+    e[i]->AddVertex(v[ends[i][0]], 1, 0.0);
+    e[i]->AddVertex(v[ends[i][1]], -1, 1.0);
   }
   struct FaceData {
     int Edges[4][2];

@@ -55,8 +55,8 @@ class Sheet {
     KELEdge* edge = _Body->CreateEdge();
     KELLine* line = _F->CreateLine(iA, iB);
     edge->SetGeometry(line, 1);
-    edge->AddVertex(Vertex(iA), -1, 0.0);
-    edge->AddVertex(Vertex(iB), 1, iA.DistanceTo(iB));
+    edge->AddVertex(Vertex(iA), 1, 0.0);
+    edge->AddVertex(Vertex(iB), -1, iA.DistanceTo(iB));
     _Edges.push_back({{iA, iB}, edge});
     oSide = 1;
     return edge;

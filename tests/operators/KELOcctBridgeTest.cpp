@@ -3,6 +3,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
 
@@ -59,6 +60,20 @@ bool Passes(KELGeoFactory* iFactory, KELBody* iBody) {
   return checker->GetLogicalResult();
 }
 
+// The OCCT edge of each edge starts at the edge's +1 vertex when it runs as
+// the edge does, at its -1 vertex otherwise.
+void ExpectEdgesStartAtTheirPlusVertex(const KELBody* iBody, const KELOcctCellMap& iMap) {
+  std::vector<KELCell*> edges;
+  iBody->GetAllCells(1, edges);
+  for (KELCell* cell : edges) {
+    const auto* edge = static_cast<const KELEdge*>(cell);
+    const TopoDS_Edge shape = TopoDS::Edge(iMap.FindShape(edge).Oriented(TopAbs_FORWARD));
+    const short sense = KELOcctBridge::GetShapeSense(edge);
+    EXPECT_EQ(iMap.FindCell(TopExp::FirstVertex(shape)), edge->GetVertex(sense));
+    EXPECT_EQ(iMap.FindCell(TopExp::LastVertex(shape)), edge->GetVertex(static_cast<short>(-sense)));
+  }
+}
+
 using BridgeTest = KELOperatorsTest;
 
 TEST_F(BridgeTest, FixturesMakeValidShapesAndComeBackTheSame) {
@@ -71,6 +86,7 @@ TEST_F(BridgeTest, FixturesMakeValidShapesAndComeBackTheSame) {
     EXPECT_TRUE(BRepCheck_Analyzer(shape).IsValid());
     ExpectMeasures(shape, c);
     EXPECT_EQ(map.Size(), body->GetNbCells(-1)) << "every cell has its shape";
+    ExpectEdgesStartAtTheirPlusVertex(body, map);
 
     KELOcctCellMap backMap;
     KELBody* back = KELOcctBridge::ToBody(shape, _Factory, nullptr, backMap);
@@ -78,6 +94,7 @@ TEST_F(BridgeTest, FixturesMakeValidShapesAndComeBackTheSame) {
     for (int d = 0; d <= 3; ++d) EXPECT_EQ(back->GetNbCells(d), body->GetNbCells(d)) << "dimension " << d;
     EXPECT_EQ(back->GetNbDomains(), body->GetNbDomains());
     EXPECT_TRUE(Passes(_Factory, back)) << "new geometry and cells are sound";
+    ExpectEdgesStartAtTheirPlusVertex(back, backMap);
     std::vector<KELCell*> old, fresh;
     body->GetAllCells(-1, old);
     back->GetAllCells(-1, fresh);
@@ -105,7 +122,7 @@ TEST_F(BridgeTest, UntouchedShapesComeBackAsTheOldCells) {
 TEST_F(BridgeTest, BadBodiesAreRefusedWithAnError) {
   KELBody* body = _Factory->CreateBody();
   KELEdge* edge = body->CreateEdge();
-  edge->AddVertex(body->CreateVertex(_Factory->CreatePoint(0, 0, 0)), -1, 0.0);
+  edge->AddVertex(body->CreateVertex(_Factory->CreatePoint(0, 0, 0)), 1, 0.0);
   KELOcctCellMap map;
   EXPECT_THROW(KELOcctBridge::ToShape(body, map), KELTopOpInError) << "an edge without curve";
   EXPECT_THROW(KELOcctBridge::ToShape(nullptr, map), KELTopOpInError);

@@ -46,8 +46,8 @@ KELEdge* MakeLineEdge(KELBody* ioBody, KELVertex* iA, KELVertex* iB) {
   KELLine* line = ioBody->GetFactory()->CreateLine(PointOf(iA), PointOf(iB));
   KELEdge* edge = ioBody->CreateEdge();
   edge->SetGeometry(line, 1);
-  edge->AddVertex(iA, -1, 0.0);
-  edge->AddVertex(iB, 1, PointOf(iA).DistanceTo(PointOf(iB)));
+  edge->AddVertex(iA, 1, 0.0);
+  edge->AddVertex(iB, -1, PointOf(iA).DistanceTo(PointOf(iB)));
   return edge;
 }
 
@@ -163,8 +163,8 @@ KELBody* MakeCylinderFlank(KELGeoFactory* iFactory, bool iComplete) {
   auto circle = [&](KELVertex* iVertex, double iZ) {
     KELEdge* edge = body->CreateEdge();
     edge->SetGeometry(iFactory->CreateCircle(KELMathAxis(KELMathPoint(0, 0, iZ), x, y, z), radius, 0.0, KELFullTurn), 1);
-    edge->AddVertex(iVertex, -1, 0.0);
-    edge->AddVertex(iVertex, 1, KELFullTurn);
+    edge->AddVertex(iVertex, 1, 0.0);
+    edge->AddVertex(iVertex, -1, KELFullTurn);
     return edge;
   };
   KELEdge* lower = circle(bottom, 0.0);
@@ -225,8 +225,8 @@ KELBody* MakeSplitCircle(KELGeoFactory* iFactory, const KELMathAxis& iFrame, dou
     KELEdge* edge = body->CreateEdge();
     // Each arc on a circle of its own range, so its limits are the arc's.
     edge->SetGeometry(iFactory->CreateCircle(iFrame, iRadius, iLow, iLow + std::numbers::pi), 1);
-    edge->AddVertex(iFrom, -1, iLow);
-    edge->AddVertex(iTo, 1, iLow + std::numbers::pi);
+    edge->AddVertex(iFrom, 1, iLow);
+    edge->AddVertex(iTo, -1, iLow + std::numbers::pi);
     wire->AddCell(edge, 1);
   };
   arc(first, second, 0.0);

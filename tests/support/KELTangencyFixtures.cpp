@@ -39,8 +39,8 @@ KELEdge* MakeLine(KELBody* ioBody, KELVertex* iA, KELVertex* iB) {
   static_cast<const KELPoint*>(iB->GetPoint())->GetMathPoint(b);
   KELEdge* edge = ioBody->CreateEdge();
   edge->SetGeometry(ioBody->GetFactory()->CreateLine(a, b), 1);
-  edge->AddVertex(iA, -1, 0.0);
-  edge->AddVertex(iB, 1, a.DistanceTo(b));
+  edge->AddVertex(iA, 1, 0.0);
+  edge->AddVertex(iB, -1, a.DistanceTo(b));
   return edge;
 }
 
@@ -98,8 +98,8 @@ KELBody* MakeFilletStrip(KELGeoFactory* iFactory) {
     const KELMathAxis at(KELMathPoint(0, iY, 1), -1.0 * z, x, -1.0 * y);
     KELEdge* edge = body->CreateEdge();
     edge->SetGeometry(iFactory->CreateCircle(at, radius, 0.0, KELQuarterTurn), 1);
-    edge->AddVertex(iFrom, -1, 0.0);
-    edge->AddVertex(iTo, 1, KELQuarterTurn);
+    edge->AddVertex(iFrom, 1, 0.0);
+    edge->AddVertex(iTo, -1, KELQuarterTurn);
     return edge;
   };
   std::array<KELFace*, 4> faces{};

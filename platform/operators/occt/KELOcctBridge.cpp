@@ -429,8 +429,8 @@ class BodyReader {
     }
     KELEdge* result = _Body->CreateEdge();
     result->SetGeometry(curve, 1);
-    result->AddVertex(start, -1, t0);
-    result->AddVertex(end, 1, t1);
+    result->AddVertex(start, KELEdgeStartSide, t0);
+    result->AddVertex(end, KELEdgeEndSide, t1);
     _Map.Bind(result, edge);
     return result;
   }
