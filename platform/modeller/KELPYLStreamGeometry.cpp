@@ -965,8 +965,18 @@ HRESULT KELPYLStream::ReadGeometryWz2(KELIPYLObject** oObjects, unsigned int iCo
     return E_FAIL;
   }
   KELGeoFactory* factory = _Factory;
+  if (!factory && count == 0) {
+    // No objects and no target: nothing to make; with no objects the
+    // roots can only be none.
+    std::vector<int> places;
+    if (iCount != 0 || !ReadLongArray(places, "PYLRoots") || !places.empty()) {
+      _Impl->SetFailed();
+      return E_FAIL;
+    }
+    return S_OK;
+  }
   KELGeoFactory* made = nullptr;
-  if (!factory && count > 0) {
+  if (!factory) {
     made = KELGeoFactory::CreateRoot(static_cast<int>(category));
     if (!made) {
       _Impl->SetFailed();

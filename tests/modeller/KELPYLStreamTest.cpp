@@ -203,6 +203,36 @@ TEST(PYLStream, WrongCountOrLabelFails) {
   }
 }
 
+// A block of no objects, written and read with no factory anywhere: the
+// read takes it back and makes no factory; one that claims roots is damage.
+TEST(PYLStream, EmptyBlockWithoutFactory) {
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  ASSERT_EQ(out.WriteGeometryWz2(nullptr, 0, kLabel, KELPYLGeometryVersion), S_OK);
+  out.WriteLong(77, "after");
+  const KELMathStreamImpl* impl = out.GetImpl();
+  const std::vector<unsigned char> bytes(impl->GetData(), impl->GetData() + impl->GetLength());
+  {
+    KELPYLStream in(bytes.data(), bytes.size());
+    KELIPYLObject* none = nullptr;
+    EXPECT_EQ(in.ReadGeometryWz2(&none, 0, kLabel), S_OK);
+    EXPECT_EQ(in.GetFactory(), nullptr);
+    int32_t after = 0;
+    EXPECT_TRUE(in.ReadLong(after, "after"));
+    EXPECT_EQ(after, 77);
+  }
+  // Root count 1 in the head (after 'G', the label and three words), with
+  // a root list naming place 1 of no objects.
+  std::vector<unsigned char> claims = bytes;
+  const size_t rootsAt = 3 + std::string(kLabel).size() + 12;
+  claims[rootsAt] = 1;
+  KELPYLStream in(claims.data(), claims.size());
+  KELIPYLObject* one = reinterpret_cast<KELIPYLObject*>(1);
+  EXPECT_EQ(in.ReadGeometryWz2(&one, 1, kLabel), E_FAIL);
+  EXPECT_TRUE(in.IsFailed());
+  EXPECT_EQ(one, nullptr);
+  EXPECT_EQ(in.GetFactory(), nullptr);
+}
+
 TEST(PYLStream, FileStreams) {
   const std::string path = ::testing::TempDir() + "KELPYLStreamTest.bin";
   FactoryRef source(KELGeoFactory::CreateRoot(KELToleranceDefaultCategory));
