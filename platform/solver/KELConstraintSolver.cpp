@@ -165,15 +165,25 @@ int KELConstraintSolver::GetDegreesOfFreedom(KELCSGeometry* iReference, unsigned
 int KELConstraintSolver::Reset() {
   _Data->diagnostic = KELVORNotRun;
   _Data->iterations = 0;
+  _Data->failures.clear();
   return 0;
 }
 
 int KELConstraintSolver::Run() {
   _Data->Solve();
-  return _Data->diagnostic == KELVORSolved || _Data->diagnostic == KELVOROverConstrained ? 0 : 1;
+  const KELVORDiagnostic d = _Data->diagnostic;
+  return d == KELVORSolved || d == KELVOROverConstrained || d == KELVORNotPosed ? 0 : 1;
 }
 
 KELVORDiagnostic KELConstraintSolver::GetDiagnostic() const { return _Data->diagnostic; }
+int KELConstraintSolver::GetNbFailures() const { return static_cast<int>(_Data->failures.size()); }
+KELCSEntity* KELConstraintSolver::GetFailure(int iIndex) const {
+  return iIndex >= 0 && iIndex < GetNbFailures() ? _Data->failures[iIndex] : nullptr;
+}
+int KELConstraintSolver::GetNbUnposedConstraints() const { return static_cast<int>(_Data->unposed.size()); }
+KELCSGeomConstraint* KELConstraintSolver::GetUnposedConstraint(int iIndex) const {
+  return iIndex >= 0 && iIndex < GetNbUnposedConstraints() ? _Data->unposed[iIndex] : nullptr;
+}
 int KELConstraintSolver::GetNbIterations() const { return _Data->iterations; }
 int KELConstraintSolver::GetNbComponents() const { return _Data->nbComponents; }
 

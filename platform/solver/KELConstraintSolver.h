@@ -54,10 +54,20 @@ class KELConstraintSolver {
                           unsigned& oNbScrews, KELVORDOFStatus oStatus[6], double oRows[6][7]);
 
   int Reset();
-  // 0 when every part of the problem was solved.
+  // 0 when every posed part of the problem was solved; then the outputs are applied.
+  // Otherwise nothing is moved, no size or variable is written, and the failures are
+  // listed. Constraints that cannot be posed are left out and listed apart.
   int Run();
 
   KELVORDiagnostic GetDiagnostic() const;
+  // Constraints and equations that do not hold after the last Run, or hold only between
+  // fixed geometries that are apart; empty when it succeeded.
+  int GetNbFailures() const;
+  KELCSEntity* GetFailure(int iIndex) const;
+  // Constraints of the last Run left out because their geometry kinds cannot be posed
+  // together, or a geometry answered nothing usable.
+  int GetNbUnposedConstraints() const;
+  KELCSGeomConstraint* GetUnposedConstraint(int iIndex) const;
   // Iterations of the last Run, summed over the independent parts.
   int GetNbIterations() const;
   int GetNbComponents() const;

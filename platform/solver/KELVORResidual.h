@@ -9,7 +9,7 @@
 namespace kelvor {
 
 constexpr int kMaxLocal = 28;  // three bodies, their sizes, a variable and a curve parameter
-constexpr int kMaxRows = 8;
+constexpr int kMaxRows = 16;
 
 // Value with its gradient over the local unknowns of one constraint.
 struct Dual {
@@ -97,6 +97,8 @@ struct Feat {
   V3<T> d{T(0.0), T(0.0), T(0.0)};  // direction, normal, axis; curve: its tangent
   T a = T(0.0);                      // radius, half-angle, major radius
   T b = T(0.0);                      // minor radius
+  V3<T> u{T(0.0), T(0.0), T(0.0)};  // unit reference across d, moving with the geometry
+  T s[2] = {T(0.0), T(0.0)};         // parameters of a point running over it
 };
 
 // Per-constraint memory: the frames perpendicular to a reference direction, frozen at
@@ -109,15 +111,29 @@ struct Ctx {
   int alignment = 2;
   double target = 0.0;  // scaled length or radians, when not bound to a variable
   bool bound = false;
+  // The pair is posed through points running over both geometries (their parameters are
+  // unknowns of the constraint).
+  bool running = false;
   double frames[4][2][3] = {};
   int sides[4] = {1, 1, 1, 1};
   int nextFrame = 0;
   int nextSide = 0;
+  // Rows measured in radians (the others are lengths), as written by the last evaluation:
+  // each row is tested against the tolerance of its kind.
+  unsigned angular = 0;
+  const void* rowBase = nullptr;
 };
+
+// Marks a row written through oRow as an angle.
+template <class T>
+void Ang(Ctx& c, const T* oRow) {
+  const long i = oRow - static_cast<const T*>(c.rowBase);
+  if (i >= 0 && i < kMaxRows) c.angular |= 1u << i;
+}
 
 // Two components of w across the reference direction frozen at the linearisation.
 template <class T>
-void Across(Ctx& c, const V3<T>& iRef, const V3<T>& iW, T* oOut) {
+void Across(Ctx& c, const V3<T>& iRef, const V3<T>& iW, T* oOut, bool iAngular = false) {
   double (*e)[3] = c.frames[c.nextFrame++ & 3];
   if (c.mode != 0) {
     double r[3] = {Val(iRef.x), Val(iRef.y), Val(iRef.z)};
@@ -137,6 +153,7 @@ void Across(Ctx& c, const V3<T>& iRef, const V3<T>& iW, T* oOut) {
   }
   oOut[0] = DotD(iW, e[0]);
   oOut[1] = DotD(iW, e[1]);
+  if (iAngular) Ang(c, oOut), Ang(c, oOut + 1);
 }
 
 // A sign kept from set-up (or taken afresh when branches may change).
@@ -189,13 +206,13 @@ int SameKind(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
     }
     case KELVORLineType:
     case KELVORCylinderType:
-      Across(c, g.d, Cross(g.d, h.d), r);
+      Across(c, g.d, Cross(g.d, h.d), r, true);
       Across(c, g.d, Cross(h.p - g.p, g.d), r + 2);
       if (g.kind == KELVORLineType) return 4;
       r[4] = g.a - h.a;
       return 5;
     case KELVORPlaneType:
-      Across(c, g.d, Cross(g.d, h.d), r);
+      Across(c, g.d, Cross(g.d, h.d), r, true);
       r[2] = Dot(h.p - g.p, g.d);
       return 3;
     case KELVORCircleType:
@@ -203,8 +220,9 @@ int SameKind(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
     case KELVORTorusType: {
       const V3<T> w = g.p - h.p;
       r[0] = w.x; r[1] = w.y; r[2] = w.z;
-      Across(c, g.d, Cross(g.d, h.d), r + 3);
+      Across(c, g.d, Cross(g.d, h.d), r + 3, true);
       r[5] = g.a - h.a;
+      if (g.kind == KELVORConeType) Ang(c, r + 5);
       if (g.kind != KELVORTorusType) return 6;
       r[6] = g.b - h.b;
       return 7;
@@ -244,11 +262,19 @@ int Coincidence(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
   }
   if (k1 == KELVORLineType) {
     switch (k2) {
-      case KELVORPlaneType: r[0] = Dot(g.d, h.d); r[1] = Dot(g.p - h.p, h.d); return 2;
+      case KELVORPlaneType: r[0] = Dot(g.d, h.d); r[1] = Dot(g.p - h.p, h.d); Ang(c, r); return 2;
       case KELVORCylinderType:
-        Across(c, h.d, Cross(g.d, h.d), r);
+        Across(c, h.d, Cross(g.d, h.d), r, true);
         r[2] = Norm(Cross(g.p - h.p, h.d)) - h.a;
         return 3;
+      case KELVORConeType: {
+        // A generatrix: through the apex, at the half-angle from the axis.
+        Across(c, g.d, Cross(h.p - g.p, g.d), r);
+        const T x = Dot(g.d, h.d);
+        r[2] = x - Side(c, Val(x)) * Cos(h.a);
+        Ang(c, r + 2);
+        return 3;
+      }
       default: return -1;
     }
   }
@@ -256,16 +282,16 @@ int Coincidence(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
     const V3<T> w = g.p - h.p;
     switch (k2) {
       case KELVORPlaneType:
-        Across(c, h.d, Cross(g.d, h.d), r);
+        Across(c, h.d, Cross(g.d, h.d), r, true);
         r[2] = Dot(w, h.d);
         return 3;
       case KELVORCylinderType:
-        Across(c, h.d, Cross(g.d, h.d), r);
+        Across(c, h.d, Cross(g.d, h.d), r, true);
         Across(c, h.d, Cross(w, h.d), r + 2);
         r[4] = g.a - h.a;
         return 5;
       case KELVORConeType:
-        Across(c, h.d, Cross(g.d, h.d), r);
+        Across(c, h.d, Cross(g.d, h.d), r, true);
         Across(c, h.d, Cross(w, h.d), r + 2);
         r[4] = g.a * Cos(h.a) - Dot(w, h.d) * Sin(h.a);
         return 5;
@@ -277,7 +303,7 @@ int Coincidence(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
         if (c.mode == 1 && c.orientation == 0)
           c.orientation = std::fabs(Val(Norm(Cross(g.d, h.d)))) < 0.5 ? 1 : 2;
         if (c.orientation != 2) {
-          Across(c, h.d, Cross(g.d, h.d), r);
+          Across(c, h.d, Cross(g.d, h.d), r, true);
           Across(c, h.d, Cross(w, h.d), r + 2);
           const T ax = Dot(w, h.d);
           r[4] = Sqrt(ax * ax + (g.a - h.a) * (g.a - h.a)) - h.b;
@@ -288,6 +314,7 @@ int Coincidence(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
         r[2] = g.a - h.b;
         r[3] = Dot(g.d, h.d);
         r[4] = Dot(g.d, w) / h.a;
+        Ang(c, r + 3), Ang(c, r + 4);
         return 5;
       }
       default: return -1;
@@ -327,16 +354,16 @@ int Distance(Ctx& c, const Feat<T>& g, const Feat<T>& h, const T& D, T* r) {
     return 1;
   }
   if (LineLike(k1) && LineLike(k2)) {
-    Across(c, g.d, Cross(g.d, h.d), r);
+    Across(c, g.d, Cross(g.d, h.d), r, true);
     const T e = Norm(Cross(h.p - g.p, g.d)) - offs;
     r[2] = e - Side(c, Val(e)) * D;
     return 3;
   }
   if (k2 == KELVORPlaneType && (PointLike(k1) || LineLike(k1) || k1 == KELVORPlaneType)) {
     int n = 0;
-    if (LineLike(k1)) r[n++] = Dot(g.d, h.d);
+    if (LineLike(k1)) Ang(c, r), r[n++] = Dot(g.d, h.d);
     if (k1 == KELVORPlaneType) {
-      Across(c, h.d, Cross(g.d, h.d), r);
+      Across(c, h.d, Cross(g.d, h.d), r, true);
       n = 2;
     }
     const T s = Dot(g.p - h.p, h.d);
@@ -366,7 +393,7 @@ int Angle(Ctx& c, const Feat<T>& g, const Feat<T>& h, const T& theta, T* r) {
   if (!HasAxis(g.kind) || !HasAxis(h.kind)) return -1;
   const double s = std::sin(Val(theta));
   if (std::fabs(s) < 1e-7) {
-    Across(c, g.d, Cross(g.d, h.d), r);
+    Across(c, g.d, Cross(g.d, h.d), r, true);
     return 2;
   }
   const T x = Dot(g.d, h.d);
@@ -374,6 +401,7 @@ int Angle(Ctx& c, const Feat<T>& g, const Feat<T>& h, const T& theta, T* r) {
   int sense = c.alignment == 1 ? -1 : 1;
   if (c.alignment == 2) sense = Branch(c, Val(x) - Val(cs), Val(x) + Val(cs));
   r[0] = (x - sense * cs) / s;
+  Ang(c, r);
   return 1;
 }
 
@@ -398,13 +426,13 @@ int Tangency(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
     return 1;
   }
   if (LineLike(k1) && k2 == KELVORCylinderType) {
-    Across(c, g.d, Cross(g.d, h.d), r);
+    Across(c, g.d, Cross(g.d, h.d), r, true);
     r[2] = Touch(c, Norm(Cross(h.p - g.p, g.d)), Offset(g), h.a);
     return 3;
   }
   if (k1 == KELVORPlaneType && (k2 == KELVORCylinderType || k2 == KELVORSphereType)) {
     int n = 0;
-    if (k2 == KELVORCylinderType) r[n++] = Dot(g.d, h.d);
+    if (k2 == KELVORCylinderType) Ang(c, r), r[n++] = Dot(g.d, h.d);
     const T s = Dot(h.p - g.p, g.d);
     r[n] = s - Side(c, Val(s)) * h.a;
     return n + 1;
@@ -413,10 +441,11 @@ int Tangency(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
     r[0] = Dot(h.p - g.p, g.d);
     const T x = Dot(g.d, h.d);
     r[1] = x - Side(c, Val(x)) * Sin(h.a);
+    Ang(c, r + 1);
     return 2;
   }
   if (k1 == KELVORPlaneType && k2 == KELVORTorusType) {
-    Across(c, g.d, Cross(g.d, h.d), r);
+    Across(c, g.d, Cross(g.d, h.d), r, true);
     const T s = Dot(h.p - g.p, g.d);
     r[2] = s - Side(c, Val(s)) * h.b;
     return 3;
@@ -445,16 +474,136 @@ Feat<T> Mirror(const Feat<T>& g, const Feat<T>& m) {
   return out;
 }
 
+// Parameters of a point running over a geometry of this kind; -1 when it has none.
+inline int NbParams(int kind) {
+  switch (kind) {
+    case KELVORPointType: return 0;
+    case KELVORLineType:
+    case KELVORCircleType:
+    case KELVORCurveType: return 1;
+    case KELVORPlaneType:
+    case KELVORCylinderType:
+    case KELVORConeType:
+    case KELVORSphereType:
+    case KELVORTorusType: return 2;
+    default: return -1;
+  }
+}
+
+// The running point q of g at its parameters, its tangents dq/ds and, on a surface, the
+// unit normal. Angles are the parameters about axes, scaled lengths along them. A curve
+// arrives already evaluated at its parameter (point p, tangent d).
+template <class T>
+void Running(const Feat<T>& g, V3<T>& q, V3<T>* t, V3<T>& n) {
+  const V3<T> e1 = g.u, e2 = Cross(g.d, g.u);
+  const T c0 = Cos(g.s[0]), s0 = Sin(g.s[0]);
+  const V3<T> rho = c0 * e1 + s0 * e2, drho = c0 * e2 - s0 * e1;
+  n = g.d;
+  switch (g.kind) {
+    case KELVORLineType: q = g.p + g.s[0] * g.d; t[0] = g.d; break;
+    case KELVORCurveType: q = g.p; t[0] = g.d; break;
+    case KELVORCircleType: q = g.p + g.a * rho; t[0] = g.a * drho; break;
+    case KELVORPlaneType: q = g.p + g.s[0] * e1 + g.s[1] * e2; t[0] = e1; t[1] = e2; break;
+    case KELVORCylinderType:
+      q = g.p + g.a * rho + g.s[1] * g.d;
+      t[0] = g.a * drho;
+      t[1] = g.d;
+      n = rho;
+      break;
+    case KELVORConeType: {
+      const T ca = Cos(g.a), sa = Sin(g.a);
+      const V3<T> gen = ca * g.d + sa * rho;
+      q = g.p + g.s[1] * gen;
+      t[0] = (g.s[1] * sa) * drho;
+      t[1] = gen;
+      n = ca * rho - sa * g.d;
+      break;
+    }
+    case KELVORSphereType:
+    case KELVORTorusType: {
+      const T c1 = Cos(g.s[1]), s1 = Sin(g.s[1]);
+      n = c1 * rho + s1 * g.d;
+      const T ring = g.kind == KELVORTorusType ? g.a : T(0.0);
+      const T tube = g.kind == KELVORTorusType ? g.b : g.a;
+      q = g.p + ring * rho + tube * n;
+      t[0] = (ring + tube * c1) * drho;
+      t[1] = tube * (c1 * g.d - s1 * rho);
+      break;
+    }
+    default: q = g.p; break;
+  }
+}
+
+// Length of a tangent, kept away from zero where the parametrisation degenerates.
+template <class T> T TangentLength(const V3<T>& t) {
+  const T n = Norm(t);
+  return Val(n) > 1e-12 ? n : T(1e-12);
+}
+
+// Distance of any two geometries with points running over both: the gap between the
+// points, and each tangent across the gap so that they stay the nearest pair. A zero
+// distance only asks for a common point.
+template <class T>
+int RunningDistance(Ctx& c, const Feat<T>& g, const Feat<T>& h, const T& D, T* r) {
+  const int na = NbParams(g.kind), nb = NbParams(h.kind);
+  if (na < 0 || nb < 0) return -1;
+  V3<T> q1, q2, n1, n2, t1[2], t2[2];
+  Running(g, q1, t1, n1);
+  Running(h, q2, t2, n2);
+  const V3<T> w = q1 - q2;
+  (void)c;
+  if (Val(D) <= 0.0) {
+    r[0] = w.x; r[1] = w.y; r[2] = w.z;
+    return 3;
+  }
+  r[0] = Norm(w) - D;
+  int n = 1;
+  for (int i = 0; i < na; ++i) r[n++] = Dot(t1[i], w) / TangentLength(t1[i]);
+  for (int i = 0; i < nb; ++i) r[n++] = Dot(t2[i], w) / TangentLength(t2[i]);
+  return n;
+}
+
+// Tangency of curves and surfaces through a common running point: surfaces share their
+// normal there, a curve runs across the other's normal, two curves share their tangent.
+template <class T>
+int RunningTangency(Ctx& c, const Feat<T>& g, const Feat<T>& h, T* r) {
+  const int na = NbParams(g.kind), nb = NbParams(h.kind);
+  if (na <= 0 || nb <= 0) return -1;
+  V3<T> q1, q2, n1, n2, t1[2], t2[2];
+  Running(g, q1, t1, n1);
+  Running(h, q2, t2, n2);
+  const V3<T> w = q1 - q2;
+  r[0] = w.x; r[1] = w.y; r[2] = w.z;
+  if (na == 2 && nb == 2) {
+    Across(c, n1, Cross(n1, n2), r + 3, true);
+    return 5;
+  }
+  if (na == 2 || nb == 2) {
+    r[3] = na == 2 ? Dot(t2[0], n1) / TangentLength(t2[0]) : Dot(t1[0], n2) / TangentLength(t1[0]);
+    Ang(c, r + 3);
+    return 4;
+  }
+  const V3<T> a = (T(1.0) / TangentLength(t1[0])) * t1[0], b = (T(1.0) / TangentLength(t2[0])) * t2[0];
+  Across(c, a, Cross(a, b), r + 3, true);
+  return 5;
+}
+
 // Residual rows of one constraint; -1 when the kinds do not fit it.
 template <class T>
 int Evaluate(Ctx& c, const Feat<T>* g0, const Feat<T>* g1, const Feat<T>* g2, const T& iValue, T* r) {
   c.nextFrame = 0;
   c.nextSide = 0;
+  c.angular = 0;
+  c.rowBase = r;
   switch (c.kind) {
     case KELVORCoincidenceType: return g1 ? Coincidence(c, *g0, *g1, r) : -1;
-    case KELVORDistanceType: return g1 ? Distance(c, *g0, *g1, iValue, r) : -1;
+    case KELVORDistanceType:
+      if (!g1) return -1;
+      return c.running ? RunningDistance(c, *g0, *g1, iValue, r) : Distance(c, *g0, *g1, iValue, r);
     case KELVORAngleType: return g1 ? Angle(c, *g0, *g1, iValue, r) : -1;
-    case KELVORTangencyType: return g1 ? Tangency(c, *g0, *g1, r) : -1;
+    case KELVORTangencyType:
+      if (!g1) return -1;
+      return c.running ? RunningTangency(c, *g0, *g1, r) : Tangency(c, *g0, *g1, r);
     case KELVORRadiusType:
       if (g0->kind != KELVORCircleType && g0->kind != KELVORCylinderType && g0->kind != KELVORSphereType) return -1;
       r[0] = g0->a - iValue;
@@ -469,7 +618,7 @@ int Evaluate(Ctx& c, const Feat<T>* g0, const Feat<T>* g1, const Feat<T>* g2, co
       if (!g1 || !HasAxis(g0->kind) || !HasAxis(g1->kind) || g0->kind == KELVORPlaneType ||
           g1->kind == KELVORPlaneType)
         return -1;
-      Across(c, g1->d, Cross(g0->d, g1->d), r);
+      Across(c, g1->d, Cross(g0->d, g1->d), r, true);
       Across(c, g1->d, Cross(g0->p - g1->p, g1->d), r + 2);
       return 4;
     case KELVORConcentricityType: {

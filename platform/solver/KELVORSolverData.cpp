@@ -30,6 +30,16 @@ const double kStepTolerance = 1e-10;
 // Multiplier of a pull against the constraints above which their curvature is taken into
 // the dynamic step (scaled units).
 const double kCurvedPull = 1e-4;
+// Pivot of a row, relative to its diagonal, below which it depends on the rows before it.
+const double kDependentPivot = 1e-8;
+// Tolerances below which rows are not asked to hold (scaled units), and the relative
+// precision of equations.
+const double kFloorTolerance = 1e-12;
+const double kEquationTolerance = 1e-9;
+// Normal of a triangle, relative to the product of two sides, below which it is flat.
+const double kFlatTriangle = 1e-9;
+// Weight of a bound variable against a free one when equations move them.
+const double kBoundWeight = 1e6;
 
 Vector3d V(const double* a) { return Vector3d(a[0], a[1], a[2]); }
 void Put(const Vector3d& v, double* a) {
@@ -121,20 +131,25 @@ struct Local {
 struct Engine {
   KELVORSolverData& d;
 
+  // iPar: the constraint's two parameter unknowns on this geometry, or null; iFixedT: a
+  // fixed parameter of a general curve (a sample), or null.
   template <class T>
-  Feat<T> MakeFeat(int gi, Local* loc, int curveScalar) {
+  Feat<T> MakeFeat(int gi, Local* loc, const int* iPar, const double* iFixedT = nullptr) {
     const Geo& g = d.geos[gi];
     const Body& b = d.bodies[g.body];
     const Matrix3d R = M(b.pose.R);
     const Vector3d t = V(b.pose.t);
-    Vector3d p = R * V(g.p0) + t, dir = R * V(g.d0), tan = Vector3d::Zero(), curv = Vector3d::Zero();
+    Vector3d p = R * V(g.p0), dir = R * V(g.d0), ref = R * V(g.u0), tan = Vector3d::Zero(),
+             curv = Vector3d::Zero();
+    p += t;
     int toff = -1;
     double tscale = 1.0;
     const bool second = loc && loc->shift;
-    if (g.kind == KELVORCurveType && curveScalar >= 0) {
-      const Scalar& s = d.scalars[curveScalar];
+    const int par0 = iPar ? iPar[0] : -1;
+    if (g.kind == KELVORCurveType && (iFixedT || par0 >= 0)) {
+      const double tt = iFixedT ? *iFixedT : d.scalars[par0].x * d.scalars[par0].scale;
       double c0[3] = {kNaN, kNaN, kNaN}, c1[3] = {0.0, 0.0, 0.0}, c2[3] = {0.0, 0.0, 0.0};
-      static_cast<KELCSCurve*>(g.leaf)->Evaluate(s.x * s.scale, c0, c1, second ? c2 : nullptr);
+      static_cast<KELCSCurve*>(g.leaf)->Evaluate(tt, c0, c1, c2);
       if (!Finite(c0, 3) || !Finite(c1, 3) || !Finite(c2, 3)) {
         c0[0] = c0[1] = c0[2] = 0.0;
         c1[0] = c1[1] = c1[2] = 0.0;
@@ -144,14 +159,20 @@ struct Engine {
       tan = R * (V(c1) / d.L);
       curv = R * (V(c2) / d.L);
       dir = tan;
-      tscale = s.scale;
-      if (loc) toff = loc->ScalarOff(curveScalar);
+      if (!iFixedT) {
+        tscale = d.scalars[par0].scale;
+        if (loc) toff = loc->ScalarOff(par0);
+      }
     }
     auto seed = [&](double x, int off) { return Seed<T>(x + (loc ? loc->Shift(off) : 0.0), off); };
     Feat<T> f;
     f.kind = g.kind;
     f.p = Lift<T>(p);
     f.d = Lift<T>(dir);
+    f.u = Lift<T>(ref);
+    if (g.kind != KELVORCurveType && iPar)
+      for (int k = 0; k < 2; ++k)
+        if (iPar[k] >= 0) f.s[k] = seed(d.scalars[iPar[k]].x, loc ? loc->ScalarOff(iPar[k]) : -1);
     if (loc) {
       // Point relative to the body centre, moved along the curve first.
       const Vector3d c = R * V(b.c0) + t;
@@ -161,6 +182,7 @@ struct Engine {
         V3<T> along = dt * Lift<T>(tan);
         if (second) along = along + (0.5 * dt * dt) * Lift<T>(curv);
         f.p = f.p + along;
+        f.d = f.d + dt * Lift<T>(curv);
         q = q + along;
       }
       const int o = loc->BodyOff(g.body);
@@ -170,6 +192,7 @@ struct Engine {
           const Vector3d qv = p - c;
           Dual* P[3] = {&f.p.x, &f.p.y, &f.p.z};
           Dual* Q[3] = {&f.d.x, &f.d.y, &f.d.z};
+          Dual* U[3] = {&f.u.x, &f.u.y, &f.u.z};
           for (int i = 0; i < 3; ++i) {
             const int j = (i + 1) % 3, k = (i + 2) % 3;
             P[i]->g[o + j] += qv[k];
@@ -177,6 +200,8 @@ struct Engine {
             P[i]->g[o + 3 + i] += 1.0;
             Q[i]->g[o + j] += dir[k];
             Q[i]->g[o + k] -= dir[j];
+            U[i]->g[o + j] += ref[k];
+            U[i]->g[o + k] -= ref[j];
           }
           f.a = g.sa >= 0 ? seed(d.scalars[g.sa].x, loc->ScalarOff(g.sa)) : T(g.a0);
           f.b = g.sb >= 0 ? seed(d.scalars[g.sb].x, loc->ScalarOff(g.sb)) : T(g.b0);
@@ -186,14 +211,16 @@ struct Engine {
       if (o >= 0) {
         const V3<T> w{seed(0.0, o), seed(0.0, o + 1), seed(0.0, o + 2)};
         const V3<T> v{seed(0.0, o + 3), seed(0.0, o + 4), seed(0.0, o + 5)};
-        const V3<T> wq = Cross(w, q), wd = Cross(w, Lift<T>(dir));
+        const V3<T> wq = Cross(w, q), wd = Cross(w, Lift<T>(dir)), wu = Cross(w, Lift<T>(ref));
         f.p = f.p + wq + v;
         f.d = f.d + wd;
+        f.u = f.u + wu;
         // The exponential update to second order, so that differences of Jacobians give
         // the curvature in the coordinates the steps are applied in.
         if (second) {
           f.p = f.p + 0.5 * Cross(w, wq);
           f.d = f.d + 0.5 * Cross(w, wd);
+          f.u = f.u + 0.5 * Cross(w, wu);
         }
       }
     }
@@ -202,13 +229,43 @@ struct Engine {
     return f;
   }
 
+  // A coincidence of a general curve: each sample of it lies on the other geometry.
+  template <class T>
+  int EvalSampled(Con& c, Local* loc, T* out) {
+    const int other = 1 - c.sampledSlot;
+    const bool onCurve = d.geos[c.geo[other]].kind == KELVORCurveType;
+    Feat<T> h;
+    if (!onCurve) h = MakeFeat<T>(c.geo[other], loc, c.par[other]);
+    c.ctx.nextFrame = 0;
+    c.ctx.nextSide = 0;
+    c.ctx.angular = 0;
+    c.ctx.rowBase = out;
+    int n = 0;
+    for (int i = 0; i < c.nSamples; ++i) {
+      Feat<T> q = MakeFeat<T>(c.geo[c.sampledSlot], loc, nullptr, &c.sampleT[i]);
+      q.kind = KELVORPointType;
+      if (onCurve) {
+        const int par[2] = {c.samplePar[i], -1};
+        const V3<T> w = q.p - MakeFeat<T>(c.geo[other], loc, par).p;
+        out[n] = w.x, out[n + 1] = w.y, out[n + 2] = w.z;
+        n += 3;
+        continue;
+      }
+      const int k = Coincidence(c.ctx, q, h, out + n);
+      if (k < 0) return -1;
+      n += k;
+    }
+    return n;
+  }
+
   template <class T>
   int EvalCon(Con& c, Local* loc, T* out) {
+    if (c.nSamples > 0) return EvalSampled(c, loc, out);
     Feat<T> f[3];
     const Feat<T>* p[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < 3; ++i)
       if (c.geo[i] >= 0) {
-        f[i] = MakeFeat<T>(c.geo[i], loc, c.curveGeo == c.geo[i] ? c.curveScalar : -1);
+        f[i] = MakeFeat<T>(c.geo[i], loc, c.par[i]);
         p[i] = &f[i];
       }
     if (!p[0]) return -1;
@@ -282,17 +339,20 @@ struct Engine {
   struct Saved {
     std::vector<Pose> poses;
     std::vector<double> xs;
+    std::vector<Monitor> monitors;
   };
   Saved Save(int ci) {
     Saved s;
     for (int b : d.comps[ci].bodies) s.poses.push_back(d.bodies[b].pose);
     for (int k : d.comps[ci].scalars) s.xs.push_back(d.scalars[k].x);
+    for (int k : d.comps[ci].monitors) s.monitors.push_back(d.monitors[k]);
     return s;
   }
   void Restore(int ci, const Saved& s) {
     const Component& C = d.comps[ci];
     for (size_t i = 0; i < C.bodies.size(); ++i) d.bodies[C.bodies[i]].pose = s.poses[i];
     for (size_t i = 0; i < C.scalars.size(); ++i) d.scalars[C.scalars[i]].x = s.xs[i];
+    for (size_t i = 0; i < C.monitors.size(); ++i) d.monitors[C.monitors[i]] = s.monitors[i];
   }
   void Apply(int ci, const VectorXd& dx) {
     const Component& C = d.comps[ci];
@@ -307,20 +367,32 @@ struct Engine {
     for (int si : C.scalars) d.scalars[si].x += dx[d.scalars[si].col];
   }
 
-  double MonitorValue(const Monitor& m) {
+  // Normal of the triangle, and the scale below which it counts as flat.
+  Vector3d MonitorNormal(const Monitor& m, double& oFlat) {
     Vector3d p[3];
     for (int i = 0; i < 3; ++i) {
       const Geo& g = d.geos[m.p[i]];
       const Body& b = d.bodies[g.body];
       p[i] = M(b.pose.R) * V(g.p0) + V(b.pose.t);
     }
-    const Geo& pl = d.geos[m.plane];
-    const Vector3d n = M(d.bodies[pl.body].pose.R) * V(pl.d0);
-    return (p[1] - p[0]).cross(p[2] - p[0]).dot(n);
+    const Vector3d e1 = p[1] - p[0], e2 = p[2] - p[0];
+    oFlat = kFlatTriangle * e1.norm() * e2.norm();
+    return e1.cross(e2);
   }
+  // False when a triangle's normal reversed against the last one met away from flat;
+  // otherwise those normals are brought up to date.
   bool ChiralityKept(int ci) {
-    for (int k : d.comps[ci].monitors)
-      if ((MonitorValue(d.monitors[k]) < 0.0 ? -1 : 1) != d.monitors[k].sign) return false;
+    const std::vector<int>& ms = d.comps[ci].monitors;
+    std::vector<Vector3d> now(ms.size());
+    std::vector<char> flat(ms.size(), 0);
+    for (size_t k = 0; k < ms.size(); ++k) {
+      double tol = 0.0;
+      now[k] = MonitorNormal(d.monitors[ms[k]], tol);
+      flat[k] = now[k].norm() <= tol;
+      if (!flat[k] && now[k].dot(V(d.monitors[ms[k]].n)) < 0.0) return false;
+    }
+    for (size_t k = 0; k < ms.size(); ++k)
+      if (!flat[k]) Put(Vector3d(now[k].normalized()), d.monitors[ms[k]].n);
     return true;
   }
 
@@ -364,6 +436,18 @@ struct Engine {
     VectorXd D;
     SpMat J, Jt;
     Eigen::SimplicialLDLT<SpMat> ldlt;
+    // Inverse pivots of the factorisation, zero for rows that depend on rows before them:
+    // such a row (a redundant constraint) is met through the others or not at all, and
+    // its multiplier does not blow up when it holds only within tolerance.
+    VectorXd dinv;
+    int dependent = 0;
+    VectorXd Factored(const VectorXd& b) const {
+      VectorXd x = ldlt.permutationP() * b;
+      ldlt.matrixL().solveInPlace(x);
+      x = x.cwiseProduct(dinv);
+      ldlt.matrixU().solveInPlace(x);
+      return ldlt.permutationPinv() * x;
+    }
     // x = D (v - J^T y) with J x = -r. The damping leaves J x + r = damping * y; with
     // iRefine that is solved once more, so that large multipliers (a pull out of reach)
     // do not leave a step floor across the constraints.
@@ -375,12 +459,12 @@ struct Engine {
       }
       VectorXd rhs = J * D.cwiseProduct(v);
       if (r) rhs += *r;
-      VectorXd yy = ldlt.solve(rhs);
+      VectorXd yy = Factored(rhs);
       x = D.cwiseProduct(v - Jt * yy);
       if (iRefine) {
         VectorXd s = J * x;
         if (r) s += *r;
-        yy += ldlt.solve(s);
+        yy += Factored(s);
         x = D.cwiseProduct(v - Jt * yy);
       }
       if (y) *y = yy;
@@ -402,13 +486,25 @@ struct Engine {
     // rows on stiff (driven) unknowns are not swamped by rows on cheap ones.
     double dmax = 0.0;
     for (int i = 0; i < md.m; ++i) dmax = std::max(dmax, A.coeff(i, i));
+    VectorXd diag(md.m);
+    for (int i = 0; i < md.m; ++i) diag[i] = A.coeff(i, i);
     std::vector<Trip> damp;
-    for (int i = 0; i < md.m; ++i) damp.emplace_back(i, i, 1e-10 * A.coeff(i, i) + 1e-300 + 1e-20 * dmax);
+    for (int i = 0; i < md.m; ++i) damp.emplace_back(i, i, 1e-10 * diag[i] + 1e-300 + 1e-20 * dmax);
     SpMat Dm(md.m, md.m);
     Dm.setFromTriplets(damp.begin(), damp.end());
     A += Dm;
     md.ldlt.compute(A);
-    return md.ldlt.info() == Eigen::Success;
+    if (md.ldlt.info() != Eigen::Success) return false;
+    const VectorXd pd = md.ldlt.permutationP() * diag;
+    const VectorXd& piv = md.ldlt.vectorD();
+    md.dinv.resize(md.m);
+    md.dependent = 0;
+    for (int k = 0; k < md.m; ++k) {
+      const bool dep = !(pd[k] > 0.0 && piv[k] > kDependentPivot * pd[k] + 1e-18 * dmax);
+      md.dinv[k] = dep ? 0.0 : 1.0 / piv[k];
+      md.dependent += dep;
+    }
+    return true;
   }
 
   // Step of least weighted motion that meets the linearised constraints and follows
@@ -533,8 +629,41 @@ struct Engine {
     return dx.allFinite();
   }
 
-  double ConsistencyTolerance() const {
-    return std::max(1e-10, std::min(d.distanceTolerance / d.L, d.angleTolerance));
+  // Each row against the tolerance of its kind: lengths against the distance tolerance,
+  // angles against the angle tolerance.
+  bool Holds(const Con& c, const double* out, int n) const {
+    for (int i = 0; i < n; ++i) {
+      const double tol = (c.ctx.angular >> i & 1u) ? d.angleTolerance : d.distanceTolerance / d.L;
+      if (!(std::fabs(out[i]) <= std::max(tol, kFloorTolerance))) return false;
+    }
+    return true;
+  }
+  // Equations hold to the precision of their values: they carry no modelling tolerance.
+  bool Holds(const Eq& e, double v) const {
+    double big = 1.0;
+    for (int s : e.scalars) big = std::max(big, std::fabs(d.scalars[s].x));
+    return std::fabs(v) <= kEquationTolerance * big;
+  }
+  // True when every row of the component holds; the failing ones are listed when asked.
+  bool ComponentHolds(int ci, std::vector<KELCSEntity*>* oFailed = nullptr) {
+    bool all = true;
+    for (int k : d.comps[ci].cons) {
+      Con& c = d.cons[k];
+      double out[kMaxRows];
+      const int n = EvalCon<double>(c, nullptr, out);
+      if (n == c.rows && Holds(c, out, n)) continue;
+      all = false;
+      if (!oFailed) return false;
+      oFailed->push_back(c.source);
+    }
+    for (int k : d.comps[ci].eqs) {
+      double v = 0.0;
+      if (EvalEq(d.eqs[k], v, nullptr) && Holds(d.eqs[k], v)) continue;
+      all = false;
+      if (!oFailed) return false;
+      oFailed->push_back(d.eqs[k].source);
+    }
+    return all;
   }
 
   // Restores the constraints with least motion; true when they hold. With weights,
@@ -550,6 +679,8 @@ struct Engine {
       if (r.lpNorm<Eigen::Infinity>() <= 1e-14) return true;
       if (!Step(ci, r, trips, e, w, iMu, dx)) return false;
       const double big = dx.lpNorm<Eigen::Infinity>();
+      // What is left is in rows met only within tolerance (redundant ones).
+      if (big <= kStepTolerance) break;
       if (big > 0.5) dx *= 0.5 / big;
       ++iters;
       const Saved s = Save(ci);
@@ -563,7 +694,7 @@ struct Engine {
       }
       if (!ok) break;
     }
-    return Linearise(ci, 0, r, nullptr) && r.lpNorm<Eigen::Infinity>() <= ConsistencyTolerance();
+    return ComponentHolds(ci);
   }
 
   // Follows the targets as far as the constraints allow: each trial step is projected
@@ -717,6 +848,9 @@ bool ReadLeaf(KELCSGeometryLeaf* leaf, Geo& g) {
   }
   Put(V(p), g.p0);
   Put(nd, g.d0);
+  // Any unit direction across the axis: the start of the angles round it.
+  const Vector3d a0 = std::fabs(nd.x()) < 0.6 ? Vector3d::UnitX() : Vector3d::UnitY();
+  Put(Vector3d(nd.cross(a0).normalized()), g.u0);
   g.a0 = a;
   g.b0 = b;
   return true;
@@ -753,6 +887,186 @@ double NearestParameter(KELCSCurve* c, const Vector3d& q) {
   return best;
 }
 
+int AddScalar(KELVORSolverData& d, ScalarKind kind, double x, double scale, KELCSVariable* v) {
+  Scalar s;
+  s.kind = kind;
+  s.x = s.x0 = x;
+  s.scale = scale;
+  s.variable = v;
+  d.scalars.push_back(s);
+  return static_cast<int>(d.scalars.size()) - 1;
+}
+
+// Parameter unknown on a general curve at t, scaled so that a unit step moves about one
+// characteristic length; -1 when the curve cannot be evaluated there.
+int CurveParameter(KELVORSolverData& d, int gi, double t) {
+  double p[3] = {kNaN, kNaN, kNaN}, d1[3] = {kNaN, kNaN, kNaN};
+  static_cast<KELCSCurve*>(d.geos[gi].leaf)->Evaluate(t, p, d1, nullptr);
+  if (!Finite(p, 3) || !Finite(d1, 3)) return -1;
+  const double speed = V(d1).norm();
+  const double scale = speed > 1e-300 ? d.L / speed : 1.0;
+  return AddScalar(d, kParameter, t / scale, scale, nullptr);
+}
+
+// The point running over geometry gi at its parameters, scaled.
+Vector3d RunningPoint(KELVORSolverData& d, int gi, const int* par) {
+  Engine en{d};
+  const Feat<double> f = en.MakeFeat<double>(gi, nullptr, par);
+  V3<double> q, t[2], n;
+  Running(f, q, t, n);
+  return Vector3d(q.x, q.y, q.z);
+}
+
+// Sets the parameters on geometry gi of its point nearest to q (scaled, start pose).
+void Nearest(KELVORSolverData& d, int gi, const Vector3d& q, const int* par) {
+  const Geo& g = d.geos[gi];
+  if (g.kind == KELVORCurveType) {
+    if (par[0] >= 0)
+      d.scalars[par[0]].x = NearestParameter(static_cast<KELCSCurve*>(g.leaf), q * d.L) / d.scalars[par[0]].scale;
+    return;
+  }
+  const Vector3d p = V(g.p0), n = V(g.d0), e1 = V(g.u0), e2 = n.cross(e1), w = q - p;
+  const double ang = std::atan2(w.dot(e2), w.dot(e1));
+  const Vector3d rho = std::cos(ang) * e1 + std::sin(ang) * e2;
+  double s[2] = {0.0, 0.0};
+  switch (g.kind) {
+    case KELVORLineType: s[0] = w.dot(n); break;
+    case KELVORCircleType: s[0] = ang; break;
+    case KELVORPlaneType: s[0] = w.dot(e1), s[1] = w.dot(e2); break;
+    case KELVORCylinderType: s[0] = ang, s[1] = w.dot(n); break;
+    case KELVORConeType: s[0] = ang, s[1] = w.dot(std::cos(g.a0) * n + std::sin(g.a0) * rho); break;
+    case KELVORSphereType: s[0] = ang, s[1] = std::atan2(w.dot(n), w.dot(rho)); break;
+    case KELVORTorusType: s[0] = ang, s[1] = std::atan2(w.dot(n), w.dot(rho) - g.a0); break;
+    default: break;
+  }
+  for (int k = 0; k < 2; ++k)
+    if (par[k] >= 0) d.scalars[par[k]].x = s[k];
+}
+
+// Running points start as the nearest pair, found by alternate projections from the
+// help point when the host gave one.
+void StartRunning(KELVORSolverData& d, Con& c) {
+  const int g0 = c.geo[0], g1 = c.geo[1];
+  // Curve parameters search in their own units, then take their scale.
+  for (int i = 0; i < 2; ++i)
+    if (d.geos[c.geo[i]].kind == KELVORCurveType) d.scalars[c.par[i][0]].scale = 1.0;
+  double help[3];
+  Vector3d q = RunningPoint(d, g1, c.par[1]);
+  if (c.source->GetHelpPoint(d.geos[g1].leaf, help) || c.source->GetHelpPoint(d.geos[g0].leaf, help))
+    q = V(help) / d.L;
+  for (int it = 0; it < 16; ++it) {
+    Nearest(d, g0, q, c.par[0]);
+    Nearest(d, g1, RunningPoint(d, g0, c.par[0]), c.par[1]);
+    q = RunningPoint(d, g1, c.par[1]);
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (d.geos[c.geo[i]].kind != KELVORCurveType) continue;
+    Scalar& S = d.scalars[c.par[i][0]];
+    const double t = S.x;
+    double p[3] = {kNaN, kNaN, kNaN}, d1[3] = {kNaN, kNaN, kNaN};
+    static_cast<KELCSCurve*>(d.geos[c.geo[i]].leaf)->Evaluate(t, p, d1, nullptr);
+    const double speed = Finite(d1, 3) ? V(d1).norm() : 0.0;
+    S.scale = speed > 1e-300 ? d.L / speed : 1.0;
+    S.x = S.x0 = t / S.scale;
+  }
+  for (int i = 0; i < 2; ++i)
+    for (int k = 0; k < 2; ++k)
+      if (c.par[i][k] >= 0) d.scalars[c.par[i][k]].x0 = d.scalars[c.par[i][k]].x;
+}
+
+// A general curve on another geometry: samples spread over its limits.
+bool SampleCurve(KELVORSolverData& d, Con& c) {
+  const int slot = d.geos[c.geo[0]].kind == KELVORCurveType ? 0 : 1, other = 1 - slot;
+  auto* curve = static_cast<KELCSCurve*>(d.geos[c.geo[slot]].leaf);
+  double s = kNaN, e = kNaN;
+  curve->GetLimits(s, e);
+  if (!std::isfinite(s) || !std::isfinite(e) || s == e) s = -1.0, e = 1.0;
+  const bool onCurve = d.geos[c.geo[other]].kind == KELVORCurveType;
+  c.sampledSlot = slot;
+  c.nSamples = onCurve ? kMaxRows / 3 - 1 : kMaxSamples;
+  for (int i = 0; i < c.nSamples; ++i) {
+    c.sampleT[i] = s + (e - s) * (i + 0.5) / c.nSamples;
+    if (!onCurve) continue;
+    double p[3] = {kNaN, kNaN, kNaN};
+    curve->Evaluate(c.sampleT[i], p, nullptr, nullptr);
+    if (!Finite(p, 3)) return false;
+    c.samplePar[i] = CurveParameter(d, c.geo[other], NearestParameter(static_cast<KELCSCurve*>(d.geos[c.geo[other]].leaf), V(p)));
+    if (c.samplePar[i] < 0) return false;
+  }
+  return true;
+}
+
+// One constraint of the host as rows over the unknowns; false when it cannot be posed.
+bool PoseConstraint(KELVORSolverData& d, const KELVORSolverData::ConDef& def,
+                    std::unordered_map<KELCSVariable*, int>& varOf) {
+  Con c;
+  c.source = def.constraint;
+  c.ctx.kind = def.constraint->GetType();
+  c.ctx.keepBranches = d.chirality != 0;
+  for (int i = 0; i < 3; ++i) {
+    if (!def.g[i]) continue;
+    auto it = d.geoOf.find(def.g[i]);
+    if (it == d.geoOf.end()) return false;
+    c.geo[i] = it->second;
+  }
+  if (c.geo[0] < 0) return false;
+  if (Commutes(c.ctx.kind) && c.geo[1] >= 0 && d.geos[c.geo[1]].kind < d.geos[c.geo[0]].kind)
+    std::swap(c.geo[0], c.geo[1]);
+  auto* dim = dynamic_cast<KELCSGeomDimConstraint*>(def.constraint);
+  auto bt = dim ? d.bound.find(dim) : d.bound.end();
+  if (bt != d.bound.end() && bt->second) {
+    c.valueScalar = varOf[bt->second];
+  } else {
+    double v = kNaN;
+    int rc = 0;
+    if (auto* x = dynamic_cast<KELCSDistance*>(def.constraint)) rc = x->GetDistance(v), v /= d.L;
+    else if (auto* y = dynamic_cast<KELCSRadius*>(def.constraint)) rc = y->GetRadius(v), v /= d.L;
+    else if (auto* z = dynamic_cast<KELCSAngle*>(def.constraint)) rc = z->GetAngle(v), v *= M_PI / 180.0;
+    else v = 0.0;
+    if (rc != 0 || !std::isfinite(v)) return false;
+    c.ctx.target = v;
+  }
+  if (auto* a = dynamic_cast<KELCSAngle*>(def.constraint)) c.ctx.alignment = a->GetAlignment();
+  if (auto* co = dynamic_cast<KELCSCoincidence*>(def.constraint))
+    c.ctx.orientation = co->GetCircleTorusOrientation();
+  // Unknowns made for this constraint go with it when it cannot be posed.
+  const size_t mark = d.scalars.size();
+  auto fail = [&] {
+    d.scalars.resize(mark);
+    return false;
+  };
+  const int k0 = d.geos[c.geo[0]].kind, k1 = c.geo[1] >= 0 ? d.geos[c.geo[1]].kind : KELVORUnknownType;
+  if (c.ctx.kind == KELVORCoincidenceType && c.geo[1] >= 0 && (k0 == KELVORCurveType || k1 == KELVORCurveType)) {
+    if (k0 == KELVORPointType) {
+      // A point on a general curve solves for its parameter too.
+      Geo& cg = d.geos[c.geo[1]];
+      double t = 0.0;
+      if (!def.constraint->GetHelpParameter(cg.leaf, t))
+        t = NearestParameter(static_cast<KELCSCurve*>(cg.leaf), V(d.geos[c.geo[0]].p0) * d.L);
+      c.par[1][0] = CurveParameter(d, c.geo[1], t);
+      if (c.par[1][0] < 0) return fail();
+    } else if (!SampleCurve(d, c)) {
+      return fail();
+    }
+  }
+  Engine en{d};
+  c.ctx.mode = 1;
+  double out[kMaxRows];
+  c.rows = en.EvalCon<double>(c, nullptr, out);
+  if (c.rows < 0 && (c.ctx.kind == KELVORDistanceType || c.ctx.kind == KELVORTangencyType) && c.geo[1] >= 0 &&
+      c.geo[2] < 0 && NbParams(k0) >= 0 && NbParams(k1) >= 0) {
+    c.ctx.running = true;
+    for (int i = 0; i < 2; ++i)
+      for (int k = 0; k < NbParams(d.geos[c.geo[i]].kind); ++k) c.par[i][k] = AddScalar(d, kParameter, 0.0, 1.0, nullptr);
+    StartRunning(d, c);
+    c.rows = en.EvalCon<double>(c, nullptr, out);
+  }
+  c.ctx.mode = 0;
+  if (c.rows <= 0) return fail();
+  d.cons.push_back(c);
+  return true;
+}
+
 int Find(std::vector<int>& parent, int i) {
   while (parent[i] != i) i = parent[i] = parent[parent[i]];
   return i;
@@ -771,6 +1085,7 @@ void KELVORSolverData::Setup(bool iWithTargets) {
   staticCons.clear();
   bodyOf.clear();
   geoOf.clear();
+  unposed.clear();
 
   // Read every leaf once, unscaled.
   for (KELCSGeometryLeaf* leaf : leaves) {
@@ -838,13 +1153,7 @@ void KELVORSolverData::Setup(bool iWithTargets) {
   }
   // Size unknowns of free leaves.
   auto addScalar = [&](ScalarKind kind, double x, double scale, KELCSVariable* v) {
-    Scalar s;
-    s.kind = kind;
-    s.x = s.x0 = x;
-    s.scale = scale;
-    s.variable = v;
-    scalars.push_back(s);
-    return static_cast<int>(scalars.size()) - 1;
+    return AddScalar(*this, kind, x, scale, v);
   };
   for (Geo& g : geos) {
     if (bodies[g.body].fixed) continue;
@@ -867,7 +1176,7 @@ void KELVORSolverData::Setup(bool iWithTargets) {
     auto* dim = dynamic_cast<KELCSGeomDimConstraint*>(def.constraint);
     auto it = dim ? bound.find(dim) : bound.end();
     if (it != bound.end() && it->second)
-      variable(it->second, def.constraint->GetType() == KELVORAngleType ? 1.0 : L);
+      scalars[variable(it->second, def.constraint->GetType() == KELVORAngleType ? 1.0 : L)].bound = true;
   }
   for (KELCSVariable* v : freeVariables)
     if (v) variable(v, 1.0);
@@ -876,61 +1185,8 @@ void KELVORSolverData::Setup(bool iWithTargets) {
       if (e->GetVariable(i)) variable(e->GetVariable(i), 1.0);
 
   // Constraints with their rows and branches chosen at the start pose.
-  for (const ConDef& def : conDefs) {
-    Con c;
-    c.source = def.constraint;
-    c.ctx.kind = def.constraint->GetType();
-    c.ctx.keepBranches = chirality != 0;
-    bool ok = true;
-    for (int i = 0; i < 3; ++i) {
-      if (!def.g[i]) continue;
-      auto it = geoOf.find(def.g[i]);
-      if (it == geoOf.end()) ok = false;
-      else c.geo[i] = it->second;
-    }
-    if (!ok || c.geo[0] < 0) continue;
-    if (Commutes(c.ctx.kind) && c.geo[1] >= 0 && geos[c.geo[1]].kind < geos[c.geo[0]].kind)
-      std::swap(c.geo[0], c.geo[1]);
-    auto* dim = dynamic_cast<KELCSGeomDimConstraint*>(def.constraint);
-    auto bt = dim ? bound.find(dim) : bound.end();
-    if (bt != bound.end() && bt->second) {
-      c.valueScalar = varOf[bt->second];
-    } else {
-      double v = kNaN;
-      int rc = 0;
-      if (auto* x = dynamic_cast<KELCSDistance*>(def.constraint)) rc = x->GetDistance(v), v /= L;
-      else if (auto* y = dynamic_cast<KELCSRadius*>(def.constraint)) rc = y->GetRadius(v), v /= L;
-      else if (auto* z = dynamic_cast<KELCSAngle*>(def.constraint)) rc = z->GetAngle(v), v *= M_PI / 180.0;
-      else v = 0.0;
-      if (rc != 0 || !std::isfinite(v)) continue;
-      c.ctx.target = v;
-    }
-    if (auto* a = dynamic_cast<KELCSAngle*>(def.constraint)) c.ctx.alignment = a->GetAlignment();
-    if (auto* co = dynamic_cast<KELCSCoincidence*>(def.constraint))
-      c.ctx.orientation = co->GetCircleTorusOrientation();
-    // A point on a general curve solves for its parameter too.
-    if (c.ctx.kind == KELVORCoincidenceType && c.geo[1] >= 0 && geos[c.geo[0]].kind == KELVORPointType &&
-        geos[c.geo[1]].kind == KELVORCurveType) {
-      Geo& cg = geos[c.geo[1]];
-      auto* curve = static_cast<KELCSCurve*>(cg.leaf);
-      double t = 0.0;
-      if (!def.constraint->GetHelpParameter(cg.leaf, t)) t = NearestParameter(curve, V(geos[c.geo[0]].p0) * L);
-      double p[3] = {kNaN, kNaN, kNaN}, d1[3] = {kNaN, kNaN, kNaN};
-      curve->Evaluate(t, p, d1, nullptr);
-      if (!Finite(p, 3) || !Finite(d1, 3)) continue;
-      const double speed = V(d1).norm();
-      const double scale = speed > 1e-300 ? L / speed : 1.0;
-      c.curveGeo = c.geo[1];
-      c.curveScalar = addScalar(kCurveParameter, t / scale, scale, nullptr);
-    }
-    Engine en{*this};
-    c.ctx.mode = 1;
-    double out[kMaxRows];
-    c.rows = en.EvalCon<double>(c, nullptr, out);
-    c.ctx.mode = 0;
-    if (c.rows <= 0) continue;
-    cons.push_back(c);
-  }
+  for (const ConDef& def : conDefs)
+    if (!PoseConstraint(*this, def, varOf)) unposed.push_back(def.constraint);
   for (KELCSEquation* e : equations) {
     Eq q;
     q.source = e;
@@ -946,40 +1202,33 @@ void KELVORSolverData::Setup(bool iWithTargets) {
     q.rowScale = n > 1e-300 ? 1.0 / std::sqrt(n) : 1.0;
     eqs.push_back(q);
   }
-  // Orientation of coplanar point triples linked by at least two distances.
+  // Triangles of distances: points with two distances to other points. A triangle
+  // inside one rigid body cannot flip and is left out.
   if (chirality) {
-    std::unordered_map<int, std::vector<int>> onPlane;
-    std::unordered_map<int, std::unordered_set<int>> linked;
+    std::unordered_map<int, std::vector<int>> linked;
     for (const Con& c : cons) {
-      if (c.geo[1] < 0) continue;
-      const int k0 = geos[c.geo[0]].kind, k1 = geos[c.geo[1]].kind;
-      if (c.ctx.kind == KELVORCoincidenceType && k0 == KELVORPointType && k1 == KELVORPlaneType)
-        onPlane[c.geo[1]].push_back(c.geo[0]);
-      if (c.ctx.kind == KELVORDistanceType && k0 == KELVORPointType && k1 == KELVORPointType) {
-        linked[c.geo[0]].insert(c.geo[1]);
-        linked[c.geo[1]].insert(c.geo[0]);
-      }
+      if (c.ctx.kind != KELVORDistanceType || c.geo[1] < 0) continue;
+      if (geos[c.geo[0]].kind != KELVORPointType || geos[c.geo[1]].kind != KELVORPointType) continue;
+      linked[c.geo[0]].push_back(c.geo[1]);
+      linked[c.geo[1]].push_back(c.geo[0]);
     }
     Engine en{*this};
-    for (auto& [plane, pts] : onPlane) {
-      std::unordered_set<int> on(pts.begin(), pts.end());
-      for (int i : pts) {
-        std::vector<int> nb;
-        for (int j : linked[i])
-          if (on.count(j)) nb.push_back(j);
-        for (size_t a = 0; a < nb.size(); ++a)
-          for (size_t b = a + 1; b < nb.size(); ++b) {
-            Monitor m;
-            m.p[0] = i;
-            m.p[1] = nb[a];
-            m.p[2] = nb[b];
-            m.plane = plane;
-            const double v = en.MonitorValue(m);
-            if (std::fabs(v) < 1e-9) continue;
-            m.sign = v < 0.0 ? -1 : 1;
-            monitors.push_back(m);
-          }
-      }
+    for (auto& [i, nb] : linked) {
+      std::sort(nb.begin(), nb.end());
+      nb.erase(std::unique(nb.begin(), nb.end()), nb.end());
+      for (size_t a = 0; a < nb.size(); ++a)
+        for (size_t b = a + 1; b < nb.size(); ++b) {
+          Monitor m;
+          m.p[0] = i;
+          m.p[1] = nb[a];
+          m.p[2] = nb[b];
+          if (geos[i].body == geos[nb[a]].body && geos[i].body == geos[nb[b]].body) continue;
+          double flat = 0.0;
+          const Vector3d n = en.MonitorNormal(m, flat);
+          if (n.norm() <= flat) continue;
+          Put(Vector3d(n.normalized()), m.n);
+          monitors.push_back(m);
+        }
     }
   }
   // Components over the unknowns the constraints tie together.
@@ -998,8 +1247,13 @@ void KELVORSolverData::Setup(bool iWithTargets) {
       if (g.sa >= 0) nodes.push_back(nb + g.sa);
       if (g.sb >= 0) nodes.push_back(nb + g.sb);
     }
-    if (c.valueScalar >= 0) nodes.push_back(nb + c.valueScalar);
-    if (c.curveScalar >= 0) nodes.push_back(nb + c.curveScalar);
+    // A bound value is a constant of the geometry: the equations over the variables are
+    // solved first, and the geometry follows the values they leave.
+    for (int i = 0; i < 3; ++i)
+      for (int k = 0; k < 2; ++k)
+        if (c.par[i][k] >= 0) nodes.push_back(nb + c.par[i][k]);
+    for (int i = 0; i < c.nSamples; ++i)
+      if (c.samplePar[i] >= 0) nodes.push_back(nb + c.samplePar[i]);
     for (size_t i = 1; i < nodes.size(); ++i) unite(nodes[0], nodes[i]);
   }
   for (const Eq& e : eqs)
@@ -1027,6 +1281,7 @@ void KELVORSolverData::Setup(bool iWithTargets) {
   }
   for (size_t k = 0; k < eqs.size(); ++k) {
     const int ci = comp(nb + eqs[k].scalars[0]);
+    comps[ci].variablesOnly = true;
     eqs[k].comp = ci;
     eqs[k].row = comps[ci].rows++;
     comps[ci].eqs.push_back(static_cast<int>(k));
@@ -1081,56 +1336,77 @@ void KELVORSolverData::Solve() {
     tool->EndStream();
   }
   Engine en{*this};
-  const double tolCons = en.ConsistencyTolerance();
+  failures.clear();
+  // A failed run moves nothing: every component starts again from here when one fails.
+  const std::vector<Body> startBodies = bodies;
+  const std::vector<Scalar> startScalars = scalars;
   bool inconsistent = false, redundant = false, anyDriven = false, drivenMoved = false;
+  // Constraints between fixed geometries only: checked, never redundant.
   for (int k : staticCons) {
     double out[kMaxRows];
     const int n = en.EvalCon<double>(cons[k], nullptr, out);
-    for (int i = 0; i < n; ++i)
-      if (std::fabs(out[i]) > tolCons) inconsistent = true;
-    redundant = true;
+    if (n != cons[k].rows || !en.Holds(cons[k], out, n)) {
+      inconsistent = true;
+      failures.push_back(cons[k].source);
+    }
   }
   for (const Target& t : targets)
     if (dynamicMode && ((t.rigid && bodyOf.count(t.geometry)) || (t.size && geoOf.count(t.geometry))))
       anyDriven = true;
-  for (int ci = 0; ci < static_cast<int>(comps.size()); ++ci) {
-    Component& C = comps[ci];
-    VectorXd r;
-    const bool solved = !C.driven && en.Linearise(ci, 2, r, nullptr) && r.lpNorm<Eigen::Infinity>() <= 1e-14;
-    if (!solved) {
-      const auto start = en.Save(ci);
-      if (C.driven) en.Follow(ci, iterations);
-      if (!en.Polish(ci, iterations, 50)) {
-        en.Restore(ci, start);
-        inconsistent = true;
-        continue;
-      }
-    }
-    if (C.driven) {
-      for (int b : C.bodies)
-        if (en.Moved(bodies[b])) drivenMoved = true;
-      for (int s : C.scalars)
-        if (scalars[s].kind == kSize && std::fabs(scalars[s].x - scalars[s].x0) * scalars[s].scale > distanceTolerance)
-          drivenMoved = true;
-    }
-    if (diagnosticsMode && C.rows > 0) {
-      std::vector<Trip> trips;
-      if (en.Linearise(ci, 2, r, &trips)) {
-        SpMat J(C.rows, C.cols);
-        J.setFromTriplets(trips.begin(), trips.end());
-        J.makeCompressed();
-        if (C.cols < C.rows) {
-          redundant = true;
+  // The equations over the variables first: the values the geometry then takes as given.
+  for (int pass = 0; pass < 2; ++pass)
+    for (int ci = 0; ci < static_cast<int>(comps.size()); ++ci) {
+      Component& C = comps[ci];
+      if (C.variablesOnly != (pass == 0)) continue;
+      const bool solved = !C.driven && en.ComponentHolds(ci);
+      if (!solved) {
+        bool ok = false;
+        if (C.variablesOnly) {
+          // Values the user set give way last: free variables move first.
+          VectorXd w = VectorXd::Zero(C.cols);
+          for (int si : C.scalars)
+            if (scalars[si].bound) w[scalars[si].col] = kBoundWeight;
+          ok = en.Polish(ci, iterations, 50, &w);
         } else {
-          Eigen::SparseQR<SpMat, Eigen::COLAMDOrdering<int>> qr;
-          qr.setPivotThreshold(1e-9);
-          SpMat Jt = J.transpose();
-          Jt.makeCompressed();
-          qr.compute(Jt);
-          if (qr.info() == Eigen::Success && qr.rank() < C.rows) redundant = true;
+          if (C.driven) en.Follow(ci, iterations);
+          ok = en.Polish(ci, iterations, 50);
+        }
+        if (!ok) {
+          inconsistent = true;
+          const size_t before = failures.size();
+          en.ComponentHolds(ci, &failures);
+          if (failures.size() == before)
+            for (int k : C.cons) failures.push_back(cons[k].source);
+          continue;
         }
       }
+      if (C.driven) {
+        for (int b : C.bodies)
+          if (en.Moved(bodies[b])) drivenMoved = true;
+        for (int s : C.scalars)
+          if (scalars[s].kind == kSize && std::fabs(scalars[s].x - scalars[s].x0) * scalars[s].scale > distanceTolerance)
+            drivenMoved = true;
+      }
+      if (diagnosticsMode && C.rows > 0) {
+        VectorXd r;
+        std::vector<Trip> trips;
+        Engine::Model md;
+        if (en.Linearise(ci, 2, r, &trips) && en.Build(ci, trips, VectorXd::Zero(C.cols), 1.0, md) &&
+            md.dependent > 0)
+          redundant = true;
+      }
     }
+  if (inconsistent) {
+    bodies = startBodies;
+    scalars = startScalars;
+    diagnostic = KELVORNotConsistent;
+    return;
+  }
+  if (anyDriven && !drivenMoved) {
+    bodies = startBodies;
+    scalars = startScalars;
+    diagnostic = KELVORNotChanged;
+    return;
   }
   // Outputs: absolute motions of the bodies that moved, and the changed sizes.
   for (Body& b : bodies) {
@@ -1156,9 +1432,8 @@ void KELVORSolverData::Solve() {
   }
   for (const Scalar& s : scalars)
     if (s.kind == kVariable && s.variable) s.variable->SetValue(s.x * s.scale);
-  if (inconsistent) diagnostic = KELVORNotConsistent;
-  else if (redundant) diagnostic = KELVOROverConstrained;
-  else if (anyDriven && !drivenMoved) diagnostic = KELVORNotChanged;
+  if (redundant) diagnostic = KELVOROverConstrained;
+  else if (!unposed.empty()) diagnostic = KELVORNotPosed;
   else diagnostic = KELVORSolved;
 }
 

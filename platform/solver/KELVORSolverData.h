@@ -22,6 +22,7 @@ struct Geo {
   int kind = KELVORUnknownType;
   double p0[3] = {0, 0, 0};  // scaled
   double d0[3] = {0, 0, 0};
+  double u0[3] = {0, 0, 0};   // unit reference across d0, for points running round the axis
   double a0 = 0.0, b0 = 0.0;  // scaled lengths, radians for the cone
   int body = -1;
   int sa = -1, sb = -1;  // size unknowns
@@ -37,13 +38,17 @@ struct Body {
   int col = -1;
 };
 
-enum ScalarKind { kSize, kVariable, kCurveParameter };
+enum ScalarKind { kSize, kVariable, kParameter };
+
+// Samples of a general curve that a coincidence holds on the other geometry.
+constexpr int kMaxSamples = 5;
 
 struct Scalar {
   ScalarKind kind = kSize;
   double x = 0.0, x0 = 0.0;  // internal value; external = x * scale
   double scale = 1.0;
   KELCSVariable* variable = nullptr;
+  bool bound = false;  // the value of a dimension: it gives way last
   int comp = -1;
   int col = -1;
 };
@@ -53,8 +58,15 @@ struct Con {
   Ctx ctx;
   int geo[3] = {-1, -1, -1};
   int valueScalar = -1;  // bound variable
-  int curveScalar = -1;  // parameter on the curve of a point-on-curve coincidence
-  int curveGeo = -1;
+  // Parameters of the points running over each geometry (a point on a general curve, or
+  // the nearest points of a distance or the contact of a tangency).
+  int par[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+  // A coincidence of a general curve (slot sampledSlot) held through samples at fixed
+  // parameters, each with its own parameter on the other geometry when that is a curve.
+  int nSamples = 0;
+  int sampledSlot = -1;
+  double sampleT[kMaxSamples] = {};
+  int samplePar[kMaxSamples] = {-1, -1, -1, -1, -1};
   int rows = 0;
   int comp = -1;
   int row = -1;
@@ -68,11 +80,11 @@ struct Eq {
   int row = -1;
 };
 
-// Orientation of three coplanar points, kept when chirality is preserved.
+// Sense of a triangle of distances, kept when chirality is preserved: its normal may turn
+// with the points but not reverse, which only happens through a flat (collinear) triangle.
 struct Monitor {
   int p[3] = {-1, -1, -1};
-  int plane = -1;
-  int sign = 1;
+  double n[3] = {0, 0, 0};  // the last normal met away from collinear
   int comp = -1;
 };
 
@@ -88,6 +100,7 @@ struct Component {
   std::vector<int> bodies, scalars, cons, eqs, monitors;
   int cols = 0, rows = 0;
   bool driven = false;
+  bool variablesOnly = false;  // equations over variables, solved before the geometry
 };
 
 }  // namespace kelvor
@@ -117,6 +130,8 @@ class KELVORSolverData {
   KELVORDiagnostic diagnostic = KELVORNotRun;
   int iterations = 0;
   int nbComponents = 0;
+  std::vector<KELCSEntity*> failures;
+  std::vector<KELCSGeomConstraint*> unposed;
 
   // The scaled copy built by Setup.
   double L = 1.0;

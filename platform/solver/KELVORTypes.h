@@ -52,5 +52,7 @@ enum KELVORDiagnostic {
   KELVORSolved = 1,
   KELVOROverConstrained = 2,
   KELVORNotConsistent = 3,
-  KELVORNotChanged = 4
+  KELVORNotChanged = 4,
+  // Solved and applied, but some constraints could not be posed (listed by the solver).
+  KELVORNotPosed = 5
 };

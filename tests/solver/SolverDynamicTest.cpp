@@ -103,27 +103,25 @@ TEST(SolverDynamic, RigidSetMovesAsOneAndPullsItsNeighbour) {
   EXPECT_EQ(p2.rec.applied, 0);
 }
 
-// C on the bisector of the fixed A, B (equal legs through one variable), dragged across AB.
-struct Bisector {
+// Slider-crank: A fixed, B slides on a fixed line, C at sqrt(2) from both in a fixed
+// plane; only C is held by the plane, A and B lie in it through their own constraints.
+// C dragged down across AB.
+struct SliderCrank {
   TPoint a{{0, 0, 0}}, b{{2, 0, 0}}, c{{1, 1, 0}};
+  TLine slide{{0, 0, 0}, {1, 0, 0}};
   TPlane plane{{0, 0, 0}, {0, 0, 1}};
-  TDistance ac{1.0}, bc{1.0};
-  KELCSCoincidence aIn, bIn, cIn;
-  KELCSVariable leg;
+  TDistance ac{std::sqrt(2.0)}, bc{std::sqrt(2.0)};
+  KELCSCoincidence bOn, cIn;
   KELConstraintSolver solver;
-  explicit Bisector(bool chirality) {
-    leg.SetValue(std::sqrt(2.0));
-    for (KELCSGeometryLeaf* g : std::initializer_list<KELCSGeometryLeaf*>{&a, &b, &plane}) {
+  explicit SliderCrank(bool chirality) {
+    for (KELCSGeometryLeaf* g : std::initializer_list<KELCSGeometryLeaf*>{&a, &slide, &plane}) {
       solver.AddGeometry(g);
       solver.FixGeometryToggle(g);
     }
-    solver.AddConstraint(&aIn, &a, &plane);
-    solver.AddConstraint(&bIn, &b, &plane);
+    solver.AddConstraint(&bOn, &b, &slide);
     solver.AddConstraint(&cIn, &c, &plane);
     solver.AddConstraint(&ac, &a, &c);
     solver.AddConstraint(&bc, &b, &c);
-    solver.SetConstraintVariable(&ac, &leg);
-    solver.SetConstraintVariable(&bc, &leg);
     solver.SetPreserveChiralityMode(chirality ? 1 : 0);
     solver.SetDynamicMoveMode(1);
     const Motion m = Motion::Translation({0, -2.0, 0});
@@ -132,14 +130,16 @@ struct Bisector {
 };
 
 TEST(SolverDynamic, ChiralityKeepsTheTriangleFromFlipping) {
-  Bisector kept(true);
-  kept.solver.Run();
+  SliderCrank kept(true);
+  EXPECT_EQ(kept.solver.Run(), 0);
   EXPECT_GT(kept.c.Now()[1], 0.0);
-  EXPECT_NEAR(kept.c.Now()[0], 1.0, 1e-7);
+  EXPECT_NEAR(Len(kept.c.Now()), std::sqrt(2.0), 1e-9);
+  EXPECT_NEAR(Len(Sub(kept.b.Now(), kept.c.Now())), std::sqrt(2.0), 1e-9);
   // Without it the same drag goes through to the mirrored triangle.
-  Bisector free(false);
-  free.solver.Run();
-  EXPECT_NEAR(free.c.Now()[1], -1.0, 1e-5);
+  SliderCrank free(false);
+  EXPECT_EQ(free.solver.Run(), 0);
+  ExpectNear(free.c.Now(), {1, -1, 0}, 1e-5);
+  ExpectNear(free.b.Now(), {2, 0, 0}, 1e-5);
 }
 
 TEST(SolverDynamic, SameDragWhenMovedAndScaled) {
