@@ -35,6 +35,10 @@ class KELEdge : public KELCell {
   // start side for a closed edge).
   short GetVertexSide(const KELVertex* iVertex) const;
   bool IsClosed() const { return _Start && _Start == _End; }
+  // A degenerate edge (at a pole or an apex) is a closed edge without 3D
+  // curve: it lives on its faces' p-curves, and its parameters are those
+  // of its p-curves.
+  bool IsDegenerate() const { return !_Curve && IsClosed(); }
 
   // The p-curve of the edge on a face, for a side when the edge bounds the
   // face twice (a seam); side 0 takes the first. Null when none.

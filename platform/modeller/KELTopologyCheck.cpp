@@ -69,6 +69,8 @@ void KELTopologyCheck::CheckShellsClosed() {
           for (int e = 1; e <= loop->GetNbCells(); ++e) {
             short edgeSide = 0;
             const KELCell* edge = loop->GetCell(e, &edgeSide);
+            // A pole or an apex bounds one face once.
+            if (static_cast<const KELEdge*>(edge)->IsDegenerate()) continue;
             auto& use = uses[edge];
             ++use.first;
             use.second += faceSide * edgeSide;

@@ -28,7 +28,8 @@ class KELTopologyCheck {
   void CheckEdgeEnds();
   // Every boundary loop of a face is a closed chain of edges.
   void CheckLoopsClosed();
-  // In each shell of a volume every edge is used twice, once each way.
+  // In each shell of a volume every edge is used twice, once each way (a
+  // degenerate edge, at a pole or an apex, once).
   void CheckShellsClosed();
   // Every domain of the body holds only cells of the body.
   void CheckDomainsInBody();

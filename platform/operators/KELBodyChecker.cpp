@@ -31,6 +31,18 @@ bool SameSurface(const KELSurface* iA, const KELGeometry* iB) {
   const auto* b = dynamic_cast<const KELSurface*>(iB);
   return iA && b && (iA == b || iA->GetBasicSurface() == b->GetBasicSurface());
 }
+// A degenerate edge's p-curve is its vertex all along.
+bool StaysAtItsVertex(const KELEdge* iEdge, const KELPCurve* iPCurve) {
+  const auto* point = dynamic_cast<const KELPoint*>(iEdge->GetStartVertex()->GetPoint());
+  KELMathPoint p;
+  if (!point || !point->GetMathPoint(p)) return false;
+  const double tolerance = KELOcctBridge::GetTolerance(iEdge->GetFactory());
+  for (int k = 0; k <= KELPCurveSamples; ++k) {
+    const double t = iEdge->GetStartParam() + (iEdge->GetEndParam() - iEdge->GetStartParam()) * k / KELPCurveSamples;
+    if (iPCurve->EvalPoint(t).DistanceTo(p) > tolerance) return false;
+  }
+  return true;
+}
 }  // namespace
 
 KELBodyChecker::KELBodyChecker(KELGeoFactory* iFactory, const KELTopData* iTopData, KELBody* iBody,
@@ -72,6 +84,7 @@ void KELBodyChecker::CheckVerticesOnCurves() {
   _Body->GetAllCells(1, edges);
   for (const KELCell* cell : edges) {
     const auto* edge = static_cast<const KELEdge*>(cell);
+    if (edge->IsDegenerate()) continue;  // its p-curves hold its vertex
     const auto* curve = dynamic_cast<const KELCurve*>(edge->GetCurve());
     if (!curve) {
       Fault("VertexOnCurve", {edge}, "edge without curve");
@@ -112,7 +125,12 @@ void KELBodyChecker::CheckPCurvesOnSurfaces() {
         const KELGeometry* geometry = edge->GetPCurve(face, side);
         const auto* pcurve = dynamic_cast<const KELPCurve*>(geometry);
         const auto* curve = dynamic_cast<const KELCurve*>(edge->GetCurve());
-        if (!geometry && dynamic_cast<const KELPlane*>(surface)) continue;  // a plane gives its p-curves
+        if (!geometry && !edge->IsDegenerate() && dynamic_cast<const KELPlane*>(surface)) continue;  // a plane gives its p-curves
+        if (pcurve && edge->IsDegenerate()) {
+          if (!SameSurface(surface, pcurve->GetSurface()) || !StaysAtItsVertex(edge, pcurve))
+            Fault("PCurveOnSurface", {edge, face}, "degenerate edge's p-curve away from its vertex");
+          continue;
+        }
         if (!pcurve || !curve) {
           Fault("PCurveOnSurface", {edge, face}, "edge without p-curve on its face");
           continue;

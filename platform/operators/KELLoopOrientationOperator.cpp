@@ -56,9 +56,10 @@ int KELLoopOrientationOperator::RunOperator() {
     short side = 1;
     auto* edge = dynamic_cast<KELEdge*>(_Loop->GetCell(i, &side));
     if (!edge) ThrowInconsistent("a loop member is not an edge");
-    auto* curve = dynamic_cast<KELCurve*>(edge->GetCurve());
-    if (!curve) ThrowInconsistent("a loop edge has no curve");
     auto* pcurve = dynamic_cast<KELPCurve*>(edge->GetPCurve(face, side));
+    // A degenerate edge has no curve: its p-curve is all there is.
+    auto* curve = edge->IsDegenerate() ? pcurve : dynamic_cast<KELCurve*>(edge->GetCurve());
+    if (!curve) ThrowInconsistent("a loop edge has no curve");
     // The stretch to walk, on the p-curve when it can be had, else on the
     // edge's curve; from the loop's side.
     double from = edge->GetStartParam(), to = edge->GetEndParam();

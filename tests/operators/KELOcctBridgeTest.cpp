@@ -2,7 +2,12 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
 #include <gp_Pnt.hxx>
@@ -14,9 +19,12 @@
 
 #include "KELBody.h"
 #include "KELBodyChecker.h"
+#include "KELBodyMeasures.h"
+#include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELError.h"
 #include "KELFace.h"
+#include "KELLoopOrientationOperator.h"
 #include "KELModellerFixtures.h"
 #include "KELOcctBridge.h"
 #include "KELOperatorsTestSupport.h"
@@ -54,10 +62,14 @@ void ExpectMeasures(const TopoDS_Shape& iShape, const RoundTripCase& iCase) {
   EXPECT_NEAR(KELShapeLength(iShape), iCase.Length, KELMeasureTolerance);
 }
 
-bool Passes(KELGeoFactory* iFactory, KELBody* iBody) {
-  std::unique_ptr<KELChecker> checker(KELCreateBodyChecker(iFactory->GetImplicitFactory(), nullptr, iBody, nullptr));
-  checker->Run();
-  return checker->GetLogicalResult();
+// Whether the body passes the checker; its faults are shown when not.
+testing::AssertionResult Passes(KELGeoFactory* iFactory, KELBody* iBody) {
+  KELBodyChecker checker(iFactory->GetImplicitFactory(), nullptr, iBody, nullptr);
+  checker.Run();
+  if (checker.GetLogicalResult()) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  for (const KELTopologyFault& fault : checker.GetFaults()) failure << fault.Check << ": " << fault.Text << "; ";
+  return failure;
 }
 
 // The OCCT edge of each edge starts at the edge's +1 vertex when it runs as
@@ -71,6 +83,21 @@ void ExpectEdgesStartAtTheirPlusVertex(const KELBody* iBody, const KELOcctCellMa
     const short sense = KELOcctBridge::GetShapeSense(edge);
     EXPECT_EQ(iMap.FindCell(TopExp::FirstVertex(shape)), edge->GetVertex(sense));
     EXPECT_EQ(iMap.FindCell(TopExp::LastVertex(shape)), edge->GetVertex(static_cast<short>(-sense)));
+  }
+}
+
+// Every outer and inner loop of the body's faces turns the way its kind asks.
+void ExpectLoopsOriented(const KELBody* iBody) {
+  std::vector<KELCell*> faces;
+  iBody->GetAllCells(2, faces);
+  for (KELCell* cell : faces) {
+    auto* face = static_cast<KELFace*>(cell);
+    for (int l = 1; l <= face->GetNbLoops(); ++l) {
+      std::unique_ptr<KELLoopOrientationOperator> check(CreateLoopOrientationOperator(nullptr, face->GetLoop(l)));
+      ASSERT_NE(check, nullptr);
+      check->Run();
+      EXPECT_EQ(check->GetOrientation(), 1) << "loop " << l << " of a face";
+    }
   }
 }
 
@@ -100,8 +127,73 @@ TEST_F(BridgeTest, FixturesMakeValidShapesAndComeBackTheSame) {
     back->GetAllCells(-1, fresh);
     for (KELCell* cell : fresh) EXPECT_FALSE(body->ContainsCell(cell)) << "without an old map every cell is new";
 
+    ExpectLoopsOriented(back);
     KELOcctCellMap againMap;
-    ExpectMeasures(KELOcctBridge::ToShape(back, againMap), c);
+    const TopoDS_Shape again = KELOcctBridge::ToShape(back, againMap);
+    EXPECT_TRUE(BRepCheck_Analyzer(again).IsValid()) << "the second shape";
+    ExpectMeasures(again, c);
+  }
+}
+
+struct SolidCase {
+  const char* Name;
+  TopoDS_Shape (*Make)();
+  double Volume, Area;
+};
+
+TopoDS_Shape MakeBoxWithHole() {
+  const TopoDS_Shape box = BRepPrimAPI_MakeBox(2.0, 2.0, 4.0).Shape();
+  const TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(1, 1, -1), gp_Dir(0, 0, 1)), 0.5, 6.0).Shape();
+  return BRepAlgoAPI_Cut(box, hole).Shape();
+}
+
+constexpr double KELPi = std::numbers::pi;
+const SolidCase KELSolidCases[] = {
+    {"box", [] { return BRepPrimAPI_MakeBox(2.0, 3.0, 4.0).Shape(); }, 24.0, 52.0},
+    {"cylinder", [] { return BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(); }, 2.0 * KELPi, 6.0 * KELPi},
+    {"box with cylindrical hole", MakeBoxWithHole, 16.0 - KELPi, 40.0 + 3.5 * KELPi},
+    {"torus", [] { return BRepPrimAPI_MakeTorus(2.0, 0.5).Shape(); }, KELPi * KELPi, 4.0 * KELPi * KELPi},
+    {"widening cone", [] { return BRepPrimAPI_MakeCone(0.5, 1.0, 2.0).Shape(); }, 3.5 * KELPi / 3.0,
+     KELPi * 1.5 * std::sqrt(4.25) + 1.25 * KELPi},
+    {"narrowing cone", [] { return BRepPrimAPI_MakeCone(1.0, 0.5, 2.0).Shape(); }, 3.5 * KELPi / 3.0,
+     KELPi * 1.5 * std::sqrt(4.25) + 1.25 * KELPi},
+    {"cone to an apex", [] { return BRepPrimAPI_MakeCone(1.0, 0.0, 2.0).Shape(); }, 2.0 * KELPi / 3.0,
+     KELPi * std::sqrt(5.0) + KELPi},
+    {"cone from an apex", [] { return BRepPrimAPI_MakeCone(0.0, 1.0, 2.0).Shape(); }, 2.0 * KELPi / 3.0,
+     KELPi * std::sqrt(5.0) + KELPi},
+    {"sphere", [] { return BRepPrimAPI_MakeSphere(1.0).Shape(); }, 4.0 * KELPi / 3.0, 4.0 * KELPi},
+};
+
+// Each solid, in its own frame and in a turned and scaled one, comes back a
+// valid body whose second shape is valid and measures the same.
+TEST_F(BridgeTest, OcctSolidsComeBackValidWithTheirMeasures) {
+  gp_Trsf turn, scale;
+  turn.SetRotation(gp_Ax1(gp_Pnt(0.3, -1.0, 2.0), gp_Dir(1, 2, 3)), 0.7);
+  scale.SetScale(gp_Pnt(0, 0, 0), 2.5);
+  const gp_Trsf moved = turn * scale;
+  for (const SolidCase& c : KELSolidCases) {
+    for (const bool inFrame : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (inFrame ? " moved" : ""));
+      const double k = inFrame ? 2.5 : 1.0;
+      TopoDS_Shape shape = c.Make();
+      if (inFrame) shape = BRepBuilderAPI_Transform(shape, moved, true).Shape();
+      ASSERT_NEAR(KELShapeVolume(shape), c.Volume * k * k * k, KELMeasureTolerance) << "the closed form";
+      KELOcctCellMap backMap;
+      KELBody* back = nullptr;
+      EXPECT_NO_THROW(back = KELOcctBridge::ToBody(shape, _Factory, nullptr, backMap));
+      if (!back) continue;
+      back->Completed();
+      EXPECT_TRUE(Passes(_Factory, back));
+      ExpectLoopsOriented(back);
+      ExpectEdgesStartAtTheirPlusVertex(back, backMap);
+      EXPECT_NEAR(KELBodyMeasures::GetVolume(back), c.Volume * k * k * k, 1e-5 * k * k * k);
+      KELOcctCellMap againMap;
+      const TopoDS_Shape again = KELOcctBridge::ToShape(back, againMap);
+      EXPECT_TRUE(BRepCheck_Analyzer(again).IsValid()) << "the second shape";
+      EXPECT_NEAR(KELShapeVolume(again), c.Volume * k * k * k, 1e-5 * k * k * k);
+      EXPECT_NEAR(KELShapeArea(again), c.Area * k * k, 1e-5 * k * k);
+      EXPECT_EQ(KELCountShape(again), KELCountShape(shape));
+    }
   }
 }
 

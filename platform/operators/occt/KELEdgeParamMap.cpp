@@ -24,6 +24,11 @@ double Deviation(const KELCurve* iCurve, const KELCurve* iPCurve, double iT0, do
 }  // namespace
 
 bool KELEdgeParamMap::Compute(const KELEdge* iEdge, const KELCurve* iPCurve) {
+  if (iEdge && iPCurve && iEdge->IsDegenerate()) {
+    // Its parameters are its p-curves'.
+    *this = KELEdgeParamMap();
+    return true;
+  }
   const KELCurve* curve = iEdge ? dynamic_cast<const KELCurve*>(iEdge->GetCurve()) : nullptr;
   if (!curve || !iPCurve) return false;
   const double t0 = iEdge->GetStartParam(), t1 = iEdge->GetEndParam();

@@ -17,7 +17,8 @@ struct KELEdgeParamMap {
 
   // The map of a p-curve of the edge: through the edge curve when the
   // p-curve is one of its members, otherwise the affine map that sends the
-  // edge's ends to the p-curve's limits, in the direction that fits. False
-  // for an edge without curve or with equal extremity parameters.
+  // edge's ends to the p-curve's limits, in the direction that fits; the
+  // identity for a degenerate edge. False for another edge without curve or
+  // with equal extremity parameters.
   bool Compute(const KELEdge* iEdge, const KELCurve* iPCurve);
 };

@@ -29,6 +29,8 @@
 #include "KELError.h"
 #include "KELFace.h"
 #include "KELGeoFactory.h"
+#include "KELMathPoint2D.h"
+#include "KELMathVector2D.h"
 #include "KELOcctGeometryBridge.h"
 #include "KELPCurve.h"
 #include "KELPYLJournalList.h"
@@ -176,6 +178,7 @@ class ShapeWriter {
 
   const EdgeShape& Edge(const KELEdge* iEdge) {
     if (auto it = _Edges.find(iEdge); it != _Edges.end()) return it->second;
+    if (iEdge->IsDegenerate()) return DegenerateEdge(iEdge);
     short sense = 1;
     const KELGeometry* curve = iEdge->GetCurve(&sense);
     EdgeShape shape{};
@@ -197,6 +200,24 @@ class ShapeWriter {
     _Builder.Add(shape.Shape, Vertex(first).Oriented(TopAbs_FORWARD));
     _Builder.Add(shape.Shape, Vertex(last).Oriented(TopAbs_REVERSED));
     _Builder.Range(shape.Shape, shape.First, shape.Last);
+    _Map.Bind(const_cast<KELEdge*>(iEdge), shape.Shape);
+    return _Edges.emplace(iEdge, shape).first->second;
+  }
+
+  // A degenerate edge: its range is that of its p-curves, which the faces
+  // give it.
+  const EdgeShape& DegenerateEdge(const KELEdge* iEdge) {
+    EdgeShape shape{};
+    shape.Ratio = 1.0;
+    shape.Sense = KELOcctBridge::GetShapeSense(iEdge);
+    shape.First = std::min(iEdge->GetStartParam(), iEdge->GetEndParam());
+    shape.Last = std::max(iEdge->GetStartParam(), iEdge->GetEndParam());
+    if (!(shape.Last > shape.First)) BadInput("degenerate edge without extent");
+    const TopoDS_Vertex vertex = Vertex(iEdge->GetStartVertex());
+    _Builder.MakeEdge(shape.Shape);
+    _Builder.Add(shape.Shape, vertex.Oriented(TopAbs_FORWARD));
+    _Builder.Add(shape.Shape, vertex.Oriented(TopAbs_REVERSED));
+    _Builder.Degenerated(shape.Shape, true);
     _Map.Bind(const_cast<KELEdge*>(iEdge), shape.Shape);
     return _Edges.emplace(iEdge, shape).first->second;
   }
@@ -250,6 +271,7 @@ class ShapeWriter {
     std::map<const KELEdge*, std::pair<Handle(Geom2d_Curve), Handle(Geom2d_Curve)>> pcurves;
     for (const Use& use : uses) {
       const auto* pcurve = dynamic_cast<const KELPCurve*>(use.Edge->GetPCurve(iFace, use.Side));
+      if (!pcurve && use.Edge->IsDegenerate()) BadInput("degenerate edge without p-curve");
       if (!pcurve) continue;  // planes give OCCT their p-curves on demand
       const EdgeShape& shape = _Edges.at(use.Edge);
       KELEdgeParamMap map;
@@ -265,11 +287,13 @@ class ShapeWriter {
       (use.Sign > 0 ? slot.first : slot.second) = curve;
     }
     for (const auto& [edge, pair] : pcurves) {
-      const TopoDS_Edge& shape = _Edges.at(edge).Shape;
+      const EdgeShape& made = _Edges.at(edge);
+      const TopoDS_Edge& shape = made.Shape;
       if (!pair.first.IsNull() && !pair.second.IsNull())
         _Builder.UpdateEdge(shape, pair.first, pair.second, face, _Tolerance);
       else
         _Builder.UpdateEdge(shape, pair.first.IsNull() ? pair.second : pair.first, face, _Tolerance);
+      if (edge->IsDegenerate()) _Builder.Range(shape, face, made.First, made.Last);
     }
     _Faces.emplace(iFace, face);
     _Map.Bind(const_cast<KELFace*>(iFace), face);
@@ -408,7 +432,7 @@ class BodyReader {
     if (KELCell* old = Old(iEdge)) return static_cast<KELEdge*>(old);
     if (KELCell* done = _Map.FindCell(iEdge)) return static_cast<KELEdge*>(done);
     const TopoDS_Edge edge = TopoDS::Edge(iEdge.Oriented(TopAbs_FORWARD));
-    if (BRep_Tool::Degenerated(edge)) BadShape("degenerate edge");
+    if (BRep_Tool::Degenerated(edge)) return DegenerateEdge(edge);
     double first = 0.0, last = 0.0;
     Handle(Geom_Curve) occt = BRep_Tool::Curve(edge, first, last);
     TopoDS_Vertex v1, v2;
@@ -435,6 +459,22 @@ class BodyReader {
     return result;
   }
 
+  // A pole or an apex: one vertex, no curve; its parameters come with its
+  // first p-curve.
+  KELEdge* DegenerateEdge(const TopoDS_Edge& iEdge) {
+    TopoDS_Vertex v1, v2;
+    TopExp::Vertices(iEdge, v1, v2);
+    if (v1.IsNull() || !v1.IsSame(v2)) BadShape("degenerate edge without its one vertex");
+    KELVertex* vertex = Vertex(v1);
+    double first = 0.0, last = 0.0;
+    BRep_Tool::Range(iEdge, first, last);
+    KELEdge* result = _Body->CreateEdge();
+    result->AddVertex(vertex, KELEdgeStartSide, first);
+    result->AddVertex(vertex, KELEdgeEndSide, last);
+    _Map.Bind(result, iEdge);
+    return result;
+  }
+
   KELFace* Face(const TopoDS_Face& iFace) {
     if (KELCell* old = Old(iFace)) return static_cast<KELFace*>(old);
     if (KELCell* done = _Map.FindCell(iFace)) return static_cast<KELFace*>(done);
@@ -443,7 +483,8 @@ class BodyReader {
     BRepTools::UVBounds(face, u0, u1, v0, v1);
     Handle(Geom_Surface) occt = BRep_Tool::Surface(face);
     bool sameParam = true;
-    KELSurface* surface = KELOcctGeometryBridge::MakeSurface(_Factory, occt, u0, u1, v0, v1, sameParam);
+    gp_Trsf2d paramMap;
+    KELSurface* surface = KELOcctGeometryBridge::MakeSurface(_Factory, occt, u0, u1, v0, v1, sameParam, paramMap);
     if (!surface) BadShape("surface without modeller form");
     KELFace* result = _Body->CreateFace();
     result->SetSurface(surface, 1);
@@ -466,7 +507,7 @@ class BodyReader {
         }
         KELEdge* cell = Edge(edge);
         const short side = static_cast<short>(SignOf(edge.Orientation()) * KELOcctBridge::GetShapeSense(cell));
-        result->AddEdge(loop, cell, side, PCurve(edge, face, surface, sameParam));
+        result->AddEdge(loop, cell, side, PCurve(edge, cell, face, surface, sameParam, paramMap));
       }
     }
     _Map.Bind(result, face);
@@ -478,8 +519,21 @@ class BodyReader {
   static std::vector<TopoDS_Edge> OrderedEdges(const TopoDS_Wire& iWire, const TopoDS_Face& iFace) {
     std::vector<TopoDS_Edge> stored, chained;
     for (TopoDS_Iterator it(iWire); it.More(); it.Next()) stored.push_back(TopoDS::Edge(it.Value()));
-    for (BRepTools_WireExplorer it(iWire, iFace); it.More(); it.Next())
-      chained.push_back(TopoDS::Edge(it.Current().Oriented(it.Orientation())));
+    // The explorer gives the order; each edge keeps the orientation of its
+    // own use in the wire (the explorer's may be wrong for a closed edge).
+    // A seam is used twice: its uses are taken the way the explorer meets
+    // them.
+    std::vector<bool> taken(stored.size(), false);
+    for (BRepTools_WireExplorer it(iWire, iFace); it.More(); it.Next()) {
+      size_t use = stored.size();
+      for (size_t k = 0; k < stored.size(); ++k) {
+        if (taken[k] || !stored[k].IsSame(it.Current())) continue;
+        if (use == stored.size() || stored[k].Orientation() == it.Orientation()) use = k;
+      }
+      if (use == stored.size()) return stored;
+      taken[use] = true;
+      chained.push_back(stored[use]);
+    }
     size_t lying = 0;
     for (const TopoDS_Edge& edge : stored) lying += IsLying(edge.Orientation()) ? 1 : 0;
     if (chained.size() + lying != stored.size()) return stored;
@@ -488,11 +542,17 @@ class BodyReader {
     return chained;
   }
 
-  KELGeometry* PCurve(const TopoDS_Edge& iEdge, const TopoDS_Face& iFace, KELSurface* iSurface, bool iSameParam) {
+  KELGeometry* PCurve(const TopoDS_Edge& iEdge, KELEdge* ioEdge, const TopoDS_Face& iFace, KELSurface* iSurface,
+                      bool iSameParam, const gp_Trsf2d& iParamMap) {
     double first = 0.0, last = 0.0;
     Handle(Geom2d_Curve) curve;
     if (iSameParam) {
       curve = BRep_Tool::CurveOnSurface(iEdge, iFace, first, last);
+      // An isometry of the parameter plane keeps the curve's parameter.
+      if (!curve.IsNull() && iParamMap.Form() != gp_Identity)
+        curve = Handle(Geom2d_Curve)::DownCast(curve->Transformed(iParamMap));
+    } else if (ioEdge->IsDegenerate()) {
+      BadShape("degenerate edge on a surface we parametrise otherwise");
     } else {
       // Our surface is parametrised otherwise: project onto it.
       Handle(Geom_Curve) space = BRep_Tool::Curve(iEdge, first, last);
@@ -503,7 +563,31 @@ class BodyReader {
     if (curve.IsNull()) BadShape("edge without p-curve on its face");
     KELPCurve* pcurve = KELOcctGeometryBridge::MakePCurve(_Factory, iSurface, curve, first, last);
     if (!pcurve) BadShape("p-curve without modeller form");
+    if (ioEdge->IsDegenerate()) {
+      // OCCT's start, in our scales of the parameter plane.
+      const KELOcctSurface* occt = iSurface->GetOcctSurface();
+      const gp_Pnt2d start = curve->Value(first);
+      FitDegenerateEdge(ioEdge, pcurve, KELMathPoint2D(start.X() / occt->UScale, start.Y() / occt->VScale));
+    }
     return pcurve;
+  }
+
+  // A degenerate edge takes the parameters of its first p-curve, which must
+  // run from where the OCCT edge starts; any further p-curve must agree.
+  void FitDegenerateEdge(KELEdge* ioEdge, const KELPCurve* iPCurve, const KELMathPoint2D& iStart) {
+    const double low = iPCurve->GetLimits().GetLowValue(), high = iPCurve->GetLimits().GetHighValue();
+    if (std::find(_Fitted.begin(), _Fitted.end(), ioEdge) == _Fitted.end()) {
+      KELMathPoint2D atLow, atHigh;
+      KELMathVector2D unused[3];
+      iPCurve->Evaluate2D(low, 0, atLow, unused);
+      iPCurve->Evaluate2D(high, 0, atHigh, unused);
+      if (atLow.DistanceTo(iStart) > atHigh.DistanceTo(iStart)) BadShape("degenerate edge against its p-curve");
+      _Fitted.push_back(ioEdge);
+      ioEdge->SetParams(low, high);
+      return;
+    }
+    if (std::fabs(ioEdge->GetStartParam() - low) > _Tolerance || std::fabs(ioEdge->GetEndParam() - high) > _Tolerance)
+      BadShape("degenerate edge whose p-curves disagree");
   }
 
   KELVolume* Volume(const TopoDS_Solid& iSolid) {
@@ -540,6 +624,7 @@ class BodyReader {
   KELOcctCellMap& _Map;
   const double _Tolerance;
   KELBody* _Body = nullptr;
+  std::vector<const KELEdge*> _Fitted;  // degenerate edges that have their parameters
 };
 
 void AddUnique(std::vector<KELIPYLObject*>& ioList, KELIPYLObject* iObject) {
@@ -552,6 +637,8 @@ double KELOcctBridge::GetTolerance(const KELGeoFactory* iFactory) {
 }
 
 short KELOcctBridge::GetShapeSense(const KELEdge* iEdge) {
+  // A degenerate edge's shape runs up its p-curves' parameter.
+  if (iEdge->IsDegenerate()) return iEdge->GetStartParam() <= iEdge->GetEndParam() ? 1 : -1;
   short sense = 1;
   const KELGeometry* curve = iEdge->GetCurve(&sense);
   Handle(Geom_Curve) occt;

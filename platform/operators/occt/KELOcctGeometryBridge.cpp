@@ -193,8 +193,10 @@ KELCurve* KELOcctGeometryBridge::MakeCurve(KELGeoFactory* iFactory, const Handle
 }
 
 KELSurface* KELOcctGeometryBridge::MakeSurface(KELGeoFactory* iFactory, const Handle(Geom_Surface)& iSurface,
-                                               double iU0, double iU1, double iV0, double iV1, bool& oSameParam) {
+                                               double iU0, double iU1, double iV0, double iV1, bool& oSameParam,
+                                               gp_Trsf2d& oParamMap) {
   oSameParam = true;
+  oParamMap = gp_Trsf2d();
   Handle(Geom_Surface) surface = iSurface;
   while (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)) surface = trimmed->BasisSurface();
   KELSurface* result = nullptr;
@@ -211,6 +213,16 @@ KELSurface* KELOcctGeometryBridge::MakeSurface(KELGeoFactory* iFactory, const Ha
     const double c = std::cos(cone->SemiAngle());
     result = iFactory->CreateCone(AxisOf(cone->Position()), cone->RefRadius(), 0.5 * std::numbers::pi - cone->SemiAngle(),
                                   c * iV0, c * iV1, iU0, iU1);
+  } else if (!cone.IsNull() && cone->SemiAngle() < 0.0) {
+    // Our cones widen along their axis: the axis turns over (Y with it, to
+    // keep the frame direct), which sends (u, v) to (2 pi - u, -v).
+    gp_Ax3 frame = cone->Position();
+    frame.YReverse();
+    frame.ZReverse();
+    const double c = std::cos(cone->SemiAngle());
+    result = iFactory->CreateCone(AxisOf(frame), cone->RefRadius(), 0.5 * std::numbers::pi + cone->SemiAngle(),
+                                  -c * iV1, -c * iV0, 2.0 * std::numbers::pi - iU1, 2.0 * std::numbers::pi - iU0);
+    oParamMap.SetMirror(gp_Pnt2d(std::numbers::pi, 0.0));
   } else if (auto sphere = Handle(Geom_SphericalSurface)::DownCast(surface)) {
     result = iFactory->CreateSphere(AxisOf(sphere->Position()), sphere->Radius(), iU0, iU1, iV0, iV1);
   } else if (auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface)) {
@@ -222,7 +234,9 @@ KELSurface* KELOcctGeometryBridge::MakeSurface(KELGeoFactory* iFactory, const Ha
     // are recomputed by the caller.
     const KELOcctSurface* occt = result->GetOcctSurface();
     const double u = 0.5 * (iU0 + iU1), v = 0.5 * (iV0 + iV1);
-    oSameParam = occt && occt->Surface->Value(u, v).Distance(iSurface->Value(u, v)) <= iFactory->GetResolution();
+    const gp_Pnt2d ours = gp_Pnt2d(u, v).Transformed(oParamMap);
+    oSameParam = occt && occt->Surface->Value(ours.X(), ours.Y()).Distance(iSurface->Value(u, v)) <=
+                             iFactory->GetResolution();
     return result;
   }
   Handle(Geom_BSplineSurface) spline = Handle(Geom_BSplineSurface)::DownCast(surface);

@@ -6,6 +6,7 @@
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <gp_Trsf2d.hxx>
 
 class KELCurve;
 class KELGeoFactory;
@@ -36,9 +37,11 @@ class KELOcctGeometryBridge {
   static KELCurve* MakeCurve(KELGeoFactory* iFactory, const Handle(Geom_Curve)& iCurve, double iFirst, double iLast,
                              bool& oSameParam);
   // A modeller surface for an OCCT surface over a parameter box; oSameParam
-  // tells whether our (u, v) is OCCT's up to the surface's scales.
+  // tells whether OCCT's (u, v), moved by oParamMap, is that of our
+  // surface's evaluator (up to its scales); oParamMap is the identity but for
+  // a surface whose natural frame we turn (a cone narrowing along its axis).
   static KELSurface* MakeSurface(KELGeoFactory* iFactory, const Handle(Geom_Surface)& iSurface, double iU0,
-                                 double iU1, double iV0, double iV1, bool& oSameParam);
+                                 double iU1, double iV0, double iV1, bool& oSameParam, gp_Trsf2d& oParamMap);
   // A modeller p-curve on iSurface for an OCCT p-curve (in the OCCT (u, v) of
   // iSurface's evaluator) over [iFirst, iLast], limited to that stretch.
   static KELPCurve* MakePCurve(KELGeoFactory* iFactory, KELSurface* iSurface, const Handle(Geom2d_Curve)& iCurve,
