@@ -525,7 +525,12 @@ void KELGeoTransformer::MapPCurvesOfFace(const KELCell* iFace, KELCell* iImage) 
       KELGeometry* pcurve = edge->GetPCurve(face, side);
       if (!pcurve) continue;
       found = true;
-      edgeImage->SetPCurve(image, side, MakeGeometry(pcurve));
+      KELGeometry* pcurveImage = MakeGeometry(pcurve);
+      edgeImage->SetPCurve(image, side, pcurveImage);
+      // A degenerate edge's parameters are its p-curves': they move with them.
+      KELMathTransformation1D map;
+      if (edge->IsDegenerate() && pcurveImage && GetCurveMap(static_cast<const KELCurve*>(pcurve), map))
+        edgeImage->SetParams(map(edge->GetStartParam()), map(edge->GetEndParam()));
     }
     if (KELGeometry* pcurve = found ? nullptr : edge->GetPCurve(face, 0))
       edgeImage->SetPCurve(image, 0, MakeGeometry(pcurve));

@@ -28,7 +28,10 @@
 #include "KELModellerFixtures.h"
 #include "KELOcctBridge.h"
 #include "KELOperatorsTestSupport.h"
+#include "KELMathTransformation.h"
 #include "KELPYLJournalList.h"
+#include "KELPYLStream.h"
+#include "KELTransfoManager.h"
 #include "KELPlane.h"
 #include "KELPoint.h"
 #include "KELVertex.h"
@@ -194,6 +197,49 @@ TEST_F(BridgeTest, OcctSolidsComeBackValidWithTheirMeasures) {
       EXPECT_NEAR(KELShapeArea(again), c.Area * k * k, 1e-5 * k * k);
       EXPECT_EQ(KELCountShape(again), KELCountShape(shape));
     }
+  }
+}
+
+// Bodies with poles and apexes are bodies like the others: streamed and read
+// back, or moved, they still make valid shapes of the same volume.
+TEST_F(BridgeTest, DegenerateEdgesLiveThroughStreamsAndMotions) {
+  const KELMathTransformation scaled =
+      KELMathTransformation(KELMathPoint(1.0, 1.0, 1.0), 2.0) *
+      KELMathTransformation(KELMath3x3Matrix(0.0, -1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0), KELMathVector(1, 2, 3));
+  for (const SolidCase& c : KELSolidCases) {
+    SCOPED_TRACE(c.Name);
+    KELOcctCellMap map;
+    KELBody* body = KELOcctBridge::ToBody(c.Make(), _Factory, nullptr, map);
+    body->Completed();
+
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    KELIPYLObject* written = body;
+    ASSERT_EQ(out.WriteGeometryWz2(&written, 1, "Body", KELPYLGeometryVersionCurrent), S_OK);
+    const KELMathStreamImpl* impl = out.GetImpl();
+    const std::vector<unsigned char> bytes(impl->GetData(), impl->GetData() + impl->GetLength());
+    KELPYLStream in(bytes.data(), bytes.size());
+    in.SetFactory(_Factory);
+    KELIPYLObject* read = nullptr;
+    ASSERT_EQ(in.ReadGeometryWz2(&read, 1, "Body"), S_OK);
+    auto* readBody = dynamic_cast<KELBody*>(read);
+    ASSERT_NE(readBody, nullptr);
+    EXPECT_TRUE(Passes(_Factory, readBody));
+    KELOcctCellMap readMap;
+    const TopoDS_Shape readShape = KELOcctBridge::ToShape(readBody, readMap);
+    EXPECT_TRUE(BRepCheck_Analyzer(readShape).IsValid());
+    EXPECT_NEAR(KELShapeVolume(readShape), c.Volume, 1e-6);
+
+    KELTransfoManager manager(scaled, _Factory, KELTransfoManagerCopy, static_cast<KELSoftwareConfiguration*>(nullptr));
+    ASSERT_TRUE(manager.Add(body));
+    ASSERT_EQ(manager.Run(), 0);
+    auto* image = dynamic_cast<KELBody*>(manager.ReadImage(body));
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(Passes(_Factory, image));
+    KELOcctCellMap imageMap;
+    const TopoDS_Shape imageShape = KELOcctBridge::ToShape(image, imageMap);
+    EXPECT_TRUE(BRepCheck_Analyzer(imageShape).IsValid());
+    EXPECT_NEAR(KELShapeVolume(imageShape), 8.0 * c.Volume, 1e-5);
+    EXPECT_NEAR(KELShapeArea(imageShape), 4.0 * c.Area, 1e-5);
   }
 }
 
