@@ -24,7 +24,7 @@ class KEL3DSkToolkit {
   static KEL3DSkContainer* CreateContainer(KELZEBGeoContainer* iContainer, KELGeoFactory* iFactory,
                                            KELVirtualInfraTool* iTool, KELZEBCopy* iCopy, KELZEBLog* iLog,
                                            KELZEBGeoConstraintManager* iManager, KELListPtrKELZEBBody* iBodies,
-                                           KELListPtrKELZEBGeometry* iGeometries, int iMode);
+                                           KELListPtrKELZEBGeometry* iGeometries, int iDepth);
   // Destroys a sketch container and every sketch object it owns; null is
   // accepted.
   static void DestroyContainer(KEL3DSkContainer* iContainer);

@@ -1,0 +1,34 @@
+// The checker of the 3D sketch that tests run after every edit: boundary
+// links mirrored on both sides with equal signs and domains, signs and
+// dimensions consistent, use counts equal to their holders, top-level lists
+// holding only top-level cells, traversal marks cleared. Owns nothing.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+class KEL3DSkContainer;
+class KEL3DSkObject;
+
+// One broken invariant, with the tag of the object at fault.
+struct KEL3DSkFault {
+  std::string Check;
+  int Tag;
+};
+
+class KEL3DSkChecker {
+ public:
+  // Uses that holders outside the sketch (a test) count on objects.
+  explicit KEL3DSkChecker(std::map<const KEL3DSkObject*, int> iOutsideUses = {})
+      : _OutsideUses(std::move(iOutsideUses)) {}
+  std::vector<KEL3DSkFault> Run(KEL3DSkContainer* iContainer) const;
+  // The faults as one line each, empty when the sketch is sound.
+  static std::string Describe(const std::vector<KEL3DSkFault>& iFaults);
+
+ private:
+  std::map<const KEL3DSkObject*, int> _OutsideUses;
+};
+
+// For EXPECT: empty when the container's sketch is sound.
+std::string KEL3DSkCheck(KEL3DSkContainer* iContainer, std::map<const KEL3DSkObject*, int> iOutsideUses = {});
