@@ -167,6 +167,7 @@ int KELIntersection::RunOperator() {
   _LyingOn = false;
   _Curves.clear();
   _Points.clear();
+  _Overlaps.clear();
   if (_Surface1) {
     if (_Orientation1 && _Orientation2 != -_Orientation1) ThrowInconsistent("orientations of an intersection curve disagree");
     RunSurfaceSurface();
@@ -415,45 +416,115 @@ void KELIntersection::RunCurveCurve() {
   }
   if (lying) {
     _LyingOn = true;
+    std::vector<double> ends[2];
+    for (int k = 0; k < 2; ++k)
+      KELGeomOpOcct::InvertOnCurve(_Curve2, _Curve1->EvalPoint(k ? high1 : low1), low2, high2, tolerance, ends[k]);
+    _Overlaps.push_back({low1, high1, ends[0].front(), ends[1].front()});
     return;
   }
+  FindOverlaps(tolerance);
   auto* line1 = dynamic_cast<KELLine*>(_Curve1);
   auto* line2 = dynamic_cast<KELLine*>(_Curve2);
   if (line1 && line2) {
-    // Closed form: the nearest points of two lines.
+    // Closed form: the nearest points of two lines; parallel lines meet at
+    // most at their ends, which the end tests below find.
     const KELMathVector d1 = line1->GetDirection(), d2 = line2->GetDirection(), w = line1->GetOrigin() - line2->GetOrigin();
     const double b = d1 * d2, det = 1.0 - b * b;
-    if (det <= KELParallelSine) return;
-    const double t1 = (b * (d2 * w) - d1 * w) / det, t2 = (d2 * w - b * (d1 * w)) / det;
-    const KELMathPoint p1 = line1->GetOrigin() + t1 * d1, p2 = line2->GetOrigin() + t2 * d2;
-    if (p1.DistanceTo(p2) <= tolerance && t1 >= low1 - tolerance && t1 <= high1 + tolerance && t2 >= low2 - tolerance &&
-        t2 <= high2 + tolerance)
-      AddPoint(p1, std::clamp(t1, low1, high1), 0.0, 0.0, std::clamp(t2, low2, high2));
-    return;
-  }
-  try {
-    Handle(Adaptor3d_Curve) a1 = KELGeomOpOcct::CurveAdaptor(_Curve1, low1, high1);
-    Handle(Adaptor3d_Curve) a2 = KELGeomOpOcct::CurveAdaptor(_Curve2, low2, high2);
-    Extrema_ExtCC extrema(*a1, *a2, low1, high1, low2, high2, 1e-12, 1e-12);
-    if (extrema.IsDone() && !extrema.IsParallel())
-      for (int i = 1; i <= extrema.NbExt(); ++i) {
-        if (extrema.SquareDistance(i) > tolerance * tolerance) continue;
-        Extrema_POnCurv p1, p2;
-        extrema.Points(i, p1, p2);
-        AddPoint(KELFromOcct(p1.Value()), p1.Parameter(), 0.0, 0.0, p2.Parameter());
-      }
-  } catch (const Standard_Failure&) {
-    ThrowInconsistent("the curves could not be intersected");
+    if (det > KELParallelSine) {
+      const double t1 = (b * (d2 * w) - d1 * w) / det, t2 = (d2 * w - b * (d1 * w)) / det;
+      const KELMathPoint p1 = line1->GetOrigin() + t1 * d1, p2 = line2->GetOrigin() + t2 * d2;
+      if (p1.DistanceTo(p2) <= tolerance && t1 >= low1 - tolerance && t1 <= high1 + tolerance &&
+          t2 >= low2 - tolerance && t2 <= high2 + tolerance)
+        AddPoint(p1, std::clamp(t1, low1, high1), 0.0, 0.0, std::clamp(t2, low2, high2));
+      return;
+    }
+  } else {
+    CrossCurves(low1, high1, low2, high2, tolerance);
   }
   // Curves that touch at an end give no extremum there.
   for (double t : {low1, high1}) {
     KELGeomOpOcct::InvertOnCurve(_Curve2, _Curve1->EvalPoint(t), low2, high2, tolerance, on);
-    for (double s : on) AddPoint(_Curve1->EvalPoint(t), t, 0.0, 0.0, s);
+    for (double s : on)
+      if (!InOverlap(t, tolerance)) AddPoint(_Curve1->EvalPoint(t), t, 0.0, 0.0, s);
   }
   for (double s : {low2, high2}) {
     KELGeomOpOcct::InvertOnCurve(_Curve1, _Curve2->EvalPoint(s), low1, high1, tolerance, on);
-    for (double t : on) AddPoint(_Curve1->EvalPoint(t), t, 0.0, 0.0, s);
+    for (double t : on)
+      if (!InOverlap(t, tolerance)) AddPoint(_Curve1->EvalPoint(t), t, 0.0, 0.0, s);
   }
+}
+
+void KELIntersection::CrossCurves(double iLow1, double iHigh1, double iLow2, double iHigh2, double iTolerance) {
+  try {
+    Handle(Adaptor3d_Curve) a1 = KELGeomOpOcct::CurveAdaptor(_Curve1, iLow1, iHigh1);
+    Handle(Adaptor3d_Curve) a2 = KELGeomOpOcct::CurveAdaptor(_Curve2, iLow2, iHigh2);
+    Extrema_ExtCC extrema(*a1, *a2, iLow1, iHigh1, iLow2, iHigh2, 1e-12, 1e-12);
+    if (extrema.IsDone() && !extrema.IsParallel())
+      for (int i = 1; i <= extrema.NbExt(); ++i) {
+        if (extrema.SquareDistance(i) > iTolerance * iTolerance) continue;
+        Extrema_POnCurv p1, p2;
+        extrema.Points(i, p1, p2);
+        if (InOverlap(p1.Parameter(), iTolerance)) continue;
+        const KELMathPoint middle = KELFromOcct(p1.Value()) + 0.5 * (KELFromOcct(p2.Value()) - KELFromOcct(p1.Value()));
+        AddPoint(middle, p1.Parameter(), 0.0, 0.0, p2.Parameter());
+      }
+  } catch (const Standard_Failure&) {
+    ThrowInconsistent("the curves could not be intersected");
+  }
+}
+
+void KELIntersection::FindOverlaps(double iTolerance) {
+  const double low1 = _Limits1.GetLowValue(), high1 = _Limits1.GetHighValue();
+  const double low2 = _Limits2.GetLowValue(), high2 = _Limits2.GetHighValue();
+  // An overlap runs between the first's ends and the second's ends seen on
+  // the first: between two such breaks the first lies on the second all
+  // along or nowhere (apart from crossings), which its middle tells.
+  std::vector<double> breaks{low1, high1}, on;
+  for (double s : {low2, high2}) {
+    KELGeomOpOcct::InvertOnCurve(_Curve1, _Curve2->EvalPoint(s), low1, high1, iTolerance, on);
+    breaks.insert(breaks.end(), on.begin(), on.end());
+  }
+  std::sort(breaks.begin(), breaks.end());
+  auto lies = [&](double t, double& oOnSecond) {
+    KELGeomOpOcct::InvertOnCurve(_Curve2, _Curve1->EvalPoint(t), low2, high2, iTolerance, on);
+    if (on.empty()) return false;
+    oOnSecond = on.front();
+    return true;
+  };
+  for (size_t i = 0; i + 1 < breaks.size(); ++i) {
+    const double a = breaks[i], b = breaks[i + 1];
+    if (_Curve1->EvalPoint(a).DistanceTo(_Curve1->EvalPoint(b)) <= iTolerance && b - a <= iTolerance) continue;
+    double sa = 0.0, sb = 0.0, unused = 0.0;
+    bool all = true;
+    for (double f : {0.25, 0.5, 0.75}) all = all && lies(a + f * (b - a), unused);
+    if (!all || !lies(a, sa) || !lies(b, sb)) continue;
+    if (!_Overlaps.empty() && std::fabs(_Overlaps.back().High1 - a) <= iTolerance) {
+      _Overlaps.back().High1 = b;
+      _Overlaps.back().High2 = sb;
+    } else {
+      _Overlaps.push_back({a, b, sa, sb});
+    }
+  }
+}
+
+bool KELIntersection::InOverlap(double iOnFirst, double iTolerance) const {
+  for (const Overlap& o : _Overlaps)
+    if (iOnFirst >= o.Low1 - iTolerance && iOnFirst <= o.High1 + iTolerance) return true;
+  return false;
+}
+
+bool KELIntersection::GetOverlap(int iPos, KELCrvParam& oLowOnFirst, KELCrvParam& oHighOnFirst,
+                                 KELCrvParam& oLowOnSecond, KELCrvParam& oHighOnSecond) const {
+  if (iPos < 1 || iPos > GetNumberOfOverlaps()) {
+    KELPYLNULL();
+    return false;
+  }
+  const Overlap& o = _Overlaps[static_cast<size_t>(iPos) - 1];
+  oLowOnFirst = KELCrvParam(o.Low1, _Curve1);
+  oHighOnFirst = KELCrvParam(o.High1, _Curve1);
+  oLowOnSecond = KELCrvParam(o.Low2, _Curve2);
+  oHighOnSecond = KELCrvParam(o.High2, _Curve2);
+  return true;
 }
 
 KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,

@@ -43,6 +43,16 @@ class KELIntersection : public KELGeometricOperator {
   // ends; -1 where no start point lies. False out of range.
   bool GetCurveStatus(int iPos, int& oLow, int& oHigh) const;
 
+  // Curve-curve: the stretches along which the curves overlap (the whole
+  // first curve when it lies on the second), in the first's order, each with
+  // its ends on the first and the parameters of those ends on the second.
+  // Points are only given outside them.
+  int GetNumberOfOverlaps() const { return static_cast<int>(_Overlaps.size()); }
+  // An overlap of a position (1 first). False with the soft assertion out of
+  // range.
+  bool GetOverlap(int iPos, KELCrvParam& oLowOnFirst, KELCrvParam& oHighOnFirst, KELCrvParam& oLowOnSecond,
+                  KELCrvParam& oHighOnSecond) const;
+
   int GetNumberOfPoints() const { return static_cast<int>(_Points.size()); }
   // A point of a position (1 first): its place and its parameters on the
   // operands. False with the soft assertion out of range or for the
@@ -66,6 +76,9 @@ class KELIntersection : public KELGeometricOperator {
   void RunCurveSurface();
   void RunCurveCurve();
   void AddPoint(const KELMathPoint& iPoint, double iOnFirst, double iU, double iV, double iOnSecond);
+  void CrossCurves(double iLow1, double iHigh1, double iLow2, double iHigh2, double iTolerance);
+  void FindOverlaps(double iTolerance);
+  bool InOverlap(double iOnFirst, double iTolerance) const;
 
   struct Point {
     KELMathPoint Place;
@@ -89,6 +102,11 @@ class KELIntersection : public KELGeometricOperator {
   bool _LyingOn = false;
   std::vector<Curve> _Curves;
   std::vector<Point> _Points;
+  struct Overlap {
+    double Low1, High1;  // on the first curve
+    double Low2, High2;  // on the second, at the first's low and high ends
+  };
+  std::vector<Overlap> _Overlaps;
 };
 
 // Surface-surface, curve-surface and curve-curve intersections; iSkill is

@@ -43,6 +43,7 @@ class GeomOpIntersection : public KELOperatorsTest {
   KELCylinder* ZCylinder(double iRadius) {
     return F()->CreateCylinder(KELMathAxis(), iRadius, -10.0, 10.0, 0.0, 2.0 * std::numbers::pi);
   }
+  KELLine* ZLine() { return F()->CreateLine(KELMathPoint(), KELMathVector(0, 0, 1), 0.0, 1.0); }
   KELSoftwareConfiguration* _Config = new KELSoftwareConfiguration();
 };
 
@@ -202,6 +203,85 @@ TEST_F(GeomOpIntersection, CurveCurveAndLyingOn) {
   lines->GetPointParams(1, t, s);
   EXPECT_NEAR(t.GetParam(), 3.0, 1e-12);
   EXPECT_NEAR(s.GetParam(), 1.5, 1e-12);
+}
+
+// Curve-curve rows: two curves in a frame, the overlaps and points expected
+// (parameters on the first, and on the second, as closed forms in the unit
+// frame; line parameters are lengths and scale with the frame).
+struct CurveCurveRow {
+  const char* Name;
+  int Kind1, Kind2;  // 0 line along x from 0, 1 unit circle about z, 2 spline along x over [0, 1]
+  double Low1, High1, Low2, High2;
+  double Shift2;     // the second line starts there on x
+  int Overlaps;
+  double Overlap[4];  // low and high on the first, then on the second
+  int Points;
+  double Point[2];    // on the first and the second
+};
+
+const CurveCurveRow KELCurveCurveRows[] = {
+    {"collinear overlap", 0, 0, 0.0, 4.0, 0.0, 4.0, 2.0, 1, {2.0, 4.0, 0.0, 2.0}, 0, {}},
+    {"end to end", 0, 0, 0.0, 4.0, 0.0, 4.0, 4.0, 0, {}, 1, {4.0, 0.0}},
+    {"parallel apart", 0, 0, 0.0, 4.0, 0.0, 4.0, 5.0, 0, {}, 0, {}},
+    {"one inside the other", 0, 0, 0.0, 6.0, 0.0, 2.0, 1.0, 1, {1.0, 3.0, 0.0, 2.0}, 0, {}},
+    {"coincident arcs", 1, 1, 0.0, std::numbers::pi, 0.5 * std::numbers::pi, 1.5 * std::numbers::pi, 0.0, 1,
+     {0.5 * std::numbers::pi, std::numbers::pi, 0.5 * std::numbers::pi, std::numbers::pi}, 0, {}},
+    {"arcs end to end", 1, 1, 0.0, 0.5 * std::numbers::pi, 0.5 * std::numbers::pi, std::numbers::pi, 0.0, 0, {}, 1,
+     {0.5 * std::numbers::pi, 0.5 * std::numbers::pi}},
+    {"spline on a line", 2, 0, 0.0, 1.0, 0.0, 4.0, 2.0, 1, {0.5, 1.0, 0.0, 2.0}, 0, {}},
+    {"spline meeting a line", 2, 0, 0.0, 1.0, 0.0, 4.0, 4.0, 0, {}, 1, {1.0, 0.0}},
+};
+
+TEST_F(GeomOpIntersection, CurveCurveOverlapsAndEndContacts) {
+  struct Frame {
+    KELMathPoint Origin;
+    KELMathVector X, Y, Z;
+    double Scale;
+  };
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  const Frame frames[] = {{KELMathPoint(), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1), 1.0},
+                          {KELMathPoint(1, -2, 3), KELMathVector(c, s, 0), KELMathVector(0, 0, 1),
+                           KELMathVector(s, -c, 0), 2.5}};
+  for (const Frame& f : frames) {
+    auto at = [&](double x, double y) { return f.Origin + (f.Scale * x) * f.X + (f.Scale * y) * f.Y; };
+    auto make = [&](int iKind, double iLow, double iHigh, double iShift) -> KELCurve* {
+      if (iKind == 0) return F()->CreateLine(at(iShift, 0.0), f.X, f.Scale * iLow, f.Scale * iHigh);
+      if (iKind == 1) return F()->CreateCircle(KELMathAxis(f.Origin, f.X, f.Y, f.Z), f.Scale, iLow, iHigh);
+      return F()->CreateSplineCurve({at(0, 0), at(4.0 / 3, 0), at(8.0 / 3, 0), at(4, 0)}, {0.0, 1.0}, {4, 4}, 3, {});
+    };
+    for (const CurveCurveRow& row : KELCurveCurveRows) {
+      SCOPED_TRACE(std::string(row.Name) + (f.Scale != 1.0 ? " moved" : ""));
+      // Lengths scale, angles and spline parameters do not.
+      auto k = [&](int iKind) { return iKind == 0 ? f.Scale : 1.0; };
+      KELCurve* first = make(row.Kind1, row.Low1, row.High1, 0.0);
+      KELCurve* second = make(row.Kind2, row.Low2, row.High2, row.Shift2);
+      ASSERT_TRUE(first && second);
+      Op<KELIntersection> op(KELCreateIntersection(F(), _Config, first, second, 1));
+      ASSERT_EQ(op->Run(), 0);
+      ASSERT_EQ(op->GetNumberOfOverlaps(), row.Overlaps);
+      ASSERT_EQ(op->GetNumberOfPoints(), row.Points);
+      KELCrvParam a, b, sa, sb;
+      if (row.Overlaps) {
+        ASSERT_TRUE(op->GetOverlap(1, a, b, sa, sb));
+        EXPECT_NEAR(a.GetParam(), k(row.Kind1) * row.Overlap[0], 1e-7);
+        EXPECT_NEAR(b.GetParam(), k(row.Kind1) * row.Overlap[1], 1e-7);
+        EXPECT_NEAR(sa.GetParam(), k(row.Kind2) * row.Overlap[2], 1e-7);
+        EXPECT_NEAR(sb.GetParam(), k(row.Kind2) * row.Overlap[3], 1e-7);
+      }
+      if (row.Points) {
+        ASSERT_TRUE(op->GetPointParams(1, a, b));
+        EXPECT_NEAR(a.GetParam(), k(row.Kind1) * row.Point[0], 1e-7);
+        EXPECT_NEAR(b.GetParam(), k(row.Kind2) * row.Point[1], 1e-7);
+      }
+    }
+  }
+  KELPYLnullCounter asserts;
+  Op<KELIntersection> none(KELCreateIntersection(F(), _Config, static_cast<KELCurve*>(ZLine()),
+                                                 static_cast<KELCurve*>(ZLine()), 1));
+  none->Run();
+  KELCrvParam a, b, sa, sb;
+  EXPECT_FALSE(none->GetOverlap(2, a, b, sa, sb)) << "out of range";
+  EXPECT_EQ(asserts.Count(), 1);
 }
 
 TEST_F(GeomOpIntersection, SplineCrossesAPlane) {
