@@ -4,7 +4,12 @@
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <BRep_Builder.hxx>
 #include <Standard_Failure.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Solid.hxx>
+
+#include <vector>
 
 #include "KELBody.h"
 #include "KELCell.h"
@@ -51,14 +56,31 @@ bool KELBodyMeasures::AddBoundingBox(const KELIPYLObject* iObject, KELMathBox& i
 }
 
 double KELBodyMeasures::GetVolume(const KELIPYLObject* iObject) {
-  if (!iObject || !(iObject->IsATypeOf(KELPYLTypeCode::Body) || iObject->IsATypeOf(KELPYLTypeCode::Volume))) return 0.0;
-  const TopoDS_Shape shape = ShapeOf(iObject);
-  if (shape.IsNull()) return 0.0;
-  GProp_GProps properties;
-  try {
-    BRepGProp::VolumeProperties(shape, properties);
-  } catch (const Standard_Failure&) {
-    return 0.0;
+  if (!iObject) return 0.0;
+  // A volume is what its shells enclose: faces of no volume and faces lying
+  // inside one enclose nothing.
+  std::vector<KELCell*> volumes;
+  if (iObject->IsATypeOf(KELPYLTypeCode::Body))
+    static_cast<const KELBody*>(iObject)->GetAllCells(3, volumes);
+  else if (iObject->IsATypeOf(KELPYLTypeCode::Volume))
+    volumes.push_back(const_cast<KELCell*>(static_cast<const KELCell*>(iObject)));
+  double total = 0.0;
+  for (const KELCell* volume : volumes) {
+    const TopoDS_Shape shape = ShapeOf(volume);
+    if (shape.IsNull()) return 0.0;
+    TopoDS_Solid shells;
+    BRep_Builder builder;
+    builder.MakeSolid(shells);
+    for (TopoDS_Iterator it(shape); it.More(); it.Next())
+      if (it.Value().ShapeType() == TopAbs_SHELL && it.Value().Orientation() != TopAbs_INTERNAL)
+        builder.Add(shells, it.Value());
+    GProp_GProps properties;
+    try {
+      BRepGProp::VolumeProperties(shells, properties);
+    } catch (const Standard_Failure&) {
+      return 0.0;
+    }
+    total += properties.Mass();
   }
-  return properties.Mass();
+  return total;
 }

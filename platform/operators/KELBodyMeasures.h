@@ -11,7 +11,7 @@ class KELBodyMeasures {
   // into ioBox. False, the box unchanged, for another object or one that
   // cannot be read.
   static bool AddBoundingBox(const KELIPYLObject* iObject, KELMathBox& ioBox);
-  // The volume enclosed by a body's volumes or by one volume cell; 0 for any
-  // other object or one that cannot be read.
+  // The volume enclosed by the shells of a body's volumes or of one volume
+  // cell; 0 for any other object or one that cannot be read.
   static double GetVolume(const KELIPYLObject* iObject);
 };

@@ -243,6 +243,50 @@ TEST_F(BridgeTest, DegenerateEdgesLiveThroughStreamsAndMotions) {
   }
 }
 
+// A body's volume is what the shells of its volumes enclose: faces in no
+// volume add nothing.
+TEST_F(BridgeTest, VolumeIsMeasuredOverShellsOnly) {
+  struct Case {
+    const char* Name;
+    KELBody* (*Make)(KELGeoFactory*);
+    double Volume;
+  };
+  const Case cases[] = {
+      {"cylinder flank", [](KELGeoFactory* f) { return KELFixtures::MakeCylinderFlank(f); }, 0.0},
+      {"plate with hole", [](KELGeoFactory* f) { return KELFixtures::MakePlateWithHole(f); }, 0.0},
+      {"flank and block",
+       [](KELGeoFactory* f) {
+         KELBody* body = KELFixtures::MakeCylinderFlank(f, false);
+         KELFixtures::AddBox(body, 3.0, 0.0, 0.0, 4.0);
+         body->Completed();
+         return body;
+       },
+       64.0},
+      {"box and vertex", [](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); }, 1.0},
+      {"two boxes",
+       [](KELGeoFactory* f) {
+         KELBody* body = f->CreateBody();
+         KELFixtures::AddBox(body, 0.0, 0.0, 0.0, 1.0);
+         KELFixtures::AddBox(body, 3.0, 0.0, 0.0, 2.0);
+         body->Completed();
+         return body;
+       },
+       9.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELBody* body = c.Make(_Factory);
+    EXPECT_NEAR(KELBodyMeasures::GetVolume(body), c.Volume, KELMeasureTolerance);
+    std::vector<KELCell*> volumes;
+    body->GetAllCells(3, volumes);
+    double sum = 0.0;
+    for (KELCell* volume : volumes) sum += KELBodyMeasures::GetVolume(volume);
+    EXPECT_NEAR(sum, c.Volume, KELMeasureTolerance) << "the sum of its volumes";
+  }
+  EXPECT_EQ(KELBodyMeasures::GetVolume(nullptr), 0.0);
+  EXPECT_EQ(KELBodyMeasures::GetVolume(_Factory->CreatePoint(0, 0, 0)), 0.0);
+}
+
 TEST_F(BridgeTest, UntouchedShapesComeBackAsTheOldCells) {
   KELBody* box = KELFixtures::MakeUnitBox(_Factory);
   KELOcctCellMap map;
