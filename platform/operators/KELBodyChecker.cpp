@@ -2,9 +2,12 @@
 
 #include <BOPAlgo_ArgumentAnalyzer.hxx>
 #include <BOPAlgo_CheckResult.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "KELBody.h"
@@ -14,12 +17,14 @@
 #include "KELError.h"
 #include "KELFace.h"
 #include "KELGeoFactory.h"
+#include "KELLoopOrientationOperator.h"
 #include "KELPCurve.h"
 #include "KELPYLnull.h"
 #include "KELPlane.h"
 #include "KELPoint.h"
 #include "KELSurface.h"
 #include "KELVertex.h"
+#include "KELVolume.h"
 #include "occt/KELEdgeParamMap.h"
 #include "occt/KELOcctBridge.h"
 
@@ -56,18 +61,91 @@ KELBodyChecker::KELBodyChecker(KELGeoFactory* iFactory, const KELTopData* iTopDa
       if ((*iCells)[i]) _Cells.push_back((*iCells)[i]);
 }
 
+struct KELBodyChecker::BRep {
+  TopoDS_Shape Shape;
+  KELOcctCellMap Map;
+};
+
 KELBodyChecker::~KELBodyChecker() = default;
 
 int KELBodyChecker::Run() {
   _Faults.clear();
+  _BRep.reset();
   if (_Body) {
     CheckTopology();
     CheckVerticesOnCurves();
     CheckPCurvesOnSurfaces();
+    // The rest measures the body, which needs sound cells.
+    if (_Faults.empty()) CheckLoopOrientations();
+    if (_Faults.empty()) CheckAreasAndVolumes();
     if (_Faults.empty()) CheckSelfCollisions();
   }
+  _BRep.reset();
   SetLogicalResult(_Body && _Faults.empty());
   return 0;
+}
+
+const KELBodyChecker::BRep* KELBodyChecker::GetBRep(const char* iCheck) {
+  if (_BRep) return _BRep.get();
+  auto brep = std::make_unique<BRep>();
+  KELTry { brep->Shape = KELOcctBridge::ToShape(_Body, brep->Map); }
+  KELCatch(KELError, error) {
+    Fault(iCheck, {}, error->GetText());
+    Flush(error);
+    return nullptr;
+  }
+  KELEndTry
+  _BRep = std::move(brep);
+  return _BRep.get();
+}
+
+void KELBodyChecker::CheckLoopOrientations() {
+  std::vector<KELCell*> faces;
+  _Body->GetAllCells(2, faces);
+  for (const KELCell* cell : faces) {
+    const auto* face = static_cast<const KELFace*>(cell);
+    for (int l = 1; l <= face->GetNbLoops(); ++l) {
+      short kind = 0;
+      const KELDomain* loop = face->GetLoop(l, &kind);
+      short orientation = 0;
+      KELTry { orientation = KELLoopOrientationOperator::Evaluate(face, loop, kind); }
+      KELCatch(KELError, error) {
+        Fault("LoopOrientation", {face}, error->GetText());
+        Flush(error);
+        continue;
+      }
+      KELEndTry
+      if (orientation < 0) Fault("LoopOrientation", {face}, "loop turning against its face");
+    }
+  }
+}
+
+void KELBodyChecker::CheckAreasAndVolumes() {
+  const BRep* brep = GetBRep("AreaAndVolume");
+  if (!brep) return;
+  std::vector<KELCell*> cells;
+  _Body->GetAllCells(2, cells);
+  _Body->GetAllCells(3, cells);
+  for (const KELCell* cell : cells) {
+    const TopoDS_Shape shape = brep->Map.FindShape(cell);
+    if (shape.IsNull()) continue;
+    GProp_GProps properties;
+    try {
+      if (cell->GetDimension() == 2) {
+        BRepGProp::SurfaceProperties(shape, properties);
+      } else {
+        BRepGProp::VolumeProperties(KELOcctBridge::GetEnclosingShells(shape), properties);
+      }
+    } catch (const Standard_Failure& failure) {
+      Fault("AreaAndVolume", {cell}, failure.GetMessageString());
+      continue;
+    }
+    const double size = cell->GetDimension() == 2 ? _Tolerance * _Tolerance : _Tolerance * _Tolerance * _Tolerance;
+    if (cell->GetDimension() == 2 && std::fabs(properties.Mass()) <= size)
+      Fault("AreaAndVolume", {cell}, "face without area");
+    if (cell->GetDimension() == 3 && properties.Mass() <= size)
+      Fault("AreaAndVolume", {cell}, "volume enclosing nothing or turned inside out");
+  }
 }
 
 void KELBodyChecker::Fault(const char* iCheck, std::vector<const KELCell*> iCells, const char* iText) {
@@ -152,15 +230,10 @@ void KELBodyChecker::CheckPCurvesOnSurfaces() {
 }
 
 void KELBodyChecker::CheckSelfCollisions() {
-  KELOcctCellMap map;
-  TopoDS_Shape shape;
-  KELTry { shape = KELOcctBridge::ToShape(_Body, map); }
-  KELCatch(KELError, error) {
-    Fault("SelfCollision", {}, error->GetText());
-    Flush(error);
-    return;
-  }
-  KELEndTry
+  const BRep* brep = GetBRep("SelfCollision");
+  if (!brep) return;
+  const TopoDS_Shape& shape = brep->Shape;
+  const KELOcctCellMap& map = brep->Map;
   try {
     BOPAlgo_ArgumentAnalyzer analyzer;
     analyzer.SetShape1(shape);

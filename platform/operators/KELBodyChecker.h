@@ -4,6 +4,7 @@
 // KELCreateBodyChecker and deleted by its maker; it reads the body only.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "KELChecker.h"
@@ -34,6 +35,13 @@ class KELBodyChecker : public KELChecker {
   // Each p-curve of a face's edge is on the face's surface and runs along
   // the edge's curve.
   void CheckPCurvesOnSurfaces();
+  // Each outer loop of a face turns counterclockwise about the face's
+  // normal, each inner loop clockwise.
+  void CheckLoopOrientations();
+  // Each face bounds some area, each volume's shells enclose some volume on
+  // the side their faces point away from (a volume turned inside out
+  // encloses a negative one).
+  void CheckAreasAndVolumes();
   // No two faces (edges, vertices) of the body meet where the topology does
   // not say so, computed on the body's B-rep.
   void CheckSelfCollisions();
@@ -41,6 +49,10 @@ class KELBodyChecker : public KELChecker {
  private:
   void Fault(const char* iCheck, std::vector<const KELCell*> iCells, const char* iText);
   bool Concerns(const std::vector<const KELCell*>& iCells) const;
+  // The body's B-rep, made once for the checks that measure it; null (with
+  // a fault) when it cannot be made.
+  struct BRep;
+  const BRep* GetBRep(const char* iCheck);
 
   KELGeoFactory* _Factory;        // where intermediate objects go; not referenced
   KELTopData _TopData;            // copy of the caller's
@@ -48,6 +60,7 @@ class KELBodyChecker : public KELChecker {
   std::vector<KELCell*> _Cells;   // the cells the collision check is about; all when empty
   double _Tolerance;              // distance tolerance of the body's factory
   std::vector<KELTopologyFault> _Faults;
+  std::unique_ptr<BRep> _BRep;    // made on demand
 };
 
 // A body checker for the body with intermediate objects in iImplicitFactory,

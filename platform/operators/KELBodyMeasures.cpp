@@ -4,10 +4,7 @@
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <BRep_Builder.hxx>
 #include <Standard_Failure.hxx>
-#include <TopoDS_Iterator.hxx>
-#include <TopoDS_Solid.hxx>
 
 #include <vector>
 
@@ -68,15 +65,9 @@ double KELBodyMeasures::GetVolume(const KELIPYLObject* iObject) {
   for (const KELCell* volume : volumes) {
     const TopoDS_Shape shape = ShapeOf(volume);
     if (shape.IsNull()) return 0.0;
-    TopoDS_Solid shells;
-    BRep_Builder builder;
-    builder.MakeSolid(shells);
-    for (TopoDS_Iterator it(shape); it.More(); it.Next())
-      if (it.Value().ShapeType() == TopAbs_SHELL && it.Value().Orientation() != TopAbs_INTERNAL)
-        builder.Add(shells, it.Value());
     GProp_GProps properties;
     try {
-      BRepGProp::VolumeProperties(shells, properties);
+      BRepGProp::VolumeProperties(KELOcctBridge::GetEnclosingShells(shape), properties);
     } catch (const Standard_Failure&) {
       return 0.0;
     }

@@ -44,7 +44,14 @@ int KELLoopOrientationOperator::RunOperator() {
   short kind = 0;
   KELFace* face = FaceOf(_Loop, kind);
   if (!face) ThrowInconsistent("the loop bounds no face");
-  if (kind != KELLoopOuter && kind != KELLoopInner) return 0;
+  _Orientation = Evaluate(face, _Loop, kind);
+  return 0;
+}
+
+short KELLoopOrientationOperator::Evaluate(const KELFace* iFace, const KELDomain* iLoop, short iKind) {
+  if (iKind != KELLoopOuter && iKind != KELLoopInner) return 0;
+  const KELFace* face = iFace;
+  const short kind = iKind;
   short faceOrientation = 1;
   auto* surface = dynamic_cast<KELSurface*>(face->GetSurface(&faceOrientation));
   if (!surface) ThrowInconsistent("the face has no surface");
@@ -52,9 +59,9 @@ int KELLoopOrientationOperator::RunOperator() {
   // p-curves (or their points inverted on the surface).
   std::vector<KELMathPoint2D> polygon;
   KELSurParam previous;
-  for (int i = 1; i <= _Loop->GetNbCells(); ++i) {
+  for (int i = 1; i <= iLoop->GetNbCells(); ++i) {
     short side = 1;
-    auto* edge = dynamic_cast<KELEdge*>(_Loop->GetCell(i, &side));
+    auto* edge = dynamic_cast<KELEdge*>(iLoop->GetCell(i, &side));
     if (!edge) ThrowInconsistent("a loop member is not an edge");
     auto* pcurve = dynamic_cast<KELPCurve*>(edge->GetPCurve(face, side));
     // A degenerate edge has no curve: its p-curve is all there is.
@@ -98,8 +105,7 @@ int KELLoopOrientationOperator::RunOperator() {
   }
   if (std::fabs(area) <= KELFlatLoopRatio * extent * extent) return 0;
   const double expected = kind == KELLoopOuter ? faceOrientation : -faceOrientation;
-  _Orientation = area * expected > 0.0 ? 1 : -1;
-  return 0;
+  return area * expected > 0.0 ? 1 : -1;
 }
 
 KELLoopOrientationOperator* CreateLoopOrientationOperator(KELSoftwareConfiguration* iConfiguration, KELDomain* iLoop) {

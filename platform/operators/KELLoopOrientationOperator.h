@@ -14,6 +14,9 @@ class KELLoopOrientationOperator : public KELGeometricOperator {
   // After a run: 1 well oriented, -1 wrongly oriented, 0 undecided (a
   // lying loop, no area).
   short GetOrientation() const { return _Orientation; }
+  // The same answer for a loop of a known face and kind; raises a KELError
+  // for a loop that cannot be placed on the face.
+  static short Evaluate(const KELFace* iFace, const KELDomain* iLoop, short iKind);
 
  protected:
   int RunOperator() override;

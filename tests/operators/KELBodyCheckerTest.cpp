@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "KELBody.h"
 #include "KELBodyChecker.h"
+#include "KELCircle.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELFace.h"
+#include "KELMathAxis.h"
 #include "KELModellerFixtures.h"
 #include "KELOperatorsTestSupport.h"
 #include "KELPLine.h"
 #include "KELPYLnull.h"
 #include "KELPoint.h"
+#include "KELSphere.h"
 #include "KELSurParam.h"
 #include "KELVertex.h"
 #include "KELVolume.h"
@@ -85,6 +89,21 @@ const Corruption KELCorruptions[] = {
        static_cast<KELPoint*>(vertex->GetPoint())->SetCoordinates(KELMathPoint(1.0, 1.0, 1.25));
        return vertex;
      }},
+    {"inside out", "AreaAndVolume",
+     [](KELBody* ioBox) -> const KELCell* {
+       std::vector<KELCell*> volumes;
+       ioBox->GetAllCells(3, volumes);
+       static_cast<KELVolume*>(volumes[0])->GetShell(1)->Invert();
+       return volumes[0];
+     }},
+    {"loop against its face", "LoopOrientation",
+     [](KELBody* ioBox) -> const KELCell* {
+       KELFace* face = FaceOf(ioBox, 2);
+       short orientation = 1;
+       KELGeometry* surface = face->GetSurface(&orientation);
+       face->SetSurface(surface, static_cast<short>(-orientation));
+       return face;
+     }},
     {"p-curve off its edge", "PCurveOnSurface",
      [](KELBody* ioBox) -> const KELCell* {
        KELFace* face = FaceOf(ioBox, 1);
@@ -106,6 +125,32 @@ TEST_F(CheckerTest, CorruptedBoxesFailWithTheCellNamed) {
     EXPECT_FALSE(run.Result);
     EXPECT_TRUE(Names(run, c.Check, culprit));
   }
+}
+
+// A cap of the unit sphere bounded by its equator alone, without the seam
+// and the pole that would close it in the parameter plane: a face of no
+// area.
+TEST_F(CheckerTest, ACapWithoutSeamAndPoleHasNoArea) {
+  KELBody* body = _Factory->CreateBody();
+  KELSphere* sphere = _Factory->CreateSphere(KELMathAxis(), 1.0, 0.0, 2.0 * std::numbers::pi, 0.0, 0.5 * std::numbers::pi);
+  KELVertex* vertex = body->CreateVertex(_Factory->CreatePoint(1, 0, 0));
+  KELEdge* equator = body->CreateEdge();
+  equator->SetGeometry(_Factory->CreateCircle(KELMathAxis(), 1.0, 0.0, 2.0 * std::numbers::pi), 1);
+  equator->AddVertex(vertex, 1, 0.0);
+  equator->AddVertex(vertex, -1, 2.0 * std::numbers::pi);
+  KELFace* cap = body->CreateFace();
+  cap->SetSurface(sphere, 1);
+  KELDomain* loop = body->CreateLoop(KELLoopOuter);
+  cap->AddLoop(loop);
+  cap->AddEdge(loop, equator, 1,
+               _Factory->CreatePLine(sphere, KELSurParam(0.0, 0.0, sphere), KELSurParam(2.0 * std::numbers::pi, 0.0, sphere)));
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(cap, 1);
+  body->AddDomain(shell, 3);
+  body->Completed();
+  const CheckRun run = Check(_Factory, body);
+  EXPECT_FALSE(run.Result);
+  EXPECT_TRUE(Names(run, "AreaAndVolume", cap));
 }
 
 TEST_F(CheckerTest, OverlappingBoxesCollide) {

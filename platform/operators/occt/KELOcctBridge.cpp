@@ -632,6 +632,16 @@ void AddUnique(std::vector<KELIPYLObject*>& ioList, KELIPYLObject* iObject) {
 }
 }  // namespace
 
+TopoDS_Shape KELOcctBridge::GetEnclosingShells(const TopoDS_Shape& iSolid) {
+  TopoDS_Solid shells;
+  BRep_Builder builder;
+  builder.MakeSolid(shells);
+  for (TopoDS_Iterator it(iSolid); it.More(); it.Next())
+    if (it.Value().ShapeType() == TopAbs_SHELL && it.Value().Orientation() != TopAbs_INTERNAL)
+      builder.Add(shells, it.Value());
+  return shells;
+}
+
 double KELOcctBridge::GetTolerance(const KELGeoFactory* iFactory) {
   return std::max(iFactory ? iFactory->GetResolution() : 0.0, Precision::Confusion());
 }

@@ -44,6 +44,10 @@ class KELOcctBridge {
   static int ReportHistory(const BRepTools_History& iHistory, const KELOcctCellMap& iInput,
                            const KELOcctCellMap& iOutput, KELPYLJournalList* iJournal);
 
+  // The solid of a volume's shape without what lies inside it: its shells
+  // only, which is what encloses its volume.
+  static TopoDS_Shape GetEnclosingShells(const TopoDS_Shape& iSolid);
+
   // The distance tolerance given to the shapes of a factory's bodies.
   static double GetTolerance(const KELGeoFactory* iFactory);
   // The direction of an edge's shape against the edge: 1 when the OCCT edge
