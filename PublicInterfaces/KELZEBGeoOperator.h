@@ -100,7 +100,13 @@ class KELZEBGeoOperator : public KELTopOperator {
   virtual void UpdateContainerDirtyState();
   bool IsUndoRedoAllowed() const;
   void TraceLevel(const char* iWhat) const;
-  void CleanLeaks(KELBody*& ioMarker);
+  // Leak markers at a top-level run: one in the implicit factory, one in
+  // the root factory when it is another (nulls when leak detection is off).
+  void MarkFactories(KELBody* (&oMarkers)[2]) const;
+  void CleanLeaks(KELBody* (&ioMarkers)[2]);
+  // What every failed run does before its error goes on: reverse links
+  // off, the undo action forgotten, the leaks removed.
+  void CleanAfterError(int iLevel, bool iUndo, KELBody* (&ioMarkers)[2], const char* iId);
   void DeleteCheckup();
 
   int _CheckupSetting;           // 1, 0 or -1
@@ -108,6 +114,7 @@ class KELZEBGeoOperator : public KELTopOperator {
   bool _FailedBefore;            // recomputed at each run
   bool _PYLCheck;                // the check-up also checks the modeller bodies
   KELZEBGeoCheckup* _Checkup;    // owned; lives from the check before to RunSafe's end
+  bool _TakenBack;               // the last failed top-level run was taken back by its undo action
 };
 
 template <class Facade, class Ext>

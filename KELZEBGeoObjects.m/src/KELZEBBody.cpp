@@ -7,6 +7,7 @@
 
 #include "KELBody.h"
 #include "KELCell.h"
+#include "KELError.h"
 #include "KELFace.h"
 #include "KELFatal.h"
 #include "KELPYLHashTableWithAssoc.h"
@@ -590,8 +591,10 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
 
   // 12.
   if (deleter) {
-    if (handedOver > 0) deleter->Run();
+    const HRESULT deleted = handedOver > 0 ? deleter->Run() : S_OK;
     delete deleter;
+    // Atoms left on cells the new body does not hold would break the model.
+    if (FAILED(deleted)) KELThrow(KELError("KELZEBBody", "Update", 1));
   }
   SetPYLBody(iNewBody, KELNoForce);
 }

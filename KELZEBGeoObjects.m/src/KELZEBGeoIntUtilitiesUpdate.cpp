@@ -62,7 +62,7 @@ void RunUpdate(KELZEBGeoContainer* iContainer, KELZEBBody* iBody, KELBody* iNewB
   update->SetBody(iBody, iNewBody, iJournal);
   if (iOtherOld) update->AddOtherOldPYLBody(iOtherOld);
   update->SetZEBLog(iLog);
-  update->Run();
+  if (FAILED(update->Run())) RefuseResult("the model body could not be updated");
 }
 
 // The point a cell stands for in the model box: a vertex's point, an
@@ -210,7 +210,7 @@ void KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(KELZEBGeoContainer* iContain
       merge->SetZEBLog(iLog);
       merge->AddSystem(bodies[0]);
       merge->AddSystem(bodies[1]);
-      merge->Run();
+      if (FAILED(merge->Run())) RefuseResult("the model bodies could not be merged");
       KELZEBSystem* result = merge->GetResultingSystem();
       if (result && result->GetType() == ZEBBodyType) survivor = static_cast<KELZEBBody*>(result);
     }

@@ -1,6 +1,7 @@
 #include "KELZEBGeoUpdateBody.h"
 
 #include "KELBody.h"
+#include "KELFailureSeam.h"
 #include "KELPYLOutput.h"
 #include "KELPYLnull.h"
 #include "KELZEBBody.h"
@@ -39,6 +40,7 @@ HRESULT KELZEBGeoUpdateBody::Run() {
   if (!_NewBody) KELPYLNULL();
   if (_OtherOldBodies.Size() > 1) KELPYLNULL();
   if (!_Body) return S_OK;
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModelUpdate)) return E_FAIL;
   _OldBody = _Body->GetPYLBody();
   if (_OldBody && !_Journal) KELPYLNULL();
   _Body->Update(_NewBody, _Journal, GetZEBLog());

@@ -67,8 +67,13 @@ KELZEBBody* KELZEBGeoUtilities::CreateZEBBody(KELZEBGeoContainer* iContainer, KE
   }
   update->SetBody(body, iBody, iJournal);
   update->SetZEBLog(iLog);
-  update->Run();
+  const HRESULT updated = update->Run();
   delete update;
+  // A body that mirrors nothing never enters the model.
+  if (FAILED(updated)) {
+    body->Release();
+    return nullptr;
+  }
   if (iComponent)
     iComponent->AddSystem(body, 0);
   else

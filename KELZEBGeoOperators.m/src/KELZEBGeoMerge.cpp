@@ -113,7 +113,16 @@ int KELZEBGeoMergeExt::MergeTwoBodies() {
   }
   KELEndTry
   KELSaveDebug("BooleanResult", {body1, body2, merged});
-  KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(GetZEBGeoContainer(), body1, body2, journal, merged, GetLog());
+  KELTry {
+    KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(GetZEBGeoContainer(), body1, body2, journal, merged, GetLog());
+  }
+  KELCatchOthers {
+    // A result the model did not take stays nobody's: it leaves the factory
+    // (the compatible boolean made it explicit).
+    if (merged && merged->GetUseCount() == 0 && merged->GetFactory()) merged->GetFactory()->Remove(merged, 1);
+    KELRethrow;
+  }
+  KELEndTry
   return 0;
 }
 

@@ -56,7 +56,8 @@ KELZEBGeoOperator::KELZEBGeoOperator(KELGeoFactory* iFactory, KELTopData* iTopDa
       _FailedAfter(false),
       _FailedBefore(false),
       _PYLCheck(true),
-      _Checkup(nullptr) {
+      _Checkup(nullptr),
+      _TakenBack(false) {
   if (iExtensible) iExtensible->SetFlag(KELZEBGeoOperatorFlag);
 }
 
@@ -120,7 +121,8 @@ HRESULT KELZEBGeoOperator::RunSafe() {
     }
   }
   KELCatch(KELError, error) {
-    result = GetExt()->HasZEBModelBeenModified() ? S_OK : E_FAIL;
+    // A change taken back with the failed action is no change.
+    result = GetExt()->HasZEBModelBeenModified() && !_TakenBack ? S_OK : E_FAIL;
     Flush(error);
   }
   KELCatchOthers {
@@ -182,12 +184,39 @@ void KELZEBGeoOperator::TraceLevel(const char* iWhat) const {
   out << _CallRecursivityLevel << "\n";
 }
 
-void KELZEBGeoOperator::CleanLeaks(KELBody*& ioMarker) {
-  if (!ioMarker) return;
-  const int removed = KELTopOperator::CleanAnyNewerUnused(ioMarker);
-  if (KELGeoFactory* factory = ioMarker->GetFactory()) factory->Remove(ioMarker, 1);
-  ioMarker = nullptr;
+void KELZEBGeoOperator::MarkFactories(KELBody* (&oMarkers)[2]) const {
+  oMarkers[0] = oMarkers[1] = nullptr;
+  KELZEBGeoContainer* container = GetExt()->GetZEBGeoContainer();
+  if (KELZEBSysUtilities::ZEB_OLK_Detection() == 0 || !container) return;
+  // Operators make modeller objects in the implicit factory and in the
+  // factory of the bodies they are given, the root one: both are watched.
+  KELGeoFactory* factories[2] = {container->GetImplicitGeoFactory(), container->GetGeoFactory()};
+  for (int k = 0; k < 2; ++k)
+    if (factories[k] && (k == 0 || factories[k] != factories[0])) oMarkers[k] = factories[k]->CreateBody(1, "Unknown");
+}
+
+void KELZEBGeoOperator::CleanLeaks(KELBody* (&ioMarkers)[2]) {
+  int removed = 0;
+  for (KELBody*& marker : ioMarkers) {
+    if (!marker) continue;
+    removed += KELTopOperator::CleanAnyNewerUnused(marker);
+    if (KELGeoFactory* factory = marker->GetFactory()) factory->Remove(marker, 1);
+    marker = nullptr;
+  }
   if (removed > 0 && KELZEBSysUtilities::ZEB_OLK_Detection() == KELStrictLeakDetection) std::exit(KELExitLeak);
+}
+
+void KELZEBGeoOperator::CleanAfterError(int iLevel, bool iUndo, KELBody* (&ioMarkers)[2], const char* iId) {
+  KELZEBGeoContainer* container = GetExt()->GetZEBGeoContainer();
+  if (iLevel == 1 && container) KELZEBGeoIntUtilities::ReverseLinkDeactivation(container);
+  KELZEBSysUtilities::Print_ZEB_Timer(iId, iLevel, 0, nullptr);
+  // The action is forgotten first: taking the model back releases what the
+  // failed run made, which the leak clean-up then finds unused.
+  if (iLevel == 1 && iUndo) {
+    const HRESULT forgotten = KELZEBGeoUndoRedoFnb::ForgetAction();
+    _TakenBack = KELZEBGeoUndoRedoFnb::IsObjectLayerMode() && forgotten == S_OK;
+  }
+  CleanLeaks(ioMarkers);
 }
 
 int KELZEBGeoOperator::RunOperator() {
@@ -205,6 +234,7 @@ int KELZEBGeoOperator::RunOperator() {
 
   KELZEBGeoOperatorExt* ext = nullptr;
   bool undo = false;
+  if (level == 1) _TakenBack = false;
   if (level == 1) {
     ext = static_cast<KELZEBGeoOperatorExt*>(GetTopExtensible(true));
     undo = ext->IsUndoRedoAllowed();
@@ -219,27 +249,27 @@ int KELZEBGeoOperator::RunOperator() {
   if (_FailedBefore && KELZEBSysUtilities::Is_ZEB_Timer_Activated(0))
     std::fprintf(stderr, " KELZEBCheckup failed before %s \n", idText.c_str());
 
-  KELBody* marker = nullptr;
-  KELZEBGeoContainer* container = ext->GetZEBGeoContainer();
-  if (level == 1 && KELZEBSysUtilities::ZEB_OLK_Detection() != 0 && container) {
-    if (KELGeoFactory* factory = container->GetImplicitGeoFactory()) marker = factory->CreateBody(1, "Unknown");
-  }
+  KELBody* markers[2] = {nullptr, nullptr};
+  if (level == 1) MarkFactories(markers);
   KELZEBSysUtilities::Reset_ZEB_Timer(idText.c_str(), level);
 
   int result = 0;
   KELTry {
     result = ext->RunOperator();
     KELZEBSysUtilities::Print_ZEB_Timer(idText.c_str(), level, 0, nullptr);
-    CleanLeaks(marker);
+    CleanLeaks(markers);
     if (level == 1 && undo) KELZEBGeoUndoRedoFnb::EndAction();
   }
   KELCatch(KELError, error) {
     (void)error;
-    if (level == 1 && container) KELZEBGeoIntUtilities::ReverseLinkDeactivation(container);
-    KELZEBSysUtilities::Print_ZEB_Timer(idText.c_str(), level, 0, nullptr);
-    CleanLeaks(marker);
-    if (level == 1 && undo) KELZEBGeoUndoRedoFnb::ForgetAction();
+    CleanAfterError(level, undo, markers, idText.c_str());
     CheckupAfter(idText.c_str());
+    KELRethrow;
+  }
+  // An error of another class passes untouched, but not before the run was
+  // taken back and its marker and undo action closed.
+  KELCatchOthers {
+    CleanAfterError(level, undo, markers, idText.c_str());
     KELRethrow;
   }
   KELEndTry

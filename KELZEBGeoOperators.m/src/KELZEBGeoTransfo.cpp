@@ -27,14 +27,17 @@ int KELZEBGeoTransfoExt::RunOperator() {
   if (!journal) return KELPYLNULL(), 1;
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   KELZEBLog* log = GetLog();
+  // Every body is checked before any moves: a refused run moves nothing.
   for (int i = 1; i <= _Bodies.Size(); ++i) {
-    KELZEBBody* body = _Bodies[i];
-    KELBody* before = body ? body->GetPYLBody() : nullptr;
-    if (!before) {
+    if (!_Bodies[i] || !_Bodies[i]->GetPYLBody()) {
       KELPYLNULL();
       DeleteJournalList();
       return 1;
     }
+  }
+  for (int i = 1; i <= _Bodies.Size(); ++i) {
+    KELZEBBody* body = _Bodies[i];
+    KELBody* before = body->GetPYLBody();
     KELBody* after = nullptr;
     if (KELZEBGeoIntUtilities::UseTransfoManager(container, _Transformation, before, after, journal, true)) {
       KELZEBBody* updated = body;

@@ -7,6 +7,7 @@
 #include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELError.h"
+#include "KELFailureSeam.h"
 #include "KELGeoFactory.h"
 #include "KELGeoTransformer.h"
 #include "KELPYLJournalList.h"
@@ -87,6 +88,10 @@ KELIPYLObject* KELCloneManager::MakeImage(KELIPYLObject* iObject) {
 
 int KELCloneManager::Run() {
   _Missing = 0;
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) {
+    _Status = 1;
+    return _Status;
+  }
   for (KELIPYLObject* object : _Added)
     if (!MakeImage(object)) ++_Missing;
   _Status = _Missing ? 1 : 0;

@@ -10,6 +10,9 @@ class KELBody;
 class KELGeoFactory;
 class KELTopOperator;
 
+// The bit the library sets in the flag word of its operators.
+inline constexpr unsigned int KELLibraryOperatorFlag = 0x400000;
+
 class KELExtTopOperator : public KELExtGeoOperator {
  public:
   // Copies the data and holds a reference on its configuration.
@@ -24,7 +27,8 @@ class KELExtTopOperator : public KELExtGeoOperator {
   void SetNoInputObjects(bool iNoInput = true) { _NoInputObjects = iNoInput; }
   bool HasNoInputObjects() const { return _NoInputObjects; }
 
-  // Flag word: bits set by the library and read by the platform only.
+  // Flag word: bits set by the library and read by the platform only
+  // (KELLibraryOperatorFlag: the implementation of a library operator).
   unsigned int GetFlags() const { return _Flags; }
   void SetFlags(unsigned int iFlags) { _Flags = iFlags; }
   void SetFlag(unsigned int iBit, bool iOn = true) { _Flags = iOn ? (_Flags | iBit) : (_Flags & ~iBit); }

@@ -3,6 +3,7 @@
 #include "KELBody.h"
 #include "KELError.h"
 #include "KELExtTopOperator.h"
+#include "KELFailureSeam.h"
 #include "KELGeoFactory.h"
 #include "KELIPYLObject.h"
 #include "KELPYLOutput.h"
@@ -50,6 +51,11 @@ KELExtTopOperator* KELTopOperator::GetTopExtensible(bool iRequired) const {
 }
 
 int KELTopOperator::Run() {
+  KELExtTopOperator* top = GetTopExtensible();
+  // The library's own operators are not the modeller's: the seam counts
+  // only what they call.
+  const bool library = top && (top->GetFlags() & KELLibraryOperatorFlag) != 0;
+  if (!library && KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return 1;
   const int result = RunOperator();
   KELExtTopOperator* ext = GetTopExtensible();
   if (ext && ext->GetResult()) _Result = ext->GetResult();

@@ -1,5 +1,7 @@
 #include "KELZEBCopy.h"
 
+#include "KELFailureSeam.h"
+
 #include <unordered_set>
 
 #include "KELPYLnull.h"
@@ -61,6 +63,7 @@ bool KELZEBCopy::GetTextureTransformation(KELMathTransformation& oTransformation
 }
 
 HRESULT KELZEBCopy::Run() {
+  if (KEL_SEAM_FAILS(KELSeamPoint::ObjectEdit)) return E_FAIL;
   KELZEBContainer* target = GetTargetContainer();
   if (!_System || !target) {
     KELPYLNULL();

@@ -1,5 +1,7 @@
 #include "KELZEBDelete.h"
 
+#include "KELFailureSeam.h"
+
 #include <algorithm>
 
 #include "KELPYLnull.h"
@@ -73,6 +75,7 @@ void KELZEBDelete::DeleteAtom(KELZEBAtom* iAtom) {
 }
 
 HRESULT KELZEBDelete::Run() {
+  if (KEL_SEAM_FAILS(KELSeamPoint::ObjectEdit)) return E_FAIL;
   for (KELZEBHandle* handle : _Handles) {
     if (handle->IsA(ZEBAtomType)) DeleteAtom(static_cast<KELZEBAtom*>(handle));
     else if (KELZEBPort* port = dynamic_cast<KELZEBPort*>(handle)) DeletePort(port);

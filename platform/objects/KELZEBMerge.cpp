@@ -1,5 +1,7 @@
 #include "KELZEBMerge.h"
 
+#include "KELFailureSeam.h"
+
 #include <algorithm>
 
 #include "KELPYLnull.h"
@@ -45,6 +47,7 @@ void KELZEBMerge::Absorb(KELZEBSystem* iResult, KELZEBSystem* iAbsorbed) {
 }
 
 HRESULT KELZEBMerge::Run() {
+  if (KEL_SEAM_FAILS(KELSeamPoint::ObjectEdit)) return E_FAIL;
   if (_Systems.empty()) {
     KELPYLNULL();
     return E_FAIL;

@@ -40,6 +40,7 @@ class KELUndoBaseline {
     Clear();
     _Container = iContainer;
     if (!_Container) return;
+    _Tags = _Container->GetTagCounter();
     ReadListings(_Systems, _Relations);
     for (KELZEBSystem* system : _Systems) TakeState(system);
   }
@@ -86,8 +87,10 @@ class KELUndoBaseline {
     }
     if (systems != _Systems) memento->SetSystemOrder(_Systems, systems);
     if (relations != _Relations) memento->SetRelationOrder(_Relations, relations);
+    memento->SetTagCounters(_Tags, _Container->GetTagCounter());
     _Systems = systems;
     _Relations = relations;
+    _Tags = _Container->GetTagCounter();
     if (memento->IsEmpty()) {
       memento->Release();
       return nullptr;
@@ -99,6 +102,7 @@ class KELUndoBaseline {
   void Refresh(const std::vector<KELZEBSystem*>& iSystems) {
     if (!_Container) return;
     ReadListings(_Systems, _Relations);
+    _Tags = _Container->GetTagCounter();
     for (KELZEBSystem* system : iSystems) {
       const bool listed = std::find(_Systems.begin(), _Systems.end(), system) != _Systems.end();
       auto it = _States.find(system);
@@ -176,6 +180,7 @@ class KELUndoBaseline {
   KELZEBContainer* _Container = nullptr;  // the registered one's; not referenced here
   std::vector<KELZEBSystem*> _Systems;    // listed at the baseline, held through _States or the container
   std::vector<KELZEBRelation*> _Relations;
+  int _Tags = 0;                          // the container's tag counter at the baseline
   std::unordered_map<KELZEBSystem*, KELSystemState> _States;  // one reference held on each system
 };
 
@@ -234,9 +239,15 @@ HRESULT KELZEBSysUndoRedoFnb::EndAction() {
 }
 
 HRESULT KELZEBSysUndoRedoFnb::ForgetAction() {
-  if (!KELRecording()) return S_OK;
-  KELState()._Baseline.Take(KELState()._Container);
-  return S_OK;
+  if (!KELRecording()) return S_FALSE;
+  // The container goes back to the baseline, which then stands as it was:
+  // a failed action leaves nothing behind.
+  KELZEBSysUndoRedoMemento* memento = KELState()._Baseline.Diff();
+  if (!memento) return S_OK;
+  int errorId = 0;
+  const int undone = memento->Undo(nullptr, errorId);
+  memento->Release();
+  return undone < 0 ? E_FAIL : S_OK;
 }
 
 HRESULT KELZEBSysUndoRedoFnb::SetUndoPoint() {

@@ -28,7 +28,9 @@ class KELZEBSysUndoRedoFnb {
   // on the session undo stack (nothing when nothing changed) and the
   // current record; a new action begins. 0 (also with no container).
   static HRESULT EndAction();
-  // Drops the current action: what changed stays, but cannot be undone. 0.
+  // Drops the current action: the container is taken back to where the
+  // action began. 0 then, S_FALSE when nothing is recorded (no container,
+  // recording off), E_FAIL when it could not be taken back.
   static HRESULT ForgetAction();
   // Ends the current action and marks the undo stack as it stands.
   static HRESULT SetUndoPoint();

@@ -152,6 +152,7 @@ int KELZEBSysUndoRedoMemento::Swap(bool iToBefore) {
     for (KELZEBRelation* relation : target) _Container->AddRelation(relation);
     KELReleaseAll(current);
   }
+  if (_TagsBefore != _TagsAfter) _Container->SetTagCounter(iToBefore ? _TagsBefore : _TagsAfter);
   KELZEBSysUndoRedoFnb::OnRestored(this);
   return 0;
 }

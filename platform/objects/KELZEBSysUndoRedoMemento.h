@@ -42,6 +42,12 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
   // added or removed some.
   void SetSystemOrder(const std::vector<KELZEBSystem*>& iBefore, const std::vector<KELZEBSystem*>& iAfter);
   void SetRelationOrder(const std::vector<KELZEBRelation*>& iBefore, const std::vector<KELZEBRelation*>& iAfter);
+  // The container's tag counter before and after: tags handed out by an
+  // undone action are handed out again.
+  void SetTagCounters(int iBefore, int iAfter) {
+    _TagsBefore = iBefore;
+    _TagsAfter = iAfter;
+  }
   bool IsEmpty() const { return _Changes.empty() && !_HasSystemOrder && !_HasRelationOrder; }
   KELZEBContainer* GetContainer() const { return _Container; }
   // Systems the record restores, each once.
@@ -80,5 +86,7 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
   bool _HasRelationOrder;
   std::vector<KELZEBRelation*> _RelationsBefore;  // one reference held on each
   std::vector<KELZEBRelation*> _RelationsAfter;   // one reference held on each
+  int _TagsBefore = 0;
+  int _TagsAfter = 0;
   bool _Undone;
 };

@@ -132,7 +132,8 @@ TEST_F(ZEBGeoOperatorTest, RunProtocolMatrix) {
               EXPECT_EQ(caughtKEL, throws && !safe);
               EXPECT_EQ(Contains(text, "KELZEBGeoUndoRedoFnb::BeginAction "), top && undo);
               EXPECT_EQ(Contains(text, "KELZEBGeoUndoRedoFnb::EndAction "), top && undo && !throws && !foreign);
-              EXPECT_EQ(Contains(text, "KELZEBGeoUndoRedoFnb::ForgetAction "), top && undo && throws);
+              EXPECT_EQ(Contains(text, "KELZEBGeoUndoRedoFnb::ForgetAction "), top && undo && (throws || foreign))
+                  << "errors of every class forget the action";
               if (!safe) {
                 EXPECT_EQ(move->GetLastCheckup() != nullptr, top && setting != 0 && checkLevel > 0)
                     << "the check-up runs at level 1 only";
@@ -387,13 +388,17 @@ TEST_F(ZEBGeoUndoTest, FailedRunIsForgottenAndUndoPointComesBack) {
   KELZEBGeoUndoRedoModeGuard mode(true);
   KELZEBGeoUndoRedoFnb::Activate(_Container);
   const auto first = VertexPoints(_Body);
+  KELBody* firstPYL = _Body->GetPYLBody();
   {
     auto failing = MakeMove(KELTestMoveBehaviour::ModifyThenThrow);
-    EXPECT_EQ(failing->RunSafe(), S_OK);
+    EXPECT_EQ(failing->RunSafe(), E_FAIL) << "the change went with the failed action";
   }
   EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), 0) << "a failed action is forgotten, not recorded";
-  const auto moved = VertexPoints(_Body);
+  ExpectSamePoints(first, VertexPoints(_Body), 0.0);
+  EXPECT_EQ(_Body->GetPYLBody(), firstPYL) << "the failed action was taken back";
   // Interactive use: the point is set once, each later run starts from it.
+  RunMoveOfBoth();
+  const auto moved = VertexPoints(_Body);
   ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
   RunMoveOfBoth();
   RunMoveOfBoth();

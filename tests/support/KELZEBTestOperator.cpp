@@ -10,6 +10,7 @@
 #include "KELPYLJournalList.h"
 #include "KELTransfoManager.h"
 #include "KELZEBBody.h"
+#include "KELZEBGeoIntUtilities.h"
 #include "KELZEBLog.h"
 #include "KELMathStreamImpl.h"
 #include "KELPYLOutput.h"
@@ -40,7 +41,7 @@ void KELZEBTestMoveExt::MoveBodies() {
     if (!manager.Add(before) || manager.Run() != 0) KELThrow(KELTopOpInError("KELTestOperators", "MoveFailed"));
     auto* after = dynamic_cast<KELBody*>(manager.ReadImage(before));
     if (!after) KELThrow(KELTopOpInError("KELTestOperators", "NoImage"));
-    body->Update(after, journal, log);
+    KELZEBGeoIntUtilities::ReplaceBodyInZEBSystems(GetZEBGeoContainer(), body, after, journal, log);
     // The old body goes once nothing holds it (an undo record may).
     if (before && before->GetUseCount() == 0) GetInputFactory()->Remove(before, 1);
     SetResultForPYLReplay(after);
