@@ -210,7 +210,11 @@ void KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(KELZEBGeoContainer* iContain
       merge->SetZEBLog(iLog);
       merge->AddSystem(bodies[0]);
       merge->AddSystem(bodies[1]);
-      if (FAILED(merge->Run())) RefuseResult("the model bodies could not be merged");
+      if (FAILED(merge->Run())) {
+        // The second body stays what it was.
+        bodies[1]->SetPYLBody(iSecond, 0);
+        RefuseResult("the model bodies could not be merged");
+      }
       KELZEBSystem* result = merge->GetResultingSystem();
       if (result && result->GetType() == ZEBBodyType) survivor = static_cast<KELZEBBody*>(result);
     }
@@ -262,7 +266,9 @@ bool KELZEBGeoIntUtilities::UseTransfoManager(KELZEBGeoContainer* iContainer, KE
     KELPYLNULL();
     return false;
   }
-  auto* configuration = new KELSoftwareConfiguration();
+  // Released on every way out, a thrown error's too.
+  auto release = [](KELSoftwareConfiguration* iConfiguration) { iConfiguration->Release(); };
+  std::unique_ptr<KELSoftwareConfiguration, decltype(release)> configuration(new KELSoftwareConfiguration(), release);
   bool finished = true;
   KELTry {
     if (!iBody->IsCompleted()) iBody->Completed(true, "", 0);
@@ -272,19 +278,15 @@ bool KELZEBGeoIntUtilities::UseTransfoManager(KELZEBGeoContainer* iContainer, KE
     finished = false;
   }
   KELEndTry;
-  if (!finished) {
-    configuration->Release();
-    return false;
-  }
+  if (!finished) return false;
   std::vector<KELCell*> toCheck;
   {
     KELTransfoManager manager(iTransformation, implicit, iFlag ? KELTransfoManagerCopy : KELTransfoManagerMove,
-                              configuration);
+                              configuration.get());
     manager.Add(iBody, nullptr);
     manager.Run();
     KELIPYLObject* image = manager.ReadImage(iBody);
     if (image && image->IsATypeOf(KELPYLTypeCode::Body)) oResult = static_cast<KELBody*>(image);
-    configuration->Release();
     if (!oResult) {
       KELPYLNULL();
       return false;

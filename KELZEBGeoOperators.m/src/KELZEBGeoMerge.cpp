@@ -105,8 +105,7 @@ int KELZEBGeoMergeExt::MergeTwoBodies() {
     compatible.reset();
     KELCleanAfterMarker(marker);
   }
-  KELCatch(KELError, error) {
-    (void)error;
+  KELCatchOthers {
     compatible.reset();
     KELCleanAfterMarker(marker);
     KELRethrow;

@@ -1,6 +1,7 @@
 #include "KELZEBGeoTransfo.h"
 
 #include "KELBody.h"
+#include "KELError.h"
 #include "KELGeoFactory.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
@@ -41,7 +42,16 @@ int KELZEBGeoTransfoExt::RunOperator() {
     KELBody* after = nullptr;
     if (KELZEBGeoIntUtilities::UseTransfoManager(container, _Transformation, before, after, journal, true)) {
       KELZEBBody* updated = body;
-      KELZEBGeoIntUtilities::UpdateZEB(container, log, journal, before, after, updated, true);
+      KELTry {
+        KELZEBGeoIntUtilities::UpdateZEB(container, log, journal, before, after, updated, true);
+      }
+      KELCatchOthers {
+        // The moved copy the model did not take leaves with the error.
+        if (after->GetUseCount() == 0 && after->GetFactory()) after->GetFactory()->Remove(after, 1);
+        DeleteJournalList();
+        KELRethrow;
+      }
+      KELEndTry
       body->UpdateTexturePosition(_Transformation);
     } else {
       SetOutOfScaleFailure(true);

@@ -1,5 +1,8 @@
 #include "KELEdge.h"
 
+#include <algorithm>
+
+#include "KELFace.h"
 #include "KELPYLnull.h"
 #include "KELVertex.h"
 
@@ -75,6 +78,14 @@ void KELEdge::SetPCurve(const KELFace* iFace, short iSide, KELGeometry* iPCurve)
       return;
     }
   _PCurves.push_back({iFace, iSide, iPCurve});
+  std::vector<const KELIPYLObject*>& edges = iFace->_PCurveEdges;
+  if (std::find(edges.begin(), edges.end(), this) == edges.end()) edges.push_back(this);
+}
+
+void KELEdge::ForgetPCurves(const KELFace* iFace) {
+  _PCurves.erase(std::remove_if(_PCurves.begin(), _PCurves.end(),
+                                [iFace](const PCurveOnFace& iUse) { return iUse.Face == iFace; }),
+                 _PCurves.end());
 }
 
 void KELEdge::GetLinks(std::vector<Link>& oLinks) const {
@@ -82,8 +93,4 @@ void KELEdge::GetLinks(std::vector<Link>& oLinks) const {
   if (_End && _End != _Start) oLinks.push_back({_End, KELEdgeEndSide});
 }
 
-void KELEdge::GetParts(std::vector<KELIPYLObject*>& oParts) const {
-  KELCell::GetParts(oParts);
-  for (const PCurveOnFace& p : _PCurves)
-    if (p.PCurve) oParts.push_back(p.PCurve);
-}
+void KELEdge::GetParts(std::vector<KELIPYLObject*>& oParts) const { KELCell::GetParts(oParts); }

@@ -54,10 +54,16 @@ class KELEdge : public KELCell {
   const std::vector<PCurveOnFace>& GetPCurves() const { return _PCurves; }
 
   void GetLinks(std::vector<Link>& oLinks) const override;
+  // The vertices and the curve. The p-curves are parts of their faces: an
+  // edge shared with a newer body keeps none of that body's once its faces
+  // are gone.
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
 
  private:
   friend class KELBody;
+  friend class KELFace;
+  // Drops the p-curves on a face that goes.
+  void ForgetPCurves(const KELFace* iFace);
   KELEdge(KELGeoFactory* iFactory);
   ~KELEdge() override;
 

@@ -4,12 +4,25 @@
 
 #include "KELDomain.h"
 #include "KELEdge.h"
+#include "KELGeoFactory.h"
 #include "KELPYLnull.h"
 
 KELFace::KELFace(KELGeoFactory* iFactory)
     : KELCell(iFactory, KELPYLTypeCode::Face, 2), _Surface(nullptr), _Orientation(KELOrientationPlus) {}
 
-KELFace::~KELFace() = default;
+KELFace::~KELFace() {
+  ForEachPCurveEdge([this](KELEdge* iEdge) { iEdge->ForgetPCurves(this); });
+}
+
+template <class Visit>
+void KELFace::ForEachPCurveEdge(Visit iVisit) const {
+  KELGeoFactory* factory = GetFactory();
+  for (const KELIPYLObject* object : _PCurveEdges) {
+    // The pointer is not read before the factory knows it alive.
+    if (!factory || !factory->Contains(object)) continue;
+    if (auto* edge = dynamic_cast<KELEdge*>(const_cast<KELIPYLObject*>(object))) iVisit(edge);
+  }
+}
 
 KELGeometry* KELFace::GetSurface(short* oOrientation) const {
   if (oOrientation) *oOrientation = _Orientation;
@@ -101,4 +114,8 @@ void KELFace::GetLinks(std::vector<Link>& oLinks) const {
 void KELFace::GetParts(std::vector<KELIPYLObject*>& oParts) const {
   KELCell::GetParts(oParts);
   oParts.insert(oParts.end(), _Loops.begin(), _Loops.end());
+  ForEachPCurveEdge([&](const KELEdge* iEdge) {
+    for (const KELEdge::PCurveOnFace& use : iEdge->GetPCurves())
+      if (use.Face == this && use.PCurve) oParts.push_back(use.PCurve);
+  });
 }

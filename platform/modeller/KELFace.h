@@ -34,15 +34,26 @@ class KELFace : public KELCell {
   const std::vector<KELCell*>& GetLyingCells() const { return _Lying; }
 
   void GetLinks(std::vector<Link>& oLinks) const override;
+  // The surface, the loops, and the p-curves its edges keep on it: a face
+  // that goes takes them with it.
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
 
  private:
   friend class KELBody;
+  friend class KELEdge;
   explicit KELFace(KELGeoFactory* iFactory);
+  // The edges forget their p-curves on the face.
   ~KELFace() override;
+  // The live edges that keep a p-curve on the face.
+  template <class Visit>
+  void ForEachPCurveEdge(Visit iVisit) const;
 
   KELGeometry* _Surface;          // a surface of the same factory, or null
   short _Orientation;             // of the face on its surface
   std::vector<KELDomain*> _Loops;  // held: the face is their only holder
   std::vector<KELCell*> _Lying;    // edges and vertices inside the face
+  // Edges that were given a p-curve on this face (an edge shared with an
+  // older body among them); asked of the factory before use, as one may
+  // have gone first.
+  mutable std::vector<const KELIPYLObject*> _PCurveEdges;
 };

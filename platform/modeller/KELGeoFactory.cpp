@@ -17,7 +17,12 @@ KELGeoFactory::KELGeoFactory(int iScaleCategory, KELGeoFactory* iRoot)
 KELGeoFactory::~KELGeoFactory() {
   SortByTag();
   // Newest first: wholes go before the parts they hold.
-  for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it) delete *it;
+  // Each leaves the live set before it goes: a whole's destructor may ask
+  // whether a part is still there.
+  for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it) {
+    _Live.erase(*it);
+    delete *it;
+  }
   _Objects.clear();
   if (_Implicit && _Implicit != this) _Implicit->Release();
 }

@@ -143,12 +143,32 @@ bool Writable(const KELIPYLObject* iObject) {
 // Places every object once, parts first.
 class BlockOrder {
  public:
+  // The faces the block will hold, before any is placed: an edge brings the
+  // p-curves on those faces with it, right after its other parts, and no
+  // p-curve on a face outside the block.
+  void Reach(KELIPYLObject** iObjects, unsigned int iCount) {
+    std::vector<const KELIPYLObject*> pending(iObjects, iObjects + iCount);
+    std::set<const KELIPYLObject*> seen;
+    std::vector<KELIPYLObject*> parts;
+    while (!pending.empty()) {
+      const KELIPYLObject* object = pending.back();
+      pending.pop_back();
+      if (!object || !seen.insert(object).second) continue;
+      if (object->GetTypeCode() == Code::Face) _Faces.insert(object);
+      parts.clear();
+      object->GetParts(parts);
+      pending.insert(pending.end(), parts.begin(), parts.end());
+    }
+  }
   bool Add(KELIPYLObject* iObject) {
     if (auto it = _Place.find(iObject); it != _Place.end()) return it->second > 0;  // 0: a cycle of parts
     if (!Writable(iObject)) return false;
     _Place[iObject] = 0;
     std::vector<KELIPYLObject*> parts;
     iObject->GetParts(parts);
+    if (iObject->GetTypeCode() == Code::Edge)
+      for (const KELEdge::PCurveOnFace& use : static_cast<const KELEdge*>(iObject)->GetPCurves())
+        if (use.PCurve && _Faces.count(use.Face)) parts.push_back(use.PCurve);
     for (KELIPYLObject* part : parts)
       if (!part || part->GetFactory() != iObject->GetFactory() || !Add(part)) return false;
     _Objects.push_back(iObject);
@@ -166,6 +186,7 @@ class BlockOrder {
  private:
   std::vector<KELIPYLObject*> _Objects;
   std::map<const KELIPYLObject*, int> _Place;
+  std::set<const KELIPYLObject*> _Faces;  // of the block, from Reach
 };
 
 std::vector<double> Coordinates(const std::vector<KELMathPoint>& iPoints) {
@@ -916,6 +937,7 @@ HRESULT KELPYLStreamImpl::WriteGeometryWz2(KELIPYLObject** iObjects, unsigned in
   BlockOrder order;
   bool ok = !IsFailed() && IsWriting() && (iCount == 0 || iObjects) &&
             (iVersion == KELPYLGeometryVersion || iVersion == KELPYLGeometryVersionCurrent);
+  if (ok) order.Reach(iObjects, iCount);
   KELGeoFactory* factory = nullptr;
   for (unsigned int i = 0; ok && i < iCount; ++i) {
     ok = iObjects[i] && order.Add(iObjects[i]);

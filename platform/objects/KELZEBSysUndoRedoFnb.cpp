@@ -57,8 +57,10 @@ class KELUndoBaseline {
   }
 
   // What changed since the baseline, as a record (null when nothing did);
-  // the baseline then describes the container as it is.
-  KELZEBSysUndoRedoMemento* Diff() {
+  // the baseline then describes the container as it is. Without iRetake
+  // the states of new and changed systems are not taken again: the record
+  // is about to be undone, and its restore retakes what it touched.
+  KELZEBSysUndoRedoMemento* Diff(bool iRetake = true) {
     if (!_Container) return nullptr;
     std::vector<KELZEBSystem*> systems;
     std::vector<KELZEBRelation*> relations;
@@ -71,10 +73,10 @@ class KELUndoBaseline {
       auto it = _States.find(system);
       if (it == _States.end()) {
         memento->LogZEBObject(system, ZEBUndoOfNew, system);
-        TakeState(system);
+        if (iRetake) TakeState(system);
       } else if (Changed(system, it->second)) {
         Record(memento, system, it->second, ZEBUndoOfModified);
-        RetakeState(system);
+        if (iRetake) RetakeState(system);
       }
     }
     for (KELZEBSystem* system : gone) {
@@ -242,7 +244,7 @@ HRESULT KELZEBSysUndoRedoFnb::ForgetAction() {
   if (!KELRecording()) return S_FALSE;
   // The container goes back to the baseline, which then stands as it was:
   // a failed action leaves nothing behind.
-  KELZEBSysUndoRedoMemento* memento = KELState()._Baseline.Diff();
+  KELZEBSysUndoRedoMemento* memento = KELState()._Baseline.Diff(false);
   if (!memento) return S_OK;
   int errorId = 0;
   const int undone = memento->Undo(nullptr, errorId);

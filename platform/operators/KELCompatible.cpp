@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "KELFailureSeam.h"
 #include "KELBody.h"
 #include "KELError.h"
 #include "KELExtTopOperator.h"
@@ -160,6 +161,8 @@ KELCompatible* KELMakeCompatible(KELGeoFactory* iFactory, KELTopData* iTopData, 
     KELPYLNULL();
     return nullptr;
   }
+  // The modeller may refuse to make the operator at all.
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   return new KELCompatible(iFactory, iTopData, new KELCompatibleExt(iFirst, iSecond, iForZEB));
 }
 

@@ -41,7 +41,13 @@ void KELZEBTestMoveExt::MoveBodies() {
     if (!manager.Add(before) || manager.Run() != 0) KELThrow(KELTopOpInError("KELTestOperators", "MoveFailed"));
     auto* after = dynamic_cast<KELBody*>(manager.ReadImage(before));
     if (!after) KELThrow(KELTopOpInError("KELTestOperators", "NoImage"));
-    KELZEBGeoIntUtilities::ReplaceBodyInZEBSystems(GetZEBGeoContainer(), body, after, journal, log);
+    try {
+      KELZEBGeoIntUtilities::ReplaceBodyInZEBSystems(GetZEBGeoContainer(), body, after, journal, log);
+    } catch (...) {
+      // The image the model did not take goes with the error.
+      if (after->GetUseCount() == 0) GetInputFactory()->Remove(after, 1);
+      throw;
+    }
     // The old body goes once nothing holds it (an undo record may).
     if (before && before->GetUseCount() == 0) GetInputFactory()->Remove(before, 1);
     SetResultForPYLReplay(after);

@@ -1,0 +1,287 @@
+// Every operator run under the failure-injection seam, for every step it
+// takes and every way a step can fail: the model must come out as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELError.h"
+#include "KELFailureSeam.h"
+#include "KELFnbSessionUndo.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint.h"
+#include "KELMathStreamImpl.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLOutput.h"
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoCheckup.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoMerge.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBGeoTransfo.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBMoveCenterModelToOrigin.h"
+#include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUtilities.h"
+#include "KELZEBTestOperator.h"
+
+namespace {
+
+enum class KELOperatorKind { Merge, AdvancedMerge, Transformation, Recentring, TestOperator };
+
+const char* NameOf(KELOperatorKind iKind) {
+  switch (iKind) {
+    case KELOperatorKind::Merge: return "Merge";
+    case KELOperatorKind::AdvancedMerge: return "AdvancedMerge";
+    case KELOperatorKind::Transformation: return "Transformation";
+    case KELOperatorKind::Recentring: return "Recentring";
+    case KELOperatorKind::TestOperator: return "TestOperator";
+  }
+  return "?";
+}
+
+const char* NameOf(KELSeamFailure iFailure) {
+  switch (iFailure) {
+    case KELSeamFailure::KELError: return "KELError";
+    case KELSeamFailure::Foreign: return "Foreign";
+    case KELSeamFailure::Result: return "Result";
+  }
+  return "?";
+}
+
+// Operators the Part lets keep what a failed run changed: they allow no
+// undo, so the host's undo takes them back.
+bool KeepsChanges(KELOperatorKind iKind) {
+  return iKind == KELOperatorKind::Transformation || iKind == KELOperatorKind::Recentring;
+}
+
+std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) {
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBGeoStream stream(&out);
+  EXPECT_EQ(iContainer->Stream(&stream, 0), S_OK);
+  const KELMathStreamImpl* impl = out.GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+// Every object of a factory, by tag and kind.
+std::vector<std::string> Objects(KELGeoFactory* iFactory) {
+  std::vector<KELIPYLObject*> objects;
+  iFactory->GetObjects(objects);
+  std::vector<std::string> tagged;
+  for (KELIPYLObject* object : objects)
+    tagged.push_back(std::to_string(object->GetPersistentTag()) + ":" + object->GetTypeName());
+  return tagged;
+}
+
+// The objects of one list missing in the other, both ways; empty when the
+// lists agree.
+std::string Difference(const std::vector<std::string>& iNow, const std::vector<std::string>& iBefore) {
+  std::string text;
+  for (const std::string& object : iNow)
+    if (std::find(iBefore.begin(), iBefore.end(), object) == iBefore.end()) text += " +" + object;
+  for (const std::string& object : iBefore)
+    if (std::find(iNow.begin(), iNow.end(), object) == iNow.end()) text += " -" + object;
+  return text;
+}
+
+// A model in a registered container, with the session undo running.
+class KELInjectionModel {
+ public:
+  KELInjectionModel() : _Mode(true) {
+    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
+    _Factory = _Container->GetGeoFactory();
+    _Configuration = new KELSoftwareConfiguration();
+    _TopData = KELTopData(_Configuration);
+    KELFnbSessionUndo::Start();
+    KELZEBGeoUndoRedoFnb::Activate(_Container);
+  }
+  ~KELInjectionModel() {
+    KELZEBGeoUndoRedoFnb::Deactivate();
+    KELFnbSessionUndo::Stop();
+    _Configuration->Release();
+    _Container->Release();
+  }
+  KELInjectionModel(const KELInjectionModel&) = delete;
+  KELInjectionModel& operator=(const KELInjectionModel&) = delete;
+
+  // Bodies live in the implicit factory, where the operators make theirs.
+  KELZEBBody* AddBox(double iX, double iY, double iZ, double iSize) {
+    KELBody* box = _Container->GetImplicitGeoFactory()->CreateBody();
+    KELFixtures::AddBox(box, iX, iY, iZ, iSize);
+    box->Completed();
+    return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
+  }
+
+  KELZEBGeoContainer* _Container = nullptr;
+  KELGeoFactory* _Factory = nullptr;
+  KELSoftwareConfiguration* _Configuration = nullptr;
+  KELTopData _TopData;
+
+ private:
+  KELZEBGeoUndoRedoModeGuard _Mode;
+};
+
+// Builds the operator's input in the model and answers the run (RunSafe).
+using KELRun = std::function<HRESULT()>;
+KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_ptr<KELZEBGeoOperator>& oOperator) {
+  KELZEBGeoContainer* container = ioModel._Container;
+  KELTopData* topData = &ioModel._TopData;
+  switch (iKind) {
+    case KELOperatorKind::Merge:
+    case KELOperatorKind::AdvancedMerge: {
+      KELZEBBody* first = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELZEBBody* second = ioModel.AddBox(0.5, 0.5, 0.5, 1.0);
+      KELZEBGeoMerge* merge = iKind == KELOperatorKind::Merge ? KELZEBGeoMerge::Create(container, topData)
+                                                              : KELZEBGeoAdvancedMerge::Create(container, topData);
+      merge->Set(first, second);
+      merge->SetBooleanType(KELZEBGeoMerge::CompatibleBoolean);
+      oOperator.reset(merge);
+      break;
+    }
+    case KELOperatorKind::Transformation:
+    case KELOperatorKind::Recentring: {
+      KELListPtrKELZEBBody bodies;
+      bodies.Append(ioModel.AddBox(10.0, 0.0, 0.0, 2.0));
+      bodies.Append(ioModel.AddBox(20.0, 5.0, 0.0, 2.0));
+      if (iKind == KELOperatorKind::Transformation) {
+        KELZEBGeoTransfo* transfo = KELZEBGeoTransfo::Create(container, topData);
+        transfo->SetBodies(bodies);
+        KELMathTransformation move(KELMathVector(0.0, 0.0, 5.0));
+        transfo->SetTransformation(move);
+        oOperator.reset(transfo);
+      } else {
+        KELZEBMoveCenterModelToOrigin* centre = KELZEBMoveCenterModelToOrigin::Create(container, topData);
+        centre->SetBodies(bodies);
+        oOperator.reset(centre);
+      }
+      break;
+    }
+    case KELOperatorKind::TestOperator: {
+      KELZEBTestMove* move = KELZEBTestMove::Create(container, topData);
+      move->AddBody(ioModel.AddBox(0.0, 0.0, 0.0, 1.0));
+      move->AddBody(ioModel.AddBox(3.0, 0.0, 0.0, 1.0));
+      move->SetTranslation(KELMathVector(2.0, 0.0, 0.0));
+      oOperator.reset(move);
+      break;
+    }
+  }
+  KELZEBGeoOperator* op = oOperator.get();
+  return [op] { return op->RunSafe(); };
+}
+
+// Runs the operator, answering whether the foreign error came out.
+bool RunCatchingForeign(const KELRun& iRun, HRESULT& oResult) {
+  oResult = E_FAIL;
+  try {
+    oResult = iRun();
+  } catch (KELSeamForeignError&) {
+    return true;
+  }
+  return false;
+}
+
+// What must hold of a model after a failed run.
+void ExpectValid(KELInjectionModel& iModel) {
+  KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
+  std::unique_ptr<KELZEBGeoCheckup> checkup(KELZEBGeoCheckup::Create(iModel._Container));
+  checkup->SetPYLCheck();
+  checkup->Run();
+  EXPECT_FALSE(checkup->IsError()) << checkup->GetNbErrors() << " check-up errors";
+  KELListPtrKELZEBBody bodies;
+  KELZEBGeoIntUtilities::GetAllZEBBodies(iModel._Container, bodies, nullptr);
+  for (int i = 1; i <= bodies.Size(); ++i) {
+    ASSERT_NE(bodies[i]->GetPYLBody(), nullptr);
+    EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(iModel._Factory, &iModel._TopData, bodies[i]->GetPYLBody(),
+                                                       nullptr))
+        << "body " << i << " fails the body checker";
+    EXPECT_EQ(bodies[i]->CheckUp(0), S_OK);
+  }
+}
+
+// How many counted steps a successful run takes.
+int CountSteps(KELOperatorKind iKind) {
+  KELInjectionModel model;
+  std::unique_ptr<KELZEBGeoOperator> op;
+  const KELRun run = Prepare(iKind, model, op);
+  KELFailureSeamGuard counting(0, KELSeamFailure::Result);
+  EXPECT_EQ(run(), S_OK);
+  return KELFailureSeam::GetCount();
+}
+
+class FailureInjectionTest : public ::testing::TestWithParam<std::tuple<KELOperatorKind, KELSeamFailure>> {};
+
+TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  const auto [kind, failure] = GetParam();
+  KELPYLOutputCapture quiet;
+  KELPYLnullCounter soft;
+  const int steps = CountSteps(kind);
+  ASSERT_GE(steps, 2) << "the run calls the modeller and updates the model";
+  int failed = 0, keptThenUndone = 0;
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << NameOf(failure));
+    KELInjectionModel model;
+    std::unique_ptr<KELZEBGeoOperator> op;
+    const KELRun run = Prepare(kind, model, op);
+    // The host's undo point: where its undo takes a run that kept changes.
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+    const std::vector<unsigned char> before = StreamBytes(model._Container);
+    const auto rootBefore = Objects(model._Factory);
+    const auto implicitBefore = Objects(model._Container->GetImplicitGeoFactory());
+    const int undoBefore = KELFnbSessionUndo::GetNbUndoSteps();
+    const KELZEBSysUndoRedoMemento* lastAction = KELZEBSysUndoRedoFnb::GetCurrentMemento();
+    const int redoBefore = KELFnbSessionUndo::GetNbRedoSteps();
+    HRESULT result = S_OK;
+    bool foreign = false;
+    {
+      KELFailureSeamGuard seam(step, failure);
+      foreign = RunCatchingForeign(run, result);
+      EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign) << "a foreign error passes the run untouched";
+    EXPECT_EQ(KELZEBGeoOperator::_CallRecursivityLevel, 0);
+    if (!foreign && result != S_OK) ++failed;
+    op.reset();
+    if (KeepsChanges(kind) && StreamBytes(model._Container) != before) {
+      // The run kept what it moved before the failure: the host's undo
+      // takes it back.
+      ++keptThenUndone;
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::UndoAction(), S_OK);
+    } else {
+      EXPECT_EQ(KELZEBSysUndoRedoFnb::GetCurrentMemento(), lastAction) << "the failed run recorded an action";
+    }
+    EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), undoBefore) << "the failed run left an undo step";
+    EXPECT_EQ(KELFnbSessionUndo::GetNbRedoSteps(), redoBefore);
+    EXPECT_TRUE(StreamBytes(model._Container) == before) << "the container's stream changed";
+    EXPECT_EQ(Difference(Objects(model._Factory), rootBefore), "") << "the root factory gained or lost objects";
+    EXPECT_EQ(Difference(Objects(model._Container->GetImplicitGeoFactory()), implicitBefore), "")
+        << "the implicit factory gained or lost objects";
+    ExpectValid(model);
+  }
+  std::printf("failure injection: %-15s %2d steps  %-8s  %s (%d answered failure, %d undone by the host)\n",
+              NameOf(kind), steps, NameOf(failure), HasFailure() ? "FAILING" : "all passing", failed, keptThenUndone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryOperatorStepAndError, FailureInjectionTest,
+    ::testing::Combine(::testing::Values(KELOperatorKind::Merge, KELOperatorKind::AdvancedMerge,
+                                         KELOperatorKind::Transformation, KELOperatorKind::Recentring,
+                                         KELOperatorKind::TestOperator),
+                       ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result)),
+    [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
+      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + NameOf(std::get<1>(iInfo.param));
+    });
+
+}  // namespace
