@@ -150,17 +150,49 @@ struct TTorus : KELCSTorus {
   void SetMinorRadius(double v) override { newMinor = v, ++rec.sizeCalls; }
   KELVOR_TEST_RECORD
 };
-// A helix about z: (r cos t, r sin t, b t), t in [-10, 10].
+// A helix about the z axis through o: o + (r cos t, r sin t, b t), t in [-10, 10].
 struct THelix : KELCSCurve {
   double r, b;
-  THelix(double ir, double ib) : r(ir), b(ib) {}
+  Vec o{0, 0, 0};
+  THelix(double ir, double ib, Vec io = {0, 0, 0}) : r(ir), b(ib), o(io) {}
   KELVORParamType GetLimits(double& s, double& e) override { return s = -10.0, e = 10.0, KELVORParamBounded; }
   void Evaluate(double t, double* p, double* d1, double* d2, double* d3) override {
     const double c = std::cos(t), s = std::sin(t);
-    if (p) p[0] = r * c, p[1] = r * s, p[2] = b * t;
+    if (p) p[0] = o[0] + r * c, p[1] = o[1] + r * s, p[2] = o[2] + b * t;
     if (d1) d1[0] = -r * s, d1[1] = r * c, d1[2] = b;
     if (d2) d2[0] = -r * c, d2[1] = -r * s, d2[2] = 0.0;
     if (d3) d3[0] = r * s, d3[1] = -r * c, d3[2] = 0.0;
+  }
+  KELVOR_TEST_RECORD
+};
+// A planar ellipse (a cos t, b sin t, 0) about c, t in [0, 2 pi).
+struct TEllipse : KELCSCurve {
+  Vec c;
+  double a, b;
+  TEllipse(Vec ic, double ia, double ib) : c(ic), a(ia), b(ib) {}
+  KELVORParamType GetLimits(double& s, double& e) override { return s = 0.0, e = 2.0 * M_PI, KELVORParamPeriodic; }
+  void Evaluate(double t, double* p, double* d1, double* d2, double* d3) override {
+    const double co = std::cos(t), si = std::sin(t);
+    if (p) p[0] = c[0] + a * co, p[1] = c[1] + b * si, p[2] = c[2];
+    if (d1) d1[0] = -a * si, d1[1] = b * co, d1[2] = 0.0;
+    if (d2) d2[0] = -a * co, d2[1] = -b * si, d2[2] = 0.0;
+    if (d3) d3[0] = a * si, d3[1] = -b * co, d3[2] = 0.0;
+  }
+  KELVOR_TEST_RECORD
+};
+// A straight piece o + t u, t in [0, len].
+struct TSegment : KELCSCurve {
+  Vec o, u;
+  double len;
+  TSegment(Vec io, Vec iu, double il) : o(io), u(Unit(iu)), len(il) {}
+  KELVORParamType GetLimits(double& s, double& e) override { return s = 0.0, e = len, KELVORParamBounded; }
+  void Evaluate(double t, double* p, double* d1, double* d2, double* d3) override {
+    for (int i = 0; i < 3; ++i) {
+      if (p) p[i] = o[i] + t * u[i];
+      if (d1) d1[i] = u[i];
+      if (d2) d2[i] = 0.0;
+      if (d3) d3[i] = 0.0;
+    }
   }
   KELVOR_TEST_RECORD
 };
