@@ -191,3 +191,7 @@ bool KELVORProbe::Linearise(KELConstraintSolver& iSolver, int& oRows, int& oCols
                             std::vector<double>& oFiniteDifferences, double iRelativeStep) {
   return iSolver._Data->Probe(oRows, oCols, oJacobian, oFiniteDifferences, iRelativeStep);
 }
+
+bool KELVORProbe::Columns(KELConstraintSolver& iSolver, std::vector<std::vector<Column>>& oColumns) {
+  return iSolver._Data->ProbeColumns(oColumns);
+}

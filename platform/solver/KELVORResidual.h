@@ -551,12 +551,17 @@ int RunningDistance(Ctx& c, const Feat<T>& g, const Feat<T>& h, const T& D, T* r
   Running(g, q1, t1, n1);
   Running(h, q2, t2, n2);
   const V3<T> w = q1 - q2;
-  (void)c;
   if (Val(D) <= 0.0) {
     r[0] = w.x; r[1] = w.y; r[2] = w.z;
     return 3;
   }
-  r[0] = Norm(w) - D;
+  // Across a surface the gap is signed along its normal, smooth where the two meet.
+  if (nb == 2 || na == 2) {
+    const T sgap = Dot(w, nb == 2 ? n2 : n1);
+    r[0] = sgap - Side(c, Val(sgap)) * D;
+  } else {
+    r[0] = Norm(w) - D;
+  }
   int n = 1;
   for (int i = 0; i < na; ++i) r[n++] = Dot(t1[i], w) / TangentLength(t1[i]);
   for (int i = 0; i < nb; ++i) r[n++] = Dot(t2[i], w) / TangentLength(t2[i]);

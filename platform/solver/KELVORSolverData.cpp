@@ -38,6 +38,10 @@ const double kFloorTolerance = 1e-12;
 const double kEquationTolerance = 1e-9;
 // Normal of a triangle, relative to the product of two sides, below which it is flat.
 const double kFlatTriangle = 1e-9;
+// Rounds of alternate projections that start the nearest points of a pair.
+const int kNearestSearch = 400;
+// Samples over a closed geometry that choose where that search starts.
+const int kStartSamples = 64;
 // Weight of a bound variable against a free one when equations move them.
 const double kBoundWeight = 1e6;
 
@@ -943,6 +947,10 @@ void Nearest(KELVORSolverData& d, int gi, const Vector3d& q, const int* par) {
     if (par[k] >= 0) d.scalars[par[k]].x = s[k];
 }
 
+bool Closed(int kind) {
+  return kind == KELVORCircleType || kind == KELVORCurveType || kind == KELVORSphereType || kind == KELVORTorusType;
+}
+
 // Running points start as the nearest pair, found by alternate projections from the
 // help point when the host gave one.
 void StartRunning(KELVORSolverData& d, Con& c) {
@@ -952,12 +960,51 @@ void StartRunning(KELVORSolverData& d, Con& c) {
     if (d.geos[c.geo[i]].kind == KELVORCurveType) d.scalars[c.par[i][0]].scale = 1.0;
   double help[3];
   Vector3d q = RunningPoint(d, g1, c.par[1]);
-  if (c.source->GetHelpPoint(d.geos[g1].leaf, help) || c.source->GetHelpPoint(d.geos[g0].leaf, help))
+  if (c.source->GetHelpPoint(d.geos[g1].leaf, help) || c.source->GetHelpPoint(d.geos[g0].leaf, help)) {
     q = V(help) / d.L;
-  for (int it = 0; it < 16; ++it) {
+  } else {
+    // Without help, the nearest of samples over a closed geometry (a circle, a curve,
+    // a sphere or a torus) against their projections on the other.
+    const int slot = Closed(d.geos[g0].kind) ? 0 : Closed(d.geos[g1].kind) ? 1 : -1;
+    if (slot >= 0) {
+      const int gs = c.geo[slot], go = c.geo[1 - slot];
+      const int* ps = c.par[slot];
+      const int* po = c.par[1 - slot];
+      double lo = 0.0, hi = 2.0 * M_PI;
+      if (d.geos[gs].kind == KELVORCurveType) {
+        static_cast<KELCSCurve*>(d.geos[gs].leaf)->GetLimits(lo, hi);
+        if (!std::isfinite(lo) || !std::isfinite(hi)) lo = -1.0, hi = 1.0;
+      }
+      const int n0 = kStartSamples, n1 = ps[1] >= 0 ? kStartSamples / 4 : 1;
+      double best = std::numeric_limits<double>::infinity(), keep[4] = {0, 0, 0, 0};
+      for (int i = 0; i < n0; ++i)
+        for (int j = 0; j < n1; ++j) {
+          d.scalars[ps[0]].x = lo + (hi - lo) * (i + 0.5) / n0;
+          if (ps[1] >= 0) d.scalars[ps[1]].x = 2.0 * M_PI * j / n1;
+          const Vector3d x = RunningPoint(d, gs, ps);
+          Nearest(d, go, x, po);
+          const double gap = (RunningPoint(d, go, po) - x).norm();
+          if (!(gap < best)) continue;
+          best = gap;
+          for (int k = 0; k < 2; ++k) {
+            keep[k] = ps[k] >= 0 ? d.scalars[ps[k]].x : 0.0;
+            keep[2 + k] = po[k] >= 0 ? d.scalars[po[k]].x : 0.0;
+          }
+        }
+      for (int k = 0; k < 2; ++k) {
+        if (ps[k] >= 0) d.scalars[ps[k]].x = keep[k];
+        if (po[k] >= 0) d.scalars[po[k]].x = keep[2 + k];
+      }
+      q = RunningPoint(d, g1, c.par[1]);
+    }
+  }
+  for (int it = 0; it < kNearestSearch; ++it) {
     Nearest(d, g0, q, c.par[0]);
     Nearest(d, g1, RunningPoint(d, g0, c.par[0]), c.par[1]);
-    q = RunningPoint(d, g1, c.par[1]);
+    const Vector3d next = RunningPoint(d, g1, c.par[1]);
+    const bool still = (next - q).norm() <= 1e-15;
+    q = next;
+    if (still) break;
   }
   for (int i = 0; i < 2; ++i) {
     if (d.geos[c.geo[i]].kind != KELVORCurveType) continue;
@@ -1604,5 +1651,38 @@ bool KELVORSolverData::Probe(int& oRows, int& oCols, std::vector<double>& oJ, st
         oFD[static_cast<size_t>(r0[ci] + i) * cols + c0[ci] + j] = (rp[i] - rm[i]) / (2.0 * h);
     }
   }
+  return true;
+}
+
+bool KELVORSolverData::ProbeColumns(std::vector<std::vector<KELVORProbe::Column>>& oColumns) {
+  Setup(false);
+  oColumns.clear();
+  int cols = 0;
+  std::vector<int> c0;
+  for (const Component& C : comps) c0.push_back(cols), cols += C.cols;
+  oColumns.resize(cols);
+  for (const Body& b : bodies) {
+    if (b.comp < 0 || b.col < 0) continue;
+    const Vector3d c = (M(b.pose.R) * V(b.c0) + V(b.pose.t)) * L;
+    for (int k = 0; k < 6; ++k)
+      for (int g : b.geos) {
+        KELVORProbe::Column col;
+        col.leaf = geos[g].leaf;
+        col.what = k;
+        Put(c, col.centre);
+        col.unit = k < 3 ? 1.0 : L;
+        oColumns[c0[b.comp] + b.col + k].push_back(col);
+      }
+  }
+  for (const Geo& g : geos)
+    for (int k = 0; k < 2; ++k) {
+      const int si = k ? g.sb : g.sa;
+      if (si < 0 || scalars[si].comp < 0) continue;
+      KELVORProbe::Column col;
+      col.leaf = g.leaf;
+      col.what = 6 + k;
+      col.unit = scalars[si].scale;
+      oColumns[c0[scalars[si].comp] + scalars[si].col].push_back(col);
+    }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KELConstraintSolver.h"
+#include "KELVORProbe.h"
 #include "KELVORResidual.h"
 
 namespace kelvor {
@@ -151,4 +152,5 @@ class KELVORSolverData {
   int DegreesOfFreedom(KELCSGeometry* iRef, unsigned& oT, unsigned& oR, unsigned& oS, KELVORDOFStatus oStatus[6],
                        double oRows[6][7]);
   bool Probe(int& oRows, int& oCols, std::vector<double>& oJ, std::vector<double>& oFD, double iStep);
+  bool ProbeColumns(std::vector<std::vector<KELVORProbe::Column>>& oColumns);
 };
