@@ -25,6 +25,7 @@ class KELZEBGeoOpDiag;
 class KELZEBGeoOperatorExt;
 class KELZEBInstancePath;
 class KELZEBLog;
+class KELRunMarks;
 
 class KELZEBGeoOperator : public KELTopOperator {
  public:
@@ -100,13 +101,9 @@ class KELZEBGeoOperator : public KELTopOperator {
   virtual void UpdateContainerDirtyState();
   bool IsUndoRedoAllowed() const;
   void TraceLevel(const char* iWhat) const;
-  // Leak markers at a top-level run: one in the implicit factory, one in
-  // the root factory when it is another (nulls when leak detection is off).
-  void MarkFactories(KELBody* (&oMarkers)[2]) const;
-  void CleanLeaks(KELBody* (&ioMarkers)[2]);
   // What every failed run does before its error goes on: reverse links
-  // off, the undo action forgotten, the leaks removed.
-  void CleanAfterError(int iLevel, bool iUndo, KELBody* (&ioMarkers)[2], const char* iId);
+  // off, the undo action forgotten, what the run left unused removed.
+  void CleanAfterError(int iLevel, bool iUndo, KELRunMarks& ioMarks, const char* iId);
   void DeleteCheckup();
 
   int _CheckupSetting;           // 1, 0 or -1

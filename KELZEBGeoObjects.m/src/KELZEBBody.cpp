@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "KELBody.h"
 #include "KELCell.h"
@@ -307,11 +309,16 @@ HRESULT KELZEBBody::CheckUp(int iMode) {
       result = E_FAIL;
     }
   }
-  if (GetReverseLinkTableSize() != static_cast<int>(cells.size())) {
+  // One atom per cell of the modeller body, and none on another cell: two
+  // atoms on one cell or an atom on a cell the body lost map back alike.
+  int atoms = 0;
+  for (KELZEBAtom* atom = GetNextAtom(nullptr, ZEBGeometryType); atom; atom = GetNextAtom(atom, ZEBGeometryType)) ++atoms;
+  const std::unordered_set<const KELGeometry*> held(cells.begin(), cells.end());
+  if (GetReverseLinkTableSize() != static_cast<int>(cells.size()) || atoms != static_cast<int>(cells.size())) {
     for (KELZEBAtom* atom = GetNextAtom(nullptr, ZEBGeometryType); atom; atom = GetNextAtom(atom, ZEBGeometryType)) {
       KELZEBGeometry* geometry = static_cast<KELZEBGeometry*>(atom);
       KELGeometry* pyl = geometry->GetPYLGeometry();
-      if (pyl && FindGeometry(pyl) == geometry) continue;
+      if (pyl && held.count(pyl) && FindGeometry(pyl) == geometry) continue;
       out << " KELZEBBody::CheckUp() invalid ZEBGeometry ";
       if (pyl) out << pyl->GetTypeName() << "_" << pyl->GetPersistentTag();
       out << " must not be linked to the the ZEBGeometry ";
@@ -431,7 +438,8 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
   const int lastRequest = boolean ? KELPYLJournalThroughCreations : KELPYLJournalModifications;
   const int firstRequest = boolean ? KELPYLJournalCreationsSameDimension : KELPYLJournalModifications;
   // 7.
-  KELZEBDelete* deleter = container ? KELZEBDelete::Create(container) : nullptr;
+  // Deleted on every way out, a failed deletion's error too.
+  std::unique_ptr<KELZEBDelete> deleter(container ? KELZEBDelete::Create(container) : nullptr);
   if (!deleter) KELPYLNULL();
   if (deleter) deleter->SetZEBLog(iLog);
   int handedOver = 0;
@@ -592,7 +600,7 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
   // 12.
   if (deleter) {
     const HRESULT deleted = handedOver > 0 ? deleter->Run() : S_OK;
-    delete deleter;
+    deleter.reset();
     // Atoms left on cells the new body does not hold would break the model.
     if (FAILED(deleted)) KELThrow(KELError("KELZEBBody", "Update", 1));
   }

@@ -284,7 +284,21 @@ bool KELZEBGeoIntUtilities::UseTransfoManager(KELZEBGeoContainer* iContainer, KE
     KELTransfoManager manager(iTransformation, implicit, iFlag ? KELTransfoManagerCopy : KELTransfoManagerMove,
                               configuration.get());
     manager.Add(iBody, nullptr);
-    manager.Run();
+    // What a failed run made goes with it.
+    const int mark = implicit->GetLastTag();
+    int ran = 1;
+    KELTry {
+      ran = manager.Run();
+    }
+    KELCatchOthers {
+      implicit->RemoveUnusedNewerThan(mark, true);
+      KELRethrow;
+    }
+    KELEndTry
+    if (ran != 0) {
+      implicit->RemoveUnusedNewerThan(mark, true);
+      return false;
+    }
     KELIPYLObject* image = manager.ReadImage(iBody);
     if (image && image->IsATypeOf(KELPYLTypeCode::Body)) oResult = static_cast<KELBody*>(image);
     if (!oResult) {

@@ -33,10 +33,18 @@ void KELSaveDebug(const char* iName, std::vector<KELIPYLObject*> iObjects) {
   if (record) record->SaveObjects(iObjects, 1);
 }
 
+// A result the model did not take stays nobody's: it leaves the factory
+// (the compatible boolean made it explicit, which the marker's clean-up
+// keeps).
+void KELRemoveUnused(KELBody* iResult) {
+  if (iResult && iResult->GetUseCount() == 0 && iResult->GetFactory()) iResult->GetFactory()->Remove(iResult, 1);
+}
+
 // Removes what a temporary modeller operator left unused after the marker,
-// then the marker.
-void KELCleanAfterMarker(KELBody* iMarker) {
-  KELTopOperator::CleanNewerUnused(iMarker);
+// then the marker; after a failure its explicit objects too.
+void KELCleanAfterMarker(KELBody* iMarker, bool iFailed = false) {
+  if (iFailed) KELTopOperator::CleanAnyNewerUnused(iMarker);
+  else KELTopOperator::CleanNewerUnused(iMarker);
   if (KELGeoFactory* factory = iMarker->GetFactory()) factory->Remove(iMarker, 1);
 }
 }  // namespace
@@ -100,14 +108,16 @@ int KELZEBGeoMergeExt::MergeTwoBodies() {
   KELBody* marker = factory->CreateBody(1, "Unknown");
   KELBody* merged = nullptr;
   KELTry {
-    compatible->Run();
-    merged = compatible->GetResult(journal);
+    const bool ran = compatible->Run() == 0;
+    merged = ran ? compatible->GetResult(journal) : nullptr;
     compatible.reset();
-    KELCleanAfterMarker(marker);
+    // A boolean that answered failure merged nothing, whatever it made.
+    KELCleanAfterMarker(marker, !ran);
+    if (!ran) return 1;
   }
   KELCatchOthers {
     compatible.reset();
-    KELCleanAfterMarker(marker);
+    KELCleanAfterMarker(marker, true);
     KELRethrow;
   }
   KELEndTry
@@ -116,9 +126,7 @@ int KELZEBGeoMergeExt::MergeTwoBodies() {
     KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(GetZEBGeoContainer(), body1, body2, journal, merged, GetLog());
   }
   KELCatchOthers {
-    // A result the model did not take stays nobody's: it leaves the factory
-    // (the compatible boolean made it explicit).
-    if (merged && merged->GetUseCount() == 0 && merged->GetFactory()) merged->GetFactory()->Remove(merged, 1);
+    KELRemoveUnused(merged);
     KELRethrow;
   }
   KELEndTry

@@ -184,39 +184,63 @@ void KELZEBGeoOperator::TraceLevel(const char* iWhat) const {
   out << _CallRecursivityLevel << "\n";
 }
 
-void KELZEBGeoOperator::MarkFactories(KELBody* (&oMarkers)[2]) const {
-  oMarkers[0] = oMarkers[1] = nullptr;
-  KELZEBGeoContainer* container = GetExt()->GetZEBGeoContainer();
-  if (KELZEBSysUtilities::ZEB_OLK_Detection() == 0 || !container) return;
-  // Operators make modeller objects in the implicit factory and in the
-  // factory of the bodies they are given, the root one: both are watched.
-  KELGeoFactory* factories[2] = {container->GetImplicitGeoFactory(), container->GetGeoFactory()};
-  for (int k = 0; k < 2; ++k)
-    if (factories[k] && (k == 0 || factories[k] != factories[0])) oMarkers[k] = factories[k]->CreateBody(1, "Unknown");
-}
-
-void KELZEBGeoOperator::CleanLeaks(KELBody* (&ioMarkers)[2]) {
-  int removed = 0;
-  for (KELBody*& marker : ioMarkers) {
-    if (!marker) continue;
-    removed += KELTopOperator::CleanAnyNewerUnused(marker);
-    if (KELGeoFactory* factory = marker->GetFactory()) factory->Remove(marker, 1);
-    marker = nullptr;
+// What a top-level run leaves in the modeller factories: the last tag of
+// each before the run, and with leak detection on a marker body in each.
+// Operators make modeller objects in the implicit factory and in the
+// factory of the bodies they are given, the root one: both are watched.
+class KELRunMarks {
+ public:
+  explicit KELRunMarks(KELZEBGeoContainer* iContainer) {
+    if (!iContainer) return;
+    _Factories[0] = iContainer->GetImplicitGeoFactory();
+    _Factories[1] = iContainer->GetGeoFactory();
+    if (_Factories[1] == _Factories[0]) _Factories[1] = nullptr;
+    const bool detection = KELZEBSysUtilities::ZEB_OLK_Detection() != 0;
+    for (int k = 0; k < 2; ++k) {
+      if (!_Factories[k]) continue;
+      _Tags[k] = _Factories[k]->GetLastTag();
+      if (detection) _Markers[k] = _Factories[k]->CreateBody(1, "Unknown");
+    }
   }
-  if (removed > 0 && KELZEBSysUtilities::ZEB_OLK_Detection() == KELStrictLeakDetection) std::exit(KELExitLeak);
-}
 
-void KELZEBGeoOperator::CleanAfterError(int iLevel, bool iUndo, KELBody* (&ioMarkers)[2], const char* iId) {
+  // The leak clean-up of the run protocol: what is unused after the
+  // markers goes, then the markers.
+  void CleanLeaks() {
+    int removed = 0;
+    for (KELBody*& marker : _Markers) {
+      if (!marker) continue;
+      removed += KELTopOperator::CleanAnyNewerUnused(marker);
+      if (KELGeoFactory* factory = marker->GetFactory()) factory->Remove(marker, 1);
+      marker = nullptr;
+    }
+    if (removed > 0 && KELZEBSysUtilities::ZEB_OLK_Detection() == KELStrictLeakDetection) std::exit(KELExitLeak);
+  }
+
+  // After a failed run, with or without leak detection: nothing it made
+  // and left unused stays.
+  void CleanFailedRun() {
+    CleanLeaks();
+    for (int k = 0; k < 2; ++k)
+      if (_Factories[k]) _Factories[k]->RemoveUnusedNewerThan(_Tags[k], true);
+  }
+
+ private:
+  KELGeoFactory* _Factories[2] = {nullptr, nullptr};  // not referenced
+  int _Tags[2] = {0, 0};
+  KELBody* _Markers[2] = {nullptr, nullptr};          // the factories'
+};
+
+void KELZEBGeoOperator::CleanAfterError(int iLevel, bool iUndo, KELRunMarks& ioMarks, const char* iId) {
   KELZEBGeoContainer* container = GetExt()->GetZEBGeoContainer();
   if (iLevel == 1 && container) KELZEBGeoIntUtilities::ReverseLinkDeactivation(container);
   KELZEBSysUtilities::Print_ZEB_Timer(iId, iLevel, 0, nullptr);
   // The action is forgotten first: taking the model back releases what the
-  // failed run made, which the leak clean-up then finds unused.
+  // failed run made, which the clean-up then finds unused.
   if (iLevel == 1 && iUndo) {
     const HRESULT forgotten = KELZEBGeoUndoRedoFnb::ForgetAction();
     _TakenBack = KELZEBGeoUndoRedoFnb::IsObjectLayerMode() && forgotten == S_OK;
   }
-  CleanLeaks(ioMarkers);
+  if (iLevel == 1) ioMarks.CleanFailedRun();
 }
 
 int KELZEBGeoOperator::RunOperator() {
@@ -249,27 +273,26 @@ int KELZEBGeoOperator::RunOperator() {
   if (_FailedBefore && KELZEBSysUtilities::Is_ZEB_Timer_Activated(0))
     std::fprintf(stderr, " KELZEBCheckup failed before %s \n", idText.c_str());
 
-  KELBody* markers[2] = {nullptr, nullptr};
-  if (level == 1) MarkFactories(markers);
+  KELRunMarks marks(level == 1 ? ext->GetZEBGeoContainer() : nullptr);
   KELZEBSysUtilities::Reset_ZEB_Timer(idText.c_str(), level);
 
   int result = 0;
   KELTry {
     result = ext->RunOperator();
     KELZEBSysUtilities::Print_ZEB_Timer(idText.c_str(), level, 0, nullptr);
-    CleanLeaks(markers);
+    marks.CleanLeaks();
     if (level == 1 && undo) KELZEBGeoUndoRedoFnb::EndAction();
   }
   KELCatch(KELError, error) {
     (void)error;
-    CleanAfterError(level, undo, markers, idText.c_str());
+    CleanAfterError(level, undo, marks, idText.c_str());
     CheckupAfter(idText.c_str());
     KELRethrow;
   }
   // An error of another class passes untouched, but not before the run was
   // taken back and its marker and undo action closed.
   KELCatchOthers {
-    CleanAfterError(level, undo, markers, idText.c_str());
+    CleanAfterError(level, undo, marks, idText.c_str());
     KELRethrow;
   }
   KELEndTry

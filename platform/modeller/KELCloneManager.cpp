@@ -88,13 +88,11 @@ KELIPYLObject* KELCloneManager::MakeImage(KELIPYLObject* iObject) {
 
 int KELCloneManager::Run() {
   _Missing = 0;
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) {
-    _Status = 1;
-    return _Status;
-  }
   for (KELIPYLObject* object : _Added)
     if (!MakeImage(object)) ++_Missing;
   _Status = _Missing ? 1 : 0;
+  // Failed once the images are made: the caller cleans them up.
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) _Status = 1;
   ReportCells();
   return _Status;
 }

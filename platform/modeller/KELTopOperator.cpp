@@ -52,11 +52,12 @@ KELExtTopOperator* KELTopOperator::GetTopExtensible(bool iRequired) const {
 
 int KELTopOperator::Run() {
   KELExtTopOperator* top = GetTopExtensible();
+  const int result = RunOperator();
   // The library's own operators are not the modeller's: the seam counts
-  // only what they call.
+  // only what they call, and fails them once their work is done, so that
+  // what they made must be cleaned up.
   const bool library = top && (top->GetFlags() & KELLibraryOperatorFlag) != 0;
   if (!library && KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return 1;
-  const int result = RunOperator();
   KELExtTopOperator* ext = GetTopExtensible();
   if (ext && ext->GetResult()) _Result = ext->GetResult();
   if (result == 0 && _Result && _FreezeMode == KELFreezeResult && !_Result->IsCompleted()) _Result->Completed();

@@ -132,6 +132,36 @@ TEST_F(ZEBBodyTest, FindGeometryAgreesWithAndWithoutTheTable) {
   body->ReverseLinkDeactivation();
 }
 
+// Check-up of atoms the modeller body does not account for: a second atom
+// on a cell, an atom on a cell of another body. Each is one fault.
+TEST_F(ZEBBodyTest, CheckUpFindsAtomsThatNoCellOfTheBodyAccountsFor) {
+  KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 1);
+  KELBody* other = KELFixtures::MakeUnitBox(_Factory);
+  struct Case {
+    const char* _Name;
+    bool _Foreign;
+  } cases[] = {{"two atoms on one cell", false}, {"an atom on another body's cell", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._Name);
+    KELZEBBody* body =
+        KELZEBGeoUtilities::CreateZEBBody(_Container, KELFixtures::MakeUnitBox(_Factory), nullptr, nullptr, nullptr);
+    ASSERT_EQ(body->CheckUp(0), S_OK);
+    std::vector<KELCell*> cells;
+    (c._Foreign ? other : body->GetPYLBody())->GetAllCells(0, cells);
+    KELZEBGeometry* extra = KELZEBGeometry::Create(_Container);
+    extra->SetPYLGeometry(cells.front(), 0);
+    body->AddAtomW(extra, nullptr);
+    extra->Release();
+    KELCheckFailureRecorder failures;
+    KELPYLOutputCapture trace;
+    EXPECT_EQ(body->CheckUp(0), E_FAIL);
+    EXPECT_EQ(failures.Messages().size(), 1u);
+    EXPECT_NE(trace.Text().find(" must not be linked to the the ZEBGeometry "), std::string::npos);
+    body->RemoveAtom(extra);
+    EXPECT_EQ(body->CheckUp(0), S_OK);
+  }
+}
+
 TEST_F(ZEBBodyTest, CheckUpPassesAndFailsOnACorruptedBody) {
   KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 1);
   KELZEBBody* body = MakeBody();

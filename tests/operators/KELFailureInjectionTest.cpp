@@ -39,11 +39,12 @@
 
 namespace {
 
-enum class KELOperatorKind { Merge, AdvancedMerge, Transformation, Recentring, TestOperator };
+enum class KELOperatorKind { Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator };
 
 const char* NameOf(KELOperatorKind iKind) {
   switch (iKind) {
     case KELOperatorKind::Merge: return "Merge";
+    case KELOperatorKind::MergeOnAFace: return "MergeOnAFace";
     case KELOperatorKind::AdvancedMerge: return "AdvancedMerge";
     case KELOperatorKind::Transformation: return "Transformation";
     case KELOperatorKind::Recentring: return "Recentring";
@@ -140,11 +141,17 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
   KELTopData* topData = &ioModel._TopData;
   switch (iKind) {
     case KELOperatorKind::Merge:
+    case KELOperatorKind::MergeOnAFace:
     case KELOperatorKind::AdvancedMerge: {
+      // Overlapping boxes, or boxes sharing a face (the model update then
+      // also deletes atoms).
+      const double offset = iKind == KELOperatorKind::MergeOnAFace ? 1.0 : 0.5;
       KELZEBBody* first = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
-      KELZEBBody* second = ioModel.AddBox(0.5, 0.5, 0.5, 1.0);
-      KELZEBGeoMerge* merge = iKind == KELOperatorKind::Merge ? KELZEBGeoMerge::Create(container, topData)
-                                                              : KELZEBGeoAdvancedMerge::Create(container, topData);
+      KELZEBBody* second = ioModel.AddBox(offset, iKind == KELOperatorKind::MergeOnAFace ? 0.0 : offset,
+                                          iKind == KELOperatorKind::MergeOnAFace ? 0.0 : offset, 1.0);
+      KELZEBGeoMerge* merge = iKind == KELOperatorKind::AdvancedMerge
+                                  ? KELZEBGeoAdvancedMerge::Create(container, topData)
+                                  : KELZEBGeoMerge::Create(container, topData);
       merge->Set(first, second);
       merge->SetBooleanType(KELZEBGeoMerge::CompatibleBoolean);
       oOperator.reset(merge);
@@ -220,11 +227,15 @@ int CountSteps(KELOperatorKind iKind) {
   return KELFailureSeam::GetCount();
 }
 
-class FailureInjectionTest : public ::testing::TestWithParam<std::tuple<KELOperatorKind, KELSeamFailure>> {};
+// Operator, how the step fails, and whether the run protocol's leak
+// detection is on (markers in both factories) or off (the operators clean
+// up on their own).
+class FailureInjectionTest : public ::testing::TestWithParam<std::tuple<KELOperatorKind, KELSeamFailure, bool>> {};
 
 TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
   if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
-  const auto [kind, failure] = GetParam();
+  const auto [kind, failure, detection] = GetParam();
+  KELZEBSysSwitchGuard leaks(KELZEBSwitch::OLKDetection, detection ? 1 : 0);
   KELPYLOutputCapture quiet;
   KELPYLnullCounter soft;
   const int steps = CountSteps(kind);
@@ -253,6 +264,11 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
     EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign) << "a foreign error passes the run untouched";
     EXPECT_EQ(KELZEBGeoOperator::_CallRecursivityLevel, 0);
     if (!foreign && result != S_OK) ++failed;
+    // A failure is never reported as success (a move out of the model's
+    // box is the transformation's way of saying it).
+    if (!foreign) {
+      EXPECT_TRUE(result != S_OK || op->GetOutOfScaleFailure()) << "the failed run answered success";
+    }
     op.reset();
     if (KeepsChanges(kind) && StreamBytes(model._Container) != before) {
       // The run kept what it moved before the failure: the host's undo
@@ -270,18 +286,22 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
         << "the implicit factory gained or lost objects";
     ExpectValid(model);
   }
-  std::printf("failure injection: %-15s %2d steps  %-8s  %s (%d answered failure, %d undone by the host)\n",
-              NameOf(kind), steps, NameOf(failure), HasFailure() ? "FAILING" : "all passing", failed, keptThenUndone);
+  std::printf("failure injection: %-15s %2d steps  %-8s  leak detection %-3s  %s (%d answered failure, %d undone "
+              "by the host)\n",
+              NameOf(kind), steps, NameOf(failure), detection ? "on" : "off", HasFailure() ? "FAILING" : "all passing",
+              failed, keptThenUndone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryOperatorStepAndError, FailureInjectionTest,
-    ::testing::Combine(::testing::Values(KELOperatorKind::Merge, KELOperatorKind::AdvancedMerge,
-                                         KELOperatorKind::Transformation, KELOperatorKind::Recentring,
-                                         KELOperatorKind::TestOperator),
-                       ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result)),
+    ::testing::Combine(::testing::Values(KELOperatorKind::Merge, KELOperatorKind::MergeOnAFace,
+                                         KELOperatorKind::AdvancedMerge, KELOperatorKind::Transformation,
+                                         KELOperatorKind::Recentring, KELOperatorKind::TestOperator),
+                       ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
+                       ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
-      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + NameOf(std::get<1>(iInfo.param));
+      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + NameOf(std::get<1>(iInfo.param)) +
+             (std::get<2>(iInfo.param) ? "_LeakDetection" : "");
     });
 
 }  // namespace

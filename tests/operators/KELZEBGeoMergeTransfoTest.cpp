@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KELBody.h"
+#include "KELEdge.h"
 #include "KELBodyChecker.h"
 #include "KELExtPYLReplay.h"
 #include "KELFnbSessionUndo.h"
@@ -27,6 +28,7 @@
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoMerge.h"
+#include "KELZEBGeoStream.h"
 #include "KELZEBGeoTransfo.h"
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBGeoUtilities.h"
@@ -183,6 +185,60 @@ TEST_F(ZEBGeoModelOperatorTest, MergeUndoneRestoresBothBodies) {
   KELFnbSessionUndo::Stop();
 }
 
+// The bytes of the container's stream.
+std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) {
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBGeoStream stream(&out);
+  EXPECT_EQ(iContainer->Stream(&stream, 0), S_OK);
+  const KELMathStreamImpl* impl = out.GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+// The p-curves each edge of a modeller body keeps, edge by edge.
+std::vector<size_t> PCurveCounts(KELBody* iBody) {
+  std::vector<KELCell*> edges;
+  iBody->GetAllCells(1, edges);
+  std::vector<size_t> counts;
+  for (KELCell* edge : edges) counts.push_back(static_cast<KELEdge*>(edge)->GetPCurves().size());
+  return counts;
+}
+
+TEST_F(ZEBGeoModelOperatorTest, TheInputsOfAMergeComeOutUnchanged) {
+  KELZEBBody* first = AddBox(0.0, 0.0, 0.0, 1.0);
+  KELZEBBody* second = AddBox(0.5, 0.5, 0.5, 1.0);
+  KELBody* former1 = first->GetPYLBody();
+  KELBody* former2 = second->GetPYLBody();
+  const auto counts1 = PCurveCounts(former1), counts2 = PCurveCounts(former2);
+  KELFnbSessionUndo::Start();
+  KELZEBGeoUndoRedoModeGuard mode(true);
+  KELZEBGeoUndoRedoFnb::Activate(_Container);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+  const std::vector<unsigned char> before = StreamBytes(_Container);
+  const int objects = _Factory->GetNbObjects();
+  {
+    std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(_Container, &_TopData));
+    merge->Set(first, second);
+    ASSERT_EQ(merge->RunSafe(), S_OK);
+  }
+  // Undone but kept for redo: the result lives on, yet the inputs save
+  // nothing of it (the same objects; only the uses the undo record holds
+  // differ).
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+  EXPECT_EQ(first->GetPYLBody(), former1);
+  EXPECT_EQ(StreamBytes(_Container).size(), before.size()) << "the undone inputs save something of the result";
+  // Undone for good: the result leaves, and nothing of it stays on the
+  // edges the inputs shared with it.
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::UndoAction(), S_OK);
+  EXPECT_EQ(KELFnbSessionUndo::GetNbRedoSteps(), 0);
+  EXPECT_EQ(PCurveCounts(former1), counts1);
+  EXPECT_EQ(PCurveCounts(former2), counts2);
+  EXPECT_EQ(_Factory->GetNbObjects(), objects);
+  EXPECT_TRUE(StreamBytes(_Container) == before);
+  KELZEBGeoUndoRedoFnb::Deactivate();
+  KELFnbSessionUndo::Stop();
+}
+
 TEST_F(ZEBGeoModelOperatorTest, TransformationMovesBodiesAndHandsOutNoJournal) {
   KELZEBBody* body = AddBox(0.0, 0.0, 0.0, 1.0);
   const auto before = VertexPoints(body);
@@ -218,20 +274,27 @@ TEST_F(ZEBGeoModelOperatorTest, TransformationMovesBodiesAndHandsOutNoJournal) {
   EXPECT_EQ(none->Run(), 0);
   EXPECT_EQ(none->GetZEBTopOutput(), nullptr);
 
-  // A body without modeller body stops the run: a failure, the bodies
-  // before it moved, those after it not.
+  // A body without modeller body refuses the run before anything moves,
+  // wherever it stands in the list: a failure, no body moved, the
+  // container left clean.
   KELZEBBody* hollow = KELZEBBody::Create(_Container);
-  KELZEBBody* last = AddBox(5.0, 0.0, 0.0, 1.0);
-  KELBody* lastBefore = last->GetPYLBody();
-  std::unique_ptr<KELZEBGeoTransfo> broken(KELZEBGeoTransfo::Create(_Container, &_TopData));
-  KELListPtrKELZEBBody mixed;
-  mixed.Append(hollow);
-  mixed.Append(last);
-  broken->SetBodies(mixed);
-  broken->SetTransformation(move);
-  EXPECT_EQ(broken->Run(), 1);
-  EXPECT_EQ(soft.Count(), 2);
-  EXPECT_EQ(last->GetPYLBody(), lastBefore);
+  KELZEBBody* other = AddBox(5.0, 0.0, 0.0, 1.0);
+  KELBody* otherBefore = other->GetPYLBody();
+  for (bool hollowFirst : {true, false}) {
+    SCOPED_TRACE(hollowFirst);
+    std::unique_ptr<KELZEBGeoTransfo> broken(KELZEBGeoTransfo::Create(_Container, &_TopData));
+    KELListPtrKELZEBBody mixed;
+    mixed.Append(hollowFirst ? hollow : other);
+    mixed.Append(hollowFirst ? other : hollow);
+    broken->SetBodies(mixed);
+    broken->SetTransformation(move);
+    _Container->SetDirtyState(false);
+    const int softBefore = soft.Count();
+    EXPECT_EQ(broken->RunSafe(), E_FAIL);
+    EXPECT_EQ(soft.Count(), softBefore + 1);
+    EXPECT_EQ(other->GetPYLBody(), otherBefore);
+    EXPECT_FALSE(_Container->GetDirtyState());
+  }
   hollow->Release();
 }
 

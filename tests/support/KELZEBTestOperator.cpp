@@ -38,7 +38,18 @@ void KELZEBTestMoveExt::MoveBodies() {
     KELBody* before = body->GetPYLBody();
     KELTopData data(GetTopData().GetSoftwareConfiguration(), journal);
     KELTransfoManager manager(_Motion, GetInputFactory(), KELTransfoManagerMove, data);
-    if (!manager.Add(before) || manager.Run() != 0) KELThrow(KELTopOpInError("KELTestOperators", "MoveFailed"));
+    const int mark = GetInputFactory()->GetLastTag();
+    int ran = 1;
+    try {
+      ran = manager.Add(before) ? manager.Run() : 1;
+    } catch (...) {
+      GetInputFactory()->RemoveUnusedNewerThan(mark, true);
+      throw;
+    }
+    if (ran != 0) {
+      GetInputFactory()->RemoveUnusedNewerThan(mark, true);
+      KELThrow(KELTopOpInError("KELTestOperators", "MoveFailed"));
+    }
     auto* after = dynamic_cast<KELBody*>(manager.ReadImage(before));
     if (!after) KELThrow(KELTopOpInError("KELTestOperators", "NoImage"));
     try {
