@@ -114,13 +114,8 @@ bool FaceAxis(const KELCell* iFace, KELMathVector& oFirst, KELMathVector& oSecon
   return true;
 }
 
-// The face's reference parameter: the middle of its parameter box.
-bool ReferenceParam(KELFace* iFace, KELSurParam& oParam) {
-  KELSurLimits box;
-  if (!KELZEBGeoIntUtilities::GetFaceParamBox(iFace, box)) return false;
-  oParam.SetParams(0.5 * (box.GetULow() + box.GetUHigh()), 0.5 * (box.GetVLow() + box.GetVHigh()));
-  return true;
-}
+// The face's reference parameter, as the modeller gives it.
+bool ReferenceParam(KELFace* iFace, KELSurParam& oParam) { return iFace && iFace->GetReferenceParam(oParam); }
 
 // The unit vector from the line through iOrigin along iAxis to iPoint, in
 // the plane through iPoint normal to the axis.
@@ -347,11 +342,9 @@ bool KELZEBGeoCellTools::GetFaceCenterAndNormal(KELBody* iBody, KELFace* iFace, 
   const KELSurface* s = SurfaceOf(iFace);
   if (!s || !ReferenceParam(iFace, p)) return false;
   oCenter = s->EvalPoint(p.GetU(), p.GetV());
-  short o = KELOrientationNone;
-  iFace->GetSurface(&o);
   KELMathDirection normal;
-  if (!s->EvalNormal(p, normal) || !IsSide(o)) return false;
-  oNormal = KELMathVector(normal) * static_cast<double>(o);
+  if (!iFace->GetNormal(p, normal, 1)) return false;
+  oNormal = normal;
   if (iBody) {
     short side = KELOrientationNone;
     if (!KELTopTools::GetShell(iBody, iFace, &side) || !IsSide(side)) return false;

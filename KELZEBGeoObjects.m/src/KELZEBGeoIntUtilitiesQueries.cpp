@@ -368,41 +368,7 @@ bool KELZEBGeoIntUtilities::CheckIfSameSide(KELPLine* iLine, KELPCurve* iCurve) 
 }
 
 bool KELZEBGeoIntUtilities::GetFaceParamBox(KELFace* iFace, KELSurLimits& oBox) {
-  const auto* surface = iFace ? static_cast<const KELSurface*>(iFace->GetSurface()) : nullptr;
-  if (!surface) return false;
-  bool any = false;
-  double uLow = 0.0, vLow = 0.0, uHigh = 0.0, vHigh = 0.0;
-  for (int l = 1; l <= iFace->GetNbLoops(); ++l) {
-    const KELDomain* loop = iFace->GetLoop(l);
-    for (int c = 1; loop && c <= loop->GetNbCells(); ++c) {
-      const KELCell* cell = loop->GetCell(c);
-      if (!cell || !cell->IsATypeOf(TC::Edge)) continue;
-      const auto* edge = static_cast<const KELEdge*>(cell);
-      for (const KELEdge::PCurveOnFace& use : edge->GetPCurves()) {
-        if (use.Face != iFace || !use.PCurve || !use.PCurve->IsATypeOf(TC::PCurve)) continue;
-        const auto* pcurve = static_cast<const KELPCurve*>(use.PCurve);
-        const double low = pcurve->GetLimits().GetLowValue(), high = pcurve->GetLimits().GetHighValue();
-        for (double t : {low, 0.5 * (low + high), high}) {
-          KELSurParam p;
-          if (!pcurve->EvalOnSurface(KELCrvParam(t, const_cast<KELPCurve*>(pcurve)), p)) continue;
-          if (!any) {
-            uLow = uHigh = p.GetU();
-            vLow = vHigh = p.GetV();
-            any = true;
-          }
-          uLow = std::min(uLow, p.GetU());
-          uHigh = std::max(uHigh, p.GetU());
-          vLow = std::min(vLow, p.GetV());
-          vHigh = std::max(vHigh, p.GetV());
-        }
-      }
-    }
-  }
-  if (any)
-    oBox.SetExtremities(uLow, vLow, uHigh, vHigh);
-  else
-    surface->GetLimits(oBox);
-  return true;
+  return iFace && iFace->GetParamLimits(oBox);
 }
 
 // ---- instance-path forms ----

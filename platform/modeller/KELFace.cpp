@@ -2,10 +2,19 @@
 
 #include <algorithm>
 
+#include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELGeoFactory.h"
+#include "KELPCurve.h"
 #include "KELPYLnull.h"
+#include "KELPlane.h"
+#include "KELSurface.h"
+
+namespace {
+// Points taken along each boundary curve for the box.
+constexpr int KELBoxSamples = 16;
+}  // namespace
 
 KELFace::KELFace(KELGeoFactory* iFactory)
     : KELCell(iFactory, KELPYLTypeCode::Face, 2), _Surface(nullptr), _Orientation(KELOrientationPlus) {}
@@ -118,4 +127,70 @@ void KELFace::GetParts(std::vector<KELIPYLObject*>& oParts) const {
     for (const KELEdge::PCurveOnFace& use : iEdge->GetPCurves())
       if (use.Face == this && use.PCurve) oParts.push_back(use.PCurve);
   });
+}
+
+bool KELFace::GetParamLimits(KELSurLimits& oLimits) const {
+  const auto* surface = dynamic_cast<const KELSurface*>(_Surface);
+  if (!surface) return false;
+  const auto* plane = dynamic_cast<const KELPlane*>(surface);
+  bool any = false;
+  double uLow = 0.0, vLow = 0.0, uHigh = 0.0, vHigh = 0.0;
+  auto add = [&](double iU, double iV) {
+    if (!any) {
+      uLow = uHigh = iU;
+      vLow = vHigh = iV;
+      any = true;
+    }
+    uLow = std::min(uLow, iU);
+    uHigh = std::max(uHigh, iU);
+    vLow = std::min(vLow, iV);
+    vHigh = std::max(vHigh, iV);
+  };
+  for (const KELDomain* loop : _Loops) {
+    if (loop->GetSecondDescriptor() == KELLoopLying) continue;
+    for (int c = 1; c <= loop->GetNbCells(); ++c) {
+      short side = 0;
+      const auto* edge = dynamic_cast<const KELEdge*>(loop->GetCell(c, &side));
+      if (!edge) continue;
+      const auto* pcurve = dynamic_cast<const KELPCurve*>(edge->GetPCurve(this, side));
+      const auto* curve = dynamic_cast<const KELCurve*>(edge->GetCurve());
+      if (pcurve) {
+        const double low = pcurve->GetLimits().GetLowValue(), high = pcurve->GetLimits().GetHighValue();
+        for (int k = 0; k <= KELBoxSamples; ++k) {
+          KELSurParam p;
+          if (pcurve->EvalOnSurface(KELCrvParam(low + (high - low) * k / KELBoxSamples, const_cast<KELPCurve*>(pcurve)), p))
+            add(p.GetU(), p.GetV());
+        }
+      } else if (plane && curve) {
+        // A plane's parameters are its coordinates.
+        for (int k = 0; k <= KELBoxSamples; ++k) {
+          const double t = edge->GetStartParam() + (edge->GetEndParam() - edge->GetStartParam()) * k / KELBoxSamples;
+          double u = 0.0, v = 0.0;
+          plane->GetMathPlane().Project(curve->EvalPoint(t), &u, &v);
+          add(u, v);
+        }
+      }
+    }
+  }
+  if (any)
+    oLimits.SetExtremities(uLow, vLow, uHigh, vHigh);
+  else
+    surface->GetLimits(oLimits);
+  return true;
+}
+
+bool KELFace::GetReferenceParam(KELSurParam& oParam) const {
+  KELSurLimits box;
+  if (!GetParamLimits(box)) return false;
+  oParam = KELSurParam(0.5 * (box.GetULow() + box.GetUHigh()), 0.5 * (box.GetVLow() + box.GetVHigh()),
+                       static_cast<KELSurface*>(_Surface));
+  return true;
+}
+
+bool KELFace::GetNormal(const KELSurParam& iParam, KELMathDirection& oNormal, int iMode) const {
+  const auto* surface = dynamic_cast<const KELSurface*>(_Surface);
+  KELMathDirection normal;
+  if (!surface || !surface->EvalNormal(iParam, normal)) return false;
+  oNormal = iMode == 1 && _Orientation < 0 ? -normal : normal;
+  return true;
 }

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "KELCell.h"
+#include "KELMathDirection.h"
+#include "KELSurLimits.h"
+#include "KELSurParam.h"
 
 class KELDomain;
 class KELEdge;
@@ -28,6 +31,17 @@ class KELFace : public KELCell {
   // The side of the edge in the face's loops: 1 or -1, 2 when it bounds the
   // face on both sides (a seam), 0 when it does not bound the face.
   short GetEdgeSide(const KELEdge* iEdge) const;
+
+  // The face's box in its surface's parameters: what its boundary spans
+  // (the p-curves, or on a plane the edges themselves), the surface's
+  // limits for a face without boundary. False without surface.
+  bool GetParamLimits(KELSurLimits& oLimits) const;
+  // The reference parameter of the face: the middle of its box. False
+  // without surface.
+  bool GetReferenceParam(KELSurParam& oParam) const;
+  // The unit normal at a parameter: the surface's, turned with the face's
+  // orientation when iMode is 1. False without surface or at a pole.
+  bool GetNormal(const KELSurParam& iParam, KELMathDirection& oNormal, int iMode = 1) const;
 
   // Cells inside the face that do not bound it (edges, vertices).
   bool AddLyingCell(KELCell* iCell);

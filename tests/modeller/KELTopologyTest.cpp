@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KELBody.h"
@@ -11,13 +13,16 @@
 #include "KELFace.h"
 #include "KELGeoFactory.h"
 #include "KELMathAxis.h"
+#include "KELMathTransformation.h"
 #include "KELModellerFixtures.h"
 #include "KELPoint.h"
+#include "KELSurface.h"
 #include "KELPYLSpecialAccess.h"
 #include "KELTolerance.h"
 #include "KELTopOperator.h"
 #include "KELTopTools.h"
 #include "KELTopologicalBasic.h"
+#include "KELTransfoManager.h"
 #include "KELVertex.h"
 #include "KELVolume.h"
 
@@ -128,6 +133,65 @@ TEST_F(TopologyTest, EdgeRunsFromItsPlusVertexToItsMinusVertex) {
       EXPECT_LT(ahead.DistanceTo(PointOf(minus)), PointOf(plus).DistanceTo(PointOf(minus)));
     }
   }
+}
+
+// The face's box, reference parameter and normal, against closed forms, for
+// the fixtures and for their images under a turn and a scaling (points move
+// with the motion, normals turn with it).
+TEST_F(TopologyTest, FaceBoxReferenceAndNormal) {
+  struct Case {
+    const char* Name;
+    KELBody* (*Make)(KELGeoFactory*, bool);
+    int Face;                 // position among the body's faces
+    KELMathPoint Reference;   // surface point at the reference parameter
+    KELMathVector Normal;     // the face's own normal there
+  };
+  const Case cases[] = {
+      {"plate with hole", KELFixtures::MakePlateWithHole, 0, KELMathPoint(1.5, 1.5, 0), KELMathVector(0, 0, 1)},
+      {"cylinder flank", KELFixtures::MakeCylinderFlank, 0, KELMathPoint(-1, 0, 0.5), KELMathVector(-1, 0, 0)},
+      {"box bottom", KELFixtures::MakeUnitBox, 0, KELMathPoint(0.5, 0.5, 0), KELMathVector(0, 0, -1)},
+  };
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const KELMathTransformation turn(KELMath3x3Matrix(c, -s, 0, s, c, 0, 0, 0, 1), KELMathVector(1, 2, -3));
+  const KELMathTransformation moved = KELMathTransformation(KELMathPoint(), 2.0) * turn;
+  for (const Case& cs : cases) {
+    for (const bool inFrame : {false, true}) {
+      SCOPED_TRACE(std::string(cs.Name) + (inFrame ? " moved" : ""));
+      KELBody* body = cs.Make(_Factory, true);
+      if (inFrame) {
+        KELTransfoManager manager(moved, _Factory, KELTransfoManagerCopy, static_cast<KELSoftwareConfiguration*>(nullptr));
+        ASSERT_TRUE(manager.Add(body));
+        ASSERT_EQ(manager.Run(), 0);
+        body = dynamic_cast<KELBody*>(manager.ReadImage(body));
+        ASSERT_NE(body, nullptr);
+      }
+      std::vector<KELCell*> faces;
+      body->GetAllCells(2, faces);
+      auto* face = static_cast<KELFace*>(faces[static_cast<size_t>(cs.Face)]);
+      KELSurParam reference;
+      ASSERT_TRUE(face->GetReferenceParam(reference));
+      short orientation = 1;
+      const auto* surface = static_cast<const KELSurface*>(face->GetSurface(&orientation));
+      const KELMathPoint expected = inFrame ? moved * cs.Reference : cs.Reference;
+      EXPECT_LT(surface->EvalPoint(reference.GetU(), reference.GetV()).DistanceTo(expected), 1e-9);
+      KELMathDirection normal, plain;
+      ASSERT_TRUE(face->GetNormal(reference, normal, 1));
+      ASSERT_TRUE(face->GetNormal(reference, plain, 0));
+      const KELMathVector expectedNormal = inFrame ? turn * cs.Normal : cs.Normal;
+      EXPECT_LT((KELMathVector(normal) - expectedNormal).GetNorm(), 1e-9);
+      EXPECT_LT((KELMathVector(plain) - static_cast<double>(orientation) * expectedNormal).GetNorm(), 1e-9);
+      KELSurLimits box;
+      ASSERT_TRUE(face->GetParamLimits(box));
+      EXPECT_DOUBLE_EQ(reference.GetU(), 0.5 * (box.GetULow() + box.GetUHigh()));
+      EXPECT_DOUBLE_EQ(reference.GetV(), 0.5 * (box.GetVLow() + box.GetVHigh()));
+    }
+  }
+  KELBody* body = _Factory->CreateBody();
+  KELFace* bare = body->CreateFace();
+  KELSurParam p;
+  KELMathDirection n;
+  EXPECT_FALSE(bare->GetReferenceParam(p)) << "no surface";
+  EXPECT_FALSE(bare->GetNormal(p, n));
 }
 
 TEST_F(TopologyTest, OpenLoopIsNotDone) {
