@@ -64,6 +64,11 @@ class KELCurve : public KELGeometry {
   ~KELCurve() override;
   // The resolution of the owning factory (the default one without factory).
   double GetResolution() const;
+  // For curves that check their own bounds (edge curves over their members).
+  void SetLimitValues(double iLow, double iHigh) {
+    _Low = iLow;
+    _High = iHigh;
+  }
 
   std::unique_ptr<KELOcctCurve> _Occt;  // evaluator; null when the subclass evaluates alone
 

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "KELCircle.h"
 #include "KELEdgeCurveIterator.h"
+#include "KELLine.h"
+#include "KELPCircle.h"
 #include "KELPCurve.h"
+#include "KELPLine.h"
 #include "KELPYLnull.h"
 
 KELEdgeCurve::KELEdgeCurve(KELGeoFactory* iFactory, KELCurve* iReference, const KELCrvLimits& iLimits)
@@ -122,6 +126,43 @@ short KELEdgeCurve::GetOrientation(const KELEdgeCurve* iOther) const {
   if (!iOther->Project(point, onOther, &distance) || distance > GetResolution()) return 0;
   const double dot = EvalFirstDerivative(middle) * iOther->EvalFirstDerivative(onOther.GetParam());
   return dot > 0.0 ? 1 : dot < 0.0 ? -1 : 0;
+}
+
+bool KELEdgeCurve::CanExtend(double iLow, double iHigh) const {
+  if (!std::isfinite(iLow) || !std::isfinite(iHigh) || !(iHigh > iLow)) return false;
+  if (IsPeriodic() && iHigh - iLow > GetPeriod() + GetResolution()) return false;
+  for (const Member& m : _Members) {
+    const double a = m.Ratio * iLow + m.Shift, b = m.Ratio * iHigh + m.Shift;
+    const double low = std::fmin(a, b), high = std::fmax(a, b);
+    if (const auto* nested = dynamic_cast<const KELEdgeCurve*>(m.Curve)) {
+      if (!nested->CanExtend(low, high)) return false;
+      continue;
+    }
+    const bool even = dynamic_cast<const KELLine*>(m.Curve) || dynamic_cast<const KELCircle*>(m.Curve) ||
+                      dynamic_cast<const KELPLine*>(m.Curve) || dynamic_cast<const KELPCircle*>(m.Curve);
+    if (!even) return false;
+    double maxLow = 0.0, maxHigh = 0.0;
+    m.Curve->GetMaxLimits(maxLow, maxHigh);
+    if (m.Curve->IsPeriodic() ? high - low > m.Curve->GetPeriod() + GetResolution()
+                              : low < maxLow - GetResolution() || high > maxHigh + GetResolution())
+      return false;
+  }
+  return true;
+}
+
+bool KELEdgeCurve::Extend(double iLow, double iHigh) {
+  if (!CanExtend(iLow, iHigh)) return false;
+  for (Member& m : _Members) {
+    const double a = m.Ratio * iLow + m.Shift, b = m.Ratio * iHigh + m.Shift;
+    m.Low = std::fmin(a, b);
+    m.High = std::fmax(a, b);
+    if (auto* nested = dynamic_cast<KELEdgeCurve*>(m.Curve))
+      nested->Extend(m.Low, m.High);
+    else
+      m.Curve->SetLimits(KELCrvLimits(m.Low, m.High, m.Curve));
+  }
+  SetLimitValues(iLow, iHigh);
+  return true;
 }
 
 void KELEdgeCurve::Evaluate(double iParam, int iOrder, KELMathPoint& oPoint, KELMathVector oDerivatives[3]) const {

@@ -48,6 +48,13 @@ class KELEdgeCurve : public KELCurve {
   // maps. False with the soft assertion when either curve is not here.
   bool ConvertParam(const KELCrvParam& iParam, KELCurve* iTarget, KELCrvParam& oParam, int iMode = 1) const;
 
+  // Widens the limits to [iLow, iHigh] (which holds the present ones) with
+  // those of every member, through their maps. Only members whose
+  // parameter runs at a constant speed (lines, circles, p-lines, p-circles,
+  // edge curves of such) keep their maps when extended; false, nothing
+  // changed, when a member is another kind or cannot go so far.
+  bool Extend(double iLow, double iHigh);
+
   // Orientation of another edge curve against this one: +1 same direction,
   // -1 opposite, 0 when they do not run along each other.
   short GetOrientation(const KELEdgeCurve* iOther) const;
@@ -66,6 +73,8 @@ class KELEdgeCurve : public KELCurve {
   // The map from this edge curve's parameter to a curve under it; false
   // when the curve is not under it. Orientation in *oOrientation.
   bool FindMap(const KELCurve* iCurve, double& oRatio, double& oShift, short* oOrientation) const;
+  // Whether Extend can take the limits to [iLow, iHigh].
+  bool CanExtend(double iLow, double iHigh) const;
 
   std::vector<Member> _Members;  // reference first
 };

@@ -15,11 +15,19 @@ class KELSplineCurve : public KELCurve {
   const std::vector<double>& GetKnots() const { return _Knots; }
   const std::vector<int>& GetMultiplicities() const { return _Mults; }
 
+  // Extends the curve past its end (iAtEnd) or its start, tangentially and
+  // with its curvature, by an arc of at least iLength; the stretch it had
+  // keeps its parameters, and its limits grow to the new end. False, the
+  // curve unchanged, when it cannot be extended.
+  bool Extend(double iLength, bool iAtEnd);
+
  private:
   friend class KELGeoFactory;
   // The OCCT curve is made first by the factory, which refuses bad data.
   KELSplineCurve(KELGeoFactory* iFactory, std::unique_ptr<KELOcctCurve> iCurve);
   ~KELSplineCurve() override;
+  // Reads poles, weights, knots and degree out of the evaluator.
+  void ReadData();
 
   std::vector<KELMathPoint> _Poles;  // control points
   std::vector<double> _Weights;      // one per pole, or none

@@ -306,6 +306,84 @@ TEST_F(GeomOpInclusion, ExtrapolationOfLinesAndCircles) {
   EXPECT_EQ(soft.Count(), 2);
 }
 
+// Splines grow past their ends (the stretch they had unchanged, the new
+// stretch as long as asked and tangent to the old); edge curves on lines and
+// circles take their members along. In the unit frame and a scaled one.
+TEST_F(GeomOpInclusion, ExtrapolationOfSplinesAndEdgeCurves) {
+  for (const double k : {1.0, 2.5}) {
+    SCOPED_TRACE(k);
+    const KELMathVector dx(0.6 * k, 0.8 * k, 0.0), dy(-0.8 * k, 0.6 * k, 0.0);
+    auto at = [&](double x, double y) { return KELMathPoint(1, 2, 3) + x * dx + y * dy; };
+    struct Case {
+      const char* Name;
+      std::vector<KELMathPoint> Poles;
+      int Side;
+      double Length;  // in the frame's unit
+    };
+    const Case cases[] = {
+        {"straight spline end", {at(0, 0), at(4.0 / 3, 0), at(8.0 / 3, 0), at(4, 0)}, 1, 2.0},
+        {"straight spline start", {at(0, 0), at(4.0 / 3, 0), at(8.0 / 3, 0), at(4, 0)}, 0, 1.0},
+        {"bent spline end", {at(0, 0), at(1, 1), at(2, 1), at(3, 0)}, 1, 1.5},
+        {"bent spline start", {at(0, 0), at(1, 1), at(2, 1), at(3, 0)}, 0, 0.5},
+        {"inside its knots", {at(0, 0), at(1, 1), at(2, 1), at(3, 0)}, 1, 0.0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.Name);
+      KELSplineCurve* spline = F()->CreateSplineCurve(c.Poles, {0.0, 1.0}, {4, 4}, 3, {});
+      ASSERT_NE(spline, nullptr);
+      KELCrvParam from(c.Side ? 1.0 : 0.0, spline);
+      if (c.Length == 0.0) {
+        // Limited to [0, 0.5] first: the extension stays inside the knots.
+        ASSERT_TRUE(spline->SetLimits(KELCrvLimits(0.0, 0.5, spline)));
+        from = KELCrvParam(0.5, spline);
+      }
+      const KELMathPoint oldEnd = spline->EvalPoint(from.GetParam());
+      const KELMathVector oldTangent = spline->EvalFirstDerivative(from.GetParam());
+      const KELMathPoint inside = spline->EvalPoint(0.3);
+      const double length = c.Length == 0.0 ? 0.2 * k : c.Length * k;
+      Op<KELExtrapolation> op(KELCreateExtrapolation(F(), spline, from, length, c.Side, _Config));
+      ASSERT_EQ(op->Run(), 0);
+      const KELCrvLimits after = spline->GetLimits();
+      const double end = c.Side ? after.GetHighValue() : after.GetLowValue();
+      EXPECT_NEAR(spline->GetLength(from, KELCrvParam(end)), length, 1e-6) << "as long as asked";
+      EXPECT_NEAR(spline->EvalPoint(0.3).DistanceTo(inside), 0.0, 1e-9) << "the old stretch kept";
+      EXPECT_NEAR(spline->EvalPoint(from.GetParam()).DistanceTo(oldEnd), 0.0, 1e-9);
+      EXPECT_LT(spline->EvalFirstDerivative(from.GetParam()).GetAngleTo(oldTangent), 1e-6) << "tangent";
+      if (c.Poles[1].DistanceTo(at(4.0 / 3, 0)) < 1e-12) {
+        // A straight spline goes on straight.
+        const KELMathPoint expected = c.Side ? at(4.0 + c.Length, 0) : at(-c.Length, 0);
+        EXPECT_NEAR(spline->EvalPoint(end).DistanceTo(expected), 0.0, 1e-6);
+      }
+    }
+
+    // A line with its p-line on a plane, the p-line against it.
+    KELPlane* plane = F()->CreatePlane(KELMathPlane(at(0, 0), dx, dy));
+    KELLine* line = F()->CreateLine(at(0, 0), at(4, 0));
+    KELPLine* pline = F()->CreatePLine(plane, KELSurParam(4 * k, 0), KELSurParam(0, 0));
+    KELEdgeCurve* edgeCurve =
+        F()->CreateMergedCurve({line, pline}, {line->GetLimits(), pline->GetLimits()}, {1, -1}, 0.0);
+    ASSERT_NE(edgeCurve, nullptr);
+    const double high = edgeCurve->GetLimits().GetHighValue();
+    Op<KELExtrapolation> onEdge(KELCreateExtrapolation(F(), edgeCurve, KELCrvParam(high, edgeCurve), 2.0 * k, 1, _Config));
+    ASSERT_EQ(onEdge->Run(), 0);
+    const double grown = edgeCurve->GetLimits().GetHighValue();
+    EXPECT_NEAR(edgeCurve->EvalPoint(grown).DistanceTo(at(6, 0)), 0.0, 1e-9);
+    KELCrvParam onPLine;
+    ASSERT_TRUE(edgeCurve->ConvertParam(KELCrvParam(grown, edgeCurve), pline, onPLine));
+    EXPECT_NEAR(pline->EvalPoint(onPLine.GetParam()).DistanceTo(at(6, 0)), 0.0, 1e-9) << "the member follows";
+    EXPECT_NEAR(pline->GetLimits().GetLowValue(), onPLine.GetParam(), 1e-9);
+
+    // An edge curve over a spline cannot keep its maps: refused, unchanged.
+    KELSplineCurve* spline = F()->CreateSplineCurve({at(0, 0), at(1, 1), at(2, 1), at(3, 0)}, {0.0, 1.0}, {4, 4}, 3, {});
+    KELEdgeCurve* onSpline = F()->CreateMergedCurve({spline}, {spline->GetLimits()}, {1}, 0.0);
+    ASSERT_NE(onSpline, nullptr);
+    Op<KELExtrapolation> refused(KELCreateExtrapolation(F(), onSpline, KELCrvParam(1.0, onSpline), 1.0, 1, _Config));
+    EXPECT_THROW(refused->Run(), KELError);
+    EXPECT_EQ(onSpline->GetLimits().GetHighValue(), 1.0);
+    EXPECT_EQ(spline->GetLimits().GetHighValue(), 1.0);
+  }
+}
+
 TEST_F(GeomOpInclusion, LocalAnalysis) {
   KELCircle* circle = F()->CreateCircle(KELMathAxis(), 4.0, 0.0, 2 * Pi);
   const KELLocalAnalysis1D onCircle(_Config, circle, KELCrvParam(Pi / 2, circle));
