@@ -76,10 +76,12 @@ void KEL3DSkObject::ReleaseOwnPYLObject() {
     return;
   }
   if (object) {
+    // Asked first: a plane or a cylinder may leave its factory on release.
+    const bool cell = IsPYLCell(object);
     KELZEBGeoIntUtilities::ReleasePYLGeometry(object, 0);
     // A modeller cell that nothing claims any more is removed now: no model
     // object will ever take it.
-    if (IsPYLCell(object) && !object->GetExplicitMode() && object->GetUseCount() == 0) {
+    if (cell && !object->GetExplicitMode() && object->GetUseCount() == 0) {
       if (KELZEBSysUtilities::Is_ZEB_Debug_Activated())
         KELPYLOutput::GetOut() << " KEL3DSkObject::ReleasePYLObject too late for a " << object->GetTypeName()
                                << " Tag= " << object->GetPersistentTag() << "\n";
