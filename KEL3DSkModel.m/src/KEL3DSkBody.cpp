@@ -86,20 +86,28 @@ void KEL3DSkBody::Append(KEL3DSkCell* iCell) {
     KELPYLNULL();
     return;
   }
+  int slot = 0;
   if (iCell->IsATypeOf(KEL3DSkVertexType)) {
     _Vertices.Append(static_cast<KEL3DSkVertex*>(iCell));
+    slot = _Vertices.Size();
   } else if (iCell->IsATypeOf(KEL3DSkEdgeType)) {
     _Edges.Append(static_cast<KEL3DSkEdge*>(iCell));
     _EdgeSides.Append(KEL3DSkNoSide);
+    slot = _Edges.Size();
   } else if (iCell->IsATypeOf(KEL3DSkFaceType)) {
     _Faces.Append(static_cast<KEL3DSkFace*>(iCell));
     _FaceSides.Append(KEL3DSkNoSide);
+    slot = _Faces.Size();
   } else if (iCell->IsATypeOf(KEL3DSkVolumeType)) {
     _Volumes.Append(static_cast<KEL3DSkVolume*>(iCell));
+    slot = _Volumes.Size();
   } else {
     KELPYLNULL();
     return;
   }
+  // A cell of unknown place learns its slot, so that its detachment does
+  // not search the list (a detached one keeps -1, as its remover expects).
+  if (iCell->GetBodyListIndex() == 0) iCell->SetBodyListIndex(slot);
   AddRef(iCell);
   if (iCell->GetCurrentBody() != this) iCell->SetCurrentBody(this);
 }

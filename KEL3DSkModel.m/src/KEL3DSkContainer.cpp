@@ -343,9 +343,13 @@ void KEL3DSkContainer::ForceDelete(L& ioList) {
 }
 
 namespace {
+// Moves the remaining entries down over the null slots, in one pass.
 template <class L>
 void Compact(L& ioList) {
-  ioList.RemoveNulls();
+  int kept = 0;
+  for (int i = 1; i <= ioList.Size(); ++i)
+    if (auto* entry = ioList[i]) ioList[++kept] = entry;
+  ioList.Size(kept);
 }
 }  // namespace
 

@@ -53,6 +53,7 @@ void KELGeoFactory::Register(KELIPYLObject* iObject) {
   _Objects.push_back(iObject);
   _ByTag[iObject->_Tag] = iObject;
   _Live.insert(iObject);
+  if (iObject->IsATypeOf(KELPYLTypeCode::Body)) _Bodies.insert(iObject);
 }
 
 int KELGeoFactory::GetNbObjects(unsigned int iTypeCode) const {
@@ -99,6 +100,7 @@ void KELGeoFactory::Free(const std::unordered_set<KELIPYLObject*>& iDoomed) {
   for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it)
     if (iDoomed.count(*it)) {
       _Live.erase(*it);
+      _Bodies.erase(*it);
       _ByTag.erase((*it)->_Tag);
       delete *it;
     }
@@ -140,6 +142,10 @@ std::unordered_map<const KELIPYLObject*, int> KELGeoFactory::HolderCounts() cons
 
 bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
   if (!Contains(iObject) || iObject->_UseCount > 0) return false;
+  if (iObject->IsATypeOf(KELPYLTypeCode::Cell))
+    for (const KELIPYLObject* body : _Bodies)
+      if (body != iObject && static_cast<const KELBody*>(body)->ContainsCell(static_cast<const KELCell*>(iObject)))
+        return false;
   std::unordered_map<const KELIPYLObject*, int> holders = HolderCounts();
   if (holders[iObject] > 0) return false;
   // Mode 1 goes on with the parts that nothing else holds any more.

@@ -160,6 +160,9 @@ class KELGeoFactory : public KELBaseUnknown {
   mutable bool _Unsorted = false;                 // a retag moved a tag out of order
   std::unordered_map<int, KELIPYLObject*> _ByTag;  // the same, by tag
   std::unordered_set<const KELIPYLObject*> _Live;  // the same, to test a pointer without reading it
+  // The live bodies: a cell a body holds is found in use without counting
+  // the holders of every object (Remove is called once per released cell).
+  std::unordered_set<const KELIPYLObject*> _Bodies;
   int _LastTag;                          // last persistent tag handed out
 };
 
