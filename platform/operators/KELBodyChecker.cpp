@@ -52,8 +52,7 @@ bool StaysAtItsVertex(const KELEdge* iEdge, const KELPCurve* iPCurve) {
 
 KELBodyChecker::KELBodyChecker(KELGeoFactory* iFactory, const KELTopData* iTopData, KELBody* iBody,
                                const KELListPtrKELCell* iCells)
-    : _Factory(iFactory),
-      _TopData(iTopData ? *iTopData : KELTopData()),
+    : _TopData(iTopData ? *iTopData : KELTopData()),
       _Body(iBody),
       _Tolerance(KELOcctBridge::GetTolerance(iBody ? iBody->GetFactory() : iFactory)) {
   if (iCells)

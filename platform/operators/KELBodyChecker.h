@@ -54,7 +54,6 @@ class KELBodyChecker : public KELChecker {
   struct BRep;
   const BRep* GetBRep(const char* iCheck);
 
-  KELGeoFactory* _Factory;        // where intermediate objects go; not referenced
   KELTopData _TopData;            // copy of the caller's
   KELBody* _Body;                 // the factory's
   std::vector<KELCell*> _Cells;   // the cells the collision check is about; all when empty
