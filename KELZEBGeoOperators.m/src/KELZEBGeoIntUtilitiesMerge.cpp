@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "KELBody.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
 #include "KELTopData.h"
@@ -12,6 +13,8 @@
 
 namespace {
 constexpr const char* KELMergeBodiesTag = "KELZEBGeoIntUtilities::MergeBodies";
+// The release mode that removes a modeller object once nothing uses it.
+constexpr int KELRemoveUnusedFormer = 1;
 }
 
 HRESULT KELZEBGeoIntUtilities::MergeBodies(KELZEBGeoContainer* iContainer, KELTopData* iTopData, KELZEBLog*& oLog,
@@ -24,11 +27,15 @@ HRESULT KELZEBGeoIntUtilities::MergeBodies(KELZEBGeoContainer* iContainer, KELTo
   if (iTarget == iOther) return S_OK;
   for (int i = 0; i < iCount; ++i)
     if (!iIn || !oOut || !iIn[i] != !oOut[i]) return KELPYLNULL(), E_FAIL;
-  // The old geometries stay alive through the merge, whatever it releases.
+  // The old geometries stay alive through the merge, whatever it releases,
+  // and so do the old modeller bodies: the journal names their cells, which
+  // the geometries are followed through.
   for (int i = 0; i < iCount; ++i)
     if (iIn[i])
       for (int k = 1; k <= iIn[i]->Size(); ++k)
         if ((*iIn[i])[k]) (*iIn[i])[k]->AddRef(KELMergeBodiesTag);
+  KELBody* formers[2] = {iTarget->GetPYLBody(), iOther->GetPYLBody()};
+  for (KELBody* former : formers) AddRefPYLGeometry(former);
   HRESULT result = E_FAIL;
   KELZEBLog* log = KELZEBLog::Create(nullptr);
   KELTopData topData;
@@ -51,6 +58,8 @@ HRESULT KELZEBGeoIntUtilities::MergeBodies(KELZEBGeoContainer* iContainer, KELTo
     }
   }
   merge.reset();
+  // An old modeller body nothing uses any more leaves its factory now.
+  for (KELBody* former : formers) ReleasePYLGeometry(former, KELRemoveUnusedFormer);
   for (int i = 0; i < iCount; ++i)
     if (iIn[i])
       for (int k = iIn[i]->Size(); k >= 1; --k)

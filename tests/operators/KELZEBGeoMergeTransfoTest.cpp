@@ -36,6 +36,7 @@
 #include "KELZEBMoveCenterModelToOrigin.h"
 #include "KELZEBLog.h"
 #include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUtilities.h"
 
 namespace {
 
@@ -132,6 +133,63 @@ TEST_F(ZEBGeoModelOperatorTest, MergeOfTwoBodiesOnATableOfPairs) {
     KELListPtrKELZEBBody all;
     KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, all, nullptr);
     for (int i = 1; i <= all.Size(); ++i) _Container->RemoveSystem(all[i]);
+  }
+}
+
+// Merging one body into another keeps the target and takes the other out
+// of the model; each geometry of the target follows into cells of its own
+// dimension, with or without the boolean journal requests.
+TEST_F(ZEBGeoModelOperatorTest, MergeBodiesKeepsTheTargetAndFollowsItsGeometries) {
+  for (int boolean : {0, 1}) {
+    SCOPED_TRACE(boolean);
+    KELZEBSysSwitchGuard requests(KELZEBSwitch::Boolean, boolean);
+    KELZEBBody* target = AddBox(0.0, 0.0, 0.0, 1.0);
+    KELZEBBody* other = AddBox(0.5, 0.5, 0.5, 1.0);
+    const int targetCells = target->GetPYLBody()->GetNbCells(-1);
+    std::vector<std::unique_ptr<KELListPtrKELZEBGeometry>> ins, outs;
+    std::vector<KELListPtrKELZEBGeometry*> in, out;
+    std::vector<int> dimensions;
+    for (KELZEBAtom* a = target->GetNextAtom(nullptr, ZEBGeometryType); a; a = target->GetNextAtom(a, ZEBGeometryType)) {
+      auto* geometry = static_cast<KELZEBGeometry*>(a);
+      ins.push_back(std::make_unique<KELListPtrKELZEBGeometry>());
+      ins.back()->Append(geometry);
+      outs.push_back(std::make_unique<KELListPtrKELZEBGeometry>());
+      in.push_back(ins.back().get());
+      out.push_back(outs.back().get());
+      dimensions.push_back(geometry->GetPYLCell()->GetDimension());
+    }
+    KELZEBLog* log = nullptr;
+    KELPYLJournalList* journal = nullptr;
+    ASSERT_EQ(KELZEBGeoIntUtilities::MergeBodies(_Container, &_TopData, log, journal, target, other,
+                                                 static_cast<int>(in.size()), in.data(), out.data()),
+              S_OK);
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(journal, nullptr);
+    bool targetListed = false, otherListed = false;
+    for (int i = 1; i <= _Container->GetNbSystems(); ++i) {
+      targetListed = targetListed || _Container->GetSystem(i) == target;
+      otherListed = otherListed || _Container->GetSystem(i) == other;
+    }
+    EXPECT_TRUE(targetListed) << "the target stays";
+    EXPECT_FALSE(otherListed) << "the other body left the model";
+    ASSERT_NE(target->GetPYLBody(), nullptr);
+    EXPECT_GT(target->GetPYLBody()->GetNbCells(-1), targetCells) << "the target holds the merged cells";
+    // The cells the cut changed (the three faces and three edges at the
+    // corner inside the other box) map to cells of their own dimension.
+    std::vector<int> mapped(3, 0);
+    for (size_t k = 0; k < out.size(); ++k) {
+      if (out[k]->Size() > 0) ++mapped[static_cast<size_t>(dimensions[k])];
+      for (int i = 1; i <= out[k]->Size(); ++i) {
+        KELZEBGeometry* image = (*out[k])[i];
+        EXPECT_EQ(image->GetBody(), target);
+        EXPECT_EQ(image->GetPYLCell()->GetDimension(), dimensions[k]) << "geometry " << k;
+      }
+    }
+    EXPECT_GE(mapped[1], 3);
+    EXPECT_GE(mapped[2], 3);
+    delete log;
+    delete journal;
+    _Container->RemoveSystem(target);
   }
 }
 

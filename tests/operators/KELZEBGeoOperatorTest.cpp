@@ -8,6 +8,7 @@
 #include "KELBody.h"
 #include "KELCX_NPYL.h"
 #include "KELError.h"
+#include "KELFatal.h"
 #include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
 #include "KELMathPoint.h"
@@ -227,6 +228,56 @@ TEST_F(ZEBGeoOperatorTest, LeakedModellerObjectsAreRemovedAndStrictModeExitsWith
   KELZEBSysSwitchGuard strict(KELZEBSwitch::OLKDetection, 2);
   auto move = MakeMove(KELTestMoveBehaviour::LeakObject);
   EXPECT_EXIT(move->Run(), testing::ExitedWithCode(77), "");
+}
+
+// Leaks in either factory, on success (leak detection on) and on failure
+// (always): the factories come out with what they held.
+TEST_F(ZEBGeoOperatorTest, LeaksLeaveEveryFactoryAfterSuccessAndFailure) {
+  struct Case {
+    const char* _Name;
+    KELTestMoveBehaviour _Behaviour;
+    int _Detection;
+  } cases[] = {
+      {"implicit factory, success", KELTestMoveBehaviour::LeakObject, 1},
+      {"root factory, success", KELTestMoveBehaviour::LeakInRoot, 1},
+      {"root factory, failure, detection on", KELTestMoveBehaviour::LeakThenThrow, 1},
+      {"root factory, failure, detection off", KELTestMoveBehaviour::LeakThenThrow, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._Name);
+    KELZEBSysSwitchGuard leaks(KELZEBSwitch::OLKDetection, c._Detection);
+    // Leaked bodies and markers are the empty ones.
+    auto empty = [&] {
+      int count = 0;
+      for (KELGeoFactory* factory : {_Factory, _Container->GetImplicitGeoFactory()}) {
+        std::vector<KELBody*> bodies;
+        factory->GetBodies(bodies);
+        for (KELBody* body : bodies) count += body->GetNbCells(-1) == 0 ? 1 : 0;
+      }
+      return count;
+    };
+    auto move = MakeMove(c._Behaviour);
+    move->RunSafe();
+    EXPECT_EQ(empty(), 0);
+  }
+}
+
+// A failed run still switches the reverse links off and checks the model
+// after it.
+TEST_F(ZEBGeoOperatorTest, AFailedRunSwitchesReverseLinksOffAndChecksTheModel) {
+  KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 1);
+  {
+    auto linked = MakeMove(KELTestMoveBehaviour::LinksThenThrow);
+    EXPECT_EQ(linked->RunSafe(), E_FAIL);
+    EXPECT_EQ(_Body->GetReverseLinkCounter(), 0);
+    EXPECT_EQ(_Body->GetReverseLinkTableSize(), -1) << "the table went with the links";
+  }
+  auto breaking = MakeMove(KELTestMoveBehaviour::BreakThenThrow);
+  KELPYLOutputCapture trace;
+  KELCheckFailureRecorder failures;
+  EXPECT_THROW(breaking->Run(), KELError);
+  EXPECT_FALSE(breaking->HasFailedBefore());
+  EXPECT_TRUE(breaking->HasFailedAfter()) << "the check-up after the failed run found the broken model";
 }
 
 TEST_F(ZEBGeoOperatorTest, DevelopmentStageTracesTheLevel) {
@@ -480,6 +531,31 @@ TEST_F(ZEBGeoCheckupTest, FindingsOfEachPass) {
   check->Run();
   EXPECT_GE(check->GetNbErrors(), 2);
   EXPECT_EQ(KELZEBGeoCheckup::Create(nullptr), nullptr);
+}
+
+// The light check-up still checks the collisions of small bodies; only
+// bodies above its cell limit go unchecked.
+TEST_F(ZEBGeoCheckupTest, LightModeChecksTheCollisionsOfSmallBodies) {
+  struct Case {
+    int _Boxes;  // overlapping boxes in one body, 27 cells each
+    bool _LightFinds;
+  } cases[] = {{2, true}, {4, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._Boxes);
+    KELBody* broken = _Factory->CreateBody();
+    for (int k = 0; k < c._Boxes; ++k) KELFixtures::AddBox(broken, 5.0 + 0.25 * k, 0.25 * k, 0.25 * k, 1.0);
+    broken->Completed();
+    KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, broken, nullptr, nullptr, nullptr);
+    KELPYLOutputCapture trace;
+    for (bool light : {true, false}) {
+      std::unique_ptr<KELZEBGeoCheckup> check(KELZEBGeoCheckup::Create(_Container));
+      check->SetPYLCheck();
+      if (light) check->SetLightMode();
+      check->Run();
+      EXPECT_EQ(check->IsError(), !light || c._LightFinds) << "light " << light;
+    }
+    _Container->RemoveSystem(body);
+  }
 }
 
 TEST_F(ZEBGeoCheckupTest, BodyLinkCountIsComparedFromTheSecondRunAndFaultyBodiesAreSaved) {

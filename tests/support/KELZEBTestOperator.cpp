@@ -18,6 +18,7 @@
 #include "KELPYLnull.h"
 #include "KELUnicodeString.h"
 #include "KELZEBGeoStream.h"
+#include "KELZEBGeometry.h"
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
@@ -90,18 +91,34 @@ int KELZEBTestMoveExt::RunOperator() {
       MoveBodies();
       SetModelModified();
       KELThrow(KELTopOpInError("KELTestOperators", "AskedToFailLate"));
-    case KELTestMoveBehaviour::ShareBody: {
+    case KELTestMoveBehaviour::ShareBody:
+    case KELTestMoveBehaviour::BreakThenThrow: {
       KELZEBBody* twin = KELZEBBody::Create(GetZEBGeoContainer());
       twin->SetPYLBody(_Bodies[1]->GetPYLBody(), 0);
       GetZEBGeoContainer()->AddSystem(twin, 0);
       twin->Release();
       InitializeLog()->LogNewObject(twin, nullptr, 0);
+      if (_Behaviour == KELTestMoveBehaviour::BreakThenThrow)
+        KELThrow(KELTopOpInError("KELTestOperators", "AskedToFailBroken"));
       return 0;
     }
     case KELTestMoveBehaviour::LeakObject:
       MoveBodies();
       GetInputFactory()->CreateBody(1, "Leaked");
       return 0;
+    case KELTestMoveBehaviour::LinksThenThrow:
+      _Bodies[1]->ReverseLinkActivation();
+      // A lookup builds the table the links keep.
+      _Bodies[1]->FindGeometry(
+          static_cast<KELZEBGeometry*>(_Bodies[1]->GetNextAtom(nullptr, ZEBGeometryType))->GetPYLGeometry());
+      KELThrow(KELTopOpInError("KELTestOperators", "AskedToFailLinked"));
+    case KELTestMoveBehaviour::LeakInRoot:
+      MoveBodies();
+      GetZEBGeoContainer()->GetGeoFactory()->CreateBody(1, "Leaked");
+      return 0;
+    case KELTestMoveBehaviour::LeakThenThrow:
+      GetZEBGeoContainer()->GetGeoFactory()->CreateBody(1, "Leaked");
+      KELThrow(KELTopOpInError("KELTestOperators", "AskedToFailLeaking"));
   }
   return 1;
 }

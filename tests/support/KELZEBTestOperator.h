@@ -23,6 +23,10 @@ enum class KELTestMoveBehaviour {
   ModifyThenThrow,  // moves the bodies, records that, then throws a KELError
   ShareBody,        // breaks the model: a second model body on the first one's modeller body
   LeakObject,       // moves the bodies and leaves an unused modeller object behind
+  BreakThenThrow,   // breaks the model as ShareBody, then throws a KELError
+  LinksThenThrow,   // switches the first body's reverse links on, then throws a KELError
+  LeakThenThrow,    // leaves an unused body in the root factory, then throws a KELError
+  LeakInRoot,       // moves the bodies and leaves an unused body in the root factory
 };
 
 // An error of a class the platform does not know.

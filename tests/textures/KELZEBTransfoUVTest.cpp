@@ -29,6 +29,9 @@
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBTexture.h"
+#include "KELZEBGeoTransfo.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
 #include "KELZEBTransfoUV.h"
 #include "TextureFixtures.h"
 
@@ -201,6 +204,27 @@ TEST_F(TransfoUVTest, MovingABodyComposesIntoEveryTextureButTheIdentityChangesNo
     ExpectSame(t->GetAbsTransfo(), move);
     EXPECT_FALSE(t->IsTransfoUVUpToDate());
   }
+}
+
+// The transformation operator moves a body's textures with it, those of its
+// faces too (their atoms now stand on the moved cells).
+TEST_F(TransfoUVTest, TheTransformationOperatorCarriesTheTextures) {
+  KELZEBBody* box = _Model.AddUnitBox();
+  Texture(box);
+  Texture(FaceOf(box, 2));
+  KELSoftwareConfiguration* configuration = new KELSoftwareConfiguration();
+  KELTopData topData(configuration);
+  std::unique_ptr<KELZEBGeoTransfo> transfo(KELZEBGeoTransfo::Create(_Model.Container(), &topData));
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(box);
+  transfo->SetBodies(bodies);
+  KELMathTransformation move = Translation(4, 5, 6);
+  transfo->SetTransformation(move);
+  ASSERT_EQ(transfo->RunSafe(), S_OK);
+  ExpectSame(Texture(box)->GetAbsTransfo(), move);
+  ExpectSame(Texture(FaceOf(box, 2))->GetAbsTransfo(), move);
+  transfo.reset();
+  configuration->Release();
 }
 
 // Carried between faces a texture is re-placed in a frame of its new face:
