@@ -31,6 +31,12 @@ class KEL3DSkToolkit {
   // The sketch body (cell) mirroring a modeller body (cell); null when none.
   static KEL3DSkBody* Get3DSkBody(KEL3DSkContainer* iContainer, KELBody* iBody);
   static KEL3DSkCell* Get3DSkCell(KEL3DSkContainer* iContainer, KELCell* iCell);
+  // Simplifies the cell (with its partners) in the body; FALSE when a
+  // simplification was refused. Until the simplification operator exists
+  // every simplification is refused, with a soft assertion.
+  static unsigned char Simplify(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KEL3DSkCell* iPartner1,
+                                KEL3DSkCell* iPartner2, KELListPtrKEL3DSkCell* iListA, KELListPtrKEL3DSkCell* iListB,
+                                unsigned char iOnlySelected);
   // Splits the sketch body by the cells; errors are thrown on.
   static void Subdivide(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, bool iCollisionTestMode,
                         unsigned char* oCollisionTestResult);

@@ -1,9 +1,9 @@
 // A body of the 3D sketch: the unit imported from one modeller body and
 // exported back as one. It lists only its top-level cells (those bounding no
 // other cell) and holds one use on each; the rest is reached through the
-// cells' boundary links. Owned by the sketch container. This is the part that
-// cells and the container rely on; import, removal with tidying and export
-// grow with the body's own work.
+// cells' boundary links. Removed cells leave null slots so that the side
+// words stay parallel to the lists. Owned by the sketch container; the
+// partial import-export cells are the modeller's, not counted.
 #pragma once
 
 #include "KEL3DSkCellDimension.h"
@@ -48,6 +48,16 @@ class KEL3DSkBody : public KEL3DSkTopology {
   KELBody* GetPYLBody() const;
   KELBody* GetOldPYLBody() const;
   unsigned char IsPartialImportExportActive() const { return _PartialImportExport; }
+  // Refused (soft assertion) on a body already partially imported; the
+  // body is partial once any of its four lists holds a cell.
+  void SetPYLCellsForPartialImportExport(KELListPtrKELCell& iVolumes, KELListPtrKELCell& iFaces,
+                                         KELListPtrKELCell& iEdges, KELListPtrKELCell& iVertices);
+  // Appends the partial cells of the dimension; answers the partial flag.
+  unsigned char GetPYLCellsForPartialImportExport(KEL3DSkCellDimension iDimension, KELListPtrKELCell& ioCells);
+  // Number of cells of the dimension that the last import brought.
+  int GetNbImportedCells(KEL3DSkCellDimension iDimension) const;
+  // (Re)builds the body from a modeller body.
+  void Import(KELBody* iBody);
   unsigned char GetNonIsotopologicalExportMode() const { return _NonIsotopologicalExportMode; }
   void SetNonIsotopologicalExportMode(unsigned char iMode) { _NonIsotopologicalExportMode = iMode; }
   unsigned char GetReuseAllGeometryExportMode() const { return _ReuseAllGeometryExportMode; }
@@ -55,6 +65,10 @@ class KEL3DSkBody : public KEL3DSkTopology {
 
   // Every cell of a dimension, each once (the list is emptied first).
   void GetAllCells(KEL3DSkCellDimension iDimension, KELListPtrKEL3DSkCell& oCells);
+  // Appends the boundary cells that exactly one link of the cells holds.
+  void GetFreeBoundaryCells(KELListPtrKEL3DSkCell& iCells, KELListPtrKEL3DSkCell& ioResult);
+  // Gives back the modeller objects of every cell and of the body itself.
+  void ReleaseAllPYLObjects();
   // Top-level lists; slots of removed cells hold null.
   const KELListPtrKEL3DSkVertex& GetVertices() const { return _Vertices; }
   const KELListPtrKEL3DSkEdge& GetEdges() const { return _Edges; }
@@ -75,8 +89,10 @@ class KEL3DSkBody : public KEL3DSkTopology {
   KEL3DSkFace* CreateFace(KELFace* iFace);
   KEL3DSkVolume* CreateVolume(KELVolume* iVolume);
 
-  // Removes a top-level cell. Detaching (the only removal built so far)
-  // empties its slot, gives back the body's use and marks it detached.
+  // Removes a top-level cell: its boundary is tidied (freed cells kept at
+  // top level or dropped, lying cells let go, the orientation of the sheet
+  // around repaired, the cells still bounding handed to the simplification)
+  // unless only a detachment is asked. A cell not in the body is ignored.
   void Remove(KEL3DSkCell* iCell, unsigned char iKeepFreeBoundaryCells, unsigned char iFlagVertices,
               unsigned char iDetachOnly, KELListPtrKEL3DSkCell* iListA, KELListPtrKEL3DSkCell* iListB,
               KELListPtrKEL3DSkCell* iListC, unsigned char* oSimplified, unsigned char iSimplify);
@@ -97,6 +113,23 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // first, then a search.
   int FindSlot(KEL3DSkCell* iCell, KEL3DSkObjectType& oType);
   void ReleaseAllObjects();
+  // Takes the new modeller body and gives back every cell before an import.
+  void RemovePYLBody(KELBody* iBody);
+  // Negates the side words of the sheet of edges or faces met two by two
+  // with definite signs from the cell, not crossing the stop cells.
+  void InvertOrientations(KEL3DSkCell* iCell, KELListPtrKEL3DSkCell& iStopCells,
+                          KELListPtrKEL3DSkCell& ioTouchedCells);
+  // Import steps.
+  unsigned char ImportSingleCell(KELBody* iBody);
+  void ImportTopology(KELBody* iBody);
+  void ImportCells(KELBody* iBody, KEL3DSkCellDimension iDimension, KELListPtrKEL3DSkCell& oImported);
+  void ImportGeometry(KELBody* iBody);
+  void LinkLyingCellsToSupportCells(KELBody* iBody, KELListPtrKEL3DSkCell& iCells);
+  void ManageBodySidesAndOrientations(KELBody* iBody);
+  void ManageInternalLoops(KELListPtrKEL3DSkCell& iFaces);
+  void ManageInternalShells(KELListPtrKEL3DSkCell& iVolumes);
+  // Appends an existing cell to the list of its kind with the body's use.
+  void Relist(KEL3DSkCell* iCell);
 
   KELListPtrKEL3DSkVertex _Vertices;        // top-level vertices, one use each
   KELListPtrKEL3DSkEdge _Edges;             // top-level edges, one use each
@@ -107,6 +140,8 @@ class KEL3DSkBody : public KEL3DSkTopology {
   unsigned char _PartialImportExport;       // only part of the modeller body was imported
   unsigned char _NonIsotopologicalExportMode;
   unsigned char _ReuseAllGeometryExportMode;  // export reuses old points and curves
+  KELListPtrKELCell _PartialCells[4];       // by dimension: what a partial import took
+  int _NbImportedCells[4];                  // by dimension, read by the export's emptiness test
   KELListPtrKELCell _NewPYLCells;           // filled during an export
   KELListPtrKELCell _NewPYLVertices;        // filled during an export
 };

@@ -120,6 +120,9 @@ class KEL3DSkCell : public KEL3DSkTopology {
   void UpdateSurfacesFromBoundFaces();
   // The face's single slot.
   void InitSurfaceSlots(int iCount);
+  // The domain numbers of the boundary links, renumbered in place by the
+  // loops of a face and the shells of a volume.
+  KELRawCollint& GetBoundaryDomains() { return _BoundaryDomains; }
 
  private:
   void RemoveFromBody(unsigned char iDetachOnly);

@@ -142,10 +142,19 @@ class KEL3DSkContainer : public KELPYLVirtual {
   void SetContext(KEL3DSkContext* iContext);
 
   // ---- import ----
-  // The model bodies an operation needs. The import itself lands with its
-  // own work; until then it imports nothing, as for an empty body list.
+  // The model bodies an operation needs: the bodies given (every model
+  // body without) whole, or, with geometries to move, the cells around
+  // them. Bodies whose modeller body is not in the implicit factory are
+  // skipped. The copy is not used.
   void Import(KELZEBCopy* iCopy, KELListPtrKELZEBBody* iBodies, KELListPtrKELZEBGeometry* iGeometries,
               int iDepth);
+  // A new sketch body on the modeller body, imported with the partial cells
+  // given; null (soft assertion) for a null body or one already mirrored.
+  KEL3DSkBody* Import(KELBody* iBody, KELListPtrKELCell& iVolumes, KELListPtrKELCell& iFaces,
+                      KELListPtrKELCell& iEdges, KELListPtrKELCell& iVertices);
+  // Moves the solver data the constraint manager keeps on modeller cells to
+  // the sketch cells.
+  void ImportVORData();
 
  private:
   // Lists the new object with the container's use.

@@ -1,18 +1,28 @@
 // The 1-cell of the 3D sketch, between its start vertex (sign +1) and its
-// end vertex (sign -1). Owned by the sketch container. This is the part of
-// the edge that incidence and vertices rely on; the curve, canonicity and
-// export of the edge grow with the edge's own work.
+// end vertex (sign -1). Owned by the sketch container. Besides its incidence
+// it keeps what its creator said of its curve (the added curve and its end
+// parameters, owned except for the curve), the edge and surface of an
+// extrusion (not owned) and a memo of curve classifications.
 #pragma once
 
 #include "KEL3DSkCell.h"
+#include "ListPOfKELSurface.h"
 
+class KEL3DSkSurface;
 class KEL3DSkVertex;
+class KELCrvParam;
+class KELCurve;
+class KELEdge;
+class KELEdgeCurve;
+class KELGeometry;
+class KELMathDirection;
+class KELMathVector;
 
 class KEL3DSkEdge : public KEL3DSkCell {
   KELPYLDeclareMemorySize(KEL3DSkEdge)
  public:
   KEL3DSkEdge(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody, KELIPYLObject* iPYLObject);
-  ~KEL3DSkEdge() override = default;
+  ~KEL3DSkEdge() override;
 
   unsigned char IsATypeOf(KEL3DSkObjectType iType) const override;
   const char* IsA() const override;
@@ -20,19 +30,75 @@ class KEL3DSkEdge : public KEL3DSkCell {
   void UpdateSurfaces() override { UpdateSurfacesFromBoundFaces(); }
   void CreatePYLObject() override;
 
+  // ---- what the creator gave ----
+  KELCurve* GetAddedCurve() const { return _AddedCurve; }
+  // Meant once: a second value or a null one is stored after a soft
+  // assertion.
+  void SetAddedCurve(KELCurve* iCurve);
+  // Take the parameter over; a replaced one is deleted.
+  void SetAddedStPar(KELCrvParam* iParam);
+  void SetAddedEnPar(KELCrvParam* iParam);
+  KELCrvParam* GetAddedStPar() const { return _AddedStPar; }
+  KELCrvParam* GetAddedEnPar() const { return _AddedEnPar; }
+  KEL3DSkEdge* GetExtrudeEdge() const { return _ExtrudeEdge; }
+  void SetExtrudeEdge(KEL3DSkEdge* iEdge);
+  KEL3DSkSurface* GetExtrudeSurface() const { return _ExtrudeSurface; }
+  void SetExtrudeSurface(KEL3DSkSurface* iSurface) { _ExtrudeSurface = iSurface; }
+  KELEdgeCurve* GetNewPYLEdgeCurve() const { return _NewPYLEdgeCurve; }
+  void SetNewPYLEdgeCurve(KELEdgeCurve* iCurve) { _NewPYLEdgeCurve = iCurve; }
+
+  // ---- topology ----
   // The vertex linked with that sign; null when none or not a vertex, and
   // with a soft assertion when several cells share the sign.
   KEL3DSkVertex* GetBoundaryVertex(KEL3DSkSign iSign) const;
+  // The other end of a two-vertex edge; null with a soft assertion for a
+  // closed edge or a vertex not on the edge.
+  KEL3DSkVertex* GetOtherVertex(KEL3DSkVertex* iVertex) const;
+  KELEdge* GetPYLEdge() const;
+  KELEdge* GetOldPYLEdge() const;
+
+  // ---- geometry ----
+  // Unit tangent at an end, running from start to end; with +1 it points
+  // from the vertex into the edge, with -1 along the edge into the vertex.
+  void GetTangent(KEL3DSkVertex* iVertex, KELMathDirection& oTangent, short iOrientation);
+  // Curvature times principal normal at an end; zero when unknown.
+  void ComputeCurvatureVector(KEL3DSkVertex* iVertex, KELMathVector& oCurvature);
 
   // Whether the current (old) modeller curve is of the kind of the type
   // code; true without such a curve. IsOrWasCanonical asks the current
-  // curve, else the old one, and answers false without either.
-  bool IsCanonical(unsigned int iCode) const;
-  bool IsCanonicalLine() const;
-  bool WasCanonical(unsigned int iCode) const;
-  bool WasCanonicalLine() const;
-  bool IsOrWasCanonical(unsigned int iCode) const;
+  // curve, else the added curve of an extruded edge, else the old one, and
+  // answers false without any.
+  bool IsCanonical(unsigned int iCode);
+  bool IsCanonicalLine();
+  bool WasCanonical(unsigned int iCode);
+  bool WasCanonicalLine();
+  bool IsOrWasCanonical(unsigned int iCode);
+
+  // Appends the modeller surfaces of the faces around that are not on
+  // sketch planes (canonical ones only when asked) and of the edge's own
+  // plane supports; answers how many bound faces are not on sketch planes.
+  int GetBoundSurfaces(KELListPtrKELSurface& ioSurfaces, unsigned char iCanonicalOnly);
 
  protected:
   void CreateVORGeometry() override;
+
+ private:
+  // A curve classification remembered for one curve.
+  struct Canonicity {
+    KELGeometry* Curve;
+    unsigned int Code;
+  };
+  bool Lookup(KELGeometry* iCurve, unsigned int iCode, Canonicity& ioEntry);
+  void GetExactTangent(unsigned char iAtStart, KELMathDirection& oTangent);
+  void GetApproxTangent(KELMathDirection& oTangent);
+
+  KELCurve* _AddedCurve;          // not owned; given back to the factory when merged
+  KELCrvParam* _AddedStPar;       // owned
+  KELCrvParam* _AddedEnPar;       // owned
+  KEL3DSkEdge* _ExtrudeEdge;      // not owned
+  KEL3DSkSurface* _ExtrudeSurface;  // not owned
+  KELEdgeCurve* _NewPYLEdgeCurve;   // slot only
+  Canonicity _CurrentCanonicity;  // memo of the current modeller curve
+  Canonicity _OldCanonicity;      // memo of the old modeller curve
+  Canonicity _AddedCanonicity;    // memo of the added curve
 };

@@ -1,20 +1,24 @@
 // The 2-cell of the 3D sketch: one support surface (slot 1) and signed
-// boundary edges grouped into loops by domain numbers. Owned by the sketch
-// container. This is the part that incidence and vertices rely on; loops and
-// export grow with the face's own work.
+// boundary edges grouped into loops by domain numbers (0 the outer loop,
+// then the lying edges and vertices, then the inner loops). Owned by the
+// sketch container; the new surface and p-curves are not owned.
 #pragma once
 
 #include "KEL3DSkCell.h"
+#include "ListPOfKEL3DSkVertex.h"
+#include "ListPOfKELPCurve.h"
 
 class KEL3DSkCylinder;
 class KEL3DSkPlane;
 class KELFace;
+class KELPCurve;
+class KELSurface;
 
 class KEL3DSkFace : public KEL3DSkCell {
   KELPYLDeclareMemorySize(KEL3DSkFace)
  public:
   KEL3DSkFace(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody, KELIPYLObject* iPYLObject);
-  ~KEL3DSkFace() override = default;
+  ~KEL3DSkFace() override;
 
   unsigned char IsATypeOf(KEL3DSkObjectType iType) const override;
   const char* IsA() const override;
@@ -33,6 +37,32 @@ class KEL3DSkFace : public KEL3DSkCell {
   // canonical surface, or on a modeller surface that is not a free form.
   unsigned char IsCanonical();
 
+  // ---- loops ----
+  // The numbering brought up to date, then the inner-loop count + 1.
+  int GetNbLoops();
+  // Renumbers the boundary links into loops unless they are up to date.
+  void ManageInternalLoops();
+  bool GetInternalLoopsAreUpToDate() const { return _LoopsUpToDate != 0; }
+  void SetInternalLoopsAreUpToDate(bool iUpToDate) { _LoopsUpToDate = iUpToDate ? 1 : 0; }
+  // Turns the links of the inner loop to unknown side and takes the edge
+  // out; false (nothing changed) for a face without inner loops.
+  bool RemoveEdgeFromInnerLoop(KEL3DSkEdge* iEdge, int iDomain);
+  // Appends the vertices met walking the outer boundary from the first
+  // boundary edge.
+  void GetOuterVertices(KELListPtrKEL3DSkVertex& ioVertices);
+
+  // ---- geometry after a solve ----
+  KELSurface* GetNewPYLSurface() const { return _NewPYLSurface; }
+  void SetNewPYLSurface(KELSurface* iSurface) { _NewPYLSurface = iSurface; }
+  KELPCurve* GetNewPYLPCurveOnEdge(KEL3DSkEdge* iEdge) const;
+  void SetNewPYLPCurveOnEdge(KEL3DSkEdge* iEdge, KELPCurve* iPCurve);
+
  protected:
   void CreateVORGeometry() override;
+
+ private:
+  int _NbInnerLoops;             // domain numbers beyond 0
+  unsigned char _LoopsUpToDate;  // the numbering and the count are current
+  KELSurface* _NewPYLSurface;    // computed after a solve; not owned
+  KELListPtrKELPCurve _NewPYLPCurves;  // one per boundary position, or empty; not owned
 };

@@ -11,6 +11,8 @@ class KELEdgeCurve;
 class KELMathDirection;
 class KELPCurve;
 class KELSurface;
+template <class T>
+class KELRawColl;
 
 // Iso-parameter kind of a p-curve: U constant (1), V constant (2), or none.
 enum KELIsoParameter { KELIsoNone = 0, KELIsoU = 1, KELIsoV = 2 };
@@ -50,3 +52,6 @@ class KEL3DSkUtilities {
   static unsigned char IsCanonicalLine(KELCurve* iCurve, unsigned char* oOnClosure);
   static unsigned int GetEdgeCurveCanonicity(KELCurve* iEdgeCurve, KELCurve* iCurve, KELSurface* iReference);
 };
+
+// The number of distinct values of the collection, which is left as it is.
+int GetNbDifferentValues(KELRawColl<int>& iValues);

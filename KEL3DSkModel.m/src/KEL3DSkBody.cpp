@@ -1,6 +1,7 @@
 #include "KEL3DSkBody.h"
 
 #include "KEL3DSkContainer.h"
+#include "KEL3DSkToolkit.h"
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkVertex.h"
@@ -30,7 +31,8 @@ KEL3DSkBody::KEL3DSkBody(KEL3DSkContainer* iContainer, KELIPYLObject* iPYLBody)
     : KEL3DSkTopology(iContainer, iPYLBody),
       _PartialImportExport(0),
       _NonIsotopologicalExportMode(0),
-      _ReuseAllGeometryExportMode(0) {}
+      _ReuseAllGeometryExportMode(0),
+      _NbImportedCells{0, 0, 0, 0} {}
 
 KEL3DSkBody::~KEL3DSkBody() { ReleaseAllObjects(); }
 
@@ -79,6 +81,61 @@ void KEL3DSkBody::GetAllCells(KEL3DSkCellDimension iDimension, KELListPtrKEL3DSk
     for (int i = 1; i <= _Vertices.Size(); ++i) take(_Vertices[i]);
   for (int i = 1; i <= oCells.Size(); ++i)
     if (oCells[i]) oCells[i]->SetIntegerBuffer(0);
+}
+
+int KEL3DSkBody::GetNbImportedCells(KEL3DSkCellDimension iDimension) const {
+  if (iDimension < KEL3DSkVertexDimension || iDimension > KEL3DSkVolumeDimension) return KELPYLNULL(), 0;
+  return _NbImportedCells[iDimension];
+}
+
+void KEL3DSkBody::SetPYLCellsForPartialImportExport(KELListPtrKELCell& iVolumes, KELListPtrKELCell& iFaces,
+                                                   KELListPtrKELCell& iEdges, KELListPtrKELCell& iVertices) {
+  if (_PartialImportExport) return KELPYLNULL();
+  _PartialCells[KEL3DSkVolumeDimension].Append(iVolumes);
+  _PartialCells[KEL3DSkFaceDimension].Append(iFaces);
+  _PartialCells[KEL3DSkEdgeDimension].Append(iEdges);
+  _PartialCells[KEL3DSkVertexDimension].Append(iVertices);
+  for (const KELListPtrKELCell& cells : _PartialCells)
+    if (cells.Size() > 0) _PartialImportExport = 1;
+}
+
+unsigned char KEL3DSkBody::GetPYLCellsForPartialImportExport(KEL3DSkCellDimension iDimension,
+                                                            KELListPtrKELCell& ioCells) {
+  if (iDimension < KEL3DSkVertexDimension || iDimension > KEL3DSkVolumeDimension) return KELPYLNULL(), 0;
+  if (_PartialImportExport) ioCells.Append(_PartialCells[iDimension]);
+  return _PartialImportExport;
+}
+
+void KEL3DSkBody::GetFreeBoundaryCells(KELListPtrKEL3DSkCell& iCells, KELListPtrKEL3DSkCell& ioResult) {
+  KELListPtrKEL3DSkCell met;
+  KELRawCollint counts;
+  for (int i = 1; i <= iCells.Size(); ++i) {
+    KEL3DSkCell* cell = iCells[i];
+    if (!cell) continue;
+    for (int j = 1; j <= cell->GetNbBoundaryCells(); ++j) {
+      KEL3DSkCell* boundary = cell->GetBoundaryCell(j);
+      const int pos = met.Locate(boundary, 1);
+      if (pos) {
+        ++counts[pos];
+      } else {
+        met.Append(boundary);
+        counts.Append(1);
+      }
+    }
+  }
+  if (met.Size() != counts.Size()) return KELPYLNULL();
+  for (int i = 1; i <= met.Size(); ++i)
+    if (counts[i] == 1) ioResult.Append(met[i]);
+}
+
+void KEL3DSkBody::ReleaseAllPYLObjects() {
+  for (int i = 1; i <= _Faces.Size(); ++i)
+    if (_Faces[i]) _Faces[i]->ReleaseAllPYLObjects();
+  for (int i = 1; i <= _Edges.Size(); ++i)
+    if (_Edges[i]) _Edges[i]->ReleaseAllPYLObjects();
+  for (int i = 1; i <= _Vertices.Size(); ++i)
+    if (_Vertices[i]) _Vertices[i]->ReleaseAllPYLObjects();
+  ReleasePYLObject();
 }
 
 void KEL3DSkBody::Append(KEL3DSkCell* iCell) {
@@ -173,22 +230,114 @@ int KEL3DSkBody::FindSlot(KEL3DSkCell* iCell, KEL3DSkObjectType& oType) {
   return 0;
 }
 
-void KEL3DSkBody::Remove(KEL3DSkCell* iCell, unsigned char, unsigned char, unsigned char iDetachOnly,
-                         KELListPtrKEL3DSkCell*, KELListPtrKEL3DSkCell*, KELListPtrKEL3DSkCell*, unsigned char*,
-                         unsigned char) {
+namespace {
+// The vertices under a cell: the cell itself for a vertex.
+void VerticesOf(KEL3DSkCell* iCell, KELListPtrKEL3DSkCell& oVertices) {
+  if (iCell->IsATypeOf(KEL3DSkVertexType))
+    oVertices.Append(iCell);
+  else
+    iCell->GetAllBoundaryCells(KEL3DSkVertexDimension, oVertices, 0, 0);
+}
+
+// Whether a vertex is still needed in a cell it lay in: it meets two cells
+// of which one other than the freed cell meets two cells itself.
+bool StillNeeded(KEL3DSkCell* iVertex, KEL3DSkCell* iFreed) {
+  if (iVertex->GetNbBoundCells() < 2) return false;
+  KELListPtrKEL3DSkCell bound;
+  iVertex->GetBoundCells(bound);
+  for (int i = 1; i <= bound.Size(); ++i)
+    if (bound[i] && bound[i] != iFreed && bound[i]->GetNbBoundCells() >= 2) return true;
+  return false;
+}
+}  // namespace
+
+void KEL3DSkBody::Remove(KEL3DSkCell* iCell, unsigned char iKeepFreeBoundaryCells, unsigned char iFlagVertices,
+                         unsigned char iDetachOnly, KELListPtrKEL3DSkCell* iListA, KELListPtrKEL3DSkCell* iListB,
+                         KELListPtrKEL3DSkCell*, unsigned char* oSimplified, unsigned char iSimplify) {
   if (!iCell) {
     KELPYLNULL();
     return;
   }
   KEL3DSkObjectType type = KEL3DSkBodyType;
+  if (!FindSlot(iCell, type)) return;
+  if (!iDetachOnly) {
+    KELListPtrKEL3DSkCell boundary;
+    for (int i = 1; i <= iCell->GetNbBoundaryCells(); ++i) boundary.Append(iCell->GetBoundaryCell(i));
+    KELListPtrKEL3DSkCell toReorient, candidates;
+    for (int i = 1; i <= boundary.Size(); ++i) {
+      KEL3DSkCell* b = boundary[i];
+      if (!b) continue;
+      KELListPtrKEL3DSkCell bound;
+      KELRawCollint signs, domains;
+      b->GetBoundCells(bound, &signs, &domains);
+      bool stillBounding = false;
+      KELListPtrKEL3DSkCell holders;
+      KELRawCollint holderDomains;
+      for (int j = 1; j <= bound.Size() && !stillBounding; ++j) {
+        if (!bound[j] || bound[j] == iCell) continue;
+        if (signs[j] == KEL3DSkPositiveSide || signs[j] == KEL3DSkNegativeSide) {
+          stillBounding = true;
+        } else {
+          holders.Append(bound[j]);
+          holderDomains.Append(domains[j]);
+        }
+      }
+      const bool free = !stillBounding;
+      const bool letGo = free && holders.Size() > 0;
+      if (free) {
+        if (iKeepFreeBoundaryCells) {
+          Append(b);
+        } else if (letGo) {
+          for (int h = 1; h <= holders.Size(); ++h) {
+            KEL3DSkCell* holder = holders[h];
+            holder->RemoveBoundaryCell(b);
+            holder->SetPYLTopologyToBeExported(1);
+            KELListPtrKEL3DSkCell vertices;
+            if (!b->IsATypeOf(KEL3DSkVertexType)) b->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+            for (int v = 1; v <= vertices.Size(); ++v) {
+              KEL3DSkCell* vertex = vertices[v];
+              if (!vertex || vertex->IsBoundaryOf(holder, nullptr, nullptr, 1)) continue;
+              if (StillNeeded(vertex, b))
+                holder->AddBoundaryCell(vertex, KEL3DSkUnknownSide, holderDomains[h]);
+            }
+          }
+          Remove(b, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 1);
+        }
+      }
+      if (iFlagVertices && !letGo) {
+        KELListPtrKEL3DSkCell vertices;
+        VerticesOf(b, vertices);
+        for (int v = 1; v <= vertices.Size(); ++v)
+          if (vertices[v]) static_cast<KEL3DSkVertex*>(vertices[v])->SetPYLVertexToBeExported(1, 0);
+      }
+      if (free && !iKeepFreeBoundaryCells) b->RemoveAllBoundaryCells();
+      if (holders.Size() == 0) {
+        if (bound.Size() == 3) {
+          int product = 1, others = 0;
+          for (int j = 1; j <= bound.Size(); ++j) {
+            if (bound[j] == iCell) continue;
+            product *= signs[j];
+            if (++others == 2 && product == 1) toReorient.Append(bound[j]);
+          }
+        }
+        if (stillBounding && !iKeepFreeBoundaryCells && !candidates.Locate(b, 1)) candidates.Append(b);
+      }
+    }
+    if (toReorient.Size() > 0) {
+      KELListPtrKEL3DSkCell touched;
+      InvertOrientations(toReorient[1], boundary, touched);
+      for (int i = touched.Size(); i >= 1; --i) touched[i]->SetVORTouched(0);
+    }
+    iCell->RemoveAllBoundaryCells();
+    SetPYLTopologyToBeExported(1);
+    if (iSimplify)
+      for (int i = 1; i <= candidates.Size(); ++i)
+        if (KEL3DSkToolkit::Simplify(this, candidates[i], nullptr, nullptr, iListA, iListB, 0) && oSimplified)
+          *oSimplified = 1;
+  }
+  // The slot again: the tidying may have appended cells, never moved one.
   const int slot = FindSlot(iCell, type);
   if (!slot) return;
-  if (!iDetachOnly) {
-    // The removal that tidies the cells around comes with the body's own
-    // work; refusing keeps the body as it was.
-    KELPYLNULL();
-    return;
-  }
   iCell->SetBodyListIndex(-1);
   switch (type) {
     case KEL3DSkVertexType: _Vertices[slot] = nullptr; break;
@@ -198,6 +347,30 @@ void KEL3DSkBody::Remove(KEL3DSkCell* iCell, unsigned char, unsigned char, unsig
   }
   // Last: the container may delete the cell once nothing holds it.
   Release(iCell);
+}
+
+void KEL3DSkBody::InvertOrientations(KEL3DSkCell* iCell, KELListPtrKEL3DSkCell& iStopCells,
+                                     KELListPtrKEL3DSkCell& ioTouchedCells) {
+  if (!iCell) return KELPYLNULL();
+  if (iCell->GetVORTouched()) return;
+  KEL3DSkObjectType type = KEL3DSkBodyType;
+  const int slot = FindSlot(iCell, type);
+  if (!slot || (type != KEL3DSkEdgeType && type != KEL3DSkFaceType)) return;
+  KELRawCollint& sides = type == KEL3DSkEdgeType ? _EdgeSides : _FaceSides;
+  // "No side" has no opposite: it stays as it is.
+  if (sides[slot] != KEL3DSkNoSide) sides[slot] = -sides[slot];
+  iCell->SetVORTouched(1);
+  ioTouchedCells.Append(iCell);
+  for (int i = 1; i <= iCell->GetNbBoundaryCells(); ++i) {
+    KEL3DSkCell* b = iCell->GetBoundaryCell(i);
+    if (!b || iStopCells.Locate(b, 1)) continue;
+    KELListPtrKEL3DSkCell bound;
+    KELRawCollint signs;
+    b->GetBoundCells(bound, &signs);
+    if (bound.Size() != 2 || signs[1] == KEL3DSkUnknownSide || signs[2] == KEL3DSkUnknownSide) continue;
+    for (int j = 1; j <= 2; ++j)
+      if (bound[j] != iCell) InvertOrientations(bound[j], iStopCells, ioTouchedCells);
+  }
 }
 
 unsigned char KEL3DSkBody::IsCanonicalExportCandidate(KEL3DSkFace* iFace) {
@@ -241,7 +414,23 @@ void KEL3DSkBody::ReleaseAllObjects() {
     }
   };
   release(_Volumes);
+  for (int i = 1; i <= _Faces.Size(); ++i)
+    if (_Faces[i]) _Faces[i]->SetNewPYLSurface(nullptr);
   release(_Faces);
   release(_Edges);
   release(_Vertices);
+}
+
+void KEL3DSkBody::RemovePYLBody(KELBody* iBody) {
+  if (iBody != GetPYLObject()) {
+    if (GetPYLObject()) ReleasePYLObject();
+    SetPYLObject(iBody);
+  }
+  ReleaseAllObjects();
+  _Vertices.RemoveAll(KELCollec::KeepAllocation);
+  _Edges.RemoveAll(KELCollec::KeepAllocation);
+  _Faces.RemoveAll(KELCollec::KeepAllocation);
+  _Volumes.RemoveAll(KELCollec::KeepAllocation);
+  _EdgeSides.RemoveAll(KELCollec::KeepAllocation);
+  _FaceSides.RemoveAll(KELCollec::KeepAllocation);
 }

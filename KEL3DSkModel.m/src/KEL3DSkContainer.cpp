@@ -460,8 +460,3 @@ void KEL3DSkContainer::SetContext(KEL3DSkContext* iContext) {
   if (_Context && _Context != iContext) delete _Context;
   _Context = iContext;
 }
-
-void KEL3DSkContainer::Import(KELZEBCopy*, KELListPtrKELZEBBody*, KELListPtrKELZEBGeometry*, int) {
-  // The body import comes with its own work: until then every call
-  // imports nothing, as for an empty body list.
-}

@@ -1,5 +1,6 @@
 #include "KEL3DSkToolkit.h"
 
+#include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
 
 #include "KELError.h"
@@ -33,4 +34,13 @@ KEL3DSkCell* KEL3DSkToolkit::Get3DSkCell(KEL3DSkContainer* iContainer, KELCell* 
 
 void KEL3DSkToolkit::Subdivide(KEL3DSkBody*, KELListPtrKEL3DSkCell&, bool, unsigned char*) {
   KELThrow(KELTopOpIntError("KEL3DSkOperators", "SketchNotAvailable"));
+}
+
+unsigned char KEL3DSkToolkit::Simplify(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KEL3DSkCell*, KEL3DSkCell*,
+                                       KELListPtrKEL3DSkCell*, KELListPtrKEL3DSkCell*, unsigned char) {
+  if (!iBody || !iBody->GetContainerNoCheck() || !iCell) return KELPYLNULL(), 0;
+  // No simplification operator yet: the cell stays as it is, which is what
+  // a refused simplification gives.
+  KELPYLNULL();
+  return 0;
 }

@@ -1,6 +1,8 @@
 #include "KELModellerFixtures.h"
 
 #include <array>
+#include <map>
+#include <set>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -85,16 +87,31 @@ KELBody* Finish(KELBody* ioBody, bool iComplete) {
 }
 }  // namespace
 
-namespace KELFixtures {
-KELVolume* AddBox(KELBody* ioBody, double iX, double iY, double iZ, double iSize) {
+namespace {
+// Cells of boxes that may share corners, edges and faces, found by place.
+struct BoxCells {
+  std::map<std::array<double, 3>, KELVertex*> Vertices;
+  std::map<std::pair<KELVertex*, KELVertex*>, KELEdge*> Edges;
+  std::map<std::set<KELVertex*>, KELFace*> Faces;
+};
+
+KELVolume* AddBoxTo(KELBody* ioBody, double iX, double iY, double iZ, double iSize, BoxCells& ioCells) {
   // Vertex i sits at the corner (i&1, (i>>1)&1, (i>>2)&1).
   std::array<KELVertex*, 8> v{};
-  for (int i = 0; i < 8; ++i)
-    v[i] = MakeVertex(ioBody, iX + iSize * (i & 1), iY + iSize * ((i >> 1) & 1), iZ + iSize * ((i >> 2) & 1));
+  for (int i = 0; i < 8; ++i) {
+    const std::array<double, 3> at{iX + iSize * (i & 1), iY + iSize * ((i >> 1) & 1), iZ + iSize * ((i >> 2) & 1)};
+    KELVertex*& vertex = ioCells.Vertices[at];
+    if (!vertex) vertex = MakeVertex(ioBody, at[0], at[1], at[2]);
+    v[i] = vertex;
+  }
   // The 12 edges as vertex pairs: 4 along x, 4 along y, 4 along z.
   const int ends[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   std::array<KELEdge*, 12> e{};
-  for (int i = 0; i < 12; ++i) e[i] = MakeLineEdge(ioBody, v[ends[i][0]], v[ends[i][1]]);
+  for (int i = 0; i < 12; ++i) {
+    KELEdge*& edge = ioCells.Edges[{v[ends[i][0]], v[ends[i][1]]}];
+    if (!edge) edge = MakeLineEdge(ioBody, v[ends[i][0]], v[ends[i][1]]);
+    e[i] = edge;
+  }
   const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
   const KELMathPoint low(iX, iY, iZ);
   struct FaceData {
@@ -114,14 +131,39 @@ KELVolume* AddBox(KELBody* ioBody, double iX, double iY, double iZ, double iSize
   KELDomain* shell = ioBody->CreateShell();
   volume->AddShell(shell);
   for (const FaceData& f : faces) {
-    Uses loop;
-    for (const auto& use : f.Edges) loop.emplace_back(e[use[0]], static_cast<short>(use[1]));
-    volume->AddFace(shell, MakePlanarFace(ioBody, f.Plane, f.Sense, {loop}), 1);
+    std::set<KELVertex*> corners;
+    for (const auto& use : f.Edges) corners.insert({e[use[0]]->GetStartVertex(), e[use[0]]->GetEndVertex()});
+    KELFace*& face = ioCells.Faces[corners];
+    // A face met again is the other box's: its outward normal is this
+    // box's inward one.
+    short side = -1;
+    if (!face) {
+      Uses loop;
+      for (const auto& use : f.Edges) loop.emplace_back(e[use[0]], static_cast<short>(use[1]));
+      face = MakePlanarFace(ioBody, f.Plane, f.Sense, {loop});
+      side = 1;
+    }
+    volume->AddFace(shell, face, side);
   }
   KELDomain* lump = ioBody->CreateDomain(3, KELDescriptor, KELDescriptor);
   lump->AddCell(volume, 1);
   ioBody->AddDomain(lump, KELBodyDomainMode);
   return volume;
+}
+}  // namespace
+
+namespace KELFixtures {
+KELVolume* AddBox(KELBody* ioBody, double iX, double iY, double iZ, double iSize) {
+  BoxCells cells;
+  return AddBoxTo(ioBody, iX, iY, iZ, iSize, cells);
+}
+
+KELBody* MakeTwoBoxesSharingAFace(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  BoxCells cells;
+  AddBoxTo(body, 0.0, 0.0, 0.0, 1.0, cells);
+  AddBoxTo(body, 1.0, 0.0, 0.0, 1.0, cells);
+  return Finish(body, iComplete);
 }
 
 KELBody* MakeUnitBox(KELGeoFactory* iFactory, bool iComplete) {
@@ -196,6 +238,40 @@ KELBody* MakeTwoEdgeWire(KELGeoFactory* iFactory, bool iComplete) {
   wire->AddCell(MakeLineEdge(body, a, b), 1);
   wire->AddCell(MakeLineEdge(body, b, c), 1);
   body->AddDomain(wire, KELBodyDomainMode);
+  return Finish(body, iComplete);
+}
+
+KELBody* MakeBookOfFaces(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  KELVertex* p0 = MakeVertex(body, 0, 0, 0);
+  KELVertex* p1 = MakeVertex(body, 0, 0, 1);
+  KELEdge* spine = MakeLineEdge(body, p0, p1);
+  KELDomain* shell = body->CreateShell();
+  const KELMathVector z(0, 0, 1);
+  KELEdge* outerOfThird = nullptr;
+  // A page in each direction, every one taking the spine the same way.
+  const double pages[3][2] = {{1, 0}, {-1, 0}, {0, 1}};
+  for (const auto& d : pages) {
+    KELVertex* q0 = MakeVertex(body, d[0], d[1], 0);
+    KELVertex* q1 = MakeVertex(body, d[0], d[1], 1);
+    KELEdge* top = MakeLineEdge(body, p1, q1);
+    KELEdge* outer = MakeLineEdge(body, q0, q1);
+    KELEdge* bottom = MakeLineEdge(body, p0, q0);
+    const KELMathPlane plane(KELMathPoint(0, 0, 0), z, KELMathVector(d[0], d[1], 0));
+    shell->AddCell(MakePlanarFace(body, plane, 1, {{{spine, 1}, {top, 1}, {outer, -1}, {bottom, -1}}}), 1);
+    outerOfThird = outer;
+  }
+  // The fourth face hangs on the outer edge of the third page.
+  KELVertex* a = outerOfThird->GetStartVertex();
+  KELVertex* b = outerOfThird->GetEndVertex();
+  KELVertex* c = MakeVertex(body, -1, 1, 1);
+  KELVertex* d = MakeVertex(body, -1, 1, 0);
+  const KELMathPlane plane(KELMathPoint(0, 1, 0), z, KELMathVector(-1, 0, 0));
+  shell->AddCell(MakePlanarFace(body, plane, 1,
+                                {{{outerOfThird, 1}, {MakeLineEdge(body, b, c), 1}, {MakeLineEdge(body, d, c), -1},
+                                  {MakeLineEdge(body, a, d), -1}}}),
+                 1);
+  body->AddDomain(shell, KELBodyDomainMode);
   return Finish(body, iComplete);
 }
 

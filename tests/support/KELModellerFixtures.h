@@ -26,6 +26,15 @@ KELBody* MakePlateWithHole(KELGeoFactory* iFactory, bool iComplete = true);
 KELBody* MakeCylinderFlank(KELGeoFactory* iFactory, bool iComplete = true);
 // The wire (0,0,0) - (1,0,0) - (1,1,0): 3 vertices, 2 edges.
 KELBody* MakeTwoEdgeWire(KELGeoFactory* iFactory, bool iComplete = true);
+// The unit boxes [0,1]^3 and [1,2]x[0,1]^2 sharing the face x = 1, each
+// volume in a lump of its own: 12 vertices, 20 edges, 11 faces, 2 volumes;
+// the shared face is outward for the first volume and inward for the second.
+KELBody* MakeTwoBoxesSharingAFace(KELGeoFactory* iFactory, bool iComplete = true);
+// Three unit square pages on the spine (0,0,0)-(0,0,1), towards +x, -x and
+// +y, each taking the spine with side +1, and a fourth square on the outer
+// edge of the +y page, in the plane y = 1; the four faces in one shell,
+// each with orientation +1: 10 vertices, 13 edges, 4 faces.
+KELBody* MakeBookOfFaces(KELGeoFactory* iFactory, bool iComplete = true);
 // The unit box and the isolated vertex (2,2,2) in a vertex domain.
 KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete = true);
 // The circle of the radius about the frame's origin, in the plane of its
