@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELCompatible.h"
 #include "KELGeoFactory.h"
@@ -26,7 +27,7 @@
 
 namespace {
 constexpr double KELBoxPitch = 2.0;
-constexpr int KELMaxBodies = 1024;
+const int KELMaxBodies = static_cast<int>(KELBenchSize(1024, 4));
 
 double Seconds(std::chrono::steady_clock::time_point iFrom) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - iFrom).count();
@@ -130,6 +131,12 @@ void BM_MergeOperatorInModel(benchmark::State& state) {
   configuration->Release();
 }
 BENCHMARK(BM_MergeOperatorInModel)->RangeMultiplier(4)->Range(1, KELMaxBodies)->UseManualTime()->Complexity();
+
+void PrintRatios(const KELBenchTimes& iTimes) {
+  // The rest of the model should cost nothing: the goal is at most 1.5.
+  iTimes.PrintGrowth("merge operator, time(1024 bodies)/time(1)", "BM_MergeOperatorInModel", KELMaxBodies, 1, 1.0);
+  iTimes.PrintGrowth("compatible and update, time(1024)/time(1)", "BM_CompatibleInModel", KELMaxBodies, 1, 1.0);
+}
 }  // namespace
 
-BENCHMARK_MAIN();
+KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)

@@ -8,6 +8,8 @@
 #include <map>
 #include <vector>
 
+#include "KELBenchPlate.h"
+#include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
@@ -22,48 +24,6 @@
 #include "KELZEBGeoUtilities.h"
 
 namespace {
-// A plate of n x n square faces, built cell by cell (topology only: the
-// model does not read geometry).
-KELBody* MakePlate(KELGeoFactory* iFactory, int iSide) {
-  KELBody* body = iFactory->CreateBody(0);
-  std::vector<KELVertex*> v((iSide + 1) * (iSide + 1));
-  for (KELVertex*& vertex : v) vertex = body->CreateVertex();
-  auto at = [&](int i, int j) { return v[j * (iSide + 1) + i]; };
-  auto edge = [&](KELVertex* a, KELVertex* b) {
-    KELEdge* e = body->CreateEdge();
-    e->AddVertex(a, 1, 0.0);
-    e->AddVertex(b, -1, 1.0);
-    return e;
-  };
-  std::vector<KELEdge*> horizontal, vertical;
-  for (int j = 0; j <= iSide; ++j)
-    for (int i = 0; i < iSide; ++i) horizontal.push_back(edge(at(i, j), at(i + 1, j)));
-  for (int j = 0; j < iSide; ++j)
-    for (int i = 0; i <= iSide; ++i) vertical.push_back(edge(at(i, j), at(i, j + 1)));
-  for (int j = 0; j < iSide; ++j)
-    for (int i = 0; i < iSide; ++i) {
-      KELFace* face = body->CreateFace();
-      KELDomain* loop = body->CreateLoop(KELLoopOuter);
-      face->AddLoop(loop);
-      face->AddEdge(loop, horizontal[j * iSide + i], 1, nullptr);
-      face->AddEdge(loop, vertical[j * (iSide + 1) + i + 1], 1, nullptr);
-      face->AddEdge(loop, horizontal[(j + 1) * iSide + i], -1, nullptr);
-      face->AddEdge(loop, vertical[j * (iSide + 1) + i], -1, nullptr);
-    }
-  return body;
-}
-
-int SideFor(int64_t iFaces) { return std::max(1, static_cast<int>(std::lround(std::sqrt(double(iFaces))))); }
-
-std::map<int64_t, double>& CreateTimes() {
-  static std::map<int64_t, double> times;
-  return times;
-}
-std::map<int64_t, double>& UpdateTimes() {
-  static std::map<int64_t, double> times;
-  return times;
-}
-
 struct Model {
   Model() {
     _Container = KELZEBGeoContainer::CreateContainer(nullptr);
@@ -76,8 +36,8 @@ struct Model {
 
 void CreateZEBBody(benchmark::State& state) {
   Model model;
-  const int side = SideFor(state.range(0));
-  KELBody* plate = MakePlate(model._Factory, side);
+  const int side = KELBenchPlateSide(state.range(0));
+  KELBody* plate = KELBenchPlate(model._Factory, side);
   // The plate outlives each model body made of it.
   KELPYLSpecialAccess::IncUseCount(plate);
   for (auto _ : state) {
@@ -95,8 +55,8 @@ void CreateZEBBody(benchmark::State& state) {
 
 void UpdateOneFace(benchmark::State& state) {
   Model model;
-  const int side = SideFor(state.range(0));
-  KELBody* plate = MakePlate(model._Factory, side);
+  const int side = KELBenchPlateSide(state.range(0));
+  KELBody* plate = KELBenchPlate(model._Factory, side);
   KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(model._Container, plate, nullptr, nullptr, nullptr);
   std::vector<KELCell*> cells;
   for (auto _ : state) {
@@ -128,33 +88,26 @@ void UpdateOneFace(benchmark::State& state) {
   state.counters["faces"] = side * side;
 }
 
-BENCHMARK(CreateZEBBody)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(UpdateOneFace)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CreateZEBBody)
+    ->RangeMultiplier(10)
+    ->Range(10, KELBenchSize(100000, 1000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateOneFace)
+    ->RangeMultiplier(10)
+    ->Range(10, KELBenchSize(100000, 1000))
+    ->Unit(benchmark::kMillisecond);
 
-// Collects the per-size times to print the ratios after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& iRuns) override {
-    for (const Run& run : iRuns) {
-      const std::string name = run.benchmark_name();
-      const int64_t size = std::stoll(name.substr(name.find('/') + 1));
-      (name.rfind("CreateZEBBody", 0) == 0 ? CreateTimes() : UpdateTimes())[size] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(iRuns);
-  }
-};
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nfaces     create(ms)  update(ms)  update/create\n");
-  for (const auto& [size, create] : CreateTimes()) {
-    const double update = UpdateTimes().count(size) ? UpdateTimes()[size] : 0.0;
+void PrintRatios(KELBenchTimes& iTimes) {
+  std::printf("faces     create(ms)  update(ms)  update/create\n");
+  for (const auto& [size, create] : iTimes.Times("CreateZEBBody")) {
+    const double update = iTimes.Time("UpdateOneFace", size);
     std::printf("%-9lld %-11.4f %-11.4f %.3f\n", static_cast<long long>(size), create, update,
                 create > 0 ? update / create : 0.0);
   }
-  benchmark::Shutdown();
-  return 0;
+  // One face changed whatever the body's size: the goal is a ratio near 1.
+  iTimes.PrintGrowth("update of one face, time(100k faces)/time(1k)", "UpdateOneFace", KELBenchSize(100000, 1000),
+                     KELBenchSize(1000, 100), 1.0);
 }
+}  // namespace
+
+KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELGeoFactory.h"
 #include "KELModellerFixtures.h"
@@ -15,7 +16,7 @@
 namespace {
 // Boxes side by side with a gap, so that none touches another.
 constexpr double KELBoxPitch = 2.0;
-constexpr int KELMaxBoxes = 1024;
+const int KELMaxBoxes = static_cast<int>(KELBenchSize(1024, 16));
 
 KELBody* MakeBoxes(KELGeoFactory* iFactory, int iCount) {
   KELBody* body = iFactory->CreateBody();
@@ -70,6 +71,11 @@ void BM_RoundTrip(benchmark::State& state) {
   factory->Release();
 }
 BENCHMARK(BM_RoundTrip)->RangeMultiplier(4)->Range(1, KELMaxBoxes)->UseManualTime()->Complexity(benchmark::oN);
+
+void PrintRatios(const KELBenchTimes& iTimes) {
+  // Linear building: the goal is a ratio near 1.
+  iTimes.PrintGrowth("build boxes, time(1024)/(256 x time(4))", "BM_BuildBoxes", KELMaxBoxes, 4, KELMaxBoxes / 4.0);
+}
 }  // namespace
 
-BENCHMARK_MAIN();
+KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)

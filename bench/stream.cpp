@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELGeoFactory.h"
 #include "KELModellerFixtures.h"
@@ -261,8 +262,12 @@ void SaveCompound(benchmark::State& state) {
   Finish(state, model);
 }
 
-#define KEL_STREAM_BENCH(name) \
-  BENCHMARK(name)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.2)
+// Sizes in MB; debug and sanitizer builds run the smallest once.
+void KELStreamSizes(benchmark::internal::Benchmark* ioBench) {
+  ioBench->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  if (KELBenchFullSizes) ioBench->Arg(10)->Arg(100)->MinTime(0.2);
+}
+#define KEL_STREAM_BENCH(name) BENCHMARK(name)->Apply(KELStreamSizes)
 KEL_STREAM_BENCH(Memcpy);
 KEL_STREAM_BENCH(Fwrite);
 KEL_STREAM_BENCH(Fread);
@@ -274,29 +279,12 @@ KEL_STREAM_BENCH(SaveModelFile);
 KEL_STREAM_BENCH(SaveArea);
 KEL_STREAM_BENCH(SaveCompound);
 
-// Real time per iteration (ms) by benchmark and size, for the table.
-std::map<std::string, std::map<int64_t, double>>& Times() {
-  static std::map<std::string, std::map<int64_t, double>> times;
-  return times;
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& iRuns) override {
-    for (const Run& run : iRuns) {
-      if (run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
-      const size_t slash = name.find('/');
-      Times()[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(iRuns);
-  }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  KELBenchTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::remove(FilePath().c_str());
   // Each container run against memcpy and against fwrite (writes) or
@@ -315,18 +303,31 @@ int main(int argc, char** argv) {
                       {"SaveArea", "Fwrite", "WriteMemory"},   {"SaveCompound", "Fwrite", "WriteFile"}};
   std::printf("\n%-10s %-14s %-10s %-10s %-10s %-14s %-8s\n", "bytes", "run", "ms", "MB/s", "/memcpy", "/fwrite|fread",
               "/plain");
-  for (const auto& [size, copy] : Times()["Memcpy"]) {
+  for (const auto& [size, copy] : reporter.Times("Memcpy")) {
     const double bytes = double(ModelOf(size)._Bytes.size());
     for (const Row& row : rows) {
-      if (!Times()[row.Name].count(size)) continue;
-      const double ms = Times()[row.Name][size];
-      const double file = Times()[row.File].count(size) ? Times()[row.File][size] : 0.0;
-      const double plain = (*row.Plain && Times()[row.Plain].count(size)) ? Times()[row.Plain][size] : 0.0;
+      const double ms = reporter.Time(row.Name, size);
+      if (ms <= 0.0) continue;
+      const double file = reporter.Time(row.File, size);
+      const double plain = *row.Plain ? reporter.Time(row.Plain, size) : 0.0;
       std::printf("%-10.0f %-14s %-10.3f %-10.1f %-10.2f %-14.2f %-8.2f\n", bytes, row.Name, ms,
                   ms > 0 ? bytes / kMB / (ms / 1000.0) : 0.0, copy > 0 ? ms / copy : 0.0, file > 0 ? ms / file : 0.0,
                   plain > 0 ? ms / plain : 0.0);
     }
   }
+  // The goals: at least half fwrite's and fread's throughput at the largest
+  // size (a time ratio of at most 2), and a read linear in the model.
+  const int64_t large = KELBenchFullSizes ? 100 : 1, medium = KELBenchFullSizes ? 10 : 1;
+  std::printf("\n");
+  for (const char* name : {"WriteFile", "WriteMemory"}) {
+    const double ms = reporter.Time(name, large), base = reporter.Time("Fwrite", large);
+    if (ms > 0.0 && base > 0.0) std::printf("ratio %-44s %.3f\n", (std::string(name) + " throughput / fwrite's").c_str(), base / ms);
+  }
+  for (const char* name : {"ReadFile", "ReadMemory"}) {
+    const double ms = reporter.Time(name, large), base = reporter.Time("Fread", large);
+    if (ms > 0.0 && base > 0.0) std::printf("ratio %-44s %.3f\n", (std::string(name) + " throughput / fread's").c_str(), base / ms);
+  }
+  reporter.PrintGrowth("read, time(100 MB)/(10 x time(10 MB))", "ReadFile", large, medium, double(large) / double(medium));
   benchmark::Shutdown();
   return 0;
 }

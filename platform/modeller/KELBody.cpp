@@ -26,7 +26,7 @@ constexpr short KELDefaultDescriptor = 3;
 }  // namespace
 
 KELBody::KELBody(KELGeoFactory* iFactory)
-    : KELIPYLObject(iFactory, KELPYLTypeCode::Body), _Completed(false), _InModel(false), _IndexValid(false) {}
+    : KELIPYLObject(iFactory, KELPYLTypeCode::Body), _Completed(false), _InModel(false) {}
 
 KELBody::~KELBody() = default;
 
@@ -49,13 +49,14 @@ void KELBody::GetAllCells(int iDimension, std::vector<KELCell*>& oCells) const {
 
 bool KELBody::ContainsCell(const KELCell* iCell) const {
   if (!iCell || iCell->GetDimension() < 0 || iCell->GetDimension() > 3) return false;
-  return _CellSet.count(iCell) > 0;
+  return _CellPos.count(iCell) > 0;
 }
 
 void KELBody::Enter(KELCell* iCell) {
-  if (!_CellSet.insert(iCell).second) return;
-  _Cells[iCell->GetDimension()].push_back(iCell);
-  _IndexValid = false;
+  std::vector<KELCell*>& cells = _Cells[iCell->GetDimension()];
+  if (!_CellPos.try_emplace(iCell, static_cast<int>(cells.size())).second) return;
+  cells.push_back(iCell);
+  TakePart(iCell);
   // Everything it is made of, lying cells included, is the body's too.
   std::vector<KELCell::Link> links;
   iCell->GetLinks(links);
@@ -126,8 +127,9 @@ bool KELBody::AddDomain(KELDomain* iDomain, int) {
     KELPYLNULL();
     return false;
   }
-  if (std::find(_Domains.begin(), _Domains.end(), iDomain) != _Domains.end()) return false;
+  if (!_DomainPos.try_emplace(iDomain, static_cast<int>(_Domains.size())).second) return false;
   _Domains.push_back(iDomain);
+  TakePart(iDomain);
   for (int i = 1; i <= iDomain->GetNbCells(); ++i) Enter(iDomain->GetCell(i));
   return true;
 }
@@ -137,6 +139,9 @@ bool KELBody::RemoveDomain(KELDomain* iDomain) {
   auto it = std::find(_Domains.begin(), _Domains.end(), iDomain);
   if (it == _Domains.end()) return false;
   _Domains.erase(it);
+  GivePart(iDomain);
+  _DomainPos.erase(iDomain);
+  for (int i = 0; i < GetNbDomains(); ++i) _DomainPos[_Domains[i]] = i;
   return true;
 }
 
@@ -144,47 +149,73 @@ KELDomain* KELBody::GetDomain(int iPos) const {
   return (iPos < 1 || iPos > GetNbDomains()) ? nullptr : _Domains[iPos - 1];
 }
 
-const std::multimap<const KELCell*, KELCell::Link>& KELBody::BoundIndex() const {
-  if (_IndexValid) return _BoundIndex;
-  _BoundIndex.clear();
+void KELBody::GetBoundCells(const KELCell* iCell, std::vector<KELCell*>& oCells, std::vector<short>* oOrientations) const {
+  if (!iCell) return;
+  // The body's cells that link to it, in the body's order (dimension, then
+  // entry), each with its links to the cell in link order.
+  struct Holder {
+    int Dimension, Position;
+    KELCell* Cell;
+  };
+  std::vector<Holder> holders;
+  for (KELCell* cell : iCell->GetLinkingCells())
+    if (auto it = _CellPos.find(cell); it != _CellPos.end()) holders.push_back({cell->GetDimension(), it->second, cell});
+  std::sort(holders.begin(), holders.end(), [](const Holder& a, const Holder& b) {
+    return a.Dimension != b.Dimension ? a.Dimension < b.Dimension : a.Position < b.Position;
+  });
   std::vector<KELCell::Link> links;
-  for (const std::vector<KELCell*>& cells : _Cells)
-    for (KELCell* cell : cells) {
-      links.clear();
-      cell->GetLinks(links);
-      for (const KELCell::Link& link : links)
-        if (link.Cell) _BoundIndex.insert({link.Cell, {cell, link.Orientation}});
+  for (const Holder& holder : holders) {
+    links.clear();
+    holder.Cell->GetLinks(links);
+    for (const KELCell::Link& link : links) {
+      if (link.Cell != iCell) continue;
+      oCells.push_back(holder.Cell);
+      if (oOrientations) oOrientations->push_back(link.Orientation);
     }
-  _IndexValid = true;
-  return _BoundIndex;
+  }
 }
 
-void KELBody::GetBoundCells(const KELCell* iCell, std::vector<KELCell*>& oCells, std::vector<short>* oOrientations) const {
-  // The index goes stale when a cell of the body is edited before the body is
-  // finished, so it is rebuilt on every query until then.
-  if (!_Completed) _IndexValid = false;
-  auto range = BoundIndex().equal_range(iCell);
-  for (auto it = range.first; it != range.second; ++it) {
-    oCells.push_back(it->second.Cell);
-    if (oOrientations) oOrientations->push_back(it->second.Orientation);
+bool KELBody::DomainRank(const KELDomain* iDomain, long long& oRank) const {
+  // Body domains first, then loops of faces, then shells of volumes; each
+  // group in the body's order of its owners and the owners' order of theirs.
+  constexpr long long KELGroupSpan = 1LL << 40, KELOwnerSpan = 1LL << 16;
+  if (auto it = _DomainPos.find(iDomain); it != _DomainPos.end()) {
+    oRank = it->second;
+    return true;
   }
+  bool found = false;
+  for (const KELCell* owner : iDomain->GetOwners()) {
+    const int dimension = owner->GetDimension();
+    auto it = _CellPos.find(owner);
+    if (it == _CellPos.end() || (dimension != 2 && dimension != 3)) continue;
+    int position = 0;
+    if (dimension == 2) {
+      const auto* face = static_cast<const KELFace*>(owner);
+      while (position < face->GetNbLoops() && face->GetLoop(position + 1) != iDomain) ++position;
+    } else {
+      const auto* volume = static_cast<const KELVolume*>(owner);
+      while (position < volume->GetNbShells() && volume->GetShell(position + 1) != iDomain) ++position;
+    }
+    const long long rank = (dimension - 1) * KELGroupSpan + it->second * KELOwnerSpan + position;
+    if (!found || rank < oRank) oRank = rank;
+    found = true;
+  }
+  return found;
 }
 
 KELDomain* KELBody::GetDomainOf(const KELCell* iCell, short* oOrientation) const {
   if (!iCell) return nullptr;
-  for (KELDomain* domain : _Domains)
-    if (domain->Contains(iCell, oOrientation)) return domain;
-  for (const KELCell* face : _Cells[2])
-    for (int i = 1; i <= static_cast<const KELFace*>(face)->GetNbLoops(); ++i) {
-      KELDomain* loop = static_cast<const KELFace*>(face)->GetLoop(i);
-      if (loop->Contains(iCell, oOrientation)) return loop;
+  KELDomain* first = nullptr;
+  long long firstRank = 0;
+  for (KELDomain* domain : iCell->GetHoldingDomains()) {
+    long long rank = 0;
+    if (DomainRank(domain, rank) && (!first || rank < firstRank)) {
+      first = domain;
+      firstRank = rank;
     }
-  for (const KELCell* volume : _Cells[3])
-    for (int i = 1; i <= static_cast<const KELVolume*>(volume)->GetNbShells(); ++i) {
-      KELDomain* shell = static_cast<const KELVolume*>(volume)->GetShell(i);
-      if (shell->Contains(iCell, oOrientation)) return shell;
-    }
-  return nullptr;
+  }
+  if (first) first->Contains(iCell, oOrientation);
+  return first;
 }
 
 void KELBody::Completed(bool iFreeze, const char*, int) {
@@ -192,7 +223,6 @@ void KELBody::Completed(bool iFreeze, const char*, int) {
   _Completed = true;
   for (std::vector<KELCell*>& cells : _Cells)
     for (KELCell* cell : cells) cell->_Frozen = true;
-  _IndexValid = false;
 }
 
 void KELBody::GetParts(std::vector<KELIPYLObject*>& oParts) const {

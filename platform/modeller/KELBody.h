@@ -1,12 +1,12 @@
-// A modeller body: its cells of every dimension in a stable order, its
-// domains (lumps, shells, wires, vertex domains), and the index of which
-// cell bounds which within the body (cells are shared between bodies, so
-// adjacency is the body's). Owned by its factory; cells and domains are the
-// factory's too, the body holds them as parts.
+// A modeller body: its cells of every dimension in a stable order and its
+// domains (lumps, shells, wires, vertex domains). Cells are shared between
+// bodies, so adjacency is asked of a body: the cells' own back links,
+// filtered to the body's cells and put in the body's order. Owned by its
+// factory; cells and domains are the factory's too, the body holds them as
+// parts.
 #pragma once
 
-#include <map>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "KELCell.h"
@@ -84,14 +84,15 @@ class KELBody : public KELIPYLObject {
  private:
   void CheckEditable() const;
   void Enter(KELCell* iCell);
-  const std::multimap<const KELCell*, KELCell::Link>& BoundIndex() const;
+  // Where a domain of the holding cells of iCell sits in the body's search
+  // order (body domains, then loops of faces, then shells of volumes);
+  // false when the body does not reach it.
+  bool DomainRank(const KELDomain* iDomain, long long& oRank) const;
 
   std::vector<KELCell*> _Cells[4];   // per dimension, entry order
-  std::unordered_set<const KELCell*> _CellSet;  // the same, for membership tests
+  std::unordered_map<const KELCell*, int> _CellPos;  // the same: position in its dimension
   std::vector<KELDomain*> _Domains;  // the body's own domains
+  std::unordered_map<const KELDomain*, int> _DomainPos;  // the same: position
   bool _Completed;                   // frozen: edits raise an error
   bool _InModel;                     // a model has used it
-  // cell -> (a cell of the body it bounds, orientation); rebuilt after edits
-  mutable std::multimap<const KELCell*, KELCell::Link> _BoundIndex;
-  mutable bool _IndexValid;
 };

@@ -44,6 +44,34 @@ bool KELCell::IsBoundedBy(const KELCell* iCell) const {
   return std::find(cells.begin(), cells.end(), iCell) != cells.end();
 }
 
+void KELCell::AddLinkingCell(KELCell* iCell) {
+  if (iCell && std::find(_LinkedBy.begin(), _LinkedBy.end(), iCell) == _LinkedBy.end()) _LinkedBy.push_back(iCell);
+}
+
+void KELCell::DropLinkingCell(KELCell* iCell) {
+  if (!iCell) return;
+  std::vector<Link> links;
+  iCell->GetLinks(links);
+  for (const Link& link : links)
+    if (link.Cell == this) return;
+  ForgetLinkingCell(iCell);
+}
+
+void KELCell::ForgetLinkingCell(const KELCell* iCell) { std::erase(_LinkedBy, iCell); }
+
+void KELCell::AddHoldingDomain(KELDomain* iDomain) {
+  if (std::find(_InDomains.begin(), _InDomains.end(), iDomain) == _InDomains.end()) _InDomains.push_back(iDomain);
+}
+
+void KELCell::ForgetHoldingDomain(const KELDomain* iDomain) { std::erase(_InDomains, iDomain); }
+
+void KELCell::LeaveParts() {
+  std::vector<Link> links;
+  GetLinks(links);
+  for (const Link& link : links)
+    if (link.Cell) link.Cell->ForgetLinkingCell(this);
+}
+
 void KELCell::GetParts(std::vector<KELIPYLObject*>& oParts) const {
   std::vector<Link> links;
   GetLinks(links);

@@ -45,14 +45,37 @@ class KELCell : public KELGeometry {
 
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
 
+  // The cells whose links name this one, in no order (each once), and the
+  // domains that hold it: kept by the edits, so that a body finds the cells
+  // a cell bounds and the domain of a cell without a walk over its cells.
+  const std::vector<KELCell*>& GetLinkingCells() const { return _LinkedBy; }
+  const std::vector<KELDomain*>& GetHoldingDomains() const { return _InDomains; }
+
  protected:
   KELCell(KELGeoFactory* iFactory, unsigned int iTypeCode, short iDimension);
   ~KELCell() override;
   // An edit on a frozen cell raises a KELTopOpIntError.
   void CheckEditable() const;
+  void LeaveParts() override;
 
  private:
   friend class KELBody;
+  friend class KELDomain;
+  friend class KELEdge;
+  friend class KELFace;
+  friend class KELVolume;
+  // iCell's links now name this cell.
+  void AddLinkingCell(KELCell* iCell);
+  // iCell may have dropped its link to this cell: forgotten unless it still
+  // has one.
+  void DropLinkingCell(KELCell* iCell);
+  // iCell goes: forgotten whatever its links.
+  void ForgetLinkingCell(const KELCell* iCell);
+  void AddHoldingDomain(KELDomain* iDomain);
+  void ForgetHoldingDomain(const KELDomain* iDomain);
+
   short _Dimension;  // 0 vertex .. 3 volume
   bool _Frozen;      // set when a body holding it is completed
+  std::vector<KELCell*> _LinkedBy;    // cells whose links name this one
+  std::vector<KELDomain*> _InDomains;  // domains that hold it
 };

@@ -4,6 +4,7 @@
 // shells. Owned by its factory; held by the body or cell it is added to.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "KELIPYLObject.h"
@@ -40,17 +41,39 @@ class KELDomain : public KELIPYLObject {
 
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
 
+  // The faces or volumes this domain is a loop or a shell of.
+  const std::vector<KELCell*>& GetOwners() const { return _Owners; }
+
+ protected:
+  void LeaveParts() override;
+
  private:
   friend class KELBody;
+  friend class KELFace;
+  friend class KELVolume;
   KELDomain(KELGeoFactory* iFactory, unsigned int iTypeCode, short iDimension, short iDescriptor2, short iDescriptor3);
   ~KELDomain() override;
+  // A face or a volume takes the domain as a loop or a shell, or lets it go.
+  void AddOwner(KELCell* iOwner);
+  void DropOwner(const KELCell* iOwner);
 
   struct Member {
     KELCell* Cell;
     short Orientation;
   };
+  // Where a cell is: how many times, and its orientation the first time.
+  struct Place {
+    int Uses;
+    short Orientation;
+  };
+  // The place of a cell: from the index of a large domain, else by a scan.
+  Place Find(const KELCell* iCell) const;
   short _Dimension;
   short _Descriptor2;
   short _Descriptor3;
   std::vector<Member> _Cells;  // in the order they were added
+  // Places of the cells, kept once the domain is large: a shell of many
+  // faces is filled and asked in constant time per face.
+  std::unordered_map<const KELCell*, Place> _Index;
+  std::vector<KELCell*> _Owners;  // faces or volumes it is a loop or shell of
 };

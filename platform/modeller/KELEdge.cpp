@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "KELFace.h"
+#include "KELGeoFactory.h"
 #include "KELPYLnull.h"
 #include "KELVertex.h"
 
@@ -24,6 +25,7 @@ KELGeometry* KELEdge::GetCurve(short* oOrientation) const {
 
 void KELEdge::SetGeometry(KELGeometry* iCurve, short iOrientation) {
   CheckEditable();
+  ReplacePart(_Curve, iCurve);
   _Curve = iCurve;
   _Orientation = iOrientation < 0 ? KELOrientationMinus : KELOrientationPlus;
 }
@@ -42,13 +44,13 @@ void KELEdge::AddVertex(KELVertex* iVertex, short iSide, double iParam) {
     KELPYLNULL();
     return;
   }
-  if (iSide == KELEdgeStartSide) {
-    _Start = iVertex;
-    _StartParam = iParam;
-  } else {
-    _End = iVertex;
-    _EndParam = iParam;
-  }
+  KELVertex*& end = iSide == KELEdgeStartSide ? _Start : _End;
+  KELVertex* former = end;
+  ReplacePart(former, iVertex);
+  end = iVertex;
+  (iSide == KELEdgeStartSide ? _StartParam : _EndParam) = iParam;
+  iVertex->AddLinkingCell(this);
+  if (former && former != iVertex) former->DropLinkingCell(this);
 }
 
 KELVertex* KELEdge::GetVertex(short iSide) const {
@@ -74,12 +76,23 @@ void KELEdge::SetPCurve(const KELFace* iFace, short iSide, KELGeometry* iPCurve)
   }
   for (PCurveOnFace& p : _PCurves)
     if (p.Face == iFace && p.Side == iSide) {
+      const_cast<KELFace*>(iFace)->ReplacePart(p.PCurve, iPCurve);
       p.PCurve = iPCurve;
       return;
     }
   _PCurves.push_back({iFace, iSide, iPCurve});
   std::vector<const KELIPYLObject*>& edges = iFace->_PCurveEdges;
   if (std::find(edges.begin(), edges.end(), this) == edges.end()) edges.push_back(this);
+  // The face holds its p-curves.
+  const_cast<KELFace*>(iFace)->TakePart(iPCurve);
+}
+
+void KELEdge::LeaveHolders() {
+  // A face that stays gives back the p-curves this edge kept on it.
+  KELGeoFactory* factory = GetFactory();
+  for (const PCurveOnFace& p : _PCurves)
+    if (p.PCurve && factory && factory->Contains(p.Face) && !p.Face->IsDoomed())
+      const_cast<KELFace*>(p.Face)->GivePart(p.PCurve);
 }
 
 void KELEdge::ForgetPCurves(const KELFace* iFace) {
@@ -91,6 +104,13 @@ void KELEdge::ForgetPCurves(const KELFace* iFace) {
 void KELEdge::GetLinks(std::vector<Link>& oLinks) const {
   if (_Start) oLinks.push_back({_Start, KELEdgeStartSide});
   if (_End && _End != _Start) oLinks.push_back({_End, KELEdgeEndSide});
+}
+
+void KELEdge::GetHeldParts(std::vector<KELIPYLObject*>& oParts) const {
+  // Both ends of a closed edge hold its vertex.
+  for (KELIPYLObject* part : {static_cast<KELIPYLObject*>(_Start), static_cast<KELIPYLObject*>(_End),
+                              static_cast<KELIPYLObject*>(_Curve)})
+    if (part) oParts.push_back(part);
 }
 
 void KELEdge::GetParts(std::vector<KELIPYLObject*>& oParts) const { KELCell::GetParts(oParts); }

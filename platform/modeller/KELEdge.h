@@ -58,12 +58,14 @@ class KELEdge : public KELCell {
   // edge shared with a newer body keeps none of that body's once its faces
   // are gone.
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
+  void GetHeldParts(std::vector<KELIPYLObject*>& oParts) const override;
 
  private:
   friend class KELBody;
   friend class KELFace;
   // Drops the p-curves on a face that goes.
   void ForgetPCurves(const KELFace* iFace);
+  void LeaveHolders() override;
   KELEdge(KELGeoFactory* iFactory);
   ~KELEdge() override;
 

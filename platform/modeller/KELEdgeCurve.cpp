@@ -13,6 +13,7 @@
 KELEdgeCurve::KELEdgeCurve(KELGeoFactory* iFactory, KELCurve* iReference, const KELCrvLimits& iLimits)
     : KELCurve(iFactory, KELPYLTypeCode::MergedEdgeCurve, iLimits.GetLowValue(), iLimits.GetHighValue()) {
   _Members.push_back({iReference, iLimits.GetLowValue(), iLimits.GetHighValue(), 1, 1.0, 0.0});
+  TakePart(iReference);
 }
 
 KELEdgeCurve::~KELEdgeCurve() = default;
@@ -61,6 +62,7 @@ bool KELEdgeCurve::AddCurve(KELCurve* iCurve, const KELCrvLimits& iLimits, short
   const double ratio = (iOrientation > 0 ? high - low : low - high) / (refHigh - refLow);
   const double shift = (iOrientation > 0 ? low : high) - ratio * refLow;
   _Members.push_back({iCurve, low, high, iOrientation, ratio, shift});
+  TakePart(iCurve);
   return true;
 }
 

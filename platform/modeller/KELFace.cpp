@@ -40,6 +40,7 @@ KELGeometry* KELFace::GetSurface(short* oOrientation) const {
 
 void KELFace::SetSurface(KELGeometry* iSurface, short iOrientation) {
   CheckEditable();
+  ReplacePart(_Surface, iSurface);
   _Surface = iSurface;
   _Orientation = iOrientation < 0 ? KELOrientationMinus : KELOrientationPlus;
 }
@@ -61,6 +62,8 @@ bool KELFace::AddLoop(KELDomain* iLoop) {
   }
   if (std::find(_Loops.begin(), _Loops.end(), iLoop) != _Loops.end()) return false;
   _Loops.push_back(iLoop);
+  TakePart(iLoop);
+  iLoop->AddOwner(this);
   return true;
 }
 
@@ -69,6 +72,9 @@ bool KELFace::RemoveLoop(KELDomain* iLoop) {
   auto it = std::find(_Loops.begin(), _Loops.end(), iLoop);
   if (it == _Loops.end()) return false;
   _Loops.erase(it);
+  GivePart(iLoop);
+  iLoop->DropOwner(this);
+  for (int i = 1; i <= iLoop->GetNbCells(); ++i) iLoop->GetCell(i)->DropLinkingCell(this);
   return true;
 }
 
@@ -105,6 +111,8 @@ bool KELFace::AddLyingCell(KELCell* iCell) {
   }
   if (std::find(_Lying.begin(), _Lying.end(), iCell) != _Lying.end()) return false;
   _Lying.push_back(iCell);
+  TakePart(iCell);
+  iCell->AddLinkingCell(this);
   return true;
 }
 
@@ -120,10 +128,28 @@ void KELFace::GetLinks(std::vector<Link>& oLinks) const {
   for (KELCell* cell : _Lying) oLinks.push_back({cell, KELOrientationLying});
 }
 
+void KELFace::LeaveParts() {
+  KELCell::LeaveParts();
+  for (KELDomain* loop : _Loops) loop->DropOwner(this);
+}
+
+void KELFace::GetHeldParts(std::vector<KELIPYLObject*>& oParts) const {
+  if (_Surface) oParts.push_back(_Surface);
+  oParts.insert(oParts.end(), _Loops.begin(), _Loops.end());
+  oParts.insert(oParts.end(), _Lying.begin(), _Lying.end());
+  // A doomed edge gave its p-curves back already (KELEdge::LeaveHolders).
+  PCurvesOf(oParts, true);
+}
+
 void KELFace::GetParts(std::vector<KELIPYLObject*>& oParts) const {
   KELCell::GetParts(oParts);
   oParts.insert(oParts.end(), _Loops.begin(), _Loops.end());
+  PCurvesOf(oParts, false);
+}
+
+void KELFace::PCurvesOf(std::vector<KELIPYLObject*>& oParts, bool iSkipDoomed) const {
   ForEachPCurveEdge([&](const KELEdge* iEdge) {
+    if (iSkipDoomed && iEdge->IsDoomed()) return;
     for (const KELEdge::PCurveOnFace& use : iEdge->GetPCurves())
       if (use.Face == this && use.PCurve) oParts.push_back(use.PCurve);
   });

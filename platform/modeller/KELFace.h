@@ -51,6 +51,10 @@ class KELFace : public KELCell {
   // The surface, the loops, and the p-curves its edges keep on it: a face
   // that goes takes them with it.
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
+  void GetHeldParts(std::vector<KELIPYLObject*>& oParts) const override;
+
+ protected:
+  void LeaveParts() override;
 
  private:
   friend class KELBody;
@@ -61,6 +65,9 @@ class KELFace : public KELCell {
   // The live edges that keep a p-curve on the face.
   template <class Visit>
   void ForEachPCurveEdge(Visit iVisit) const;
+  // The p-curves its live edges keep on it (those of doomed edges too
+  // unless iSkipDoomed). Appends.
+  void PCurvesOf(std::vector<KELIPYLObject*>& oParts, bool iSkipDoomed) const;
 
   KELGeometry* _Surface;          // a surface of the same factory, or null
   short _Orientation;             // of the face on its surface

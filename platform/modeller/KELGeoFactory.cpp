@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "KELBody.h"
 #include "KELIPYLObject.h"
+#include "KELPYLnull.h"
 
 KELImplementClass(KELGeoFactory, KELBaseUnknown, "KELGeometricObjects")
 
@@ -15,15 +16,14 @@ KELGeoFactory::KELGeoFactory(int iScaleCategory, KELGeoFactory* iRoot)
     : _Tolerance(iScaleCategory), _Root(iRoot), _Implicit(nullptr), _LastTag(0) {}
 
 KELGeoFactory::~KELGeoFactory() {
-  SortByTag();
   // Newest first: wholes go before the parts they hold.
   // Each leaves the live set before it goes: a whole's destructor may ask
   // whether a part is still there.
-  for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it) {
-    _Live.erase(*it);
-    delete *it;
+  for (auto it = _ByTag.rbegin(); it != _ByTag.rend(); ++it) {
+    _Live.erase(it->second);
+    delete it->second;
   }
-  _Objects.clear();
+  _ByTag.clear();
   if (_Implicit && _Implicit != this) _Implicit->Release();
 }
 
@@ -50,33 +50,46 @@ KELBody* KELGeoFactory::CreateBody(int iExplicitMode, const char*) {
 
 void KELGeoFactory::Register(KELIPYLObject* iObject) {
   iObject->_Tag = ++_LastTag;
-  _Objects.push_back(iObject);
-  _ByTag[iObject->_Tag] = iObject;
+  _ByTag.emplace_hint(_ByTag.end(), iObject->_Tag, iObject);
   _Live.insert(iObject);
-  if (iObject->IsATypeOf(KELPYLTypeCode::Body)) _Bodies.insert(iObject);
+  _Unused.emplace_hint(_Unused.end(), iObject->_Tag, iObject);
+}
+
+void KELGeoFactory::UpdateUnused(KELIPYLObject* iObject) {
+  if (iObject->_UseCount <= 0 && iObject->_Holders == 0)
+    _Unused.emplace(iObject->_Tag, iObject);
+  else
+    _Unused.erase(iObject->_Tag);
+}
+
+void KELGeoFactory::AddHolder(KELIPYLObject* iPart) {
+  if (!Contains(iPart)) return;
+  if (iPart->_Holders++ == 0) UpdateUnused(iPart);
+}
+
+void KELGeoFactory::DropHolder(KELIPYLObject* iPart) {
+  if (!Contains(iPart)) return;
+  // More drops than holds is an edit's fault: report it, keep 0.
+  if (iPart->_Holders <= 0) {
+    KELPYLNULL();
+    return;
+  }
+  if (--iPart->_Holders == 0) UpdateUnused(iPart);
 }
 
 int KELGeoFactory::GetNbObjects(unsigned int iTypeCode) const {
-  if (iTypeCode == 0) return static_cast<int>(_Objects.size());
-  return static_cast<int>(std::count_if(_Objects.begin(), _Objects.end(),
-                                        [&](const KELIPYLObject* o) { return o->IsATypeOf(iTypeCode); }));
-}
-
-void KELGeoFactory::SortByTag() const {
-  if (!_Unsorted) return;
-  std::sort(_Objects.begin(), _Objects.end(), [](const KELIPYLObject* a, const KELIPYLObject* b) { return a->_Tag < b->_Tag; });
-  _Unsorted = false;
+  if (iTypeCode == 0) return static_cast<int>(_ByTag.size());
+  return static_cast<int>(std::count_if(_ByTag.begin(), _ByTag.end(),
+                                        [&](const auto& entry) { return entry.second->IsATypeOf(iTypeCode); }));
 }
 
 void KELGeoFactory::GetObjects(std::vector<KELIPYLObject*>& oObjects, unsigned int iTypeCode) const {
-  SortByTag();
-  for (KELIPYLObject* object : _Objects)
+  for (const auto& [tag, object] : _ByTag)
     if (iTypeCode == 0 || object->IsATypeOf(iTypeCode)) oObjects.push_back(object);
 }
 
 void KELGeoFactory::GetBodies(std::vector<KELBody*>& oBodies) const {
-  SortByTag();
-  for (KELIPYLObject* object : _Objects)
+  for (const auto& [tag, object] : _ByTag)
     if (object->IsATypeOf(KELPYLTypeCode::Body)) oBodies.push_back(static_cast<KELBody*>(object));
 }
 
@@ -89,22 +102,33 @@ bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
   return iObject && _Live.count(iObject) > 0;
 }
 
-void KELGeoFactory::Free(const std::unordered_set<KELIPYLObject*>& iDoomed) {
-  if (iDoomed.empty()) return;
-  SortByTag();
-  // One compaction for the lot; newest first so that wholes go before parts.
-  std::vector<KELIPYLObject*> kept;
-  kept.reserve(_Objects.size());
-  for (KELIPYLObject* object : _Objects)
-    if (!iDoomed.count(object)) kept.push_back(object);
-  for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it)
-    if (iDoomed.count(*it)) {
-      _Live.erase(*it);
-      _Bodies.erase(*it);
-      _ByTag.erase((*it)->_Tag);
-      delete *it;
-    }
-  _Objects.swap(kept);
+void KELGeoFactory::Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oUnheld) {
+  // Marked when its holds go, not before: what it holds for others and
+  // what others hold for it are each given back once.
+  iObject->_Doomed = true;
+  iObject->LeaveHolders();
+  std::vector<KELIPYLObject*> parts;
+  iObject->GetHeldParts(parts);
+  for (KELIPYLObject* part : parts) {
+    if (part == iObject || !Contains(part)) continue;
+    DropHolder(part);
+    if (part->_Holders == 0 && part->_UseCount <= 0) oUnheld.push_back(part);
+  }
+}
+
+void KELGeoFactory::Free(std::vector<KELIPYLObject*>& ioDoomed) {
+  std::sort(ioDoomed.begin(), ioDoomed.end(),
+            [](const KELIPYLObject* a, const KELIPYLObject* b) { return a->_Tag > b->_Tag; });
+  // Back links first, while every object of the batch is still there.
+  for (KELIPYLObject* object : ioDoomed) object->LeaveParts();
+  for (KELIPYLObject* object : ioDoomed) {
+    _Live.erase(object);
+    _ByTag.erase(object->_Tag);
+    _Unused.erase(object->_Tag);
+  }
+  // Newest first, so that wholes go before parts.
+  for (KELIPYLObject* object : ioDoomed) delete object;
+  ioDoomed.clear();
 }
 
 bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
@@ -112,81 +136,51 @@ bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
   if (iObject->_Tag == iTag) return true;
   if (FindObject(iTag)) return false;
   _ByTag.erase(iObject->_Tag);
+  const bool unused = _Unused.erase(iObject->_Tag) > 0;
   iObject->_Tag = iTag;
-  _ByTag[iTag] = iObject;
-  _Unsorted = true;  // sorted again when the order is next asked for
+  _ByTag.emplace(iTag, iObject);
+  if (unused) _Unused.emplace(iTag, iObject);
   _LastTag = std::max(_LastTag, iTag);
   return true;
 }
 
-namespace {
-// The distinct parts of an object, itself excluded.
-void KELPartsOf(const KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oParts) {
-  oParts.clear();
-  iObject->GetParts(oParts);
-  std::sort(oParts.begin(), oParts.end());
-  oParts.erase(std::unique(oParts.begin(), oParts.end()), oParts.end());
-  oParts.erase(std::remove(oParts.begin(), oParts.end(), iObject), oParts.end());
-}
-}  // namespace
-
-std::unordered_map<const KELIPYLObject*, int> KELGeoFactory::HolderCounts() const {
-  std::unordered_map<const KELIPYLObject*, int> holders;
-  std::vector<KELIPYLObject*> parts;
-  for (const KELIPYLObject* object : _Objects) {
-    KELPartsOf(object, parts);
-    for (KELIPYLObject* part : parts) ++holders[part];
-  }
-  return holders;
-}
-
 bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
-  if (!Contains(iObject) || iObject->_UseCount > 0) return false;
-  if (iObject->IsATypeOf(KELPYLTypeCode::Cell))
-    for (const KELIPYLObject* body : _Bodies)
-      if (body != iObject && static_cast<const KELBody*>(body)->ContainsCell(static_cast<const KELCell*>(iObject)))
-        return false;
-  std::unordered_map<const KELIPYLObject*, int> holders = HolderCounts();
-  if (holders[iObject] > 0) return false;
+  if (!Contains(iObject) || iObject->_UseCount > 0 || iObject->_Holders > 0) return false;
   // Mode 1 goes on with the parts that nothing else holds any more.
-  std::unordered_set<KELIPYLObject*> doomed;
-  std::vector<KELIPYLObject*> pending{iObject};
-  std::vector<KELIPYLObject*> parts;
-  while (!pending.empty()) {
-    KELIPYLObject* object = pending.back();
-    pending.pop_back();
-    if (!doomed.insert(object).second) continue;
-    if (iMode != 1) break;
-    KELPartsOf(object, parts);
-    for (KELIPYLObject* part : parts)
-      if (--holders[part] == 0 && part->_UseCount <= 0) pending.push_back(part);
+  std::unordered_set<KELIPYLObject*> seen{iObject};
+  std::vector<KELIPYLObject*> doomed{iObject};
+  std::vector<KELIPYLObject*> unheld;
+  for (size_t next = 0; next < doomed.size(); ++next) {
+    unheld.clear();
+    Doom(doomed[next], unheld);
+    if (iMode != 1) continue;
+    for (KELIPYLObject* part : unheld)
+      if (seen.insert(part).second) doomed.push_back(part);
   }
   Free(doomed);
   return true;
 }
 
 int KELGeoFactory::RemoveUnusedNewerThan(int iTagMark, bool iAlsoExplicit) {
-  SortByTag();
-  std::unordered_map<const KELIPYLObject*, int> holders = HolderCounts();
-  std::unordered_set<KELIPYLObject*> doomed;
-  std::vector<KELIPYLObject*> parts;
-  // Newest first, again until nothing more goes: a whole freed frees its parts.
-  for (bool again = true; again;) {
-    again = false;
-    for (size_t i = _Objects.size(); i-- > 0;) {
-      KELIPYLObject* object = _Objects[i];
-      if (object->_Tag <= iTagMark) break;
-      if (doomed.count(object) || object->_UseCount > 0 || (object->_Explicit && !iAlsoExplicit) ||
-          holders[object] > 0)
-        continue;
-      KELPartsOf(object, parts);
-      for (KELIPYLObject* part : parts) --holders[part];
-      doomed.insert(object);
-      again = true;
-    }
+  auto freeable = [&](const KELIPYLObject* iObject) {
+    return iObject->_Tag > iTagMark && (iAlsoExplicit || !iObject->_Explicit);
+  };
+  // The unused objects above the mark, newest first; then the parts that
+  // their going leaves unused, until nothing more goes.
+  std::vector<KELIPYLObject*> doomed;
+  for (auto it = _Unused.rbegin(); it != _Unused.rend() && it->first > iTagMark; ++it)
+    if (freeable(it->second)) doomed.push_back(it->second);
+  std::unordered_set<KELIPYLObject*> seen(doomed.begin(), doomed.end());
+  std::vector<KELIPYLObject*> unheld;
+  for (size_t next = 0; next < doomed.size(); ++next) {
+    unheld.clear();
+    Doom(doomed[next], unheld);
+    for (KELIPYLObject* part : unheld)
+      if (freeable(part) && seen.insert(part).second) doomed.push_back(part);
   }
+  const int count = static_cast<int>(doomed.size());
   Free(doomed);
-  return static_cast<int>(doomed.size());
+  return count;
 }
 
 KELGeoFactory* PYLCreateRootContainer(void* iParent, const char* iClassName, int iScaleCategory) {

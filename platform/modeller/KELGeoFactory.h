@@ -4,7 +4,7 @@
 // references on it (a geometric container), its implicit factory by the root.
 #pragma once
 
-#include <unordered_map>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -144,25 +144,30 @@ class KELGeoFactory : public KELBaseUnknown {
  private:
   KELGeoFactory(int iScaleCategory, KELGeoFactory* iRoot);
   friend class KELIPYLObject;
+  friend class KELPYLSpecialAccess;
   // Called by every object's constructor: tags and lists it.
   void Register(KELIPYLObject* iObject);
-  // How many live objects hold each object as a part.
-  std::unordered_map<const KELIPYLObject*, int> HolderCounts() const;
-  // Deletes the objects and takes them out of the lists.
-  void Free(const std::unordered_set<KELIPYLObject*>& iDoomed);
+  // A place that holds the object as a part, taken or given back; objects
+  // of other factories are not counted.
+  void AddHolder(KELIPYLObject* iPart);
+  void DropHolder(KELIPYLObject* iPart);
+  // Lists the object among the unused ones, or takes it out, as its uses
+  // and holders now say.
+  void UpdateUnused(KELIPYLObject* iObject);
+  // Marks the object doomed and drops its holds on its parts; appends the
+  // parts nobody holds or uses any more.
+  void Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oUnheld);
+  // Deletes the objects (newest first) and takes them out of the lists.
+  void Free(std::vector<KELIPYLObject*>& ioDoomed);
 
   KELTolerance _Tolerance;               // scale of every object made here
   KELGeoFactory* _Root;                  // null for a root; not referenced
   KELGeoFactory* _Implicit;              // owned by a root; null until asked
-  // Puts the objects back in tag order after retagging.
-  void SortByTag() const;
-  mutable std::vector<KELIPYLObject*> _Objects;  // owned, tag order (see _Unsorted)
-  mutable bool _Unsorted = false;                 // a retag moved a tag out of order
-  std::unordered_map<int, KELIPYLObject*> _ByTag;  // the same, by tag
+  std::map<int, KELIPYLObject*> _ByTag;           // owned; tag order is creation order
   std::unordered_set<const KELIPYLObject*> _Live;  // the same, to test a pointer without reading it
-  // The live bodies: a cell a body holds is found in use without counting
-  // the holders of every object (Remove is called once per released cell).
-  std::unordered_set<const KELIPYLObject*> _Bodies;
+  // The objects without uses or holders, by tag: what a clean-up may free,
+  // found without a walk over the factory.
+  std::map<int, KELIPYLObject*> _Unused;
   int _LastTag;                          // last persistent tag handed out
 };
 

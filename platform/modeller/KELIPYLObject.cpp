@@ -8,7 +8,7 @@
 #include "KELGeoFactory.h"
 
 KELIPYLObject::KELIPYLObject(KELGeoFactory* iFactory, unsigned int iTypeCode)
-    : _Factory(iFactory), _Tag(0), _TypeCode(iTypeCode), _UseCount(0), _Explicit(0), _State(0) {
+    : _Factory(iFactory), _Tag(0), _TypeCode(iTypeCode), _UseCount(0), _Holders(0), _Explicit(0), _State(0) {
   if (_Factory) _Factory->Register(this);
 }
 
@@ -17,6 +17,20 @@ KELIPYLObject::~KELIPYLObject() = default;
 const char* KELIPYLObject::GetTypeName() const { return KELPYLTypeCode::Name(_TypeCode); }
 
 void KELIPYLObject::GetParts(std::vector<KELIPYLObject*>&) const {}
+
+void KELIPYLObject::TakePart(KELIPYLObject* iPart) {
+  if (_Factory && iPart != this) _Factory->AddHolder(iPart);
+}
+
+void KELIPYLObject::GivePart(KELIPYLObject* iPart) {
+  if (_Factory && iPart != this) _Factory->DropHolder(iPart);
+}
+
+void KELIPYLObject::ReplacePart(KELIPYLObject* iOld, KELIPYLObject* iNew) {
+  if (iOld == iNew) return;
+  TakePart(iNew);
+  GivePart(iOld);
+}
 
 bool KELIPYLObject::PutAttribute(int iKey, const void* iData, int iSize) {
   if (!iData || iSize <= 0) return false;

@@ -37,6 +37,14 @@ class KELIPYLObject {
   // The objects this one holds as parts (a body its cells, ...): the factory
   // keeps them while this object lives. Appends.
   virtual void GetParts(std::vector<KELIPYLObject*>& oParts) const;
+  // The parts this object stores itself, once per place that stores one (a
+  // seam edge twice in its loop); the parts it holds through another part
+  // (a face's edges through its loops) are that part's. Appends.
+  virtual void GetHeldParts(std::vector<KELIPYLObject*>& oParts) const { GetParts(oParts); }
+  // How many places in live objects of its factory hold this one as a part,
+  // kept by every edit that stores or drops a part: an object held is never
+  // freed, and the factory finds what it may free without a recount.
+  int GetNbHolders() const { return _Holders; }
 
   // Keyed data: a block of bytes attached under a key from
   // KELGiveUniqueAttributeKey. Putting replaces; a size of 0 or a null block
@@ -51,6 +59,22 @@ class KELIPYLObject {
  protected:
   KELIPYLObject(KELGeoFactory* iFactory, unsigned int iTypeCode);
   virtual ~KELIPYLObject();
+  // Every edit that stores a part calls TakePart, every one that drops it
+  // GivePart (null, itself and objects of other factories are not counted).
+  void TakePart(KELIPYLObject* iPart);
+  void GivePart(KELIPYLObject* iPart);
+  // Both, for an edit that stores one part in place of another.
+  void ReplacePart(KELIPYLObject* iOld, KELIPYLObject* iNew);
+  // Called by the factory just before it frees the object, every object of
+  // the batch still alive: the object leaves the back links its parts keep
+  // of it.
+  virtual void LeaveParts() {}
+  // Called by the factory when it dooms the object, before the holds of
+  // the object on its parts are dropped: holds that other objects keep
+  // because of this one (a face on its edges' p-curves) are given back.
+  virtual void LeaveHolders() {}
+  // Doomed: going in the factory's current removal.
+  bool IsDoomed() const { return _Doomed; }
 
  private:
   friend class KELGeoFactory;
@@ -60,6 +84,8 @@ class KELIPYLObject {
   int _Tag;                 // given by the factory at registration
   unsigned int _TypeCode;   // fixed by the concrete class
   int _UseCount;            // uses held outside the modeller
+  int _Holders;             // places in objects of the factory that hold it
+  bool _Doomed = false;     // set by the factory's removal that frees it
   int _Explicit;            // 1 for explicit objects
   int _State;               // modeller state of the object
   // Keyed data of users, few per object and short-lived (update marks):

@@ -12,6 +12,7 @@ KELPCurve::KELPCurve(KELGeoFactory* iFactory, unsigned int iTypeCode, KELSurface
                      std::unique_ptr<KELOcctCurve> iCurve, double iLow, double iHigh)
     : KELCurve(iFactory, iTypeCode, iLow, iHigh), _Surface(iSurface) {
   _Occt = std::move(iCurve);
+  TakePart(_Surface);
 }
 
 KELPCurve::~KELPCurve() = default;

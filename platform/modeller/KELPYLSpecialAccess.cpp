@@ -9,7 +9,9 @@ int KELPYLSpecialAccess::IncUseCount(KELIPYLObject* iObject, int iCount) {
     KELPYLNULL();
     return 0;
   }
+  const bool wasUnused = iObject->_UseCount <= 0;
   iObject->_UseCount += iCount;
+  if (wasUnused != (iObject->_UseCount <= 0) && iObject->GetFactory()) iObject->GetFactory()->UpdateUnused(iObject);
   return iObject->_UseCount;
 }
 
@@ -20,6 +22,7 @@ int KELPYLSpecialAccess::DecUseCount(KELIPYLObject* iObject, int iCount, bool iR
     KELPYLNULL();
     return 0;
   }
+  const bool wasUnused = iObject->_UseCount <= 0;
   // More releases than uses is a holder's fault: report it, keep 0.
   if (iCount > iObject->_UseCount) {
     KELPYLNULL();
@@ -28,6 +31,7 @@ int KELPYLSpecialAccess::DecUseCount(KELIPYLObject* iObject, int iCount, bool iR
     iObject->_UseCount -= iCount;
   }
   const int count = iObject->_UseCount;
+  if (wasUnused != (count <= 0) && iObject->GetFactory()) iObject->GetFactory()->UpdateUnused(iObject);
   if (count == 0 && iRemoveWhenUnused && iObject->GetFactory()) {
     const bool removed = iObject->GetFactory()->Remove(iObject, iRemoveMode);
     if (oRemoved) *oRemoved = removed;

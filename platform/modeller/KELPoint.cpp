@@ -45,6 +45,7 @@ bool KELPoint::AddRepresentation(KELGeometry* iRepresentation) {
     return false;
   }
   _Representations.push_back(iRepresentation);
+  TakePart(iRepresentation);
   return true;
 }
 

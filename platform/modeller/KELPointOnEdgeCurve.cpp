@@ -3,7 +3,9 @@
 #include "KELEdgeCurve.h"
 
 KELPointOnEdgeCurve::KELPointOnEdgeCurve(KELGeoFactory* iFactory, KELEdgeCurve* iEdgeCurve, const KELCrvParam& iParam)
-    : KELGeometry(iFactory, KELPYLTypeCode::PointOnEdgeCurve), _EdgeCurve(iEdgeCurve), _Param(iParam) {}
+    : KELGeometry(iFactory, KELPYLTypeCode::PointOnEdgeCurve), _EdgeCurve(iEdgeCurve), _Param(iParam) {
+  TakePart(_EdgeCurve);
+}
 
 KELPointOnEdgeCurve::~KELPointOnEdgeCurve() = default;
 

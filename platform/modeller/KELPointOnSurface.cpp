@@ -3,7 +3,9 @@
 #include "KELSurface.h"
 
 KELPointOnSurface::KELPointOnSurface(KELGeoFactory* iFactory, const KELSurParam& iParam)
-    : KELGeometry(iFactory, KELPYLTypeCode::PointOnSurface), _Param(iParam) {}
+    : KELGeometry(iFactory, KELPYLTypeCode::PointOnSurface), _Param(iParam) {
+  TakePart(_Param.GetSurface());
+}
 
 KELPointOnSurface::~KELPointOnSurface() = default;
 

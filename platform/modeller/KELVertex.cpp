@@ -1,12 +1,15 @@
 #include "KELVertex.h"
 
 KELVertex::KELVertex(KELGeoFactory* iFactory, KELGeometry* iPoint)
-    : KELCell(iFactory, KELPYLTypeCode::Vertex, 0), _Point(iPoint) {}
+    : KELCell(iFactory, KELPYLTypeCode::Vertex, 0), _Point(iPoint) {
+  TakePart(_Point);
+}
 
 KELVertex::~KELVertex() = default;
 
 void KELVertex::SetPoint(KELGeometry* iPoint) {
   CheckEditable();
+  ReplacePart(_Point, iPoint);
   _Point = iPoint;
 }
 

@@ -24,6 +24,8 @@ bool KELVolume::AddShell(KELDomain* iShell) {
   }
   if (std::find(_Shells.begin(), _Shells.end(), iShell) != _Shells.end()) return false;
   _Shells.push_back(iShell);
+  TakePart(iShell);
+  iShell->AddOwner(this);
   return true;
 }
 
@@ -32,6 +34,9 @@ bool KELVolume::RemoveShell(KELDomain* iShell) {
   auto it = std::find(_Shells.begin(), _Shells.end(), iShell);
   if (it == _Shells.end()) return false;
   _Shells.erase(it);
+  GivePart(iShell);
+  iShell->DropOwner(this);
+  for (int i = 1; i <= iShell->GetNbCells(); ++i) iShell->GetCell(i)->DropLinkingCell(this);
   return true;
 }
 
@@ -52,6 +57,8 @@ bool KELVolume::AddLyingCell(KELCell* iCell) {
   }
   if (std::find(_Lying.begin(), _Lying.end(), iCell) != _Lying.end()) return false;
   _Lying.push_back(iCell);
+  TakePart(iCell);
+  iCell->AddLinkingCell(this);
   return true;
 }
 
@@ -63,6 +70,16 @@ void KELVolume::GetLinks(std::vector<Link>& oLinks) const {
       oLinks.push_back({cell, o});
     }
   for (KELCell* cell : _Lying) oLinks.push_back({cell, KELOrientationLying});
+}
+
+void KELVolume::LeaveParts() {
+  KELCell::LeaveParts();
+  for (KELDomain* shell : _Shells) shell->DropOwner(this);
+}
+
+void KELVolume::GetHeldParts(std::vector<KELIPYLObject*>& oParts) const {
+  oParts.insert(oParts.end(), _Shells.begin(), _Shells.end());
+  oParts.insert(oParts.end(), _Lying.begin(), _Lying.end());
 }
 
 void KELVolume::GetParts(std::vector<KELIPYLObject*>& oParts) const {

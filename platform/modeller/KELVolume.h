@@ -23,6 +23,10 @@ class KELVolume : public KELCell {
 
   void GetLinks(std::vector<Link>& oLinks) const override;
   void GetParts(std::vector<KELIPYLObject*>& oParts) const override;
+  void GetHeldParts(std::vector<KELIPYLObject*>& oParts) const override;
+
+ protected:
+  void LeaveParts() override;
 
  private:
   friend class KELBody;

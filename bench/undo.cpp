@@ -1,0 +1,81 @@
+// The object layer's undo recording: one action that adds an atom to one
+// system of a container of N systems, ended as an undo step. Prints how the
+// cost of a step grows with the systems the action did not touch.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "KELBenchTimes.h"
+#include "KELFnbSessionUndo.h"
+#include "KELZEBComponent.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBSysUndoRedoFnb.h"
+
+namespace {
+const int64_t KELFewSystems = KELBenchSize(10, 4);
+const int64_t KELManySystems = KELBenchSize(1000, 16);
+// Atoms in each system, so that a system has something to compare.
+constexpr int KELAtomsPerSystem = 10;
+
+double Seconds(std::chrono::steady_clock::time_point iFrom) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - iFrom).count();
+}
+
+KELZEBDouble* NewDouble(KELZEBContainer* iContainer, double iValue) {
+  KELZEBDouble* value = KELZEBDouble::Create(iContainer);
+  value->SetValue(iValue);
+  return value;
+}
+
+// Timed: the action (one atom added to one system) and its end.
+void BM_UndoStep(benchmark::State& state) {
+  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+  std::vector<KELZEBComponent*> systems;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    KELZEBComponent* system = KELZEBComponent::Create(container);
+    container->AddSystem(system, 0);
+    system->Release();
+    for (int a = 0; a < KELAtomsPerSystem; ++a) {
+      KELZEBDouble* value = NewDouble(container, double(a));
+      system->AddAtomW(value, nullptr);
+      value->Release();
+    }
+    systems.push_back(system);
+  }
+  KELFnbSessionUndo::Start();
+  // The object layer's own recording, as a host without mementos runs it.
+  KELZEBGeoUndoRedoModeGuard mode(true);
+  KELZEBGeoUndoRedoFnb::Activate(container);
+  size_t next = 0;
+  for (auto _ : state) {
+    KELZEBDouble* value = NewDouble(container, 1.0);
+    const auto start = std::chrono::steady_clock::now();
+    systems[next]->AddAtomW(value, nullptr);
+    KELZEBSysUndoRedoFnb::EndAction();
+    state.SetIterationTime(Seconds(start));
+    value->Release();
+    next = (next + 1) % systems.size();
+    if (KELFnbSessionUndo::GetNbUndoSteps() != 1) {
+      state.SkipWithError(("the action was not one undo step: " + std::to_string(KELFnbSessionUndo::GetNbUndoSteps())).c_str());
+      break;
+    }
+    // Untimed: the steps so far are dropped, the recording goes on.
+    KELFnbSessionUndo::Stop();
+    KELFnbSessionUndo::Start();
+  }
+  KELZEBSysUndoRedoFnb::Deactivate();
+  KELFnbSessionUndo::Stop();
+  container->Release();
+}
+BENCHMARK(BM_UndoStep)->Arg(KELFewSystems)->Arg(KELManySystems)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void PrintRatios(const KELBenchTimes& iTimes) {
+  // What the action touched is the same: the goal is a ratio near 1.
+  iTimes.PrintGrowth("undo step, time(1000 systems)/time(10)", "BM_UndoStep", KELManySystems, KELFewSystems, 1.0);
+}
+}  // namespace
+
+KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)
