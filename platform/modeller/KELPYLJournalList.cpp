@@ -111,6 +111,7 @@ bool KELPYLJournalList::Report(int iType, const std::vector<KELIPYLObject*>& iIn
     return false;
   }
   const int info = iInfo ? iInfo->GetNumber() : 0;
+  const size_t first = _Items.size();
   if (iType == KELPYLJournalCreation) {
     // One constructed object per creation item.
     for (const KELPYLJournalEntry& output : outputs)
@@ -118,8 +119,33 @@ bool KELPYLJournalList::Report(int iType, const std::vector<KELIPYLObject*>& iIn
   } else {
     _Items.push_back(std::make_unique<KELPYLJournalItem>(iType, std::move(inputs), std::move(outputs), info));
   }
-  Touch();
+  TouchAppended(first);
   return true;
+}
+
+void KELPYLJournalList::TouchAppended(size_t iFirst) {
+  // The new reports end the flattened order of this journal, and of each
+  // parent as long as the journal below is the parent's last item: those
+  // indexes grow by them; the others are rebuilt when next asked.
+  bool atEnd = true;
+  for (KELPYLJournalList* journal = this; journal; journal = journal->_Parent) {
+    const bool valid = journal->_Index.Revision == journal->_Revision;
+    ++journal->_Revision;
+    if (atEnd && valid) {
+      Index& index = journal->_Index;
+      for (size_t i = iFirst; i < _Items.size(); ++i) index.Add(_Items[i].get());
+      index.Revision = journal->_Revision;
+    }
+    KELPYLJournalList* parent = journal->_Parent;
+    atEnd = atEnd && parent && !parent->_Items.empty() && parent->_Items.back()->_Nested == journal;
+  }
+}
+
+void KELPYLJournalList::Index::Add(const KELPYLJournalItem* iReport) {
+  const int position = static_cast<int>(Reports.size());
+  Reports.push_back(iReport);
+  for (const KELPYLJournalEntry& entry : iReport->_Inputs) AsInput[entry].push_back(position);
+  for (const KELPYLJournalEntry& entry : iReport->_Outputs) AsOutput[entry].push_back(position);
 }
 
 void KELPYLJournalList::Flatten(std::vector<const KELPYLJournalItem*>& oReports) const {
@@ -134,12 +160,9 @@ void KELPYLJournalList::Flatten(std::vector<const KELPYLJournalItem*>& oReports)
 const KELPYLJournalList::Index& KELPYLJournalList::GetIndex() const {
   if (_Index.Revision == _Revision) return _Index;
   _Index = Index();
-  Flatten(_Index.Reports);
-  for (int position = 0; position < static_cast<int>(_Index.Reports.size()); ++position) {
-    const KELPYLJournalItem* report = _Index.Reports[position];
-    for (const KELPYLJournalEntry& entry : report->_Inputs) _Index.AsInput[entry].push_back(position);
-    for (const KELPYLJournalEntry& entry : report->_Outputs) _Index.AsOutput[entry].push_back(position);
-  }
+  std::vector<const KELPYLJournalItem*> reports;
+  Flatten(reports);
+  for (const KELPYLJournalItem* report : reports) _Index.Add(report);
   _Index.Revision = _Revision;
   return _Index;
 }
@@ -221,13 +244,15 @@ int KELPYLJournalList::SearchReportsAbout(KELIPYLObject* iObject, std::vector<co
     return 0;
   }
   const KELPYLJournalEntry entry = EntryOf(iObject);
-  int count = 0;
-  for (const KELPYLJournalItem* report : GetIndex().Reports) {
-    if (!report->Names(entry)) continue;
-    oReports.push_back(report);
-    ++count;
-  }
-  return count;
+  const Index& index = GetIndex();
+  // The reports naming it, in order, each once.
+  std::vector<int> positions;
+  for (const auto* where : {&index.AsInput, &index.AsOutput})
+    if (auto it = where->find(entry); it != where->end()) positions.insert(positions.end(), it->second.begin(), it->second.end());
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  for (int position : positions) oReports.push_back(index.Reports[position]);
+  return static_cast<int>(positions.size());
 }
 
 bool KELPYLJournalList::InsertJournal(KELPYLJournalList* iJournal) {

@@ -82,6 +82,8 @@ class KELPYLJournalList {
     std::vector<const KELPYLJournalItem*> Reports;
     std::unordered_map<KELPYLJournalEntry, std::vector<int>, EntryHash> AsInput;
     std::unordered_map<KELPYLJournalEntry, std::vector<int>, EntryHash> AsOutput;
+    // The report comes next in the order.
+    void Add(const KELPYLJournalItem* iReport);
   };
   const Index& GetIndex() const;
   void Flatten(std::vector<const KELPYLJournalItem*>& oReports) const;
@@ -93,10 +95,12 @@ class KELPYLJournalList {
   void MoveItemsInto(std::vector<std::unique_ptr<KELPYLJournalItem>>& ioItems, KELPYLJournalList* iOwner);
   // Every change here or below invalidates the indexes up the parents.
   void Touch();
+  // Reports appended here from item iFirst on: the indexes they end grow.
+  void TouchAppended(size_t iFirst);
 
   KELSoftwareConfiguration* _Configuration;               // not referenced
   KELPYLJournalList* _Parent;                             // owner when set
   std::vector<std::unique_ptr<KELPYLJournalItem>> _Items;  // in report order
   std::uint64_t _Revision;                                // bumped by Touch
-  mutable Index _Index;                                   // rebuilt on demand
+  mutable Index _Index;                                   // grown by reports, else rebuilt on demand
 };

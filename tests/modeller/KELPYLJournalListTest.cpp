@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -358,5 +359,80 @@ TEST_F(JournalTest, DumpShowsNesting) {
   EXPECT_NE(text.find("Journal list, 1 items\n  [1] 10 nested\n    Journal list, 1 items\n      [1] 26 deletion in: "), std::string::npos)
       << text;
   EXPECT_NE(text.find(" out: info=2\n"), std::string::npos) << text;
+}
+}  // namespace
+
+namespace {
+// The reports of a journal in order, nested ones in place, by a walk.
+void WalkReports(const KELPYLJournalList& iJournal, std::vector<const KELPYLJournalItem*>& oReports) {
+  for (int i = 1; i <= iJournal.GetNbItems(); ++i) {
+    const KELPYLJournalItem* item = iJournal.GetItem(i);
+    if (item->GetJournal())
+      WalkReports(*item->GetJournal(), oReports);
+    else
+      oReports.push_back(item);
+  }
+}
+
+// Every history answer of a journal kept up to date by its reports, against
+// a copy of it whose index is built from scratch; the reports about each
+// object against a walk.
+void ExpectAnswersOfAFreshCopy(const KELPYLJournalList& iJournal, const std::vector<KELIPYLObject*>& iObjects) {
+  KELPYLJournalList fresh(nullptr);
+  iJournal.Duplicate(&fresh);
+  for (KELIPYLObject* object : iObjects) {
+    for (int request : {KELPYLJournalModifications, KELPYLJournalThroughCreations, KELPYLJournalSameDimension}) {
+      std::vector<KELIPYLObject*> kept, rebuilt;
+      iJournal.FindLasts(object, kept, request);
+      fresh.FindLasts(object, rebuilt, request);
+      ASSERT_EQ(kept, rebuilt) << "lasts, request " << request;
+      iJournal.FindFirsts(object, kept, request);
+      fresh.FindFirsts(object, rebuilt, request);
+      ASSERT_EQ(kept, rebuilt) << "firsts, request " << request;
+    }
+    std::vector<const KELPYLJournalItem*> kept, walked;
+    iJournal.SearchReportsAbout(object, kept);
+    WalkReports(iJournal, walked);
+    const KELPYLJournalEntry entry{object, object->GetPersistentTag(), object->GetTypeCode()};
+    std::erase_if(walked, [&](const KELPYLJournalItem* iReport) { return !iReport->Names(entry); });
+    ASSERT_EQ(kept, walked);
+  }
+}
+
+// Reports into a root journal and nested ones, queries between them (so the
+// indexes are built and then grown), nesting, taking over and compaction.
+TEST_F(JournalTest, KeptIndexesAnswerAsRebuiltOnRandomSequences) {
+  std::vector<KELIPYLObject*> objects;
+  for (int i = 0; i < 6; ++i) objects.insert(objects.end(), {Face(), Edge(), Vertex()});
+  const int types[] = {KELPYLJournalCreation, KELPYLJournalModification, KELPYLJournalMerge, KELPYLJournalDeletion,
+                       KELPYLJournalInformation};
+  for (unsigned seed : {3u, 42u}) {
+    std::mt19937 random(seed);
+    auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); };
+    KELPYLJournalList root(_Configuration.get());
+    std::vector<KELPYLJournalList*> journals{&root};
+    for (int step = 0; step < 200; ++step) {
+      KELPYLJournalList* journal = journals[below(journals.size())];
+      const size_t action = below(10);
+      if (action < 6) {
+        Objects in, out;
+        for (size_t i = below(3); i > 0; --i) in.push_back(objects[below(objects.size())]);
+        for (size_t i = below(3); i > 0; --i) out.push_back(objects[below(objects.size())]);
+        const int type = types[below(std::size(types))];
+        KELPYLnullCounter refused;  // a report that does not fit its type is refused
+        journal->Report(type, in, out, nullptr);
+      } else if (action < 8) {
+        journals.push_back(new KELPYLJournalList(nullptr, journal));
+      } else if (action == 8 && journals.size() > 1) {
+        // A nested journal moves to the end of the root.
+        KELPYLJournalList* moved = journals[1 + below(journals.size() - 1)];
+        if (!moved->IsEmpty() || below(2)) root.InsertJournal(moved);
+      } else if (below(4) == 0) {
+        root.Tass();
+      }
+      ASSERT_NO_FATAL_FAILURE(ExpectAnswersOfAFreshCopy(root, objects)) << "seed " << seed << ", step " << step;
+      ASSERT_NO_FATAL_FAILURE(ExpectAnswersOfAFreshCopy(*journal, objects)) << "seed " << seed << ", step " << step;
+    }
+  }
 }
 }  // namespace
