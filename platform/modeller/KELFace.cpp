@@ -138,18 +138,20 @@ void KELFace::GetHeldParts(std::vector<KELIPYLObject*>& oParts) const {
   oParts.insert(oParts.end(), _Loops.begin(), _Loops.end());
   oParts.insert(oParts.end(), _Lying.begin(), _Lying.end());
   // A doomed edge gave its p-curves back already (KELEdge::LeaveHolders).
-  PCurvesOf(oParts, true);
+  PCurvesOf(oParts, KELLiveEdges);
 }
 
 void KELFace::GetParts(std::vector<KELIPYLObject*>& oParts) const {
   KELCell::GetParts(oParts);
   oParts.insert(oParts.end(), _Loops.begin(), _Loops.end());
-  PCurvesOf(oParts, false);
+  PCurvesOf(oParts, KELAllEdges);
 }
 
-void KELFace::PCurvesOf(std::vector<KELIPYLObject*>& oParts, bool iSkipDoomed) const {
+void KELFace::GetPartsGivenBack(std::vector<KELIPYLObject*>& oParts) const { PCurvesOf(oParts, KELDoomedEdges); }
+
+void KELFace::PCurvesOf(std::vector<KELIPYLObject*>& oParts, EdgeKind iKind) const {
   ForEachPCurveEdge([&](const KELEdge* iEdge) {
-    if (iSkipDoomed && iEdge->IsDoomed()) return;
+    if ((iKind == KELLiveEdges && iEdge->IsDoomed()) || (iKind == KELDoomedEdges && !iEdge->IsDoomed())) return;
     for (const KELEdge::PCurveOnFace& use : iEdge->GetPCurves())
       if (use.Face == this && use.PCurve) oParts.push_back(use.PCurve);
   });

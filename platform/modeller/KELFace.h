@@ -65,9 +65,11 @@ class KELFace : public KELCell {
   // The live edges that keep a p-curve on the face.
   template <class Visit>
   void ForEachPCurveEdge(Visit iVisit) const;
-  // The p-curves its live edges keep on it (those of doomed edges too
-  // unless iSkipDoomed). Appends.
-  void PCurvesOf(std::vector<KELIPYLObject*>& oParts, bool iSkipDoomed) const;
+  // The p-curves that edges of a kind keep on it (a doomed edge is going in
+  // the factory's current removal). Appends.
+  enum EdgeKind { KELAllEdges, KELLiveEdges, KELDoomedEdges };
+  void PCurvesOf(std::vector<KELIPYLObject*>& oParts, EdgeKind iKind) const;
+  void GetPartsGivenBack(std::vector<KELIPYLObject*>& oParts) const override;
 
   KELGeometry* _Surface;          // a surface of the same factory, or null
   short _Orientation;             // of the face on its surface

@@ -114,6 +114,10 @@ void KELGeoFactory::Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oU
     DropHolder(part);
     if (part->_Holders == 0 && part->_UseCount <= 0) oUnheld.push_back(part);
   }
+  parts.clear();
+  iObject->GetPartsGivenBack(parts);
+  for (KELIPYLObject* part : parts)
+    if (part != iObject && Contains(part) && part->_Holders == 0 && part->_UseCount <= 0) oUnheld.push_back(part);
 }
 
 void KELGeoFactory::Free(std::vector<KELIPYLObject*>& ioDoomed) {

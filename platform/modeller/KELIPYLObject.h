@@ -73,6 +73,10 @@ class KELIPYLObject {
   // the object on its parts are dropped: holds that other objects keep
   // because of this one (a face on its edges' p-curves) are given back.
   virtual void LeaveHolders() {}
+  // The parts whose holds a doomed part of this object gave back early (a
+  // face's p-curves on doomed edges): they go with this object when
+  // nothing else holds them. Appends.
+  virtual void GetPartsGivenBack(std::vector<KELIPYLObject*>&) const {}
   // Doomed: going in the factory's current removal.
   bool IsDoomed() const { return _Doomed; }
 

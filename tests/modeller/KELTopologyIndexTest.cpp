@@ -197,7 +197,7 @@ class RandomEdits {
       return out;
     };
     const short side = Coin() ? 1 : -1;
-    switch (Below(22)) {
+    switch (Below(23)) {
       case 0: body->CreateVertex(Coin() ? _Factory->CreatePoint(Real(), Real(), Real()) : nullptr); return "vertex";
       case 1: body->CreateEdge(); return "edge";
       case 2:
@@ -319,6 +319,16 @@ class RandomEdits {
         EXPECT_EQ(gone, expected) << "remove, mode " << mode;
         Forget(gone);
         return "remove";
+      }
+      case 21: {
+        // A p-curve (any geometry stands for one) of an edge on a face,
+        // the face not always one the edge bounds.
+        std::vector<KELCell*> edges = cells(1), faces = cells(2);
+        if (edges.empty() || faces.empty()) return "none";
+        static_cast<KELEdge*>(Pick(edges))
+            ->SetPCurve(static_cast<KELFace*>(Pick(faces)), side,
+                        Coin() ? _Factory->CreatePoint(Real(), Real(), Real()) : nullptr);
+        return "p-curve";
       }
       default: {
         const int mark = Coin() ? 0 : _Factory->GetLastTag() - static_cast<int>(Below(40));
