@@ -9,6 +9,7 @@ class KEL3DSkVertex;
 class KELCurve;
 class KELEdgeCurve;
 class KELMathDirection;
+class KELMathTransformation;
 class KELPCurve;
 class KELSurface;
 template <class T>
@@ -27,8 +28,9 @@ class KEL3DSkUtilities {
   // face the edge is seen in (null for none).
   static unsigned char IsCircle(KELEdgeCurve* iCurve, double& oRadius, double& oCx, double& oCy, double& oCz,
                                 double& oNx, double& oNy, double& oNz, KELCurve** oCircle, KELSurface* iReference);
-  // The same on a sketch edge (current, added or previous modeller curve).
-  // Lands with the sketch cells.
+  // The same on a sketch edge: the curve of its current modeller edge, or
+  // with iRetry of its previous one when it has no current one. iFace, when
+  // given, lends its modeller surface as the reference.
   static unsigned char IsCircle(KEL3DSkEdge* iEdge, double& oRadius, double& oCx, double& oCy, double& oCz,
                                 double& oNx, double& oNy, double& oNz, KELCurve** oCircle, KEL3DSkFace* iFace,
                                 unsigned char iRetry);
@@ -44,6 +46,13 @@ class KEL3DSkUtilities {
   // Tangent of a circular sketch edge at a vertex. Lands with the sketch
   // cells.
   static bool GetTangentForACircle(KEL3DSkEdge* iEdge, KEL3DSkVertex* iVertex, KELMathDirection& oTangent);
+
+  // The solver hands rigid motions over as a row-ordered matrix and a
+  // vector; a null vector is no translation.
+  static void BuildTransformation(KELMathTransformation& oTransformation, const double iMatrix[3][3],
+                                  const double* iVector);
+  static void ReadTransformation(const KELMathTransformation& iTransformation, double oMatrix[3][3],
+                                 double* oVector);
 
   // The stand-in modeller lets an edge lie on a plain curve: such a curve is
   // the only leaf of itself, read by the same rules as an edge curve.

@@ -6,6 +6,12 @@
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkSurface.h"
+#include "KEL3DSkVORCircle.h"
+#include "KEL3DSkVORCurve.h"
+#include "KEL3DSkVORCylinder.h"
+#include "KEL3DSkVORLine.h"
+#include "KEL3DSkVORPlane.h"
+#include "KEL3DSkVORPoint.h"
 #include "KELCSGeometry.h"
 #include "KELCell.h"
 #include "KELPYLJournalList.h"
@@ -487,5 +493,16 @@ void KEL3DSkCell::RemoveOldPYLObjects() {
 }
 
 void KEL3DSkCell::ResetVORMovedState() {
-  // The adapters' moved state is reset once the adapters are in.
+  // Cone, sphere and torus adapters keep theirs: they belong to the
+  // model-level solve.
+  if (!_VORGeometry) return;
+  switch (_VORGeometry->GetType()) {
+    case KELVORPointType: static_cast<KEL3DSkVORPoint*>(_VORGeometry)->ResetTransformation(); break;
+    case KELVORLineType: static_cast<KEL3DSkVORLine*>(_VORGeometry)->ResetTransformation(); break;
+    case KELVORCircleType: static_cast<KEL3DSkVORCircle*>(_VORGeometry)->ResetTransformation(); break;
+    case KELVORCurveType: static_cast<KEL3DSkVORCurve*>(_VORGeometry)->ResetTransformation(); break;
+    case KELVORPlaneType: static_cast<KEL3DSkVORPlane*>(_VORGeometry)->ResetTransformation(); break;
+    case KELVORCylinderType: static_cast<KEL3DSkVORCylinder*>(_VORGeometry)->ResetTransformation(); break;
+    default: break;
+  }
 }

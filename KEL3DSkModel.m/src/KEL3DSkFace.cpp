@@ -1,10 +1,14 @@
 #include "KEL3DSkFace.h"
 
+#include <new>
+
 #include "KEL3DSkCylinder.h"
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkUtilities.h"
 #include "KEL3DSkVertex.h"
+#include "KEL3DSkVORCylinder.h"
+#include "KEL3DSkVORPlane.h"
 #include "KELCSGeometry.h"
 #include "KELDomain.h"
 #include "KELFace.h"
@@ -45,8 +49,18 @@ void KEL3DSkFace::CreatePYLObject() {
 }
 
 void KEL3DSkFace::CreateVORGeometry() {
-  // The plane and cylinder adapters come with the face surface after a
-  // solve.
+  // Cone, sphere and torus adapters are never made here: the model-level
+  // solve hands them over.
+  if (Get3DSkPlane()) {
+    SetVORGeometry(new (std::nothrow) KEL3DSkVORPlane(this));
+    return;
+  }
+  if (!GetPYLObject()) return;
+  const KELFace* face = GetPYLFace();
+  const KELGeometry* surface = face ? face->GetSurface() : nullptr;
+  if (!surface || !surface->IsATypeOf(KELPYLTypeCode::Surface)) return;
+  const KELSurface* basic = static_cast<const KELSurface*>(surface)->GetBasicSurface();
+  if (basic && basic->IsATypeOf(KELPYLTypeCode::Cylinder)) SetVORGeometry(new (std::nothrow) KEL3DSkVORCylinder(this));
 }
 
 KELFace* KEL3DSkFace::GetPYLFace() const { return AsPYLFace(GetPYLObject()); }

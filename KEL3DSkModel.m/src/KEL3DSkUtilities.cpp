@@ -2,13 +2,18 @@
 
 #include <vector>
 
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkFace.h"
 #include "KELCircle.h"
 #include "KELCone.h"
 #include "KELCylinder.h"
+#include "KELEdge.h"
 #include "KELEdgeCurve.h"
+#include "KELFace.h"
 #include "KELEdgeCurveIterator.h"
 #include "KELGeoFactory.h"
 #include "KELMathLine.h"
+#include "KELMathTransformation.h"
 #include "KELMathTransformation1D.h"
 #include "KELPCircle.h"
 #include "KELPCurve.h"
@@ -219,6 +224,29 @@ unsigned char KEL3DSkUtilities::IsCircle(KELCurve* iCurve, double& oRadius, doub
   return answer ? 1 : 0;
 }
 
+unsigned char KEL3DSkUtilities::IsCircle(KEL3DSkEdge* iEdge, double& oRadius, double& oCx, double& oCy,
+                                         double& oCz, double& oNx, double& oNy, double& oNz, KELCurve** oCircle,
+                                         KEL3DSkFace* iFace, unsigned char iRetry) {
+  if (!iEdge) return FALSE;
+  KELSurface* reference = nullptr;
+  const int attempts = iRetry ? 2 : 1;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    KELCell* cell = attempt == 1 ? iEdge->GetPYLCell() : iEdge->GetOldPYLCell();
+    KELEdge* edge = cell && cell->IsATypeOf(TC::Edge) ? static_cast<KELEdge*>(cell) : nullptr;
+    // Without a modeller edge only an extruded edge's added curve could
+    // answer; the previous modeller edge is asked next.
+    if (!edge) continue;
+    KELGeometry* curve = edge->GetCurve();
+    if (const KELFace* face = iFace ? iFace->GetPYLFace() : nullptr) {
+      KELGeometry* surface = face->GetSurface();
+      if (surface && surface->IsATypeOf(TC::Surface)) reference = static_cast<KELSurface*>(surface);
+    }
+    return curve && curve->IsATypeOf(TC::Curve) &&
+           IsCircle(static_cast<KELCurve*>(curve), oRadius, oCx, oCy, oCz, oNx, oNy, oNz, oCircle, reference);
+  }
+  return FALSE;
+}
+
 unsigned char KEL3DSkUtilities::IsCanonicalLine(KELEdgeCurve* iCurve, unsigned char* oOnClosure) {
   return IsCanonicalLine(static_cast<KELCurve*>(iCurve), oOnClosure);
 }
@@ -296,4 +324,21 @@ bool KEL3DSkUtilities::IsIsoParam(KELPCurve* iPCurve, KELIsoParameter& oKind, do
   oKind = static_cast<KELIsoParameter>(kind);
   oParam = constant;
   return true;
+}
+
+void KEL3DSkUtilities::BuildTransformation(KELMathTransformation& oTransformation, const double iMatrix[3][3],
+                                           const double* iVector) {
+  KELMath3x3Matrix matrix;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) matrix.SetCoef(i, j, iMatrix[i][j]);
+  oTransformation.SetMatrix(matrix);
+  oTransformation.SetVector(iVector ? KELMathVector(iVector[0], iVector[1], iVector[2]) : KELMathVector());
+}
+
+void KEL3DSkUtilities::ReadTransformation(const KELMathTransformation& iTransformation, double oMatrix[3][3],
+                                          double* oVector) {
+  const KELMath3x3Matrix& matrix = iTransformation.GetMatrix();
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) oMatrix[i][j] = matrix.GetCoef(i, j);
+  if (oVector) iTransformation.GetVector().GetCoord(oVector);
 }

@@ -1,10 +1,13 @@
 #include "KEL3DSkVertex.h"
 
+#include <new>
+
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
+#include "KEL3DSkVORPoint.h"
 #include "KELBody.h"
 #include "KELGeoFactory.h"
 #include "KELInclusion.h"
@@ -109,9 +112,7 @@ void KEL3DSkVertex::SetPoint(KELMathPoint& iPoint) {
 KELVertex* KEL3DSkVertex::GetPYLVertex() const { return AsPYLVertex(GetPYLObject()); }
 KELVertex* KEL3DSkVertex::GetOldPYLVertex() const { return AsPYLVertex(GetOldPYLObject()); }
 
-void KEL3DSkVertex::CreateVORGeometry() {
-  // The point adapter comes with the solver adapters.
-}
+void KEL3DSkVertex::CreateVORGeometry() { SetVORGeometry(new (std::nothrow) KEL3DSkVORPoint(this)); }
 
 void KEL3DSkVertex::CreatePYLObject() {
   if (!GetPYLObject()) {
