@@ -13,6 +13,18 @@ namespace {
 // Halfway between the two ends of the edge.
 constexpr double KELMiddleRatio = 0.5;
 
+// The points of the sketch edge's -1 and +1 vertices; a soft assertion for
+// each one missing, and for an adapter with no cell at all.
+bool EndPoints(KEL3DSkEdge* iEdge, KELZEBGeometry* iGeometry, KELMathPoint& oEnd, KELMathPoint& oStart) {
+  if (!iEdge) {
+    if (!iGeometry) KELPYLNULL();
+    return false;
+  }
+  const bool end = BoundaryPoint(iEdge, -1, oEnd);
+  const bool start = BoundaryPoint(iEdge, 1, oStart);
+  return end && start;
+}
+
 // The curve of the modeller edge; a soft assertion for an edge without one.
 KELCurve* ReportedCurveOf(KELEdge* iEdge) {
   KELCurve* curve = CurveOf(iEdge);
@@ -31,7 +43,7 @@ void KEL3DSkVORLine::GetOrigin(double& oX, double& oY, double& oZ) {
     return;
   }
   KELMathPoint end, start;
-  if (!_Cell || !BoundaryPoint(_Cell, -1, end) || !BoundaryPoint(_Cell, 1, start)) return;
+  if (!EndPoints(_Cell, _ZEBGeometry, end, start)) return;
   Write(end + KELMiddleRatio * (start - end), oX, oY, oZ);
 }
 
@@ -44,7 +56,7 @@ void KEL3DSkVORLine::GetDirection(double& oX, double& oY, double& oZ) {
   }
   // Without modeller edge the line runs from the -1 vertex to the +1 vertex.
   KELMathPoint end, start;
-  if (!_Cell || !BoundaryPoint(_Cell, 1, start) || !BoundaryPoint(_Cell, -1, end)) return;
+  if (!EndPoints(_Cell, _ZEBGeometry, end, start)) return;
   WriteUnit(start - end, oX, oY, oZ);
 }
 

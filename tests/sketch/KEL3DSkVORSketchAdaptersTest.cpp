@@ -158,6 +158,12 @@ TEST_F(SketchAdaptersTest, LineWithoutBothVerticesWritesNothing) {
   line.GetOrigin(x, y, z);
   EXPECT_EQ(soft.Count(), 2);
   solvertest::ExpectNear({x, y, z}, {7, 7, 7}, 0.0);
+  // One report for each vertex missing.
+  KEL3DSkVORLine bare(_Body->CreateEdge(nullptr));
+  KELPYLnullCounter both;
+  bare.GetDirection(x, y, z);
+  EXPECT_EQ(both.Count(), 2);
+  solvertest::ExpectNear({x, y, z}, {7, 7, 7}, 0.0);
 }
 
 // The cylinder of a face is found on its current modeller face, and once the face let go
