@@ -87,8 +87,10 @@ void RunInModel(benchmark::State& state, Step iStep) {
     fuse += Seconds(fuseStart);
 
     RemoveModelBody(container, KELZEBGeoIntUtilities::FindZEBBody(container, result, nullptr));
+    // The merge and the removal may have freed any of them: the factory is
+    // asked before one is read.
     for (KELBody* old : {result, first, second})
-      if (old && old->GetUseCount() == 0 && old->GetFactory()) factory->Remove(old, 1);
+      if (old && factory->Contains(old) && old->GetUseCount() == 0) factory->Remove(old, 1);
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["fuse_us"] = 1.0e6 * fuse / iterations;

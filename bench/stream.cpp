@@ -71,10 +71,15 @@ struct Model {
   std::vector<unsigned char> _Bytes;
 };
 
-// Built once per size and kept for the whole run.
-Model& ModelOf(int64_t iMegabytes) {
+// Built once per size and kept for the whole run; released by main while
+// the object layer's session still stands (not at exit, after it).
+std::map<int64_t, std::unique_ptr<Model>>& Models() {
   static std::map<int64_t, std::unique_ptr<Model>> models;
-  std::unique_ptr<Model>& model = models[iMegabytes];
+  return models;
+}
+
+Model& ModelOf(int64_t iMegabytes) {
+  std::unique_ptr<Model>& model = Models()[iMegabytes];
   if (!model) model = std::make_unique<Model>(iMegabytes);
   return *model;
 }
@@ -328,6 +333,7 @@ int main(int argc, char** argv) {
     if (ms > 0.0 && base > 0.0) std::printf("ratio %-44s %.3f\n", (std::string(name) + " throughput / fread's").c_str(), base / ms);
   }
   reporter.PrintGrowth("read, time(100 MB)/(10 x time(10 MB))", "ReadFile", large, medium, double(large) / double(medium));
+  Models().clear();
   benchmark::Shutdown();
   return 0;
 }
