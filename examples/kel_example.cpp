@@ -1,6 +1,6 @@
 // Example host program: opens a model the way a modelling application does,
 // builds a modeller box cell by cell, makes its model body, reports what the
-// geometric layer holds, and closes the model.
+// geometric layer holds, opens a sketch on it, and closes the model.
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -31,6 +31,7 @@
 #include "KELZEBSession.h"
 #include "kel_example_files.h"
 #include "kel_example_operators.h"
+#include "kel_example_sketch.h"
 #include "kel_example_texture.h"
 
 namespace {
@@ -191,6 +192,7 @@ int main() {
   if (KELExampleTexture(container, body) != 0) std::fprintf(stderr, "texture demonstration failed\n");
   if (KELExampleFiles(container) != 0) std::fprintf(stderr, "file demonstration failed\n");
   if (KELExampleOperators(container, body) != 0) std::fprintf(stderr, "operator demonstration failed\n");
+  if (KELExampleSketch(container) != 0) std::fprintf(stderr, "sketch demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
