@@ -153,6 +153,21 @@ TEST_F(VertexTest, ExportMakesTheModellerVertexAndReportsItsOrigin) {
   EXPECT_EQ(Check(), "");
 }
 
+TEST_F(VertexTest, ReuseAllGeometryExportKeepsTheOldPoint) {
+  _Body->CreatePYLObject();
+  _Body->SetReuseAllGeometryExportMode(1);
+  KEL3DSkVertex* v = Linked(2, 0, 0);
+  KELVertex* old = v->GetPYLVertex();
+  KELGeometry* oldPoint = old->GetPoint();
+  v->SetPYLTopologyToBeExported(1);
+  EXPECT_EQ(v->GetOldPYLVertex(), old);
+  v->Export(0);
+  KELVertex* made = v->GetPYLVertex();
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, old);
+  EXPECT_EQ(made->GetPoint(), oldPoint) << "the old point, not a new one";
+}
+
 TEST_F(VertexTest, VertexOfAnEdgeGetsItsRepresentationsFromTheEdge) {
   _Body->CreatePYLObject();
   KEL3DSkVertex* a = Vertex(0, 0, 0);
