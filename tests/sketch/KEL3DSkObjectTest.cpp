@@ -11,6 +11,7 @@
 #include "KELPoint.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELVertex.h"
+#include "ListPOfKELCell.h"
 
 namespace {
 
@@ -133,6 +134,24 @@ TEST_F(SketchObjectTest, ExportFlagFollowsTheModellerLink) {
   EXPECT_EQ(pylVertex->GetUseCount(), 0);
   EXPECT_TRUE(factory->Contains(pylVertex)) << "part of its body, so kept";
   EXPECT_EQ(Check(Outside()), "");
+}
+
+// An export of a partially imported body keeps the modeller objects of
+// unflagged cells, remembering them as old for the journals.
+TEST_F(SketchObjectTest, ExportOfAPartiallyImportedBodyRecordsTheOldObject) {
+  KELGeoFactory* factory = _Sketch->GetImplicitGeoFactory();
+  KELBody* pylBody = factory->CreateBody();
+  KELVertex* pylVertex = pylBody->CreateVertex(factory->CreatePoint(0, 0, 0));
+  KELListPtrKELCell none, vertices;
+  vertices.Append(pylVertex);
+  _Body->SetPYLCellsForPartialImportExport(none, none, none, vertices);
+  ASSERT_TRUE(_Body->IsPartialImportExportActive());
+  KEL3DSkVertex* v = _Body->CreateVertex(pylVertex);
+  EXPECT_FALSE(v->Export(0));
+  EXPECT_EQ(v->GetPYLObject(), pylVertex) << "kept";
+  EXPECT_EQ(v->GetOldPYLObject(), pylVertex) << "and remembered";
+  EXPECT_FALSE(v->GetPYLTopologyToBeExported());
+  EXPECT_EQ(pylVertex->GetUseCount(), 1);
 }
 
 TEST_F(SketchObjectTest, LastSketchUseOfAnUnclaimedModellerCellRemovesIt) {
