@@ -1,12 +1,17 @@
 // The bridge's own memento: an image copy of each registered body, taken
 // before an operator runs; undo and redo swap the modeller bodies and atom
-// loops of each body and its image. Reference counted; the session undo
+// loops of each body and its image, and put a body the action took out of
+// the model back (and out again). Reference counted; the session undo
 // stack keeps it. Holds a tagged reference on each body and image and one
 // reference on each image's container.
 #pragma once
 
+#include <vector>
+
 #include "KELFnbUndoRedoMemento.h"
 #include "ListPOfKELZEBBody.h"
+
+class KELZEBComponent;
 
 class KELZEBGeoUndoRedoMemento : public KELFnbUndoRedoMemento {
  public:
@@ -27,6 +32,8 @@ class KELZEBGeoUndoRedoMemento : public KELFnbUndoRedoMemento {
 
   KELListPtrKELZEBBody _InputBodies;  // tagged reference on each
   KELListPtrKELZEBBody _ImageBodies;  // same positions; tagged reference on each
+  std::vector<KELZEBComponent*> _Owners;  // same positions: the component listing the body, or null
+  std::vector<bool> _Listed;              // same positions: whether the body was listed on the other side
   bool _Undone;
 };
 

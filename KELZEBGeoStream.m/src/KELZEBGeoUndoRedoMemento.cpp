@@ -15,6 +15,18 @@ namespace {
 constexpr const char* KELTakenTag = "KELZEBGeoUndoRedoMemento::Set";
 constexpr int KELSwapFailed = 3;
 
+// Whether the component (or, without one, the container) lists the system.
+bool KELIsListed(KELZEBSystem* iSystem, KELZEBContainer* iContainer, KELZEBComponent* iOwner) {
+  if (iOwner) {
+    for (int i = 1; i <= iOwner->GetNbSystems(); ++i)
+      if (iOwner->GetSystem(i) == iSystem) return true;
+    return false;
+  }
+  for (int i = 1; iContainer && i <= iContainer->GetNbSystems(); ++i)
+    if (iContainer->GetSystem(i) == iSystem) return true;
+  return false;
+}
+
 // The copy operator copies the relations between the copied atoms too; an
 // image stands outside the model, so they leave the container.
 void KELDropImageRelations(KELZEBBody* iImage, KELZEBContainer* iContainer) {
@@ -66,6 +78,8 @@ KELZEBGeoUndoRedoMemento::KELZEBGeoUndoRedoMemento(int iFlags, const KELListPtrK
     else container->RemoveSystem(image);
     _InputBodies.Append(body);
     _ImageBodies.Append(image);
+    _Owners.push_back(body->GetOwnerComponent());
+    _Listed.push_back(KELIsListed(body, container, body->GetOwnerComponent()));
     out << " Image ZEBBody Tag " << image->GetTag() << "\n";
   }
 }
@@ -113,6 +127,23 @@ int KELZEBGeoUndoRedoMemento::RestoreData() {
     input->ForgetReverseTable();
     image->ForgetReverseTable();
     if (swapped < 0) result = swapped;
+    // A body the action took out of the model (the second body of a merge)
+    // comes back on undo, and leaves again on redo.
+    KELZEBContainer* container = image->GetContainer();
+    KELZEBComponent* owner = _Owners[static_cast<size_t>(i) - 1];
+    const bool listed = KELIsListed(input, container, owner);
+    const bool wanted = _Listed[static_cast<size_t>(i) - 1];
+    if (listed != wanted && container) {
+      if (wanted) {
+        if (owner) owner->AddSystem(input, 0);
+        else container->AddSystem(input, 0);
+      } else if (owner) {
+        owner->RemoveSystem(input);
+      } else {
+        container->RemoveSystem(input);
+      }
+    }
+    _Listed[static_cast<size_t>(i) - 1] = listed;
   }
   return result;
 }

@@ -292,6 +292,32 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
               failed, keptThenUndone);
 }
 
+// A merge run inside another operator's run has no run protocol of its own
+// to clean up after it: a boolean that fails once it made its result leaves
+// nothing behind by itself.
+TEST(FailureInjectionNestedTest, AFailedBooleanInANestedMergeCleansUpAfterItself) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  constexpr int KELBooleanRunStep = 2;  // after the boolean was made
+  for (KELSeamFailure failure : {KELSeamFailure::KELError, KELSeamFailure::Result}) {
+    SCOPED_TRACE(NameOf(failure));
+    KELPYLOutputCapture quiet;
+    KELInjectionModel model;
+    std::unique_ptr<KELZEBGeoOperator> op;
+    Prepare(KELOperatorKind::Merge, model, op);
+    const auto before = Objects(model._Container->GetImplicitGeoFactory());
+    struct KELNested {
+      KELNested() { ++KELZEBGeoOperator::_CallRecursivityLevel; }
+      ~KELNested() { --KELZEBGeoOperator::_CallRecursivityLevel; }
+    } nested;
+    {
+      KELFailureSeamGuard seam(KELBooleanRunStep, failure);
+      EXPECT_NE(KELZEBGeoOperatorExt::RunNoThrow(op.get()), S_OK);
+      EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    EXPECT_EQ(Difference(Objects(model._Container->GetImplicitGeoFactory()), before), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryOperatorStepAndError, FailureInjectionTest,
     ::testing::Combine(::testing::Values(KELOperatorKind::Merge, KELOperatorKind::MergeOnAFace,

@@ -211,36 +211,53 @@ TEST_F(ZEBGeoModelOperatorTest, MergeRefusesOneBodyTwiceAndSplitsWithoutSketch) 
 }
 
 TEST_F(ZEBGeoModelOperatorTest, MergeUndoneRestoresBothBodies) {
-  KELZEBBody* first = AddBox(0.0, 0.0, 0.0, 1.0);
-  KELZEBBody* second = AddBox(0.5, 0.5, 0.5, 1.0);
-  const auto firstPoints = VertexPoints(first);
-  const auto secondPoints = VertexPoints(second);
-  KELBody* former1 = first->GetPYLBody();
-  KELBody* former2 = second->GetPYLBody();
-  const int systems = _Container->GetNbSystems();
-  KELFnbSessionUndo::Start();
-  KELZEBGeoUndoRedoModeGuard mode(true);
-  KELZEBGeoUndoRedoFnb::Activate(_Container);
-  {
-    std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(_Container, &_TopData));
-    merge->Set(first, second);
-    ASSERT_EQ(merge->RunSafe(), S_OK);
+  for (bool objectLayer : {true, false}) {
+    SCOPED_TRACE(objectLayer ? "object-layer mode" : "own-memento mode");
+    KELZEBBody* first = AddBox(0.0, 0.0, 0.0, 1.0);
+    KELZEBBody* second = AddBox(0.5, 0.5, 0.5, 1.0);
+    const auto firstPoints = VertexPoints(first);
+    const auto secondPoints = VertexPoints(second);
+    KELBody* former1 = first->GetPYLBody();
+    KELBody* former2 = second->GetPYLBody();
+    const int systems = _Container->GetNbSystems();
+    KELFnbSessionUndo::Start();
+    KELZEBGeoUndoRedoModeGuard mode(objectLayer);
+    KELListPtrKELZEBBody registered;
+    registered.Append(first);
+    registered.Append(second);
+    KELPYLOutputCapture trace;
+    if (objectLayer) KELZEBGeoUndoRedoFnb::Activate(_Container);
+    else ASSERT_EQ(KELZEBGeoUndoRedoFnb::Activate(_Container, registered), S_OK);
+    {
+      std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(_Container, &_TopData));
+      merge->Set(first, second);
+      ASSERT_EQ(merge->RunSafe(), S_OK);
+    }
+    EXPECT_EQ(_Container->GetNbSystems(), systems - 1);
+    KELBody* merged = first->GetPYLBody();
+    ASSERT_EQ(KELFnbSessionUndo::Undo(), S_OK);
+    EXPECT_EQ(first->GetPYLBody(), former1);
+    EXPECT_EQ(second->GetPYLBody(), former2);
+    EXPECT_EQ(_Container->GetNbSystems(), systems);
+    const auto undoneFirst = VertexPoints(first), undoneSecond = VertexPoints(second);
+    ASSERT_EQ(undoneFirst.size(), firstPoints.size());
+    ASSERT_EQ(undoneSecond.size(), secondPoints.size());
+    for (size_t i = 0; i < firstPoints.size(); ++i) EXPECT_NEAR(firstPoints[i].DistanceTo(undoneFirst[i]), 0.0, 1e-12);
+    for (size_t i = 0; i < secondPoints.size(); ++i)
+      EXPECT_NEAR(secondPoints[i].DistanceTo(undoneSecond[i]), 0.0, 1e-12);
+    {
+      KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 1);
+      EXPECT_EQ(second->CheckUp(0), S_OK) << "the second body mirrors its modeller body again";
+    }
+    ASSERT_EQ(KELFnbSessionUndo::Redo(), S_OK);
+    EXPECT_EQ(first->GetPYLBody(), merged);
+    EXPECT_EQ(_Container->GetNbSystems(), systems - 1) << "the second body left again";
+    KELZEBGeoUndoRedoFnb::Deactivate();
+    KELFnbSessionUndo::Stop();
+    KELListPtrKELZEBBody all;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, all, nullptr);
+    for (int i = 1; i <= all.Size(); ++i) _Container->RemoveSystem(all[i]);
   }
-  KELBody* merged = first->GetPYLBody();
-  ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
-  EXPECT_EQ(first->GetPYLBody(), former1);
-  EXPECT_EQ(second->GetPYLBody(), former2);
-  EXPECT_EQ(_Container->GetNbSystems(), systems);
-  const auto undoneFirst = VertexPoints(first), undoneSecond = VertexPoints(second);
-  ASSERT_EQ(undoneFirst.size(), firstPoints.size());
-  ASSERT_EQ(undoneSecond.size(), secondPoints.size());
-  for (size_t i = 0; i < firstPoints.size(); ++i) EXPECT_NEAR(firstPoints[i].DistanceTo(undoneFirst[i]), 0.0, 1e-12);
-  for (size_t i = 0; i < secondPoints.size(); ++i)
-    EXPECT_NEAR(secondPoints[i].DistanceTo(undoneSecond[i]), 0.0, 1e-12);
-  ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
-  EXPECT_EQ(first->GetPYLBody(), merged);
-  KELZEBGeoUndoRedoFnb::Deactivate();
-  KELFnbSessionUndo::Stop();
 }
 
 // The bytes of the container's stream.
