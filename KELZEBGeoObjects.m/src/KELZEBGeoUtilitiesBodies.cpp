@@ -130,6 +130,8 @@ HRESULT KELZEBGeoUtilities::ScanIsolatedVertices(KELZEBGeoContainer* iContainer,
     KELTry { remover->Run(); }
     KELCatch(KELError, error) { Flush(error); }
     KELEndTry;
+    // The model lost vertices: it is to be saved again.
+    iContainer->SetDirtyState(true);
   }
   return S_OK;
 }

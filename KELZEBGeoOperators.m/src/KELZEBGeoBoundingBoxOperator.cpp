@@ -18,6 +18,8 @@
 #include "KELZEBReference.h"
 
 KELZEBGeoBoundingBoxOperator* KELZEBGeoBoundingBoxOperator::Create(KELZEBContainer* iContainer) {
+  // No operator measures nothing.
+  if (!iContainer) return nullptr;
   auto* op = new (std::nothrow) KELZEBGeoBoundingBoxOperator();
   if (op) op->SetDataContainer(iContainer);
   return op;

@@ -84,8 +84,8 @@ int KELZEBGeoOperator::ValidateTopOutput(KELTopCheckJournal* iCheck, KELPYLOutpu
 
 void KELZEBGeoOperator::Dump(KELPYLOutput& ioOutput) {
   if (KELZEBSysUtilities::Get_ZEB_Perfo_Level() >= 1) return;
+  // The modeller base's dump ends with the implementation's: once is enough.
   KELTopOperator::Dump(ioOutput);
-  GetExt()->Dump(ioOutput);
 }
 
 void KELZEBGeoOperator::WriteInput(KELPYLStream& ioStream) { GetExt()->WriteInput(ioStream); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,20 @@ TEST_F(ZEBGeoModelOperatorTest, MergeBodiesKeepsTheTargetAndFollowsItsGeometries
     delete journal;
     _Container->RemoveSystem(target);
   }
+}
+
+TEST_F(ZEBGeoModelOperatorTest, TheFacadeDumpsItsOperatorOnce) {
+  std::unique_ptr<KELZEBGeoMerge> merge(KELZEBGeoMerge::Create(_Container, &_TopData));
+  std::ostringstream text;
+  {
+    KELPYLOutputCapture trace;
+    merge->Dump(KELPYLOutput::GetOut());
+    text << trace.Text();
+  }
+  const std::string dump = text.str();
+  const size_t first = dump.find(" Operator KELZEBGeoMerge\n");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(dump.find(" Operator KELZEBGeoMerge\n", first + 1), std::string::npos);
 }
 
 TEST_F(ZEBGeoModelOperatorTest, MergeRefusesOneBodyTwiceAndSplitsWithoutSketch) {

@@ -114,6 +114,10 @@ TEST_F(BoundingBoxTest, InstancesMoveTheBoxOfTheirReference) {
   instance->Release();
 }
 
+TEST_F(BoundingBoxTest, NoOperatorWithoutContainer) {
+  EXPECT_EQ(KELZEBGeoBoundingBoxOperator::Create(static_cast<KELZEBContainer*>(nullptr)), nullptr);
+}
+
 TEST_F(BoundingBoxTest, ASecondRunAddsToTheFirst) {
   KELListPtrKELZEBObject objects;
   objects.Append(_First);

@@ -202,8 +202,10 @@ TEST_F(GeoUtilitiesTest, BodiesFacesAndIsolatedVertices) {
   EXPECT_TRUE(Near(point, {2, 2, 2}));
   {
     KELPYLOutputCapture trace;
+    _Container->SetDirtyState(false);
     EXPECT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(_Container, nullptr), S_OK);
     EXPECT_NE(trace.Text().find("Vertex to remove = "), std::string::npos);
+    EXPECT_TRUE(_Container->GetDirtyState()) << "a scan that deleted marks the model dirty";
   }
   EXPECT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(_Container, &isolated), S_OK);
   EXPECT_EQ(isolated.Size(), 0) << "the vertex was deleted";
@@ -211,6 +213,7 @@ TEST_F(GeoUtilitiesTest, BodiesFacesAndIsolatedVertices) {
     KELPYLOutputCapture trace;
     EXPECT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(_Container, nullptr), S_OK);
     EXPECT_EQ(trace.Text(), "") << "nothing to delete, nothing written";
+    EXPECT_TRUE(_Container->GetDirtyState());
   }
   EXPECT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(nullptr, nullptr), E_FAIL);
 }
