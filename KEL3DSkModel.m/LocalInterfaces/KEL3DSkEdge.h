@@ -89,6 +89,9 @@ class KEL3DSkEdge : public KEL3DSkCell {
     unsigned int Code;
   };
   bool Lookup(KELGeometry* iCurve, unsigned int iCode, Canonicity& ioEntry);
+  // The start and end vertices; a closed edge, whose one vertex is linked
+  // on both sides (unknown side), has it at both ends.
+  void GetEnds(KEL3DSkVertex*& oStart, KEL3DSkVertex*& oEnd) const;
   void GetExactTangent(unsigned char iAtStart, KELMathDirection& oTangent);
   void GetApproxTangent(KELMathDirection& oTangent);
 

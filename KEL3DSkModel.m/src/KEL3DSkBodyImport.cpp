@@ -150,7 +150,14 @@ void KEL3DSkBody::ImportCells(KELBody* iBody, KEL3DSkCellDimension iDimension, K
     sketch->SetBodyListIndex(0);
     sketch->SetBodyListIndex(oImported.Size());
     links.clear();
-    cell->GetLinks(links);
+    if (cell->IsATypeOf(TC::Edge)) {
+      // Both ends, so that a closed edge takes its vertex on both sides.
+      auto* edge = static_cast<KELEdge*>(cell);
+      if (edge->GetStartVertex()) links.push_back({edge->GetStartVertex(), KELOrientationPlus});
+      if (edge->GetEndVertex()) links.push_back({edge->GetEndVertex(), KELOrientationMinus});
+    } else {
+      cell->GetLinks(links);
+    }
     for (const KELCell::Link& link : links) {
       // Lying cells are linked from the cells they lie on, when asked.
       if (link.Orientation == KELOrientationLying) continue;

@@ -120,6 +120,16 @@ KEL3DSkVertex* KEL3DSkEdge::GetOtherVertex(KEL3DSkVertex* iVertex) const {
   return static_cast<KEL3DSkVertex*>(other);
 }
 
+void KEL3DSkEdge::GetEnds(KEL3DSkVertex*& oStart, KEL3DSkVertex*& oEnd) const {
+  oStart = GetBoundaryVertex(KEL3DSkPositiveSide);
+  oEnd = GetBoundaryVertex(KEL3DSkNegativeSide);
+  if (oStart || oEnd || GetNbBoundaryCells() != 1) return;
+  KEL3DSkSign sign = KEL3DSkPositiveSide;
+  KEL3DSkCell* cell = GetBoundaryCell(1, &sign);
+  if (sign == KEL3DSkUnknownSide && cell && cell->IsATypeOf(KEL3DSkVertexType))
+    oStart = oEnd = static_cast<KEL3DSkVertex*>(cell);
+}
+
 namespace {
 KELEdge* AsPYLEdge(KELIPYLObject* iObject) {
   if (!iObject) return nullptr;
@@ -142,8 +152,8 @@ KELEdge* KEL3DSkEdge::GetOldPYLEdge() const { return AsPYLEdge(GetOldPYLObject()
 
 void KEL3DSkEdge::GetTangent(KEL3DSkVertex* iVertex, KELMathDirection& oTangent, short iOrientation) {
   if (!iVertex) KELPYLNULL();
-  KEL3DSkVertex* start = GetBoundaryVertex(KEL3DSkPositiveSide);
-  KEL3DSkVertex* end = GetBoundaryVertex(KEL3DSkNegativeSide);
+  KEL3DSkVertex *start = nullptr, *end = nullptr;
+  GetEnds(start, end);
   const bool atStart = iVertex && iVertex == start;
   const bool atEnd = !atStart && iVertex && iVertex == end;
   if (!atStart && !atEnd) {
@@ -179,8 +189,8 @@ void KEL3DSkEdge::GetExactTangent(unsigned char iAtStart, KELMathDirection& oTan
 }
 
 void KEL3DSkEdge::GetApproxTangent(KELMathDirection& oTangent) {
-  KEL3DSkVertex* start = GetBoundaryVertex(KEL3DSkPositiveSide);
-  KEL3DSkVertex* end = GetBoundaryVertex(KEL3DSkNegativeSide);
+  KEL3DSkVertex *start = nullptr, *end = nullptr;
+  GetEnds(start, end);
   if (!start || !end) {
     KELPYLNULL();
     return;
@@ -196,9 +206,10 @@ void KEL3DSkEdge::GetApproxTangent(KELMathDirection& oTangent) {
 
 void KEL3DSkEdge::ComputeCurvatureVector(KEL3DSkVertex* iVertex, KELMathVector& oCurvature) {
   if (!iVertex) KELPYLNULL();
-  const bool atEnd = iVertex && iVertex == GetBoundaryVertex(KEL3DSkNegativeSide) &&
-                     iVertex != GetBoundaryVertex(KEL3DSkPositiveSide);
-  if (!atEnd && (!iVertex || iVertex != GetBoundaryVertex(KEL3DSkPositiveSide))) KELPYLNULL();
+  KEL3DSkVertex *start = nullptr, *end = nullptr;
+  GetEnds(start, end);
+  const bool atEnd = iVertex && iVertex == end && iVertex != start;
+  if (!atEnd && (!iVertex || iVertex != start)) KELPYLNULL();
   oCurvature = KELMathVector(0.0, 0.0, 0.0);
   KELIPYLObject* current = GetPYLObject();
   KELEdge* edge = nullptr;

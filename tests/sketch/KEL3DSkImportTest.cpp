@@ -239,6 +239,9 @@ TEST_F(SketchImportTest, CylinderFlankSeamLinksBothSidesAndCirclesAreCanonical) 
       EXPECT_EQ(domain, 0);
       // A closed edge: one vertex under both signs.
       EXPECT_EQ(edge->GetNbBoundaryCells(), 1);
+      KEL3DSkSign vertexSign = KEL3DSkPositiveSide;
+      edge->GetBoundaryCell(1, &vertexSign);
+      EXPECT_EQ(vertexSign, KEL3DSkUnknownSide);
       // No plane under a cylinder flank.
       EXPECT_EQ(edge->GetNbSurfaces(), 0);
     }
