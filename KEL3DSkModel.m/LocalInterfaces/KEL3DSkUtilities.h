@@ -3,14 +3,30 @@
 // owns nothing and never edits the curves it reads.
 #pragma once
 
+#include "KEL3DSkSign.h"
+#include "ListPOfKEL3DSkCell.h"
+#include "ListPOfKEL3DSkEdge.h"
+#include "ListPOfKEL3DSkPlane.h"
+#include "ListPOfKELSurface.h"
+
+class KEL3DSkCell;
+class KEL3DSkContainer;
 class KEL3DSkEdge;
 class KEL3DSkFace;
+class KEL3DSkPlane;
 class KEL3DSkVertex;
+class KELCrvParam;
 class KELCurve;
+class KELEdge;
 class KELEdgeCurve;
+class KELFace;
+class KELGeoFactory;
 class KELMathDirection;
+class KELMathPoint;
 class KELMathTransformation;
 class KELPCurve;
+class KELSoftwareConfiguration;
+class KELSurParam;
 class KELSurface;
 template <class T>
 class KELRawColl;
@@ -28,9 +44,10 @@ class KEL3DSkUtilities {
   // face the edge is seen in (null for none).
   static unsigned char IsCircle(KELEdgeCurve* iCurve, double& oRadius, double& oCx, double& oCy, double& oCz,
                                 double& oNx, double& oNy, double& oNz, KELCurve** oCircle, KELSurface* iReference);
-  // The same on a sketch edge: the curve of its current modeller edge, or
-  // with iRetry of its previous one when it has no current one. iFace, when
-  // given, lends its modeller surface as the reference.
+  // The same on a sketch edge: its current modeller edge (the face's
+  // surface as reference), else the added curve of an extruded edge, and
+  // with iRetry the previous modeller edge of an edge that has no current
+  // one.
   static unsigned char IsCircle(KEL3DSkEdge* iEdge, double& oRadius, double& oCx, double& oCy, double& oCz,
                                 double& oNx, double& oNy, double& oNz, KELCurve** oCircle, KEL3DSkFace* iFace,
                                 unsigned char iRetry);
@@ -43,9 +60,35 @@ class KEL3DSkUtilities {
   // True for a p-curve of iso kind 1 or 2, with the kind and its constant
   // parameter (both set to 0 first). A null p-curve: soft assertion.
   static bool IsIsoParam(KELPCurve* iPCurve, KELIsoParameter& oKind, double& oParam);
-  // Tangent of a circular sketch edge at a vertex. Lands with the sketch
-  // cells.
+  // (P - centre) x normal at the vertex's point P, for an edge whose curve
+  // is a circle; false otherwise.
   static bool GetTangentForACircle(KEL3DSkEdge* iEdge, KEL3DSkVertex* iVertex, KELMathDirection& oTangent);
+  // The line test's closure flag on the edge's modeller curve.
+  static bool IsPotentiallyOnClosure(KEL3DSkEdge* iEdge);
+  // GetEdgeCurveCanonicity on a modeller edge's curve; the curve code
+  // without edge or curve.
+  static unsigned int GetEdgeCanonicity(KELEdge* iEdge, KELCurve* iCurve, KELSurface* iReference);
+
+  // The p-curve of the edge curve on the surface; where there are several,
+  // the one on the side of the reference face (its edge's p-curve there),
+  // or without one on the side given (+1 or -1), which sets *oSideUsed.
+  static KELPCurve* GetPCurveOnSurface(KELEdgeCurve* iCurve, KELSurface* iSurface, KELEdge* iEdge, KELFace* iFace,
+                                       short iSide, unsigned char* oSideUsed);
+  // The parameter of the point on the curve within its limits, the one
+  // nearest to the guess when there are two; untouched otherwise.
+  static void ComputeParamOnCurve(KELSoftwareConfiguration* iConfiguration, KELGeoFactory* iFactory,
+                                  double iTolerance, KELCurve* iCurve, KELMathPoint& iPoint, KELCrvParam& oParam,
+                                  KELCrvParam& iGuess);
+  static void ComputeParamOnPCurve(KELSoftwareConfiguration* iConfiguration, KELGeoFactory* iFactory,
+                                   double iTolerance, KELPCurve* iPCurve, KELSurParam& iPoint, KELCrvParam& oParam,
+                                   KELCrvParam& iGuess);
+
+  // The candidate that continues the current edge at the vertex turning
+  // most to the left about the plane's normal (reversed for sign -1).
+  static KEL3DSkEdge* GetBestEdge(KEL3DSkEdge* iEdge, KEL3DSkSign iSign, KEL3DSkVertex* iVertex, KEL3DSkPlane* iPlane,
+                                  KEL3DSkEdge* iFirst, KEL3DSkEdge* iSecond);
+  // The modeller surfaces that carry a face at every edge (emptied first).
+  static void GetCommonPYLSurface(KELListPtrKEL3DSkEdge& iEdges, KELListPtrKELSurface& oSurfaces);
 
   // The solver hands rigid motions over as a row-ordered matrix and a
   // vector; a null vector is no translation.
@@ -64,3 +107,10 @@ class KEL3DSkUtilities {
 
 // The number of distinct values of the collection, which is left as it is.
 int GetNbDifferentValues(KELRawColl<int>& iValues);
+// The sketch planes every cell lies on, in the first cell's order; the
+// output must be empty on entry.
+void GetCommonPlanes(KELListPtrKEL3DSkCell& iCells, KELListPtrKEL3DSkPlane& oPlanes);
+// TRUE with the plane holding all the edges (found, or made in the sketch
+// container), or TRUE without plane for points that span none; FALSE when
+// no plane holds them.
+unsigned char GetCommonPlane(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkEdge& iEdges, KEL3DSkPlane*& oPlane);

@@ -4,6 +4,7 @@
 
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
+#include "KEL3DSkVertex.h"
 #include "KELCircle.h"
 #include "KELCone.h"
 #include "KELCylinder.h"
@@ -11,7 +12,9 @@
 #include "KELEdgeCurve.h"
 #include "KELFace.h"
 #include "KELEdgeCurveIterator.h"
+#include "KELFace.h"
 #include "KELGeoFactory.h"
+#include "KELMathDirection.h"
 #include "KELMathLine.h"
 #include "KELMathTransformation.h"
 #include "KELMathTransformation1D.h"
@@ -224,29 +227,6 @@ unsigned char KEL3DSkUtilities::IsCircle(KELCurve* iCurve, double& oRadius, doub
   return answer ? 1 : 0;
 }
 
-unsigned char KEL3DSkUtilities::IsCircle(KEL3DSkEdge* iEdge, double& oRadius, double& oCx, double& oCy,
-                                         double& oCz, double& oNx, double& oNy, double& oNz, KELCurve** oCircle,
-                                         KEL3DSkFace* iFace, unsigned char iRetry) {
-  if (!iEdge) return FALSE;
-  KELSurface* reference = nullptr;
-  const int attempts = iRetry ? 2 : 1;
-  for (int attempt = 1; attempt <= attempts; ++attempt) {
-    KELCell* cell = attempt == 1 ? iEdge->GetPYLCell() : iEdge->GetOldPYLCell();
-    KELEdge* edge = cell && cell->IsATypeOf(TC::Edge) ? static_cast<KELEdge*>(cell) : nullptr;
-    // Without a modeller edge only an extruded edge's added curve could
-    // answer; the previous modeller edge is asked next.
-    if (!edge) continue;
-    KELGeometry* curve = edge->GetCurve();
-    if (const KELFace* face = iFace ? iFace->GetPYLFace() : nullptr) {
-      KELGeometry* surface = face->GetSurface();
-      if (surface && surface->IsATypeOf(TC::Surface)) reference = static_cast<KELSurface*>(surface);
-    }
-    return curve && curve->IsATypeOf(TC::Curve) &&
-           IsCircle(static_cast<KELCurve*>(curve), oRadius, oCx, oCy, oCz, oNx, oNy, oNz, oCircle, reference);
-  }
-  return FALSE;
-}
-
 unsigned char KEL3DSkUtilities::IsCanonicalLine(KELEdgeCurve* iCurve, unsigned char* oOnClosure) {
   return IsCanonicalLine(static_cast<KELCurve*>(iCurve), oOnClosure);
 }
@@ -341,4 +321,72 @@ void KEL3DSkUtilities::ReadTransformation(const KELMathTransformation& iTransfor
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) oMatrix[i][j] = matrix.GetCoef(i, j);
   if (oVector) iTransformation.GetVector().GetCoord(oVector);
+}
+
+// ---- sketch edges ----
+
+namespace {
+// The curve a sketch edge's recognition reads when it has no modeller edge:
+// the added curve of an extruded edge, when that is an edge curve.
+KELCurve* AddedEdgeCurve(KEL3DSkEdge* iEdge) {
+  KELCurve* added = iEdge->GetExtrudeEdge() ? iEdge->GetAddedCurve() : nullptr;
+  return added && added->IsATypeOf(TC::EdgeCurve) ? added : nullptr;
+}
+
+KELCurve* CurveOf(KELEdge* iEdge) {
+  KELGeometry* curve = iEdge ? iEdge->GetCurve() : nullptr;
+  return curve && curve->IsATypeOf(TC::Curve) ? static_cast<KELCurve*>(curve) : nullptr;
+}
+}  // namespace
+
+unsigned char KEL3DSkUtilities::IsCircle(KEL3DSkEdge* iEdge, double& oRadius, double& oCx, double& oCy, double& oCz,
+                                         double& oNx, double& oNy, double& oNz, KELCurve** oCircle, KEL3DSkFace* iFace,
+                                         unsigned char iRetry) {
+  if (!iEdge) return 0;
+  KELSurface* reference = nullptr;
+  const int attempts = iRetry ? 2 : 1;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    KELEdge* edge = attempt == 1 ? iEdge->GetPYLEdge() : iEdge->GetOldPYLEdge();
+    KELCurve* curve = nullptr;
+    if (edge) {
+      curve = CurveOf(edge);
+      KELFace* face = iFace ? iFace->GetPYLFace() : nullptr;
+      KELGeometry* surface = face ? face->GetSurface() : nullptr;
+      if (surface && surface->IsATypeOf(TC::Surface)) reference = static_cast<KELSurface*>(surface);
+    } else {
+      curve = AddedEdgeCurve(iEdge);
+    }
+    const unsigned char answer =
+        curve ? IsCircle(curve, oRadius, oCx, oCy, oCz, oNx, oNy, oNz, oCircle, reference) : 0;
+    // Only an edge without a current modeller edge tries its previous one.
+    if (answer || edge) return answer;
+  }
+  return 0;
+}
+
+bool KEL3DSkUtilities::GetTangentForACircle(KEL3DSkEdge* iEdge, KEL3DSkVertex* iVertex, KELMathDirection& oTangent) {
+  if (!iEdge) return false;
+  KELEdge* edge = iEdge->GetPYLEdge();
+  KELCurve* curve = edge ? CurveOf(edge) : AddedEdgeCurve(iEdge);
+  double r = 0, cx = 0, cy = 0, cz = 0, nx = 0, ny = 0, nz = 0;
+  if (!curve || !IsCircle(curve, r, cx, cy, cz, nx, ny, nz, nullptr, nullptr)) return false;
+  if (!iVertex) return KELPYLNULL(), false;
+  KELMathPoint p;
+  iVertex->EvaluateGeometry(p);
+  const KELMathVector tangent = (p - KELMathPoint(cx, cy, cz)) ^ KELMathVector(nx, ny, nz);
+  oTangent = tangent.GetSquareNorm() > 0.0 ? KELMathDirection(tangent) : KELMathDirection();
+  return true;
+}
+
+bool KEL3DSkUtilities::IsPotentiallyOnClosure(KEL3DSkEdge* iEdge) {
+  KELIPYLObject* object = iEdge ? iEdge->GetPYLObject() : nullptr;
+  if (!object || !object->IsATypeOf(TC::Edge)) return KELPYLNULL(), false;
+  unsigned char flag = 0;
+  return IsCanonicalLine(CurveOf(static_cast<KELEdge*>(object)), &flag) && flag;
+}
+
+unsigned int KEL3DSkUtilities::GetEdgeCanonicity(KELEdge* iEdge, KELCurve* iCurve, KELSurface* iReference) {
+  KELCurve* curve = CurveOf(iEdge);
+  if (!curve) return TC::Curve;
+  return GetEdgeCurveCanonicity(curve, iCurve, iReference);
 }
