@@ -30,6 +30,7 @@
 #include "KELZEBGeometry.h"
 #include "KELZEBSession.h"
 #include "kel_example_files.h"
+#include "kel_example_import.h"
 #include "kel_example_operators.h"
 #include "kel_example_sketch.h"
 #include "kel_example_texture.h"
@@ -192,6 +193,10 @@ int main() {
   if (KELExampleTexture(container, body) != 0) std::fprintf(stderr, "texture demonstration failed\n");
   if (KELExampleFiles(container) != 0) std::fprintf(stderr, "file demonstration failed\n");
   if (KELExampleOperators(container, body) != 0) std::fprintf(stderr, "operator demonstration failed\n");
+  // The sketch takes bodies of the implicit factory, where operators make
+  // theirs: the same box, built there.
+  KELBody* sketchBox = BuildBox(*container->GetGeoFactory()->GetImplicitFactory(), 10.0);
+  if (KELExampleSketchImport(container, sketchBox) != 0) std::fprintf(stderr, "sketch import demonstration failed\n");
   if (KELExampleSketch(container) != 0) std::fprintf(stderr, "sketch demonstration failed\n");
 
   // The session owns the product structure, which owns the container and

@@ -1,11 +1,16 @@
 #include "KEL3DSkEdge.h"
 
+#include <new>
+
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkCylinder.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkSurface.h"
 #include "KEL3DSkUtilities.h"
+#include "KEL3DSkVORCircle.h"
+#include "KEL3DSkVORCurve.h"
+#include "KEL3DSkVORLine.h"
 #include "KEL3DSkVertex.h"
 #include "KELCrvParam.h"
 #include "KELCurve.h"
@@ -70,7 +75,13 @@ void KEL3DSkEdge::CreatePYLObject() {
 }
 
 void KEL3DSkEdge::CreateVORGeometry() {
-  // The line, circle and curve adapters come with the solver adapters.
+  double r = 0, cx = 0, cy = 0, cz = 0, nx = 0, ny = 0, nz = 0;
+  if (IsCanonicalLine())
+    SetVORGeometry(new (std::nothrow) KEL3DSkVORLine(this));
+  else if (KEL3DSkUtilities::IsCircle(this, r, cx, cy, cz, nx, ny, nz, nullptr, nullptr, 0))
+    SetVORGeometry(new (std::nothrow) KEL3DSkVORCircle(this));
+  else
+    SetVORGeometry(new (std::nothrow) KEL3DSkVORCurve(this));
 }
 
 // ---- what the creator gave ----

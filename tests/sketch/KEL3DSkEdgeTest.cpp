@@ -6,6 +6,7 @@
 #include "KEL3DSkFixture.h"
 #include "KEL3DSkImportFixture.h"
 #include "KEL3DSkVertex.h"
+#include "KELCSGeometry.h"
 #include "KELCrvParam.h"
 #include "KELEdge.h"
 #include "KELFace.h"
@@ -126,6 +127,8 @@ TEST_F(EdgeImportTest, ClosedCircleAnswersAtItsVertexFromTheStart) {
   ExpectNear(k, KELMathVector(-1, 0, 0));
   EXPECT_EQ(lower->GetOtherVertex(v), nullptr);
   EXPECT_EQ(asserts.Count(), 1);
+  ASSERT_NE(lower->GetVORGeometry(), nullptr);
+  EXPECT_EQ(lower->GetVORGeometry()->GetType(), KELVORCircleType);
   // On a face that is not on a plane: its cylinder.
   KELListPtrKELSurface surfaces;
   EXPECT_EQ(lower->GetBoundSurfaces(surfaces, 0), 1);
@@ -148,6 +151,9 @@ TEST_F(EdgeTest, WithoutModellerEdgesTheChordAndTheDefaultsAnswer) {
   KELMathVector k(1, 0, 0);
   edge->ComputeCurvatureVector(edge->GetBoundaryVertex(KEL3DSkPositiveSide), k);
   EXPECT_EQ(k.GetNorm(), 0.0);
+  // Canonical without a modeller edge: a line to the solver.
+  ASSERT_NE(edge->GetVORGeometry(), nullptr);
+  EXPECT_EQ(edge->GetVORGeometry()->GetType(), KELVORLineType);
   // A vertex that is not on the edge.
   KELPYLnullCounter asserts;
   EXPECT_EQ(edge->GetOtherVertex(Vertex(9, 9, 9)), nullptr);
