@@ -156,12 +156,20 @@ KELZEBAttrRef* KELZEBGeoContainer::CreateAttrRefFromType(unsigned int iType) {
 
 void KELZEBGeoContainer::SetGeoFactory(KELGeoFactory* iFactory) {
   if (iFactory == _GeoFactory) return;
+  // The model bodies' modeller objects live in the factory held: it is not
+  // swapped from under them.
+  if (_GeoFactory && GetNbSystems() > 0) {
+    KELPYLNULL();
+    return;
+  }
   EnsureSessionScale();
+  // The new factory is held before the old one goes: it may be a part of it
+  // (its implicit factory).
+  if (iFactory) iFactory->AddRef();
   if (_GeoFactory) _GeoFactory->Release();
   _GeoFactory = iFactory;
   if (_GeoFactory) {
     if (!CheckFactory(_GeoFactory)) KELPYLNULL();
-    _GeoFactory->AddRef();
   } else {
     _Filled = false;
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KELBody.h"
 #include "KELEnvGuard.h"
 #include "KELGeoFactory.h"
 #include "KELIZEBApplicationData.h"
@@ -123,6 +124,30 @@ TEST_F(GeoContainerTest, FactoriesOfAnotherScaleAreRefused) {
   EXPECT_EQ(other->GetRefCount(), 1u);
   container->Release();
   other->Release();
+}
+
+// The factory under live model bodies is never swapped; an empty model may
+// move to its own factory's implicit factory, which outlives the swap.
+TEST_F(GeoContainerTest, TheFactoryChangesOnlyUnderAnEmptyModel) {
+  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+  ASSERT_NE(container, nullptr);
+  KELGeoFactory* root = container->GetGeoFactory();
+  KELBody* box = root->CreateBody();
+  box->Completed();
+  KELZEBGeoUtilities::CreateZEBBody(container, box, nullptr, nullptr, nullptr);
+  {
+    KELPYLnullCounter soft;
+    container->SetGeoFactory(container->GetImplicitGeoFactory());
+    EXPECT_EQ(soft.Count(), 1) << "refused while the model has bodies";
+  }
+  EXPECT_EQ(container->GetGeoFactory(), root);
+  container->RemoveSystem(container->GetSystem(1));
+  KELGeoFactory* implicit = container->GetImplicitGeoFactory();
+  container->SetGeoFactory(implicit);
+  ASSERT_EQ(container->GetGeoFactory(), implicit);
+  KELBody* body = implicit->CreateBody();
+  EXPECT_TRUE(implicit->Contains(body)) << "the implicit factory lives on";
+  container->Release();
 }
 
 TEST_F(GeoContainerTest, ScaleChangeRefusesOlderFactories) {
