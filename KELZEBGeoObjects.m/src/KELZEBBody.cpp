@@ -605,6 +605,9 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     if (FAILED(deleted)) KELThrow(KELError("KELZEBBody", "Update", 1));
   }
   SetPYLBody(iNewBody, KELNoForce);
+  // The atoms moved, came and went: a table kept on across the update
+  // would name gone atoms and miss new ones. It is built again when asked.
+  ForgetReverseTable();
 }
 
 // ---- stream ----

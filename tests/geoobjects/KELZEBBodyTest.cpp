@@ -178,6 +178,26 @@ TEST_F(ZEBBodyTest, CheckUpPassesAndFailsOnACorruptedBody) {
   EXPECT_EQ(body->CheckUp(100), S_OK);
 }
 
+// Reverse links kept on across an update: the lookups see the atoms as they
+// are after it, new ones included.
+TEST_F(ZEBBodyTest, ReverseLinksKeptOnAcrossAnUpdateSeeTheNewAtoms) {
+  KELZEBBody* body = MakeBody();
+  std::vector<KELCell*> faces;
+  _Box->GetAllCells(2, faces);
+  body->ReverseLinkActivation();
+  ASSERT_NE(body->FindGeometry(faces[2]), nullptr);
+  ASSERT_GE(body->GetReverseLinkTableSize(), 0) << "the lookup built the table";
+  KELPYLJournalList journal(nullptr);
+  KELFace* first = nullptr;
+  KELFace* second = nullptr;
+  KELBody* next = SplitFace(faces[2], journal, first, second);
+  body->Update(next, &journal, nullptr);
+  EXPECT_NE(body->FindGeometry(first), nullptr) << "the new atom is found";
+  EXPECT_NE(body->FindGeometry(second), nullptr);
+  body->ReverseLinkDeactivation();
+  EXPECT_EQ(body->GetReverseLinkCounter(), 0);
+}
+
 TEST_F(ZEBBodyTest, UpdateAfterAFaceSplit) {
   KELZEBBody* body = MakeBody();
   std::vector<KELCell*> faces;
