@@ -113,6 +113,8 @@ const ImportCase KELImportCases[] = {
      {0, 0, 1, 0}, {1}, {}, 1, {2}, {}},
     // The seam is taken +1 then -1: both sides, so it is numbered as a
     // lying edge, beside the outer loop. No plane under a cylinder.
+    {"plate with two holes", [](KELGeoFactory* f) { return KELFixtures::MakePlateWithTwoHoles(f); },
+     {12, 12, 1, 0}, {0, 0, 1, 0}, {1}, {}, 1, {3}, {}},
     {"cylinder flank", [](KELGeoFactory* f) { return KELFixtures::MakeCylinderFlank(f); }, {2, 3, 1, 0},
      {0, 0, 1, 0}, {1}, {}, 0, {2}, {}},
     {"wire", [](KELGeoFactory* f) { return KELFixtures::MakeTwoEdgeWire(f); }, {3, 2, 0, 0}, {0, 2, 0, 0}, {},
@@ -218,6 +220,22 @@ TEST_F(SketchImportTest, InnerLoopAndSeamAreNumberedAfterTheOuterLoop) {
     }
   }
   EXPECT_EQ(Check(), "");
+}
+
+TEST_F(SketchImportTest, InnerLoopsAreNumberedInTheFacesOrder) {
+  KEL3DSkBody* plate = ImportOne([](KELGeoFactory* f) { return KELFixtures::MakePlateWithTwoHoles(f); });
+  KEL3DSkFace* face = plate->GetFaces()[1];
+  KELFace* pylFace = face->GetPYLFace();
+  ASSERT_EQ(pylFace->GetNbLoops(), 3);
+  for (int l = 1; l <= 3; ++l) {
+    KELDomain* loop = pylFace->GetLoop(l);
+    for (int i = 1; i <= loop->GetNbCells(); ++i) {
+      int domain = -1;
+      SignIn(face, _Sketch->Get3DSkCell(loop->GetCell(i), plate), &domain);
+      EXPECT_EQ(domain, l - 1);
+    }
+  }
+  EXPECT_EQ(face->GetNbLoops(), 3);
 }
 
 TEST_F(SketchImportTest, CylinderFlankSeamLinksBothSidesAndCirclesAreCanonical) {

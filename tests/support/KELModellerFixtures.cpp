@@ -194,6 +194,25 @@ KELBody* MakePlateWithHole(KELGeoFactory* iFactory, bool iComplete) {
   return Finish(body, iComplete);
 }
 
+KELBody* MakePlateWithTwoHoles(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double squares[3][4][2] = {{{0, 0}, {5, 0}, {5, 3}, {0, 3}},
+                                   {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
+                                   {{3, 1}, {4, 1}, {4, 2}, {3, 2}}};
+  std::vector<Uses> loops(3);
+  for (int l = 0; l < 3; ++l) {
+    std::array<KELVertex*, 4> v{};
+    for (int k = 0; k < 4; ++k) v[k] = MakeVertex(body, squares[l][k][0], squares[l][k][1], 0.0);
+    std::array<KELEdge*, 4> e{};
+    for (int k = 0; k < 4; ++k) e[k] = MakeLineEdge(body, v[k], v[(k + 1) % 4]);
+    // Holes run the other way round, as chains.
+    for (int k = 0; k < 4; ++k) loops[l].emplace_back(l == 0 ? e[k] : e[3 - k], l == 0 ? 1 : -1);
+  }
+  const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  AddShellOf(body, MakePlanarFace(body, plane, 1, loops));
+  return Finish(body, iComplete);
+}
+
 KELBody* MakeCylinderFlank(KELGeoFactory* iFactory, bool iComplete) {
   KELBody* body = iFactory->CreateBody(1, "Unknown");
   const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);

@@ -21,6 +21,10 @@ KELBody* MakeUnitBox(KELGeoFactory* iFactory, bool iComplete = true);
 // The square [0,3]^2 of the plane z = 0 with the square hole [1,2]^2: 8
 // vertices, 8 edges, one face with an outer and an inner loop, in a shell.
 KELBody* MakePlateWithHole(KELGeoFactory* iFactory, bool iComplete = true);
+// The rectangle [0,5]x[0,3] of the plane z = 0 with the square holes
+// [1,2]^2 and [3,4]x[1,2], in that order: 12 vertices, 12 edges, one face
+// with an outer and two inner loops, in a shell.
+KELBody* MakePlateWithTwoHoles(KELGeoFactory* iFactory, bool iComplete = true);
 // The flank of the cylinder of radius 1 about z between z = 0 and z = 1: 2
 // vertices, 3 edges (the two circles and the seam), one face, in a shell.
 KELBody* MakeCylinderFlank(KELGeoFactory* iFactory, bool iComplete = true);
