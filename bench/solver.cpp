@@ -4,8 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "KELConstraintSolver.h"
@@ -122,6 +126,165 @@ void DenseFactorisation(benchmark::State& state) {
   }
 }
 
+// A drag as the host runs it: every frame a new solver, everything added, the dragged bar
+// pulled to the cursor, Run, and the moved points written back for the next frame. Bars
+// are rigid sets of two points in a fixed plane; bar i hangs by a distance from the end
+// of its parent bar (the one before it in a chain, bar (i-1)/2 in a tree); bar 0 is
+// pinned. The cursor sweeps back and forth within reach of the last bar.
+struct Mechanism {
+  struct Bar {
+    double a[3], b[3];
+    int parent;
+    double gap;
+  };
+  std::vector<Bar> bars;
+  Mechanism(int n, bool chain) {
+    for (int i = 0; i < n; ++i) {
+      Bar bar;
+      bar.parent = i == 0 ? -1 : chain ? i - 1 : (i - 1) / 2;
+      const double ang = 0.3 * std::sin(0.7 * i + 0.5);
+      double o[3] = {0.0, 0.0, 0.0};
+      if (bar.parent >= 0) {
+        const Bar& p = bars[bar.parent];
+        // Children of one parent fan out so that the tree stays spread.
+        const double fan = chain ? 0.0 : (i % 2 ? 0.5 : -0.5);
+        o[0] = p.b[0] + 0.6 * std::cos(fan), o[1] = p.b[1] + 0.6 * std::sin(fan);
+      }
+      const double dir = chain ? ang : ang + (i % 2 ? 0.4 : -0.4);
+      for (int k = 0; k < 3; ++k) bar.a[k] = o[k];
+      bar.b[0] = o[0] + std::cos(dir), bar.b[1] = o[1] + std::sin(dir), bar.b[2] = 0.0;
+      bar.gap = bar.parent >= 0 ? std::hypot(o[0] - bars[bar.parent].b[0], o[1] - bars[bar.parent].b[1]) : 0.0;
+      bars.push_back(bar);
+    }
+  }
+};
+
+struct HostPoint : KELCSPoint {
+  double* p;
+  double R[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, t[3] = {0, 0, 0};
+  bool moved = false;
+  explicit HostPoint(double* ip) : p(ip) {}
+  void GetCoord(double& x, double& y, double& z) override { x = p[0], y = p[1], z = p[2]; }
+  void ApplyTransformation(const double m[3][3], const double v[3]) override {
+    moved = true;
+    for (int i = 0; i < 3; ++i) {
+      t[i] = v[i];
+      for (int j = 0; j < 3; ++j) R[i][j] = m[i][j];
+    }
+  }
+  void Commit() {
+    if (!moved) return;
+    double q[3];
+    for (int i = 0; i < 3; ++i) q[i] = R[i][0] * p[0] + R[i][1] * p[1] + R[i][2] * p[2] + t[i];
+    for (int i = 0; i < 3; ++i) p[i] = q[i];
+  }
+};
+
+// One frame: the solver and the host's adapters live for the frame only.
+struct Frame {
+  std::vector<std::unique_ptr<KELCSRigidSet>> sets;
+  std::vector<std::unique_ptr<HostPoint>> pts;
+  std::vector<std::unique_ptr<KELCSGeomConstraint>> cons;
+  Pl plane;
+  Pt anchor{0.0, 0.0, 0.0};
+  KELConstraintSolver solver;
+  explicit Frame(Mechanism& m) {
+    solver.AddGeometry(&plane);
+    solver.FixGeometryToggle(&plane);
+    solver.AddGeometry(&anchor);
+    solver.FixGeometryToggle(&anchor);
+    for (size_t i = 0; i < m.bars.size(); ++i) {
+      Mechanism::Bar& bar = m.bars[i];
+      sets.push_back(std::make_unique<KELCSRigidSet>());
+      solver.AddRigidSet(sets.back().get());
+      for (double* x : {bar.a, bar.b}) {
+        pts.push_back(std::make_unique<HostPoint>(x));
+        solver.MoveGeometryToRigidSet(pts.back().get(), sets.back().get());
+        cons.push_back(std::make_unique<KELCSCoincidence>());
+        solver.AddConstraint(cons.back().get(), pts.back().get(), &plane);
+      }
+      if (bar.parent < 0) {
+        cons.push_back(std::make_unique<KELCSCoincidence>());
+        solver.AddConstraint(cons.back().get(), pts[2 * i].get(), &anchor);
+      } else {
+        cons.push_back(std::make_unique<Dist>(bar.gap));
+        solver.AddConstraint(cons.back().get(), pts[2 * bar.parent + 1].get(), pts[2 * i].get());
+      }
+    }
+    solver.SetPreserveChiralityMode(1);
+    solver.SetTolerances(1e-6, 1e-9);
+    solver.SetDiagnosticsMode(3);
+    solver.SetDynamicMoveMode(1);
+  }
+};
+
+// Medians of the 50-set frames of this run, by shape and step, for the ratios.
+std::map<std::pair<bool, int>, double>& Medians50() {
+  static std::map<std::pair<bool, int>, double> m;
+  return m;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// Dense Cholesky over as many unknowns as the mechanism has, timed here.
+double DenseMs(int n) {
+  const int m = 6 * n;
+  Eigen::MatrixXd A = Eigen::MatrixXd::Random(m, m);
+  A = A * A.transpose() + m * Eigen::MatrixXd::Identity(m, m);
+  std::vector<double> ts;
+  for (int k = 0; k < 3; ++k) {
+    const auto t0 = std::chrono::steady_clock::now();
+    Eigen::LLT<Eigen::MatrixXd> llt(A);
+    benchmark::DoNotOptimize(llt.matrixLLT().data());
+    ts.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return Median(ts);
+}
+
+// range(0): bars; range(1): cursor step per frame in hundredths of a bar length.
+void HostFrame(benchmark::State& state, bool chain) {
+  const int n = static_cast<int>(state.range(0));
+  const double step = state.range(1) / 100.0;
+  const double reach = chain ? 5.0 : 2.0;
+  Mechanism mech(n, chain);
+  const double home = mech.bars.back().a[1];
+  double cursor = home, sense = 1.0;
+  std::vector<double> times;
+  int reached = 0, frames = 0, iterations = 0;
+  for (auto _ : state) {
+    cursor += sense * step;
+    if (std::fabs(cursor - home) > reach) sense = -sense, cursor += 2.0 * sense * step;
+    const auto t0 = std::chrono::steady_clock::now();
+    Frame f(mech);
+    Mechanism::Bar& last = mech.bars.back();
+    const double R[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const double t[3] = {0.0, cursor - last.a[1], 0.0};
+    f.solver.SetDynamicMove(f.sets.back().get(), R, t);
+    benchmark::DoNotOptimize(f.solver.Run());
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    iterations += f.solver.GetNbIterations();
+    for (auto& p : f.pts) p->Commit();
+    ++frames;
+    if (std::fabs(last.a[1] - cursor) < 1e-6) ++reached;
+  }
+  const double med = Median(times);
+  state.counters["median_ms"] = med;
+  state.counters["reached"] = frames ? static_cast<double>(reached) / frames : 0.0;
+  state.counters["iterations"] = frames ? static_cast<double>(iterations) / frames : 0.0;
+  state.counters["dense_ratio"] = med / std::max(DenseMs(n), 1e-9);
+  const auto key = std::make_pair(chain, static_cast<int>(state.range(1)));
+  if (n == 50) Medians50()[key] = med;
+  auto it = Medians50().find(key);
+  if (it != Medians50().end() && it->second > 0.0) state.counters["ratio_to_50"] = med / it->second;
+}
+
+void HostChain(benchmark::State& s) { HostFrame(s, true); }
+void HostTree(benchmark::State& s) { HostFrame(s, false); }
+
 void DragChain(benchmark::State& s) { DragFrame(s, true); }
 void DragPairs(benchmark::State& s) { DragFrame(s, false); }
 void SolveChain(benchmark::State& s) { FullSolveWithDof(s, true); }
@@ -134,5 +297,9 @@ BENCHMARK(DragChain)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicro
 BENCHMARK(DragPairs)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SolveChain)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SolvePairs)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// 50 sets at every step first: the larger mechanisms report their ratio to them.
+BENCHMARK(HostChain)->ArgsProduct({{50, 200, 1000}, {2, 20, 100, 200}})->Unit(benchmark::kMillisecond);
+BENCHMARK(HostTree)->ArgsProduct({{50, 200, 1000}, {2, 20, 100, 200}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

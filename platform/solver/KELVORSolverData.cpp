@@ -38,6 +38,14 @@ const double kFloorTolerance = 1e-12;
 const double kEquationTolerance = 1e-9;
 // Normal of a triangle, relative to the product of two sides, below which it is flat.
 const double kFlatTriangle = 1e-9;
+// Gauss-Newton steps that try to meet the targets outright, and the weight that holds
+// the driven unknowns to them meanwhile.
+const int kReachSteps = 10;
+const double kReachWeight = 1e8;
+// Smallest part of a pull a sub-step may take, and the residual (scaled) at which a
+// sub-step has converged.
+const double kReachSmallest = 1.0;
+const double kReachResidual = 1e-12;
 // Rounds of alternate projections that start the nearest points of a pair.
 const int kNearestSearch = 400;
 // Samples over a closed geometry that choose where that search starts.
@@ -699,6 +707,58 @@ struct Engine {
       if (!ok) break;
     }
     return ComponentHolds(ci);
+  }
+
+  // The targets taken as constraints of their own: when they can be met with the others,
+  // Gauss-Newton on both reaches them, the rest moving as little as it can. A pull goes
+  // in sub-steps, each a part of what is left, halved when its Gauss-Newton does not
+  // converge in a few steps and doubled when it does. False (state left for the caller
+  // to restore) when the targets cannot be met that way.
+  bool Reach(int ci, int& iters) {
+    VectorXd r, e, w, e0, dx, rn, en, wn;
+    std::vector<Trip> trips;
+    double part = 1.0;
+    while (part >= kReachSmallest) {
+      TargetError(ci, e0, w);
+      if (w.cwiseProduct(e0).lpNorm<Eigen::Infinity>() <= kStepTolerance && ComponentHolds(ci)) return true;
+      const Saved start = Save(ci);
+      // The sub-step's goal: the part of the way from here to the targets.
+      const VectorXd rest = (1.0 - part) * w.cwiseProduct(e0);
+      bool converged = false;
+      for (int it = 0; it < kReachSteps && !converged; ++it) {
+        if (!Linearise(ci, 2, r, &trips)) return false;
+        TargetError(ci, e, w);
+        e = w.cwiseProduct(e) - rest;
+        const double now = r.squaredNorm() + e.squaredNorm();
+        if (r.lpNorm<Eigen::Infinity>() <= kReachResidual && e.lpNorm<Eigen::Infinity>() <= kReachResidual) {
+          converged = true;
+          break;
+        }
+        Model md;
+        const VectorXd stiff = kReachWeight * w;
+        if (!Build(ci, trips, stiff, 1.0, md) || !md.Solve(stiff.cwiseProduct(e), &r, dx, nullptr)) return false;
+        ++iters;
+        const Saved s = Save(ci);
+        bool ok = false;
+        for (int h = 0; h < 4 && !ok; ++h, dx *= 0.5) {
+          Apply(ci, dx);
+          if (Linearise(ci, 0, rn, nullptr)) {
+            TargetError(ci, en, wn);
+            ok = rn.squaredNorm() + (wn.cwiseProduct(en) - rest).squaredNorm() < now && ChiralityKept(ci);
+          }
+          if (!ok) Restore(ci, s);
+        }
+        if (!ok) break;
+      }
+      if (converged && part >= 1.0) return ComponentHolds(ci);
+      if (converged) {
+        part = std::min(1.0, 2.0 * part);
+      } else {
+        Restore(ci, start);
+        part *= 0.5;
+      }
+    }
+    return false;
   }
 
   // Follows the targets as far as the constraints allow: each trial step is projected
@@ -1415,7 +1475,13 @@ void KELVORSolverData::Solve() {
             if (scalars[si].bound) w[scalars[si].col] = kBoundWeight;
           ok = en.Polish(ci, iterations, 50, &w);
         } else {
-          if (C.driven) en.Follow(ci, iterations);
+          if (C.driven) {
+            const auto start = en.Save(ci);
+            if (!en.Reach(ci, iterations)) {
+              en.Restore(ci, start);
+              en.Follow(ci, iterations);
+            }
+          }
           ok = en.Polish(ci, iterations, 50);
         }
         if (!ok) {
