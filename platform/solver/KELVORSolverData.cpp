@@ -1444,9 +1444,6 @@ void KELVORSolverData::Solve() {
   }
   Engine en{*this};
   failures.clear();
-  // A failed run moves nothing: every component starts again from here when one fails.
-  const std::vector<Body> startBodies = bodies;
-  const std::vector<Scalar> startScalars = scalars;
   bool inconsistent = false, redundant = false, anyDriven = false, drivenMoved = false;
   // Constraints between fixed geometries only: checked, never redundant.
   for (int k : staticCons) {
@@ -1509,15 +1506,12 @@ void KELVORSolverData::Solve() {
           redundant = true;
       }
     }
+  // A failed run moves nothing: the outputs are written only when every part holds.
   if (inconsistent) {
-    bodies = startBodies;
-    scalars = startScalars;
     diagnostic = KELVORNotConsistent;
     return;
   }
   if (anyDriven && !drivenMoved) {
-    bodies = startBodies;
-    scalars = startScalars;
     diagnostic = KELVORNotChanged;
     return;
   }

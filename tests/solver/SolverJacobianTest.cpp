@@ -91,6 +91,9 @@ std::vector<Case> Cases() {
   return cs;
 }
 
+// Test names in failure reports rather than the bytes of the case.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class SolverJacobian : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SolverJacobian, MatchesCentralDifferences) {

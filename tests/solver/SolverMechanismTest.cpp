@@ -392,6 +392,9 @@ std::vector<Case> Cases() {
   return cs;
 }
 
+// Test names in failure reports rather than the bytes of the case.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class SolverMechanism : public ::testing::TestWithParam<std::tuple<Case, double>> {};
 
 TEST_P(SolverMechanism, MeetsItsClosedForm) {
