@@ -118,8 +118,8 @@ void FullSolveWithDof(benchmark::State& state, bool chain) {
 // Baseline: factorising a dense SPD matrix with as many unknowns as the bars have.
 void DenseFactorisation(benchmark::State& state) {
   const int n = 6 * static_cast<int>(state.range(0));
-  Eigen::MatrixXd A = Eigen::MatrixXd::Random(n, n);
-  A = A * A.transpose() + n * Eigen::MatrixXd::Identity(n, n);
+  const Eigen::MatrixXd B = Eigen::MatrixXd::Random(n, n);
+  const Eigen::MatrixXd A = B + B.transpose() + 2.0 * n * Eigen::MatrixXd::Identity(n, n);
   for (auto _ : state) {
     Eigen::LLT<Eigen::MatrixXd> llt(A);
     benchmark::DoNotOptimize(llt.matrixLLT().data());
@@ -233,8 +233,8 @@ double Median(std::vector<double> v) {
 // Dense Cholesky over as many unknowns as the mechanism has, timed here.
 double DenseMs(int n) {
   const int m = 6 * n;
-  Eigen::MatrixXd A = Eigen::MatrixXd::Random(m, m);
-  A = A * A.transpose() + m * Eigen::MatrixXd::Identity(m, m);
+  const Eigen::MatrixXd B = Eigen::MatrixXd::Random(m, m);
+  const Eigen::MatrixXd A = B + B.transpose() + 2.0 * m * Eigen::MatrixXd::Identity(m, m);
   std::vector<double> ts;
   for (int k = 0; k < 3; ++k) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -244,6 +244,8 @@ double DenseMs(int n) {
   }
   return Median(ts);
 }
+
+constexpr int kDenseLargest = 200;
 
 // range(0): bars; range(1): cursor step per frame in hundredths of a bar length.
 void HostFrame(benchmark::State& state, bool chain) {
@@ -275,7 +277,9 @@ void HostFrame(benchmark::State& state, bool chain) {
   state.counters["median_ms"] = med;
   state.counters["reached"] = frames ? static_cast<double>(reached) / frames : 0.0;
   state.counters["iterations"] = frames ? static_cast<double>(iterations) / frames : 0.0;
-  state.counters["dense_ratio"] = med / std::max(DenseMs(n), 1e-9);
+  // The dense factorisation of 6000 unknowns takes seconds: the baseline stops at 200 sets
+  // (DenseFactorisation/1000 times it apart).
+  if (n <= kDenseLargest) state.counters["dense_ratio"] = med / std::max(DenseMs(n), 1e-9);
   const auto key = std::make_pair(chain, static_cast<int>(state.range(1)));
   if (n == 50) Medians50()[key] = med;
   auto it = Medians50().find(key);
@@ -292,7 +296,7 @@ void SolvePairs(benchmark::State& s) { FullSolveWithDof(s, false); }
 
 }  // namespace
 
-BENCHMARK(DenseFactorisation)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DenseFactorisation)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DragChain)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DragPairs)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SolveChain)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
