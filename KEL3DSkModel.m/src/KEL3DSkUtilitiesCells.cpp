@@ -44,18 +44,18 @@ class Curvature {
  public:
   Curvature(KEL3DSkEdge* iEdge, KEL3DSkVertex* iVertex) : _Edge(iEdge), _Vertex(iVertex) {}
   const KELMathVector& Get() {
-    if (!_Value) {
-      KELMathVector k;
-      _Edge->ComputeCurvatureVector(_Vertex, k);
-      _Value = k;
+    if (!_Known) {
+      _Edge->ComputeCurvatureVector(_Vertex, _Value);
+      _Known = true;
     }
-    return *_Value;
+    return _Value;
   }
 
  private:
   KEL3DSkEdge* _Edge;
   KEL3DSkVertex* _Vertex;
-  std::optional<KELMathVector> _Value;
+  bool _Known = false;
+  KELMathVector _Value{0.0, 0.0, 0.0};
 };
 }  // namespace
 
