@@ -1,0 +1,3 @@
+#include "KEL3DSkConstraintSolver.h"
+
+KEL3DSkConstraintSolver::~KEL3DSkConstraintSolver() = default;

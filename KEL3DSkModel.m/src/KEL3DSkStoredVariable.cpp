@@ -1,0 +1,3 @@
+#include "KEL3DSkStoredVariable.h"
+
+KEL3DSkStoredVariable::~KEL3DSkStoredVariable() = default;

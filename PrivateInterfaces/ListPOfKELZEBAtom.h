@@ -1,0 +1,7 @@
+// Pointer list of model atoms (KELZEBAtom), 1-based; never owns its elements nor holds references.
+// Held by value by its users (fields, locals, arguments); its heap array is its own.
+#pragma once
+
+#include "KELListPtrImpl.h"
+
+KEL_DECLARE_LISTPTR(KELZEBAtom);
