@@ -225,7 +225,10 @@ TEST(KEL3DSkVORConstraints, SolverMeetsTheAdaptersTargets) {
     solver.FixGeometryToggle(&plane);
     solver.AddConstraint(&tangency, &sphere, &plane);
     EXPECT_EQ(solver.Run(), 0);
-    EXPECT_NEAR(std::fabs(SphereCenter(sphere)[2]), 2.0, KELSolved);
+    // The solver may share the change between the centre and the radius.
+    const double radius = sphere.newR > 0.0 ? sphere.newR : sphere.r;
+    EXPECT_NEAR(std::fabs(SphereCenter(sphere)[2]), radius, KELSolved);
+    EXPECT_LT(std::fabs(SphereCenter(sphere)[2]), 5.0 - KELSolved);
   }
 }
 
