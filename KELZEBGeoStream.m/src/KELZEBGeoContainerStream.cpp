@@ -414,6 +414,7 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
         oSystems.push_back(bodies[b]);
       }
       KELTrace("      KELZEBGeoContainer::ReadZEBData   Component deleted, its bodies attached to the container");
+      iStream->Forget(object);
       object->Release();
     } else {
       oSystems.push_back(system);
@@ -439,8 +440,10 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
       }
       // What the layer does not keep is dropped; the rest of the model reads on.
       const bool component = object->IsA(ZEBComponentType) != 0;
+      bool kept = false;
       if (!iDissolve) {
-        if (!component || FAILED(SetReuseComponent(static_cast<KELZEBComponent*>(object)))) KELPYLNULL();
+        kept = component && SUCCEEDED(SetReuseComponent(static_cast<KELZEBComponent*>(object)));
+        if (!kept) KELPYLNULL();
       } else if (component) {
         const int held = static_cast<KELZEBComponent*>(object)->GetNbSystems();
         if (held != 0) {
@@ -451,6 +454,8 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
       } else {
         KELPYLNULL();
       }
+      // Later records must not reach what dies here.
+      if (!kept) iStream->Forget(object);
       object->Release();
     }
   }
