@@ -9,6 +9,7 @@
 
 #include "KELBody.h"
 #include "KELError.h"
+#include "KELGeoFactory.h"
 #include "KELIPYLObject.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
@@ -187,6 +188,9 @@ bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, KELPYL
       if (data && !ioContainer) KELPYLNULL();
     }
     bool made = false;
+    // What the caller's container had, given back when the read fails.
+    KELGeoFactory* callersFactory = nullptr;
+    bool callersFilled = false;
     if (!ioContainer) {
       ioContainer = KELZEBGeoContainer::CreateContainer(nullptr, iReference);
       made = ioContainer != nullptr;
@@ -196,6 +200,9 @@ bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, KELPYL
       }
     } else if (ioContainer->GetNbSystems() == 0) {
       // The factory read from the file becomes the container's own.
+      callersFactory = ioContainer->GetGeoFactory();
+      if (callersFactory) callersFactory->AddRef();
+      callersFilled = ioContainer->IsUnStreamed();
       ioContainer->SetGeoFactory(nullptr);
     }
     if (ioContainer && ioContainer->GetNbSystems() == 0) {
@@ -212,6 +219,11 @@ bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, KELPYL
     }
     // A half-read model is never handed back.
     if (!result && made) KELDiscard(ioContainer, iReference);
+    if (!result && !made && ioContainer && ioContainer->GetNbSystems() == 0 && callersFactory) {
+      ioContainer->SetGeoFactory(callersFactory);
+      ioContainer->_Filled = callersFilled;
+    }
+    if (callersFactory) callersFactory->Release();
   }
   if (KELDump())
     KELPYLOutput::GetOut() << (result ? "ReadZEBFile : New Unstream  ends with OK" : "ReadZEBFile KO") << "\n"
