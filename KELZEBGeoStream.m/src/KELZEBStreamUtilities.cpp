@@ -145,9 +145,15 @@ bool KELZEBStreamUtilities::WriteZEBFile(KELZEBGeoContainer* iContainer, KELPYLS
 
 bool KELZEBStreamUtilities::WriteZEBFile(KELZEBGeoContainer* iContainer, const char* iPath) {
   if (!iContainer || !iPath) return false;
+  // The whole model is made in memory first: one that cannot be written
+  // leaves the file as it was.
+  KELPYLStream model(nullptr, KELPYLStreamWrite, 0);
+  if (!WriteZEBFile(iContainer, &model, nullptr, false, false)) return false;
   KELPYLStream file(iPath, KELPYLStreamWrite, 0);
   // A file that cannot be opened or written is no saved model.
-  return WriteZEBFile(iContainer, &file, nullptr, false, false);
+  const KELMathStreamImpl* bytes = model.GetImpl();
+  file.GetImpl()->WriteBytes(bytes->GetData(), bytes->GetLength());
+  return !file.IsFailed();
 }
 
 bool KELZEBStreamUtilities::Save(KELZEBGeoContainer* iContainer, const char* iPath) {
