@@ -93,6 +93,8 @@ class KELZEBGeoContainer : public KELZEBContainer {
 
  private:
   friend class KELZEBGeoSessionScaleGuard;
+  // Gives a caller's container back as it was when a read into it fails.
+  friend class KELZEBStreamUtilities;
   static bool CheckFactory(KELGeoFactory* iFactory);
   static KELGeoFactory* CreateFactory();
   static void EnsureSessionScale();

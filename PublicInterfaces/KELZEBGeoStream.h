@@ -71,8 +71,8 @@ class KELZEBGeoStream : public KELZEBSysStream {
  private:
   friend class KELZEBGeoContainer;
   void SetZEBGeoContainer(KELZEBGeoContainer* iContainer);
-  // The count of a list record; -1 (stream failed) for one the stream
-  // cannot hold.
+  // The count of a list record; 0, the stream failed, for a negative one
+  // or one the stream cannot hold.
   int ReadListCount();
 
   KELPYLStream* _GeoStream;                // not owned

@@ -36,7 +36,9 @@ class KELZEBStreamUtilities {
 
   // ---- model files ----
   // A model file at the path, carrying the application data. False for a
-  // null argument and when the file cannot be opened or written.
+  // null argument, when the file cannot be opened or written, and for a
+  // model its reader would refuse (a model body without a modeller body,
+  // components nested too deep): the file is then left as it was.
   static bool WriteZEBFile(KELZEBGeoContainer* iContainer, const char* iPath);
   static bool Save(KELZEBGeoContainer* iContainer, const char* iPath);
   // A model file into the given modeller stream: false for a null argument
@@ -74,7 +76,8 @@ class KELZEBStreamUtilities {
   // ---- other saves ----
   // The model file inside the stream "ZEBStream" of the storage
   // "ZEBStorage" of a compound file; true only when it was written and
-  // committed. Storage failures are traced with their code's text.
+  // committed. A model that cannot be written (see WriteZEBFile) leaves the
+  // file untouched. Storage failures are traced with their code's text.
   static bool SaveAsKEL3DShape(KELZEBGeoContainer* iContainer, const char* iPath);
   // Debug save of the container's modeller factory: every body of the
   // factory in one modeller object block. False with nothing to save or when

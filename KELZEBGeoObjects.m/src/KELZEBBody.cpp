@@ -620,8 +620,14 @@ void KELZEBBody::GetLinkedGeometry(KELZEBSysStream* iStream) {
   }
   GetLinkedGeometryFromAtoms(stream);
   GetLinkedGeometryFromPorts(stream);
-  if (_PYLBody) stream->AddGeometryToStream(_PYLBody);
-  else KELPYLNULL();
+  if (_PYLBody) {
+    stream->AddGeometryToStream(_PYLBody);
+  } else {
+    // The reader takes a modeller body for every model body: without one
+    // it would take the next body's and refuse the model, so none is written.
+    KELPYLNULL();
+    stream->SetFailed();
+  }
   KELListPtrKELZEBAttrRef references;
   GetAttributeReferences(references);
   stream->AddAttrReferenceToStream(&references);

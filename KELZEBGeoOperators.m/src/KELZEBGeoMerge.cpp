@@ -255,7 +255,10 @@ extern "C" KELZEBGeoMerge* KELLoadKELZEBGeoMerge(KELPYLStream& ioStream, short, 
   ioStream.ReadBoolean(collision, "");
   int rule = 0;
   if (iVersion > 1) rule = geoStream.ReadInt();
-  KELZEBGeoMerge* merge = container ? KELZEBGeoMerge::Create(container, &topData) : nullptr;
+  // A damaged record, or one whose first body is not in the model read,
+  // rebuilds nothing.
+  KELZEBGeoMerge* merge =
+      container && body1 && !ioStream.IsFailed() ? KELZEBGeoMerge::Create(container, &topData) : nullptr;
   KELZEBGeoOperatorExt::ReleaseLoadedFrame(container, topData);
   if (merge) {
     if (iVersion > 1) merge->GetMergeExt()->SetTopoRule(static_cast<KELZEBGeoTopoRule>(rule));

@@ -115,6 +115,11 @@ extern "C" KELZEBGeoTransfo* KELLoadKELZEBGeoTransfo(KELPYLStream& ioStream, sho
   ioStream.ReadTransformation(transformation, "");
   // The fields are read: the operator holds what it needs of the frame.
   KELZEBGeoOperatorExt::ReleaseLoadedFrame(container, topData);
+  // A damaged record rebuilds nothing.
+  if (transfo && ioStream.IsFailed()) {
+    delete transfo;
+    transfo = nullptr;
+  }
   if (transfo) {
     transfo->SetBodies(bodies);
     transfo->SetTransformation(transformation);

@@ -2,6 +2,7 @@
 // modeller objects, the model data and the application data.
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "KELBody.h"
@@ -53,6 +54,18 @@ KELZEBGeoStream* KELGeoStreamOf(KELZEBSysStream* iStream) {
   KELPYLNULL();
   if (iStream) iStream->SetFailed();
   return nullptr;
+}
+
+// Takes out of a factory every object not in iKept, wholes before their
+// parts, until nothing more goes (what is still used stays).
+void KELRemoveNewObjects(KELGeoFactory* iFactory, const std::unordered_set<const KELIPYLObject*>& iKept) {
+  for (bool removed = true; removed;) {
+    removed = false;
+    std::vector<KELIPYLObject*> objects;
+    iFactory->GetObjects(objects);
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+      if (!iKept.count(*it) && iFactory->Contains(*it) && iFactory->Remove(*it, 1)) removed = true;
+  }
 }
 
 bool KELFrom(KELZEBSysStream* iStream, int iVersion) {
@@ -231,13 +244,15 @@ void KELZEBGeoContainer::WriteApplicationData(KELZEBGeoStream* iStream, unsigned
 // ---- reading ----
 
 HRESULT KELZEBGeoContainer::UnStream(KELZEBSysStream* iSysStream, unsigned char iDissolve, unsigned char iScanIsolated) {
-  // A filled container's bodies point into its factory: reading would
-  // replace the factory under them, so the read is refused.
-  if (_Filled || GetNbSystems() != 0 || GetReuseComponent()) {
+  // The bodies of a container that holds any point into its factory:
+  // reading would replace the factory under them, so the read is refused.
+  // An empty one made on a factory is read into that factory.
+  if (GetNbSystems() != 0 || GetReuseComponent()) {
     KELPYLNULL();
     if (iSysStream) iSysStream->SetFailed();
     return E_FAIL;
   }
+  if (_Filled) KELPYLNULL();
   KELTrace("   KELZEBGeoContainer::UnStream : begins");
   KELZEBGeoStream* stream = KELGeoStreamOf(iSysStream);
   if (!stream) return E_POINTER;
@@ -255,6 +270,14 @@ HRESULT KELZEBGeoContainer::UnStream(KELZEBSysStream* iSysStream, unsigned char 
   if (previousFactory) previousFactory->AddRef();
   KELBaseUnknown* previousData = _ApplicationData;
   if (previousData) previousData->AddRef();
+  // Read into the container's own factory, a failure must take out what
+  // it made there.
+  std::unordered_set<const KELIPYLObject*> before;
+  if (previousFactory) {
+    std::vector<KELIPYLObject*> objects;
+    previousFactory->GetObjects(objects);
+    before.insert(objects.begin(), objects.end());
+  }
 
   KELListPtrKELIPYLObject objects;
   KELGeoFactory* factory = ReadGeometryWz2(geoStream, objects);  // one reference, ours
@@ -290,6 +313,7 @@ HRESULT KELZEBGeoContainer::UnStream(KELZEBSysStream* iSysStream, unsigned char 
     stream->SetFailed();
     for (KELZEBSystem* system : systems) system->Release();
     for (KELZEBAttrRef* reference : addedRefs) RemoveAttributeRef(reference);
+    if (previousFactory && factory == previousFactory) KELRemoveNewObjects(previousFactory, before);
     SetGeoFactory(previousFactory);
     StoreApplicationData(previousData);
     SetTagCounter(tagCounter);
@@ -414,6 +438,7 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
         oSystems.push_back(bodies[b]);
       }
       KELTrace("      KELZEBGeoContainer::ReadZEBData   Component deleted, its bodies attached to the container");
+      iStream->Forget(object);
       object->Release();
     } else {
       oSystems.push_back(system);
@@ -439,8 +464,10 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
       }
       // What the layer does not keep is dropped; the rest of the model reads on.
       const bool component = object->IsA(ZEBComponentType) != 0;
+      bool kept = false;
       if (!iDissolve) {
-        if (!component || FAILED(SetReuseComponent(static_cast<KELZEBComponent*>(object)))) KELPYLNULL();
+        kept = component && SUCCEEDED(SetReuseComponent(static_cast<KELZEBComponent*>(object)));
+        if (!kept) KELPYLNULL();
       } else if (component) {
         const int held = static_cast<KELZEBComponent*>(object)->GetNbSystems();
         if (held != 0) {
@@ -451,6 +478,8 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
       } else {
         KELPYLNULL();
       }
+      // Later records must not reach what dies here.
+      if (!kept) iStream->Forget(object);
       object->Release();
     }
   }

@@ -120,7 +120,12 @@ void KELZEBGeoStream::WriteListOfZEBObject(KELListPtrKELZEBObject& iObjects) {
 
 int KELZEBGeoStream::ReadListCount() {
   const int count = ReadInt();
-  if (count <= 0 || IsFailed()) return 0;
+  if (IsFailed()) return 0;
+  if (count < 0) {
+    SetFailed();
+    return 0;
+  }
+  if (count == 0) return 0;
   if (!_GeoStream->GetImpl()->CheckCount(static_cast<uint64_t>(count), KELListElementBytes)) {
     SetFailed();
     return 0;

@@ -9,6 +9,7 @@
 
 #include "KELBody.h"
 #include "KELError.h"
+#include "KELGeoFactory.h"
 #include "KELIPYLObject.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
@@ -144,9 +145,15 @@ bool KELZEBStreamUtilities::WriteZEBFile(KELZEBGeoContainer* iContainer, KELPYLS
 
 bool KELZEBStreamUtilities::WriteZEBFile(KELZEBGeoContainer* iContainer, const char* iPath) {
   if (!iContainer || !iPath) return false;
+  // The whole model is made in memory first: one that cannot be written
+  // leaves the file as it was.
+  KELPYLStream model(nullptr, KELPYLStreamWrite, 0);
+  if (!WriteZEBFile(iContainer, &model, nullptr, false, false)) return false;
   KELPYLStream file(iPath, KELPYLStreamWrite, 0);
   // A file that cannot be opened or written is no saved model.
-  return WriteZEBFile(iContainer, &file, nullptr, false, false);
+  const KELMathStreamImpl* bytes = model.GetImpl();
+  file.GetImpl()->WriteBytes(bytes->GetData(), bytes->GetLength());
+  return !file.IsFailed();
 }
 
 bool KELZEBStreamUtilities::Save(KELZEBGeoContainer* iContainer, const char* iPath) {
@@ -187,6 +194,9 @@ bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, KELPYL
       if (data && !ioContainer) KELPYLNULL();
     }
     bool made = false;
+    // What the caller's container had, given back when the read fails.
+    KELGeoFactory* callersFactory = nullptr;
+    bool callersFilled = false;
     if (!ioContainer) {
       ioContainer = KELZEBGeoContainer::CreateContainer(nullptr, iReference);
       made = ioContainer != nullptr;
@@ -196,6 +206,9 @@ bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, KELPYL
       }
     } else if (ioContainer->GetNbSystems() == 0) {
       // The factory read from the file becomes the container's own.
+      callersFactory = ioContainer->GetGeoFactory();
+      if (callersFactory) callersFactory->AddRef();
+      callersFilled = ioContainer->IsUnStreamed();
       ioContainer->SetGeoFactory(nullptr);
     }
     if (ioContainer && ioContainer->GetNbSystems() == 0) {
@@ -212,6 +225,11 @@ bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, KELPYL
     }
     // A half-read model is never handed back.
     if (!result && made) KELDiscard(ioContainer, iReference);
+    if (!result && !made && ioContainer && ioContainer->GetNbSystems() == 0 && callersFactory) {
+      ioContainer->SetGeoFactory(callersFactory);
+      ioContainer->_Filled = callersFilled;
+    }
+    if (callersFactory) callersFactory->Release();
   }
   if (KELDump())
     KELPYLOutput::GetOut() << (result ? "ReadZEBFile : New Unstream  ends with OK" : "ReadZEBFile KO") << "\n"

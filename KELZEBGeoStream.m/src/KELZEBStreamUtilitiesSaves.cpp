@@ -102,6 +102,11 @@ bool KELZEBStreamUtilities::SaveAsKEL3DShape(KELZEBGeoContainer* iContainer, con
     KELPYLNULL();
     return false;
   }
+  // The model file is built in memory (its header is patched at the end)
+  // before the compound file is opened: a model that cannot be written
+  // leaves the file as it was.
+  KELPYLStream model(nullptr, KELPYLStreamWrite, KELStorageStreamMode);
+  if (!WriteZEBFile(iContainer, &model, nullptr, false, false)) return false;
   KELStorage* root = nullptr;
   if (!KELStorageCode(KELStorage::OpenRootStg(iPath, KELStorageMode, root, KELStorageShareExclusive)) || !root) {
     KELPYLNULL();
@@ -113,14 +118,10 @@ bool KELZEBStreamUtilities::SaveAsKEL3DShape(KELZEBGeoContainer* iContainer, con
   if (KELStorageCode(root->OpenStorage(KELZEBStorageName, KELStorageMode, storage)) && storage &&
       KELStorageCode(storage->OpenStream(KELZEBStreamName, KELStorageMode, stream)) && stream) {
     KELStreamStat stat;
-    const bool stated = KELStorageCode(stream->Stat(stat, 1));
-    // The model file is built in memory (its header is patched at the
-    // end), then handed to the storage stream.
-    KELPYLStream model(nullptr, KELPYLStreamWrite, KELStorageStreamMode);
-    if (stated && WriteZEBFile(iContainer, &model, nullptr, false, false)) {
+    if (KELStorageCode(stream->Stat(stat, 1))) {
       const KELMathStreamImpl* bytes = model.GetImpl();
       written = KELStorageCode(stream->Write(bytes->GetData(), bytes->GetLength()));
-    } else if (!stated) {
+    } else {
       KELPYLNULL();
     }
   } else {

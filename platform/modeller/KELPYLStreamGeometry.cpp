@@ -17,7 +17,8 @@
 //   line: Point origin, Vector direction, Double low, high; circle: Axis,
 //   Double radius, low, high; spline curve: Long degree, DoubleArray poles
 //   (x y z), weights, knots, LongArray multiplicities, Double low, high;
-//   edge curve: LongArray members, DoubleArray member limits (low high),
+//   edge curve: LongArray members (curves, none an edge curve), DoubleArray
+//   member limits (low high),
 //   LongArray orientations, Double tolerance, Double low, high;
 //   p-curve: surface, then p-line: Point2D origin, Vector2D direction;
 //   p-circle: Point2D centre, Double radius; general: Long degree,
@@ -110,7 +111,6 @@ bool Writable(const KELIPYLObject* iObject) {
     case Code::Line:
     case Code::Circle:
     case Code::SplineCurve:
-    case Code::MergedEdgeCurve:
     case Code::PLine:
     case Code::PCircle:
     case Code::Plane:
@@ -129,6 +129,12 @@ bool Writable(const KELIPYLObject* iObject) {
     case Code::Wire:
     case Code::Shell:
     case Code::Lump:
+      return true;
+    case Code::MergedEdgeCurve:
+      // Members are plain curves: a chain of edge curves of edge curves
+      // would cost its depth on every evaluation and on every walk.
+      for (const KELEdgeCurve::Member& m : static_cast<const KELEdgeCurve*>(iObject)->GetMembers())
+        if (m.Curve->GetTypeCode() == Code::MergedEdgeCurve) return false;
       return true;
     default:
       break;
@@ -741,7 +747,7 @@ KELIPYLObject* BlockReader::ReadOwn(unsigned int iTypeCode) {
       std::vector<short> senses;
       for (size_t i = 0; i < members.size(); ++i) {
         limits.emplace_back(memberLimits[2 * i], memberLimits[2 * i + 1], members[i]);
-        if (!IsShort(orientations[i])) return nullptr;
+        if (!IsShort(orientations[i]) || members[i]->GetTypeCode() == Code::MergedEdgeCurve) return nullptr;
         senses.push_back(static_cast<short>(orientations[i]));
       }
       KELEdgeCurve* edgeCurve = _Factory.CreateMergedCurve(members, limits, senses, tolerance);

@@ -45,6 +45,24 @@ void KELZEBComponent::GetAllRelations(KELListPtrKELZEBRelation& ioList, bool iRe
 
 // ---- stream ----
 
+namespace {
+// One level of component nesting on a stream, left on every way out.
+class KELNestingLevel {
+ public:
+  explicit KELNestingLevel(KELZEBSysStream* iStream) : _Stream(iStream), _Entered(iStream->EnterComponent()) {}
+  ~KELNestingLevel() {
+    if (_Entered) _Stream->LeaveComponent();
+  }
+  KELNestingLevel(const KELNestingLevel&) = delete;
+  KELNestingLevel& operator=(const KELNestingLevel&) = delete;
+  bool Entered() const { return _Entered; }
+
+ private:
+  KELZEBSysStream* _Stream;
+  bool _Entered;
+};
+}  // namespace
+
 void KELZEBComponent::GetLinkedGeometry(KELZEBSysStream* iStream) {
   if (!iStream) {
     KELPYLNULL();
@@ -60,6 +78,8 @@ HRESULT KELZEBComponent::Stream(KELZEBSysStream* iStream) {
     KELPYLNULL();
     return E_POINTER;
   }
+  const KELNestingLevel level(iStream);
+  if (!level.Entered()) return E_FAIL;
   iStream->WriteObject(this);
   StreamAtoms(iStream);
   StreamPorts(iStream);
@@ -79,7 +99,8 @@ HRESULT KELZEBComponent::UnStream(KELZEBSysStream* iStream, KELZEBContainer* iCo
     if (iStream) iStream->SetFailed();
     return E_POINTER;
   }
-  if (!iStream->ReadObject(this) || FAILED(UnStreamAtoms(iStream, iContainer)) ||
+  const KELNestingLevel level(iStream);
+  if (!level.Entered() || !iStream->ReadObject(this) || FAILED(UnStreamAtoms(iStream, iContainer)) ||
       FAILED(UnStreamPorts(iStream, iContainer)))
     return E_FAIL;
   const int count = iStream->ReadInt();

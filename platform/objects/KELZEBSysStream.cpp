@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "KELMath3x3Matrix.h"
@@ -14,6 +15,8 @@
 #include "KELZEBAtom.h"
 #include "KELZEBAttribute.h"
 #include "KELZEBContainer.h"
+#include "KELZEBComponent.h"
+#include "KELZEBPort.h"
 #include "KELZEBSystem.h"
 #include "KELZEBVersionDefinition.h"
 #include "ListPOfKELZEBObject.h"
@@ -99,7 +102,43 @@ unsigned char KELZEBSysStream::ReadUChar() {
 }
 
 void KELZEBSysStream::Record(KELZEBObject* iObject) {
-  if (iObject->GetTag() != 0) _Objects[iObject->GetTag()] = iObject;
+  if (iObject->GetTag() == 0) return;
+  _Objects[iObject->GetTag()] = iObject;
+  _Forgotten.erase(iObject->GetTag());
+  _Places[iObject] = _Recorded.size();
+  _Recorded.push_back(iObject);
+}
+
+namespace {
+// What holds an object of the layer and frees it when it dies.
+const KELZEBObject* KELHolderOf(const KELZEBObject* iObject) {
+  if (const auto* atom = dynamic_cast<const KELZEBAtom*>(iObject)) return atom->GetSystem();
+  if (const auto* port = dynamic_cast<const KELZEBPort*>(iObject)) return port->GetSystem();
+  if (const auto* system = dynamic_cast<const KELZEBSystem*>(iObject)) return system->GetOwnerComponent();
+  return nullptr;
+}
+}  // namespace
+
+void KELZEBSysStream::Forget(KELZEBObject* iObject) {
+  const auto place = _Places.find(iObject);
+  // Once failed, the table is not handed out any more (and may name
+  // released objects, which must not be looked at).
+  if (!iObject || place == _Places.end() || IsFailed()) return;
+  std::unordered_set<const KELZEBObject*> dead{iObject};
+  // What a system holds was read, and recorded, after its header.
+  if (dynamic_cast<KELZEBSystem*>(iObject))
+    for (size_t i = place->second + 1; i < _Recorded.size(); ++i)
+      if (_Recorded[i] && dead.count(KELHolderOf(_Recorded[i]))) dead.insert(_Recorded[i]);
+  for (const KELZEBObject* object : dead) {
+    const auto found = _Objects.find(object->GetTag());
+    if (found != _Objects.end() && found->second == object) {
+      _Objects.erase(found);
+      _Forgotten.insert(object->GetTag());
+    }
+    const auto at = _Places.find(object);
+    _Recorded[at->second] = nullptr;
+    _Places.erase(at);
+  }
 }
 
 void KELZEBSysStream::WriteObject(KELZEBObject* iObject) {
@@ -187,10 +226,26 @@ void KELZEBSysStream::ReadTransformation(KELMathTransformation& oValue) {
   else oValue.SetCoef(nullptr);
 }
 
-KELZEBSystem* KELZEBSysStream::GetSystem(int iTag) {
-  const auto found = _Objects.find(iTag);
-  return found == _Objects.end() ? nullptr : dynamic_cast<KELZEBSystem*>(found->second);
+bool KELZEBSysStream::EnterComponent() {
+  if (_Nesting >= MaxComponentNesting) {
+    SetFailed();
+    return false;
+  }
+  ++_Nesting;
+  return true;
 }
+
+KELZEBObject* KELZEBSysStream::Find(int iTag) {
+  if (IsFailed()) return nullptr;
+  if (_Forgotten.count(iTag)) {
+    SetFailed();
+    return nullptr;
+  }
+  const auto found = _Objects.find(iTag);
+  return found == _Objects.end() ? nullptr : found->second;
+}
+
+KELZEBSystem* KELZEBSysStream::GetSystem(int iTag) { return dynamic_cast<KELZEBSystem*>(Find(iTag)); }
 
 KELZEBSystem* KELZEBSysStream::GetSystem(KELZEBContainer* iContainer, int iTag) {
   if (!iContainer || iTag == 0) return nullptr;
@@ -201,10 +256,7 @@ KELZEBSystem* KELZEBSysStream::GetSystem(KELZEBContainer* iContainer, int iTag) 
   return nullptr;
 }
 
-KELZEBHandle* KELZEBSysStream::GetHandle(int iTag) {
-  const auto found = _Objects.find(iTag);
-  return found == _Objects.end() ? nullptr : dynamic_cast<KELZEBHandle*>(found->second);
-}
+KELZEBHandle* KELZEBSysStream::GetHandle(int iTag) { return dynamic_cast<KELZEBHandle*>(Find(iTag)); }
 
 KELZEBHandle* KELZEBSysStream::GetHandle(KELZEBSystem* iSystem, int iTag) {
   if (!iSystem || iTag == 0) return nullptr;
@@ -265,9 +317,8 @@ void KELZEBSysStream::WriteZEBObject(KELZEBObject* iObject) { WriteTag(iObject);
 KELZEBObject* KELZEBSysStream::ReadZEBObject(KELZEBContainer* iContainer) {
   const int tag = ReadTag();
   if (tag == 0 || IsFailed()) return nullptr;
-  const auto found = _Objects.find(tag);
-  if (found != _Objects.end()) return found->second;
-  return GetSystem(iContainer ? iContainer : _Container, tag);
+  if (KELZEBObject* object = Find(tag)) return object;
+  return IsFailed() ? nullptr : GetSystem(iContainer ? iContainer : _Container, tag);
 }
 
 void KELZEBSysStream::WriteObjectTagList(const KELListPtrKELZEBObject& iObjects) {

@@ -3,7 +3,10 @@
 // caller owns and which must outlive this stream.
 #pragma once
 
+#include <cstddef>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "KELTypes.h"
 
@@ -36,6 +39,10 @@ class KELMath3x3Matrix;
 // give zero values and null objects.
 class KELZEBSysStream {
  public:
+  // Components nest at most this deep in a stream: a deeper one fails the
+  // stream, written or read, so that neither recurses without bound.
+  static constexpr int MaxComponentNesting = 1000;
+
   explicit KELZEBSysStream(KELPYLStream* iStream);
   virtual ~KELZEBSysStream();
   KELZEBSysStream(const KELZEBSysStream&) = delete;
@@ -68,7 +75,8 @@ class KELZEBSysStream {
   virtual void WriteTransformation(const KELMathTransformation& iValue);
   virtual void ReadTransformation(KELMathTransformation& oValue);
   // Objects of this stream (headers written or read) and of a container,
-  // by tag; null when none.
+  // by tag; null when none, and null for every tag once the stream failed
+  // (a failed read may have released what it recorded).
   virtual KELZEBSystem* GetSystem(int iTag);
   virtual KELZEBSystem* GetSystem(KELZEBContainer* iContainer, int iTag);
   virtual KELZEBHandle* GetHandle(int iTag);
@@ -89,11 +97,23 @@ class KELZEBSysStream {
   // Object reference: the same record as WriteTag. The reader resolves the
   // tag among the objects of this stream, then among the systems of the
   // given container (or of the stream's container for null); an unknown tag
-  // gives null (the stream stays good: the object may be gone).
+  // gives null (the stream stays good: the object may be gone), the tag of
+  // an object the read dropped (Forget) null and a failed stream.
   void WriteZEBObject(KELZEBObject* iObject);
   KELZEBObject* ReadZEBObject(KELZEBContainer* iContainer);
   // A count, then each object's reference; the reader appends.
   void WriteObjectTagList(const KELListPtrKELZEBObject& iObjects);
+  // A read object that the reader drops while the stream reads on: it, and
+  // for a system what was recorded after it and dies with it (its atoms,
+  // ports and systems, transitively), are no longer handed out by tag; a
+  // later record naming one of their tags is damage (the stream fails), as
+  // what it refers to is gone. Call before the last release; what left the
+  // system before stays known.
+  void Forget(KELZEBObject* iObject);
+  // Around the stream or read of a component's content: false (the stream
+  // failed) past the nesting limit; each true is followed by a leave.
+  bool EnterComponent();
+  void LeaveComponent() { --_Nesting; }
   void ReadObjectTagList(KELListPtrKELZEBObject& ioObjects, KELZEBContainer* iContainer = nullptr);
 
   // The version number of the stream's records (the object layer's stream
@@ -114,10 +134,17 @@ class KELZEBSysStream {
  private:
   bool Usable() const;
   void Record(KELZEBObject* iObject);
+  // The object recorded under a tag; null for none, and for a forgotten
+  // one, which fails the stream.
+  KELZEBObject* Find(int iTag);
 
   KELPYLStream* _Stream;                         // not owned
   KELZEBContainer* _Container;                   // not owned
   int _VersionNumber;
   bool _Failed;                                  // without a modeller stream
+  int _Nesting = 0;                              // components entered
   std::unordered_map<int, KELZEBObject*> _Objects;  // headers of this stream, not owned
+  std::vector<KELZEBObject*> _Recorded;             // in record order, null once forgotten
+  std::unordered_map<const KELZEBObject*, size_t> _Places;  // last place in _Recorded
+  std::unordered_set<int> _Forgotten;               // tags of dropped objects
 };

@@ -258,9 +258,12 @@ HRESULT KELZEBSystem::UnStreamPorts(KELZEBSysStream* iStream, KELZEBContainer* i
       return E_FAIL;
     }
     const int tag = iStream->ReadTag();
+    KELZEBHandle* handle = tag != 0 ? iStream->GetHandle(tag) : nullptr;
+    // The handle is an object read before, of this stream; a port on itself
+    // would hold itself for ever.
+    if (handle == port) iStream->SetFailed();
     if (!iStream->IsFailed()) {
-      // The handle is an object read before, of this stream.
-      port->SetHandle(tag != 0 ? iStream->GetHandle(tag) : nullptr);
+      port->SetHandle(handle);
       AddPort(port);
     }
     port->Release();

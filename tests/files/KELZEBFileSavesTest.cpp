@@ -12,6 +12,8 @@
 #include "KELPYLStream.h"
 #include "KELStorage.h"
 #include "KELUnicodeString.h"
+#include "KELPYLnull.h"
+#include "KELZEBBody.h"
 #include "KELZEBComponent.h"
 #include "KELZEBGeoCompare.h"
 #include "KELZEBGeoContainer.h"
@@ -19,6 +21,7 @@
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 #include "KELZEBStreamUtilities.h"
+#include "KELZEBSysStream.h"
 #include "KELZEBSystem.h"
 
 namespace {
@@ -78,6 +81,67 @@ TEST(KELZEBFileSavesTest, CompoundFileHoldsExactlyTheModelFile) {
   EXPECT_TRUE(Same(model, read));
   read->Release();
   model->Release();
+}
+
+// A model its own reader would refuse is not saved: each save answers false
+// and leaves a good file saved before at the same place as it was, which
+// still opens.
+TEST(KELZEBFileSavesTest, NoSaveOfAModelItsReaderRefuses) {
+  ScratchDir dir;
+  KELZEBGeoContainer* good = NewModel(true);
+  struct Save {
+    const char* name;
+    bool (*save)(KELZEBGeoContainer*, const char*);
+  };
+  const Save saves[] = {{"a.model", &KELZEBStreamUtilities::Save},
+                        {"b.model", &KELZEBStreamUtilities::WriteZEBFile},
+                        {"c.shape", &KELZEBStreamUtilities::SaveAsKEL3DShape}};
+  struct Bad {
+    const char* what;
+    KELZEBGeoContainer* (*make)();
+  };
+  const Bad bads[] = {
+      {"a model body without a modeller body",
+       [] {
+         KELZEBGeoContainer* model = NewModel(true);
+         KELZEBBody* body = KELZEBBody::Create(model);
+         model->AddSystem(body, 0);
+         body->Release();
+         return model;
+       }},
+      {"components nested past the stream's limit",
+       [] {
+         KELZEBGeoContainer* model = NewModel(true);
+         KELZEBComponent* parent = nullptr;
+         for (int i = 0; i <= KELZEBSysStream::MaxComponentNesting; ++i) {
+           KELZEBComponent* component = KELZEBComponent::Create(model);
+           if (parent) parent->AddSystem(component, 0);
+           else model->AddSystem(component, 0);
+           component->Release();
+           parent = component;
+         }
+         return model;
+       }},
+  };
+  for (const Save& save : saves) {
+    const std::string path = dir.Path(save.name);
+    ASSERT_TRUE(save.save(good, path.c_str())) << save.name;
+    const std::vector<unsigned char> before = ReadBytes(path);
+    for (const Bad& bad : bads) {
+      SCOPED_TRACE(std::string(save.name) + ": " + bad.what);
+      KELZEBGeoContainer* model = bad.make();
+      KELPYLnullCounter asserts;
+      EXPECT_FALSE(save.save(model, path.c_str()));
+      EXPECT_EQ(ReadBytes(path), before);
+      model->Release();
+    }
+  }
+  // The model files still open.
+  KELZEBGeoContainer* read = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::Open(read, dir.Path("a.model").c_str(), false));
+  EXPECT_TRUE(Same(good, read));
+  read->Release();
+  good->Release();
 }
 
 TEST(KELZEBFileSavesTest, CompoundFileOpensInTheLibrarysOwnTool) {

@@ -7,6 +7,7 @@
 #include "FilesFixtures.h"
 #include "KELPYLStream.h"
 #include "KELZEBGeoCompare.h"
+#include "KELGeoFactory.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoStream.h"
 #include "KELZEBPSContainer.h"
@@ -102,6 +103,16 @@ TEST(KELZEBStreamUtilitiesTest, DamagedFilesAndAreasGiveFalseAndNoContainer) {
     EXPECT_FALSE(KELZEBStreamUtilities::UnStream(unstreamed, &area, nullptr, false));
     EXPECT_EQ(unstreamed, nullptr);
     if (unstreamed) unstreamed->Release();
+    // Into the caller's empty container: it keeps its own factory.
+    KELZEBGeoContainer* callers = KELZEBGeoContainer::CreateContainer(nullptr);
+    KELGeoFactory* factory = callers->GetGeoFactory();
+    KELZEBGeoContainer* given = callers;
+    EXPECT_FALSE(KELZEBStreamUtilities::Open(given, dir.Path("bad.model").c_str(), false));
+    EXPECT_EQ(given, callers);
+    EXPECT_EQ(callers->GetGeoFactory(), factory);
+    EXPECT_TRUE(callers->IsUnStreamed());
+    EXPECT_EQ(callers->GetNbSystems(), 0);
+    callers->Release();
   }
 }
 

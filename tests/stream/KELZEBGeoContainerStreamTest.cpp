@@ -151,6 +151,33 @@ TEST_F(ContainerStreamTest, AFilledContainerIsRefusedAndKept) {
   EXPECT_EQ(target.container->GetNbSystems(), 2);
 }
 
+// An empty container made on a factory is read into that factory (with
+// the soft assertion of a filled flag already set); a failed read takes out
+// of it every modeller object it made there, wherever the read stopped.
+TEST_F(ContainerStreamTest, AnEmptyContainerOnAFactoryReadsIntoItOrKeepsItAsItWas) {
+  const std::vector<unsigned char> bytes = Write(_Model);
+  KELZEBGeoContainer* target = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELGeoFactory* factory = target->GetGeoFactory();
+  ASSERT_NE(factory, nullptr);
+  {
+    KELPYLnullCounter asserts;
+    for (size_t length = bytes.size() / 8; length < bytes.size(); length += 1 + length / 16) {
+      SCOPED_TRACE(length);
+      const std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<long>(length));
+      EXPECT_EQ(Read(target, cut), E_FAIL);
+      EXPECT_EQ(target->GetGeoFactory(), factory);
+      EXPECT_EQ(factory->GetNbObjects(), 0);
+      EXPECT_EQ(target->GetNbSystems(), 0);
+    }
+  }
+  KELPYLnullCounter asserts;
+  ASSERT_EQ(Read(target, bytes), S_OK);
+  EXPECT_EQ(asserts.Count(), 1);
+  EXPECT_EQ(target->GetGeoFactory(), factory);
+  EXPECT_EQ(Describe(target), Describe(_Model));
+  target->Release();
+}
+
 TEST_F(ContainerStreamTest, ApplicationDataTravelsUnlessSuppressed) {
   KELObject* data = dynamic_cast<KELObject*>(_Model->GetApplicationData());
   ASSERT_NE(data, nullptr);

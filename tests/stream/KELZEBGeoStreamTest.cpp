@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,6 +84,31 @@ TEST(GeoStream, BodyListsReadBackWhatWasWrittenAndAppend) {
   EXPECT_EQ(objects.Size(), 0);
   EXPECT_TRUE(badReader.IsFailed());
   model->Release();
+}
+
+// List counts the stream cannot hold, negative ones among them, fail the
+// stream (an empty list would read the records after it as elements).
+TEST(GeoStream, ListCountsOutOfRangeFailTheStream) {
+  for (const int count : {-1, std::numeric_limits<int>::min(), 1 << 30, std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(count);
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    KELZEBGeoStream writer(&out);
+    writer.WriteInt(count);
+    writer.WriteInt(0);
+    const std::vector<unsigned char> bytes = Bytes(out);
+    for (int list = 0; list < 3; ++list) {
+      KELPYLStream in(bytes.data(), bytes.size());
+      KELZEBGeoStream reader(&in);
+      KELListPtrKELZEBBody bodies;
+      KELListPtrKELZEBGeometry geometries;
+      KELListPtrKELZEBObject objects;
+      if (list == 0) reader.ReadListBody(bodies);
+      if (list == 1) reader.ReadListOfZEBGeometry(geometries);
+      if (list == 2) reader.ReadListOfZEBObject(objects);
+      EXPECT_EQ(bodies.Size() + geometries.Size() + objects.Size(), 0);
+      EXPECT_TRUE(reader.IsFailed()) << "list " << list;
+    }
+  }
 }
 
 TEST(GeoStream, VersionNamesUpTo32CharactersReadBack) {
