@@ -5,6 +5,9 @@
 
 #include "KELBody.h"
 #include "KELGeoFactory.h"
+#include "KELLaw.h"
+#include "KELMathConstants.h"
+#include "KELPYLTypeCode.h"
 #include "KELPYLSpecialAccess.h"
 #include "KELPYLnull.h"
 #include "KELTolerance.h"
@@ -86,6 +89,57 @@ TEST(GeoFactory, ObjectsInUseAreNeverFreed) {
   KELBody* foreign = other->CreateBody();
   EXPECT_FALSE(factory->Remove(foreign, 0)) << "only the owning factory removes";
   EXPECT_FALSE(factory->Remove(nullptr, 0));
+}
+
+// Laws: a constant over the whole line, a composite of pieces between
+// breaks (the piece that starts at a break answers there), made as the
+// offset of a face makes its distance law: the first law's pieces into a
+// composite, the first law then removed while the composite holds it.
+TEST(GeoFactory, ConstantAndCompositeLaws) {
+  FactoryPtr factory = MakeFactory();
+  KELConstantLaw* constant = factory->CreateConstantLaw(2.5, -KELMathInfinite, KELMathInfinite);
+  ASSERT_NE(constant, nullptr);
+  EXPECT_TRUE(constant->IsATypeOf(KELPYLTypeCode::Law));
+  double value = 0.0, derivative = 1.0;
+  ASSERT_TRUE(constant->Evaluate(1.0e6, value, &derivative));
+  EXPECT_EQ(value, 2.5);
+  EXPECT_EQ(derivative, 0.0);
+  std::vector<KELLaw*> pieces;
+  std::vector<double> breaks;
+  constant->GetPieces(pieces, breaks);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], constant);
+  EXPECT_EQ(breaks, (std::vector<double>{-KELMathInfinite, KELMathInfinite}));
+  KELCompositeLaw* composite = factory->CreateCompositeLaw(pieces, breaks);
+  ASSERT_NE(composite, nullptr);
+  EXPECT_FALSE(factory->Remove(constant, 0)) << "held by the composite";
+  ASSERT_TRUE(composite->Evaluate(-3.0, value));
+  EXPECT_EQ(value, 2.5);
+
+  // Two steps: 1 on [0, 1), 2 on [1, 3].
+  KELConstantLaw* one = factory->CreateConstantLaw(1.0, 0.0, 1.0);
+  KELConstantLaw* two = factory->CreateConstantLaw(2.0, 0.0, 5.0);
+  KELCompositeLaw* steps = factory->CreateCompositeLaw({one, two}, {0.0, 1.0, 3.0});
+  ASSERT_NE(steps, nullptr);
+  const double expected[][2] = {{0.0, 1.0}, {0.5, 1.0}, {1.0, 2.0}, {2.9, 2.0}, {3.0, 2.0}};
+  for (const auto& row : expected) {
+    ASSERT_TRUE(steps->Evaluate(row[0], value)) << row[0];
+    EXPECT_EQ(value, row[1]) << row[0];
+  }
+  EXPECT_EQ(steps->GetLow(), 0.0);
+  EXPECT_EQ(steps->GetHigh(), 3.0);
+
+  KELPYLnullCounter soft;
+  EXPECT_FALSE(steps->Evaluate(3.5, value)) << "outside";
+  EXPECT_EQ(factory->CreateConstantLaw(1.0, 2.0, 1.0), nullptr) << "empty interval";
+  EXPECT_EQ(factory->CreateCompositeLaw({one}, {0.0, 2.0}), nullptr) << "a piece short of its stretch";
+  EXPECT_EQ(factory->CreateCompositeLaw({one, two}, {0.0, 1.0}), nullptr) << "breaks do not fit";
+  EXPECT_EQ(factory->CreateCompositeLaw({two, two}, {0.0, 2.0, 1.0}), nullptr) << "breaks not ascending";
+  EXPECT_EQ(soft.Count(), 5);
+  // Removing the composite frees it, and then its pieces go with mode 1.
+  const int before = factory->GetNbObjects();
+  EXPECT_TRUE(factory->Remove(steps, 1));
+  EXPECT_EQ(factory->GetNbObjects(), before - 3);
 }
 
 TEST(GeoFactory, CleanNewerUnused) {
