@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "KELBody.h"
+#include "KELCylinder.h"
+#include "KELExtandSurLimits.h"
 #include "KELGeoFactory.h"
 #include "KELLaw.h"
+#include "KELMathAxis.h"
 #include "KELMathConstants.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLSpecialAccess.h"
@@ -140,6 +144,54 @@ TEST(GeoFactory, ConstantAndCompositeLaws) {
   const int before = factory->GetNbObjects();
   EXPECT_TRUE(factory->Remove(steps, 1));
   EXPECT_EQ(factory->GetNbObjects(), before - 3);
+}
+
+// A face's box grown on the sides asked by (ratio - 1) times its spans,
+// within the surface's limits, and within a period around a periodic
+// surface.
+TEST(GeoFactory, ExtendedSurfaceLimits) {
+  FactoryPtr factory = MakeFactory();
+  KELCylinder* cylinder = factory->CreateCylinder(KELMathAxis(), 1.0, 0.0, 10.0, 0.0, 2.0 * std::numbers::pi);
+  const double pi = std::numbers::pi;
+  struct Row {
+    const char* Name;
+    KELSurLimits Face;
+    double Ratio;
+    int Sides;
+    bool OnCylinder;
+    double Expected[4];  // U low, V low, U high, V high
+  };
+  const Row rows[] = {
+      {"all sides", KELSurLimits(1, 2, 3, 3), 1.5, 15, false, {0.0, 1.5, 4.0, 3.5}},
+      {"held by the surface", KELSurLimits(1, 2, 3, 3), 3.0, 15, false, {0.0, 0.0, 7.0, 5.0}},
+      {"two sides", KELSurLimits(1, 2, 3, 3), 1.5, KELSurLimitsULow | KELSurLimitsVHigh, false, {0.0, 2.0, 3.0, 3.5}},
+      {"no side", KELSurLimits(1, 2, 3, 3), 2.0, 0, false, {1.0, 2.0, 3.0, 3.0}},
+      {"round a cylinder", KELSurLimits(1, 1, 2, 2), 5.0, 15, true, {1.5 - pi, 0.0, 1.5 + pi, 6.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    KELSurLimits out;
+    const KELSurLimits surface = row.OnCylinder ? cylinder->GetLimits() : KELSurLimits(0, 0, 10, 10);
+    ASSERT_EQ(KELExtandSurLimits(nullptr, row.Face, surface, row.Ratio, out, row.OnCylinder ? cylinder : nullptr,
+                                 row.Sides, 0, nullptr, nullptr, nullptr, nullptr, 0),
+              0);
+    double e[4];
+    out.GetExtremities(e[0], e[1], e[2], e[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(e[i], row.Expected[i], 1e-12) << i;
+  }
+  KELPYLnullCounter soft;
+  KELSurLimits out;
+  EXPECT_EQ(KELExtandSurLimits(nullptr, KELSurLimits(1, 2, 3, 3), KELSurLimits(0, 0, 10, 10), 0.5, out, nullptr, 15, 0,
+                               nullptr, nullptr, nullptr, nullptr, 0),
+            1);
+  EXPECT_EQ(out.GetUHigh(), 3.0) << "the face's box";
+  EXPECT_EQ(KELExtandSurLimits(nullptr, KELSurLimits(1, 2, 3, 3), KELSurLimits(0, 0, 10, 10), 2.0, out, nullptr, 16, 0,
+                               nullptr, nullptr, nullptr, nullptr, 0),
+            1);
+  EXPECT_EQ(KELExtandSurLimits(nullptr, KELSurLimits(3, 2, 1, 3), KELSurLimits(0, 0, 10, 10), 2.0, out, nullptr, 15, 0,
+                               nullptr, nullptr, nullptr, nullptr, 0),
+            1);
+  EXPECT_EQ(soft.Count(), 3);
 }
 
 TEST(GeoFactory, CleanNewerUnused) {
