@@ -41,7 +41,9 @@ void KELConstantLaw::EvaluateInside(double, double& oValue, double& oDerivative)
 KELCompositeLaw::KELCompositeLaw(KELGeoFactory* iFactory, std::vector<KELLaw*> iPieces, std::vector<double> iBreaks)
     : KELLaw(iFactory, KELPYLTypeCode::CompositeLaw, iBreaks.front(), iBreaks.back()),
       _Pieces(std::move(iPieces)),
-      _Breaks(std::move(iBreaks)) {}
+      _Breaks(std::move(iBreaks)) {
+  for (KELLaw* piece : _Pieces) TakePart(piece);
+}
 
 KELCompositeLaw::~KELCompositeLaw() = default;
 
