@@ -66,6 +66,14 @@ class KELGeoFactory : public KELBaseUnknown {
                                           const std::vector<int>& iMults, int iDegree,
                                           const std::vector<double>& iWeights = {});
   class KELSplineCurve* CreateSplineCurve(const std::vector<KELMathPoint>& iPoints);
+  // A law of one value over [iLow, iHigh] (KELMathInfinite bounds for the
+  // whole line), and a law made of pieces between breaks (ascending, one
+  // more than the pieces, each piece's interval holding its stretch), which
+  // holds its pieces. Null with the soft assertion for non-finite values, an
+  // empty interval, pieces of another factory or breaks that do not fit.
+  class KELConstantLaw* CreateConstantLaw(double iValue, double iLow, double iHigh);
+  class KELCompositeLaw* CreateCompositeLaw(const std::vector<class KELLaw*>& iPieces,
+                                            const std::vector<double>& iBreaks);
   // A p-line on a surface between two parameter points.
   class KELPLine* CreatePLine(KELSurface* iSurface, const KELSurParam& iStart, const KELSurParam& iEnd);
   // A p-circle: centre parameters, radius in parameter units, angle limits.

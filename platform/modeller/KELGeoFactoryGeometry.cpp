@@ -20,6 +20,7 @@
 #include "KELCylinder.h"
 #include "KELEdgeCurve.h"
 #include "KELGeoFactory.h"
+#include "KELLaw.h"
 #include "KELLine.h"
 #include "KELMathPoint2D.h"
 #include "KELPCircle.h"
@@ -435,4 +436,23 @@ KELSplineSurface* KELGeoFactory::CreateSplineSurface(const std::vector<KELMathPo
   double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
   surface->Surface->Bounds(u0, u1, v0, v1);
   return new KELSplineSurface(this, std::move(surface), KELSurLimits(u0, v0, u1, v1));
+}
+
+KELConstantLaw* KELGeoFactory::CreateConstantLaw(double iValue, double iLow, double iHigh) {
+  if (!AllFinite({iValue}) || !IsInterval(iLow, iHigh)) return Refuse<KELConstantLaw>();
+  return new KELConstantLaw(this, iValue, iLow, iHigh);
+}
+
+KELCompositeLaw* KELGeoFactory::CreateCompositeLaw(const std::vector<KELLaw*>& iPieces,
+                                                   const std::vector<double>& iBreaks) {
+  if (iPieces.empty() || iBreaks.size() != iPieces.size() + 1 || !FiniteValues(iBreaks))
+    return Refuse<KELCompositeLaw>();
+  for (size_t i = 0; i < iPieces.size(); ++i) {
+    const KELLaw* piece = iPieces[i];
+    // Each piece covers its stretch, which is not empty.
+    if (!piece || !Contains(piece) || !(iBreaks[i + 1] > iBreaks[i]) || piece->GetLow() > iBreaks[i] ||
+        piece->GetHigh() < iBreaks[i + 1])
+      return Refuse<KELCompositeLaw>();
+  }
+  return new KELCompositeLaw(this, iPieces, iBreaks);
 }

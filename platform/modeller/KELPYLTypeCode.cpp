@@ -26,6 +26,8 @@ constexpr KELTypeName KELTypeNames[] = {
     {ProjectionPCurve, "KELProjectionPCurve"}, {SplineCurve, "KELSplineCurve"},
     {AxialSurface, "KELAxialSurface"}, {SplineSurface, "KELSplineSurface"},
     {ExtrudedSurface, "KELExtrudedSurface"},
+    {Law, "KELLaw"},               {ConstantLaw, "KELConstantLaw"},
+    {CompositeLaw, "KELCompositeLaw"},
 };
 }  // namespace
 

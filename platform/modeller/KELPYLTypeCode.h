@@ -31,6 +31,10 @@ inline constexpr unsigned int Torus = 0x6054005;
 inline constexpr unsigned int AxialSurface = 0x60a0004;
 inline constexpr unsigned int SplineSurface = 0x6070004;
 inline constexpr unsigned int ExtrudedSurface = 0x60d0004;
+// Laws: real functions of a parameter.
+inline constexpr unsigned int Law = 0x7000002;
+inline constexpr unsigned int ConstantLaw = 0x7100003;
+inline constexpr unsigned int CompositeLaw = 0x7200003;
 inline constexpr unsigned int Body = 0x8000004;
 inline constexpr unsigned int Cell = 0x8010004;
 inline constexpr unsigned int Vertex = 0x8010005;

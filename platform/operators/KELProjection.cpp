@@ -1,11 +1,15 @@
 #include "KELProjection.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "KELCircle.h"
 #include "KELCylinder.h"
 #include "KELGeoFactory.h"
 #include "KELLine.h"
+#include "KELMathTransformation1D.h"
+#include "KELMathTransformation2D.h"
 #include "KELPCircle.h"
 #include "KELPCurve.h"
 #include "KELPLine.h"
@@ -20,6 +24,12 @@ namespace {
 constexpr double KELAlignedSine = 1e-12;
 // Samples of the validity test.
 constexpr int KELValiditySamples = 16;
+// Samples and bisections that find where the projection leaves the box or
+// crosses a seam.
+constexpr int KELStretchSamples = 64;
+constexpr int KELStretchBisections = 48;
+// Pieces shorter than this many tolerances are no pieces.
+constexpr double KELSliverRatio = 10.0;
 }  // namespace
 
 KELProjection::KELProjection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration, KELCurve* iCurve,
@@ -90,26 +100,114 @@ KELPCurve* KELProjection::ProjectCanonical(double iLow, double iHigh, KELCrvLimi
   return nullptr;
 }
 
+std::vector<std::pair<double, double>> KELProjection::Stretches(double iLow, double iHigh) const {
+  const double slack = GetTolerance();
+  const bool periodicU = _Surface->IsPeriodicU(), periodicV = _Surface->IsPeriodicV();
+  // The turn of the box a parameter is on, and whether it is in the box.
+  struct State {
+    KELSurParam UV;
+    int TurnU = 0, TurnV = 0;
+    bool In = false;
+    bool operator==(const State& o) const { return In == o.In && TurnU == o.TurnU && TurnV == o.TurnV; }
+  };
+  auto stateAt = [&](double t, const KELSurParam* iNear) {
+    State state;
+    if (!KELGeomOpOcct::NearestOnSurface(_Surface, _Curve->EvalPoint(t), state.UV, iNear))
+      ThrowInconsistent("a point of the curve cannot be projected");
+    double u = state.UV.GetU(), v = state.UV.GetV();
+    if (periodicU) {
+      state.TurnU = static_cast<int>(std::floor((u - _Box.GetULow() + slack) / _Surface->GetPeriodU()));
+      u -= state.TurnU * _Surface->GetPeriodU();
+    }
+    if (periodicV) {
+      state.TurnV = static_cast<int>(std::floor((v - _Box.GetVLow() + slack) / _Surface->GetPeriodV()));
+      v -= state.TurnV * _Surface->GetPeriodV();
+    }
+    state.In = u >= _Box.GetULow() - slack && u <= _Box.GetUHigh() + slack && v >= _Box.GetVLow() - slack &&
+               v <= _Box.GetVHigh() + slack;
+    return state;
+  };
+  std::vector<std::pair<double, double>> stretches;
+  // A curve starting on a seam starts on the copy it runs into.
+  const State ahead = stateAt(iLow + 1e-6 * (iHigh - iLow), nullptr);
+  State previous = stateAt(iLow, &ahead.UV);
+  double start = iLow, last = iLow;
+  for (int i = 1; i <= KELStretchSamples; ++i) {
+    const double t = iLow + (iHigh - iLow) * i / KELStretchSamples;
+    State state = stateAt(t, &previous.UV);
+    if (!(state == previous)) {
+      // Where the state changes, between the two samples.
+      double a = last, b = t;
+      State atA = previous;
+      for (int k = 0; k < KELStretchBisections; ++k) {
+        const double mid = 0.5 * (a + b);
+        const State m = stateAt(mid, &atA.UV);
+        if (m == previous) {
+          a = mid;
+          atA = m;
+        } else {
+          b = mid;
+        }
+      }
+      if (previous.In) stretches.push_back({start, a});
+      start = b;
+    }
+    previous = state;
+    last = t;
+  }
+  if (previous.In) stretches.push_back({start, iHigh});
+  return stretches;
+}
+
 int KELProjection::RunOperator() {
   _Results.clear();
   const double low = _Limits.GetLowValue(), high = _Limits.GetHighValue();
   if (!(high > low)) ThrowInconsistent("empty limits on the projected curve");
-  KELCrvLimits onResult;
-  KELPCurve* pcurve = ProjectCanonical(low, high, onResult);
-  if (!pcurve) {
-    pcurve = KELGeomOpOcct::FitPCurve(GetFactory(), _Surface, _Curve, low, high, GetTolerance(),
-                                      KELPYLTypeCode::ProjectionPCurve);
-    if (!pcurve) return 0;
-    onResult = KELCrvLimits(low, high, pcurve);
+  // Only what falls in the box is projected, a piece per turn of a periodic
+  // surface, each piece in the box's turn.
+  for (auto [a, b] : Stretches(low, high)) {
+    // Slivers that a seam at an end of the curve leaves are below resolution.
+    if (!(b - a > 0.0) || _Curve->GetLength(KELCrvParam(a), KELCrvParam(b)) <= KELSliverRatio * GetTolerance())
+      continue;
+    KELCrvLimits onResult;
+    KELPCurve* pcurve = ProjectCanonical(a, b, onResult);
+    if (!pcurve) {
+      pcurve = KELGeomOpOcct::FitPCurve(GetFactory(), _Surface, _Curve, a, b, GetTolerance(),
+                                        KELPYLTypeCode::ProjectionPCurve);
+      if (!pcurve) continue;
+      onResult = KELCrvLimits(a, b, pcurve);
+    }
+    pcurve = IntoBoxTurn(pcurve, onResult);
+    if (!pcurve) continue;
+    bool valid = true;
+    for (int i = 0; i <= KELValiditySamples && valid; ++i) {
+      const double t = a + (b - a) * i / KELValiditySamples;
+      const double s = onResult.GetLowValue() + (onResult.GetHighValue() - onResult.GetLowValue()) * i / KELValiditySamples;
+      valid = _Curve->EvalPoint(t).DistanceTo(pcurve->EvalPoint(s)) <= GetTolerance();
+    }
+    _Results.push_back({pcurve, KELCrvLimits(a, b, _Curve), onResult, valid});
   }
-  bool valid = true;
-  for (int i = 0; i <= KELValiditySamples && valid; ++i) {
-    const double t = low + (high - low) * i / KELValiditySamples;
-    const double s = onResult.GetLowValue() + (onResult.GetHighValue() - onResult.GetLowValue()) * i / KELValiditySamples;
-    valid = _Curve->EvalPoint(t).DistanceTo(pcurve->EvalPoint(s)) <= GetTolerance();
-  }
-  _Results.push_back({pcurve, KELCrvLimits(low, high, _Curve), onResult, valid});
   return 0;
+}
+
+KELPCurve* KELProjection::IntoBoxTurn(KELPCurve* iPCurve, KELCrvLimits& ioOnResult) {
+  KELSurParam middle;
+  const double mid = 0.5 * (ioOnResult.GetLowValue() + ioOnResult.GetHighValue());
+  if (!iPCurve->EvalOnSurface(KELCrvParam(mid, iPCurve), middle)) return iPCurve;
+  const double slack = GetTolerance();
+  double du = 0.0, dv = 0.0;
+  if (_Surface->IsPeriodicU())
+    du = -_Surface->GetPeriodU() * std::floor((middle.GetU() - _Box.GetULow() + slack) / _Surface->GetPeriodU());
+  if (_Surface->IsPeriodicV())
+    dv = -_Surface->GetPeriodV() * std::floor((middle.GetV() - _Box.GetVLow() + slack) / _Surface->GetPeriodV());
+  if (du == 0.0 && dv == 0.0) return iPCurve;
+  KELMathTransformation1D map;
+  KELPCurve* moved = iPCurve->CreateTransformedPCurve(_Surface, KELMathTransformation2D(KELMathVector2D(du, dv)), map);
+  GetFactory()->Remove(iPCurve);
+  if (!moved) return nullptr;
+  const double a = map(ioOnResult.GetLowValue()), b = map(ioOnResult.GetHighValue());
+  ioOnResult = KELCrvLimits(std::fmin(a, b), std::fmax(a, b), moved);
+  return moved;
 }
 
 KELProjection* KELCreateProjection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration, KELCurve* iCurve,

@@ -1,9 +1,11 @@
-// The modeller's projection of a curve onto a surface: the p-curve of the
-// curve's normal projection within limits, with its limits on the curve and
-// on the p-curve. Owned by its maker (Remove); the p-curves are the
-// factory's.
+// The modeller's projection of a curve onto a surface: the p-curves of the
+// curve's normal projection within limits, one per stretch that falls in
+// the surface's box and per turn of a periodic surface, with their limits on
+// the curve and on the p-curve. Owned by its maker (Remove); the p-curves
+// are the factory's.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "KELCrvLimits.h"
@@ -42,6 +44,12 @@ class KELProjection : public KELGeometricOperator {
   // Closed forms: a line onto a plane, a circle onto a plane parallel to it
   // or onto a cylinder about its axis. Null when none applies.
   KELPCurve* ProjectCanonical(double iLow, double iHigh, KELCrvLimits& oOnResult);
+  // The stretches of the curve's limits whose projection falls in the box,
+  // cut again where it crosses a seam of a periodic surface.
+  std::vector<std::pair<double, double>> Stretches(double iLow, double iHigh) const;
+  // The p-curve moved by whole periods into the box's turn (the old one
+  // removed), its limits with it.
+  KELPCurve* IntoBoxTurn(KELPCurve* iPCurve, KELCrvLimits& ioOnResult);
 
   struct Result {
     KELPCurve* PCurve;

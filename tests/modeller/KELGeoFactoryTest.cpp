@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "KELBody.h"
+#include "KELCylinder.h"
+#include "KELExtandSurLimits.h"
 #include "KELGeoFactory.h"
+#include "KELLaw.h"
+#include "KELMathAxis.h"
+#include "KELMathConstants.h"
+#include "KELPYLTypeCode.h"
 #include "KELPYLSpecialAccess.h"
 #include "KELPYLnull.h"
 #include "KELTolerance.h"
@@ -86,6 +93,105 @@ TEST(GeoFactory, ObjectsInUseAreNeverFreed) {
   KELBody* foreign = other->CreateBody();
   EXPECT_FALSE(factory->Remove(foreign, 0)) << "only the owning factory removes";
   EXPECT_FALSE(factory->Remove(nullptr, 0));
+}
+
+// Laws: a constant over the whole line, a composite of pieces between
+// breaks (the piece that starts at a break answers there), made as the
+// offset of a face makes its distance law: the first law's pieces into a
+// composite, the first law then removed while the composite holds it.
+TEST(GeoFactory, ConstantAndCompositeLaws) {
+  FactoryPtr factory = MakeFactory();
+  KELConstantLaw* constant = factory->CreateConstantLaw(2.5, -KELMathInfinite, KELMathInfinite);
+  ASSERT_NE(constant, nullptr);
+  EXPECT_TRUE(constant->IsATypeOf(KELPYLTypeCode::Law));
+  double value = 0.0, derivative = 1.0;
+  ASSERT_TRUE(constant->Evaluate(1.0e6, value, &derivative));
+  EXPECT_EQ(value, 2.5);
+  EXPECT_EQ(derivative, 0.0);
+  std::vector<KELLaw*> pieces;
+  std::vector<double> breaks;
+  constant->GetPieces(pieces, breaks);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], constant);
+  EXPECT_EQ(breaks, (std::vector<double>{-KELMathInfinite, KELMathInfinite}));
+  KELCompositeLaw* composite = factory->CreateCompositeLaw(pieces, breaks);
+  ASSERT_NE(composite, nullptr);
+  EXPECT_FALSE(factory->Remove(constant, 0)) << "held by the composite";
+  ASSERT_TRUE(composite->Evaluate(-3.0, value));
+  EXPECT_EQ(value, 2.5);
+
+  // Two steps: 1 on [0, 1), 2 on [1, 3].
+  KELConstantLaw* one = factory->CreateConstantLaw(1.0, 0.0, 1.0);
+  KELConstantLaw* two = factory->CreateConstantLaw(2.0, 0.0, 5.0);
+  KELCompositeLaw* steps = factory->CreateCompositeLaw({one, two}, {0.0, 1.0, 3.0});
+  ASSERT_NE(steps, nullptr);
+  const double expected[][2] = {{0.0, 1.0}, {0.5, 1.0}, {1.0, 2.0}, {2.9, 2.0}, {3.0, 2.0}};
+  for (const auto& row : expected) {
+    ASSERT_TRUE(steps->Evaluate(row[0], value)) << row[0];
+    EXPECT_EQ(value, row[1]) << row[0];
+  }
+  EXPECT_EQ(steps->GetLow(), 0.0);
+  EXPECT_EQ(steps->GetHigh(), 3.0);
+
+  KELPYLnullCounter soft;
+  EXPECT_FALSE(steps->Evaluate(3.5, value)) << "outside";
+  EXPECT_EQ(factory->CreateConstantLaw(1.0, 2.0, 1.0), nullptr) << "empty interval";
+  EXPECT_EQ(factory->CreateCompositeLaw({one}, {0.0, 2.0}), nullptr) << "a piece short of its stretch";
+  EXPECT_EQ(factory->CreateCompositeLaw({one, two}, {0.0, 1.0}), nullptr) << "breaks do not fit";
+  EXPECT_EQ(factory->CreateCompositeLaw({two, two}, {0.0, 2.0, 1.0}), nullptr) << "breaks not ascending";
+  EXPECT_EQ(soft.Count(), 5);
+  // Removing the composite frees it, and then its pieces go with mode 1.
+  const int before = factory->GetNbObjects();
+  EXPECT_TRUE(factory->Remove(steps, 1));
+  EXPECT_EQ(factory->GetNbObjects(), before - 3);
+}
+
+// A face's box grown on the sides asked by (ratio - 1) times its spans,
+// within the surface's limits, and within a period around a periodic
+// surface.
+TEST(GeoFactory, ExtendedSurfaceLimits) {
+  FactoryPtr factory = MakeFactory();
+  KELCylinder* cylinder = factory->CreateCylinder(KELMathAxis(), 1.0, 0.0, 10.0, 0.0, 2.0 * std::numbers::pi);
+  const double pi = std::numbers::pi;
+  struct Row {
+    const char* Name;
+    KELSurLimits Face;
+    double Ratio;
+    int Sides;
+    bool OnCylinder;
+    double Expected[4];  // U low, V low, U high, V high
+  };
+  const Row rows[] = {
+      {"all sides", KELSurLimits(1, 2, 3, 3), 1.5, 15, false, {0.0, 1.5, 4.0, 3.5}},
+      {"held by the surface", KELSurLimits(1, 2, 3, 3), 3.0, 15, false, {0.0, 0.0, 7.0, 5.0}},
+      {"two sides", KELSurLimits(1, 2, 3, 3), 1.5, KELSurLimitsULow | KELSurLimitsVHigh, false, {0.0, 2.0, 3.0, 3.5}},
+      {"no side", KELSurLimits(1, 2, 3, 3), 2.0, 0, false, {1.0, 2.0, 3.0, 3.0}},
+      {"round a cylinder", KELSurLimits(1, 1, 2, 2), 5.0, 15, true, {1.5 - pi, 0.0, 1.5 + pi, 6.0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    KELSurLimits out;
+    const KELSurLimits surface = row.OnCylinder ? cylinder->GetLimits() : KELSurLimits(0, 0, 10, 10);
+    ASSERT_EQ(KELExtandSurLimits(nullptr, row.Face, surface, row.Ratio, out, row.OnCylinder ? cylinder : nullptr,
+                                 row.Sides, 0, nullptr, nullptr, nullptr, nullptr, 0),
+              0);
+    double e[4];
+    out.GetExtremities(e[0], e[1], e[2], e[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(e[i], row.Expected[i], 1e-12) << i;
+  }
+  KELPYLnullCounter soft;
+  KELSurLimits out;
+  EXPECT_EQ(KELExtandSurLimits(nullptr, KELSurLimits(1, 2, 3, 3), KELSurLimits(0, 0, 10, 10), 0.5, out, nullptr, 15, 0,
+                               nullptr, nullptr, nullptr, nullptr, 0),
+            1);
+  EXPECT_EQ(out.GetUHigh(), 3.0) << "the face's box";
+  EXPECT_EQ(KELExtandSurLimits(nullptr, KELSurLimits(1, 2, 3, 3), KELSurLimits(0, 0, 10, 10), 2.0, out, nullptr, 16, 0,
+                               nullptr, nullptr, nullptr, nullptr, 0),
+            1);
+  EXPECT_EQ(KELExtandSurLimits(nullptr, KELSurLimits(3, 2, 1, 3), KELSurLimits(0, 0, 10, 10), 2.0, out, nullptr, 15, 0,
+                               nullptr, nullptr, nullptr, nullptr, 0),
+            1);
+  EXPECT_EQ(soft.Count(), 3);
 }
 
 TEST(GeoFactory, CleanNewerUnused) {

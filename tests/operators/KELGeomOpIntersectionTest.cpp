@@ -4,6 +4,9 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "KELCircle.h"
 #include "KELCylinder.h"
@@ -295,6 +298,76 @@ TEST_F(GeomOpIntersection, SplineCrossesAPlane) {
     KELMathPoint p;
     op->GetPoint(i, p);
     EXPECT_NEAR(p.GetY(), 0.0, 1e-7);
+  }
+}
+
+// Projection keeps to the surface's box and cuts at a periodic surface's
+// seam: the stretches of the curve (closed forms) and, for each, a p-curve in
+// the box's turn; in the unit frame and in a turned and scaled one.
+TEST_F(GeomOpIntersection, ProjectionKeepsToTheBoxAndCutsAtSeams) {
+  constexpr double pi = std::numbers::pi;
+  struct Row {
+    const char* Name;
+    int Kind;                  // 0 line over a plane, 1 circle on a coaxial cylinder of radius 2
+    double BoxU0, BoxU1;       // the box's U (a length on the cylinder), in the frame's unit
+    double Start;              // the circle's first direction, as an angle
+    std::vector<std::pair<double, double>> Stretches;  // on the curve, in its own parameter (unit frame)
+  };
+  const Row rows[] = {
+      {"line across a plane's box", 0, 0.0, 3.0, 0.0, {{1.0, 4.0}}},
+      {"circle round its cylinder", 1, 0.0, 4.0 * pi, 0.5 * pi, {{0.0, 1.5 * pi}, {1.5 * pi, 2.0 * pi}}},
+      {"circle on half a cylinder", 1, 0.0, 2.0 * pi, 0.5 * pi, {{0.0, 0.5 * pi}, {1.5 * pi, 2.0 * pi}}},
+      {"circle from the seam", 1, 0.0, 4.0 * pi, 0.0, {{0.0, 2.0 * pi}}},
+  };
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  for (const bool inFrame : {false, true}) {
+    const double k = inFrame ? 2.0 : 1.0;
+    const KELMathPoint o = inFrame ? KELMathPoint(1, -2, 0.5) : KELMathPoint();
+    const KELMathVector x = inFrame ? KELMathVector(c, s, 0) : KELMathVector(1, 0, 0);
+    const KELMathVector y = inFrame ? KELMathVector(0, 0, 1) : KELMathVector(0, 1, 0);
+    const KELMathVector z = x ^ y;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.Name) + (inFrame ? " moved" : ""));
+      KELCurve* curve = nullptr;
+      KELSurface* surface = nullptr;
+      KELSurLimits box;
+      double kCurve = 1.0;  // lengths scale, angles do not
+      if (row.Kind == 0) {
+        surface = Plane(o, x, y);
+        curve = F()->CreateLine(o + (-1.0 * k) * x + k * y + k * z, x, 0.0, 6.0 * k);
+        box = KELSurLimits(k * row.BoxU0, 0.0, k * row.BoxU1, 3.0 * k);
+        kCurve = k;
+      } else {
+        surface = F()->CreateCylinder(KELMathAxis(o, x, y, z), 2.0 * k, -10.0 * k, 10.0 * k, 0.0, 2.0 * pi);
+        const KELMathVector first = std::cos(row.Start) * x + std::sin(row.Start) * y;
+        curve = F()->CreateCircle(KELMathAxis(o + (0.5 * k) * z, first, z ^ first, z), 2.0 * k, 0.0, 2.0 * pi);
+        box = KELSurLimits(k * row.BoxU0, -10.0 * k, k * row.BoxU1, 10.0 * k);
+      }
+      ASSERT_TRUE(curve && surface);
+      Op<KELProjection> op(KELCreateProjection(F(), _Config, curve, curve->GetLimits(), surface, box, nullptr, 1));
+      op->SetTolerance(1e-7);
+      ASSERT_EQ(op->Run(), 0);
+      ASSERT_EQ(op->GetNumberOfResults(), static_cast<int>(row.Stretches.size()));
+      for (int i = 1; i <= op->GetNumberOfResults(); ++i) {
+        SCOPED_TRACE(i);
+        KELCrvLimits onCurve, onResult;
+        KELPCurve* result = op->GetResult(i, &onCurve, &onResult);
+        ASSERT_NE(result, nullptr);
+        EXPECT_NEAR(onCurve.GetLowValue(), kCurve * row.Stretches[static_cast<size_t>(i - 1)].first, 1e-6);
+        EXPECT_NEAR(onCurve.GetHighValue(), kCurve * row.Stretches[static_cast<size_t>(i - 1)].second, 1e-6);
+        for (double r : {0.0, 0.5, 1.0}) {
+          const double t = onCurve.GetLowValue() + r * (onCurve.GetHighValue() - onCurve.GetLowValue());
+          const double u = onResult.GetLowValue() + r * (onResult.GetHighValue() - onResult.GetLowValue());
+          const KELMathPoint p = curve->EvalPoint(t);
+          const KELMathPoint onPlane = p - ((p - o) * z) * z;
+          EXPECT_LT(result->EvalPoint(u).DistanceTo(row.Kind == 0 ? onPlane : p), 1e-6);
+          KELSurParam uv;
+          ASSERT_TRUE(result->EvalOnSurface(KELCrvParam(u, result), uv));
+          EXPECT_GE(uv.GetU(), box.GetULow() - 1e-6) << "in the box's turn";
+          EXPECT_LE(uv.GetU(), box.GetUHigh() + 1e-6);
+        }
+      }
+    }
   }
 }
 
