@@ -1,10 +1,9 @@
-// The object layer's undo recording: one action that adds an atom to one
-// system of a container of N systems, ended as an undo step. Prints how the
+// The object layer's undo recording: one action that adds a system to a
+// container of N systems, ended as an undo step. Prints how the
 // cost of a step grows with the systems the action did not touch.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <string>
 
 #include "KELBenchTimes.h"
 #include "KELFnbSessionUndo.h"
@@ -30,10 +29,9 @@ KELZEBDouble* NewDouble(KELZEBContainer* iContainer, double iValue) {
   return value;
 }
 
-// Timed: the action (one atom added to one system) and its end.
+// Timed: the action (one system added) and its end.
 void BM_UndoStep(benchmark::State& state) {
   KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
-  std::vector<KELZEBComponent*> systems;
   for (int64_t i = 0; i < state.range(0); ++i) {
     KELZEBComponent* system = KELZEBComponent::Create(container);
     container->AddSystem(system, 0);
@@ -43,28 +41,30 @@ void BM_UndoStep(benchmark::State& state) {
       system->AddAtomW(value, nullptr);
       value->Release();
     }
-    systems.push_back(system);
   }
   KELFnbSessionUndo::Start();
   // The object layer's own recording, as a host without mementos runs it.
   KELZEBGeoUndoRedoModeGuard mode(true);
   KELZEBGeoUndoRedoFnb::Activate(container);
-  size_t next = 0;
   for (auto _ : state) {
-    KELZEBDouble* value = NewDouble(container, 1.0);
+    KELZEBComponent* added = KELZEBComponent::Create(container);
     const auto start = std::chrono::steady_clock::now();
-    systems[next]->AddAtomW(value, nullptr);
+    container->AddSystem(added, 0);
     KELZEBSysUndoRedoFnb::EndAction();
     state.SetIterationTime(Seconds(start));
-    value->Release();
-    next = (next + 1) % systems.size();
     if (KELFnbSessionUndo::GetNbUndoSteps() != 1) {
-      state.SkipWithError(("the action was not one undo step: " + std::to_string(KELFnbSessionUndo::GetNbUndoSteps())).c_str());
+      added->Release();
+      state.SkipWithError("the action was not one undo step");
       break;
     }
-    // Untimed: the steps so far are dropped, the recording goes on.
+    // Untimed: the system leaves unrecorded and the steps so far are
+    // dropped, so that every step meets the same container.
+    KELZEBSysUndoRedoFnb::MementoDeactivation();
+    container->RemoveSystem(added);
+    KELZEBSysUndoRedoFnb::MementoActivation();
     KELFnbSessionUndo::Stop();
     KELFnbSessionUndo::Start();
+    added->Release();
   }
   KELZEBSysUndoRedoFnb::Deactivate();
   KELFnbSessionUndo::Stop();

@@ -68,7 +68,10 @@ void KELGeoFactory::AddHolder(KELIPYLObject* iPart) {
 }
 
 void KELGeoFactory::DropHolder(KELIPYLObject* iPart) {
-  if (!Contains(iPart)) return;
+  if (Contains(iPart)) DropHolderOfLive(iPart);
+}
+
+void KELGeoFactory::DropHolderOfLive(KELIPYLObject* iPart) {
   // More drops than holds is an edit's fault: report it, keep 0.
   if (iPart->_Holders <= 0) {
     KELPYLNULL();
@@ -111,7 +114,7 @@ void KELGeoFactory::Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oU
   iObject->GetHeldParts(parts);
   for (KELIPYLObject* part : parts) {
     if (part == iObject || !Contains(part)) continue;
-    DropHolder(part);
+    DropHolderOfLive(part);
     if (part->_Holders == 0 && part->_UseCount <= 0) oUnheld.push_back(part);
   }
   parts.clear();

@@ -159,6 +159,7 @@ class KELGeoFactory : public KELBaseUnknown {
   // of other factories are not counted.
   void AddHolder(KELIPYLObject* iPart);
   void DropHolder(KELIPYLObject* iPart);
+  void DropHolderOfLive(KELIPYLObject* iPart);  // the part known to be of this factory
   // Lists the object among the unused ones, or takes it out, as its uses
   // and holders now say.
   void UpdateUnused(KELIPYLObject* iObject);
