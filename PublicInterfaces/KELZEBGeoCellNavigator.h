@@ -66,6 +66,7 @@ class KELZEBGeoCellNavigator : public KELZEBSysOperator {
   KELListPtrKELZEBGeometry _WorkAllowed;   // compacted at each run
   KELListPtrKELCell _WorkAllowedCells;     // cell of each working allowed geometry
   KELRawCollint _CellIndexes;              // start positions, then allowed positions
+  KELRawCollint _StartIndexes;             // start positions as set, kept for the next run
   KELRawCollint _DepthResults;             // natural-neighbour levels, never emptied
   KELBody* _PYLBody;                       // modeller body of the navigation body
   KELZEBBody* _Body;                       // the start geometries' body

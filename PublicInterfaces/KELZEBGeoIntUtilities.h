@@ -42,6 +42,7 @@ class KELVertex;
 class KELZEBGeoContainer;
 class KELZEBGeometry;
 class KELZEBInstancePath;
+class KELZEBPSContainer;
 class KELZEBSystem;
 class KELGeoFactory;
 class KELZEBLog;
@@ -61,6 +62,9 @@ class KELZEBGeoIntUtilities {
   // The container's own check, when the object layer's check-up level is
   // above 0.
   static void CheckUp(KELZEBGeoContainer* iContainer, KELZEBLog* iLog);
+  // The same check on every geometric container of a product structure,
+  // last first, the level asked again before each.
+  static void CheckUp(KELZEBPSContainer* iContainer);
 
   // The model body mirroring a modeller body, among the bodies under the
   // system (every system of the container without one); the one gathered

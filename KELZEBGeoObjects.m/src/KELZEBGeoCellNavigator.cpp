@@ -84,6 +84,7 @@ void KELZEBGeoCellNavigator::SetCells(KELListPtrKELZEBGeometry& iGeometries) {
   _PYLBody = nullptr;
   _Body = nullptr;
   _CellIndexes.RemoveAll(KELCollec::KeepAllocation);
+  _StartIndexes.RemoveAll(KELCollec::KeepAllocation);
   if (iGeometries.Size() > 0) _StartGeometries = iGeometries;
 }
 
@@ -92,6 +93,7 @@ void KELZEBGeoCellNavigator::SetCellIndexList(const KELRawCollint& iIndexes) {
   KELListPtrKELZEBGeometry none;
   SetCells(none);
   _CellIndexes = iIndexes;
+  _StartIndexes = iIndexes;
 }
 
 void KELZEBGeoCellNavigator::SetAllowedCellsForPropagation(const KELListPtrKELZEBGeometry& iAllowed) {
@@ -144,6 +146,9 @@ void KELZEBGeoCellNavigator::InitZEBGeometryLink() {
   _WorkAllowedCells.RemoveAll(KELCollec::KeepAllocation);
   _Body = nullptr;
   _WorkAllowed = _Allowed;
+  // The index list now holds the last run's allowed positions: start again
+  // from the positions that were set.
+  _CellIndexes = _StartIndexes;
 
   if (_CellIndexes.Size() > 0) {
     _StartGeometries.RemoveAll(KELCollec::KeepAllocation);

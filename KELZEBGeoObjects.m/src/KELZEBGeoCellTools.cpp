@@ -131,8 +131,8 @@ bool RadialDirection(const KELMathPoint& iOrigin, const KELMathVector& iAxis, co
   double t = KELUnsetParam, u = KELUnsetParam, v = KELUnsetParam;
   if (normalPlane.Intersect(KELMathLine(iOrigin, iAxis), t, u, v, KELGetDefaultTolerance()) != 1) return false;
   oNormal = iPoint - KELMathLine(iOrigin, iAxis).EvalPoint(t);
-  oNormal.Normalize();
-  return true;
+  // A point on the axis has no radial direction.
+  return SUCCEEDED(oNormal.Normalize());
 }
 
 // The side of a cell's face in its shell within the model body's modeller

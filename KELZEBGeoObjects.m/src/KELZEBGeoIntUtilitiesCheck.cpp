@@ -1,10 +1,12 @@
 #include <memory>
+#include <vector>
 
 #include "KELBodyChecker.h"
 #include "KELError.h"
 #include "KELGeoFactory.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoIntUtilities.h"
+#include "KELZEBPSContainer.h"
 #include "KELZEBSysUtilities.h"
 
 bool KELZEBGeoIntUtilities::CheckCollisions(KELGeoFactory* iFactory, KELTopData* iTopData, KELBody* iBody,
@@ -26,4 +28,14 @@ bool KELZEBGeoIntUtilities::CheckCollisions(KELGeoFactory* iFactory, KELTopData*
 
 void KELZEBGeoIntUtilities::CheckUp(KELZEBGeoContainer* iContainer, KELZEBLog*) {
   if (iContainer && KELZEBSysUtilities::GetCheckupLevel() > 0) iContainer->CheckUp(0);
+}
+
+void KELZEBGeoIntUtilities::CheckUp(KELZEBPSContainer* iContainer) {
+  if (!iContainer || KELZEBSysUtilities::Get_ZEB_CheckUp_Level() < 1) return;
+  std::vector<KELZEBContainer*> containers;
+  iContainer->GetAllContainers(containers);
+  for (auto c = containers.rbegin(); c != containers.rend(); ++c) {
+    if (!*c || !(*c)->IsA(ZEBGeoContainerType) || KELZEBSysUtilities::Get_ZEB_CheckUp_Level() < 1) continue;
+    static_cast<KELZEBGeoContainer*>(*c)->CheckUp(0);
+  }
 }

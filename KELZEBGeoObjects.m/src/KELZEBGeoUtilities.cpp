@@ -13,25 +13,28 @@
 
 KELZEBSession* KELZEBGeoUtilities::CreateSession(KELZEBPSContainer** oPSContainer, KELZEBReference** oReference,
                                                  KELZEBGeoContainer** oContainer) {
+  // A failed creation hands back no pointer into the released session.
+  auto fail = [&](KELZEBSession* iSession) -> KELZEBSession* {
+    if (oPSContainer) *oPSContainer = nullptr;
+    if (oReference) *oReference = nullptr;
+    if (oContainer) *oContainer = nullptr;
+    if (iSession) iSession->Release();
+    return nullptr;
+  };
   KELZEBSession* session = KELZEBSession::Create();
-  if (!session) return nullptr;
+  if (!session) return fail(nullptr);
   KELZEBPSContainer* psContainer = session->GetPSContainer();
   KELZEBReference* reference = session->GetRootReference();
+  if (!psContainer || !reference) return fail(session);
+  if (!reference->GetDataContainer()) {
+    KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(reference);
+    if (!container) return fail(session);
+    if (oContainer) *oContainer = container;
+    reference->SetDataContainer(container);
+    container->Release();  // the reference owns it now
+  }
   if (oPSContainer) *oPSContainer = psContainer;
   if (oReference) *oReference = reference;
-  if (!psContainer || !reference) {
-    session->Release();
-    return nullptr;
-  }
-  if (reference->GetDataContainer()) return session;
-  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(reference);
-  if (!container) {
-    session->Release();
-    return nullptr;
-  }
-  if (oContainer) *oContainer = container;
-  reference->SetDataContainer(container);
-  container->Release();  // the reference owns it now
   return session;
 }
 

@@ -202,6 +202,12 @@ TEST_F(CellNavigatorTest, AllowedCellsAndIndexLists) {
   ASSERT_EQ(indexes.Size(), 2);
   EXPECT_EQ(indexes[1], 2) << "positions in the list as given";
   EXPECT_EQ(indexes[2], 4);
+  // A second run starts from the same cells and reaches the same ones.
+  navigator->Run();
+  navigator->GetResult(result);
+  ASSERT_EQ(result.Size(), 2);
+  EXPECT_EQ(result[1], allowed[2]);
+  EXPECT_EQ(result[2], allowed[4]);
 
   // Starting from an allowed position: the face at position 1 of a new list.
   allowed[1] = Geo(_Cells[2][0]);
@@ -212,6 +218,10 @@ TEST_F(CellNavigatorTest, AllowedCellsAndIndexLists) {
   navigator->Run();
   navigator->GetResult(result);
   EXPECT_EQ(result.Size(), 2);
+  EXPECT_EQ(result.Locate(allowed[1], 1), 0);
+  navigator->Run();
+  navigator->GetResult(result);
+  EXPECT_EQ(result.Size(), 2) << "again from the face at position 1";
   EXPECT_EQ(result.Locate(allowed[1], 1), 0);
 
   // SetCells with an empty list keeps the start geometries; an allowed list

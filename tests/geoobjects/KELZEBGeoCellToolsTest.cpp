@@ -145,6 +145,8 @@ TEST_F(GeoCellToolsTest, AxesCentresAndNormals) {
   KELMathVector normal;
   ASSERT_TRUE(KELZEBGeoCellTools::GetNormal(face(flank), at, normal, false));
   EXPECT_LT((normal - KELMathVector(1, 0, 0)).GetNorm(), 1e-9);
+  KELMathPoint onAxis(0, 0, 0.5);
+  EXPECT_FALSE(KELZEBGeoCellTools::GetNormal(face(flank), onAxis, normal, false)) << "no normal on the axis";
   KELMathPoint centre;
   ASSERT_TRUE(KELZEBGeoCellTools::GetCenter(face(flank), centre));
   EXPECT_NEAR(centre.GetZ(), 0.5, 1e-9);
@@ -155,6 +157,9 @@ TEST_F(GeoCellToolsTest, AxesCentresAndNormals) {
     KELMathPoint p(0, 3, 7);
     ASSERT_TRUE(KELZEBGeoCellTools::GetNormalToCircle(cell, p, normal));
     EXPECT_LT((normal - KELMathVector(0, 1, 0)).GetNorm(), 1e-9);
+    // At the centre there is no direction from the axis.
+    KELMathPoint centreOfCircle(0, 0, 7);
+    EXPECT_FALSE(KELZEBGeoCellTools::GetNormalToCircle(cell, centreOfCircle, normal));
     KELMathCircle circle;
     EXPECT_TRUE(KELZEBGeoIntUtilities::GetMathCircle(cell, circle, nullptr));
     EXPECT_DOUBLE_EQ(circle.GetRadius(), 1.0);

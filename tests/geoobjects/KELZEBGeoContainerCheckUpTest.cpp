@@ -8,6 +8,9 @@
 #include "KELPYLOutput.h"
 #include "KELPYLSpecialAccess.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBSession.h"
 #include "KELZEBSysUtilities.h"
 
 namespace {
@@ -77,5 +80,26 @@ TEST_F(GeoContainerCheckUpTest, CheckUpCleansByLevelAndPurge) {
   EXPECT_EQ(_Factory->GetNbObjects(), 1) << "the purge takes explicit unused bodies too";
   EXPECT_TRUE(_Factory->Contains(held));
   KELPYLSpecialAccess::DecUseCount(held);
+}
+
+TEST(PSContainerCheckUp, EveryGeometricContainerOfTheProductStructureIsChecked) {
+  KELZEBGeoSessionScaleGuard scale;
+  KELZEBPSContainer* ps = nullptr;
+  KELZEBReference* reference = nullptr;
+  KELZEBGeoContainer* container = nullptr;
+  KELZEBSession* session = KELZEBGeoUtilities::CreateSession(&ps, &reference, &container);
+  ASSERT_NE(session, nullptr);
+  ASSERT_NE(container, nullptr);
+  KELGeoFactory* factory = container->GetGeoFactory();
+  factory->CreateBody(0);  // unused intermediate
+  KELZEBGeoIntUtilities::CheckUp(static_cast<KELZEBPSContainer*>(nullptr));
+  KELZEBGeoIntUtilities::CheckUp(ps);  // level 0: nothing
+  EXPECT_EQ(factory->GetNbObjects(), 1);
+  {
+    KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 1);
+    KELZEBGeoIntUtilities::CheckUp(ps);
+  }
+  EXPECT_EQ(factory->GetNbObjects(), 0) << "the container's check-up cleaned it";
+  session->Release();
 }
 }  // namespace

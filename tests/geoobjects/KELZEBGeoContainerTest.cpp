@@ -284,6 +284,21 @@ TEST_F(GeoContainerTest, SessionOwnsItsContainer) {
   EXPECT_EQ(KELZEBGeoUtilities::GetGeoContainer(nullptr, &found), nullptr);
   session->Release();
 }
+
+TEST_F(GeoContainerTest, AFailedSessionHandsBackNoPointers) {
+  // A refused scale leaves no factory for the session's container.
+  KELEnvGuard scale("ZEB_PYLFactory_Scale", "100000");
+  KELZEBGeoSessionScaleGuard fresh;
+  ASSERT_EQ(KELZEBGeoContainer::SetSessionScale(100.0), E_FAIL);
+  KELZEBPSContainer* ps = nullptr;
+  KELZEBReference* reference = nullptr;
+  KELZEBGeoContainer* container = nullptr;
+  KELPYLnullCounter soft;
+  EXPECT_EQ(KELZEBGeoUtilities::CreateSession(&ps, &reference, &container), nullptr);
+  EXPECT_EQ(ps, nullptr);
+  EXPECT_EQ(reference, nullptr);
+  EXPECT_EQ(container, nullptr);
+}
 }  // namespace
 
 namespace {

@@ -17,6 +17,7 @@
 #include "KELMathStream.h"
 #include "KELMathTransformation.h"
 #include "KELMathTransformation2D.h"
+#include "KELScratchDir.h"
 
 namespace {
 const double kCoefs[12] = {0.0, -1.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0, 5.0, -2.5, 1e-300};
@@ -145,7 +146,8 @@ TEST(MathStream, LittleEndianRecordLayout) {
 }
 
 TEST(MathStream, FileRoundTripAndHeader) {
-  const std::string path = ::testing::TempDir() + "KELMathStreamTest.bin";
+  const KELScratchDir scratch;
+  const std::string path = scratch.Path("KELMathStreamTest.bin");
   {
     KELMathStream stream(new KELMathStreamImpl(path.c_str(), true));
     ASSERT_EQ(stream.GetStatus(), S_OK);

@@ -38,6 +38,7 @@
 #include "KELTorus.h"
 #include "KELVertex.h"
 #include "KELVolume.h"
+#include "KELScratchDir.h"
 
 namespace {
 const char* const kLabel = "PYLObjectInInput";
@@ -234,7 +235,8 @@ TEST(PYLStream, EmptyBlockWithoutFactory) {
 }
 
 TEST(PYLStream, FileStreams) {
-  const std::string path = ::testing::TempDir() + "KELPYLStreamTest.bin";
+  const KELScratchDir scratch;
+  const std::string path = scratch.Path("KELPYLStreamTest.bin");
   FactoryRef source(KELGeoFactory::CreateRoot(KELToleranceDefaultCategory));
   std::vector<KELIPYLObject*> objects = MakeObjects(*source.factory);
   {

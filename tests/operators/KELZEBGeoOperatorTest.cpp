@@ -35,6 +35,7 @@
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUtilities.h"
 #include "KELZEBTestOperator.h"
+#include "KELScratchDir.h"
 
 namespace {
 
@@ -583,8 +584,13 @@ TEST_F(ZEBGeoCheckupTest, BodyLinkCountIsComparedFromTheSecondRunAndFaultyBodies
   EXPECT_TRUE(plain->IsError());
   EXPECT_EQ(KELZEBGeoCheckup::GetNbSavedFiles(), saved) << "no model name, nothing saved";
   // A model name longer than any fixed buffer.
-  const std::string directory = testing::TempDir();
+  const KELScratchDir scratch;
+  const std::string& directory = scratch.Dir();
+  ASSERT_FALSE(directory.empty());
   KELCX_NPYL::SetRecordDirectory(directory.c_str());
+  struct RecordsOff {
+    ~RecordsOff() { KELCX_NPYL::SetRecordDirectory(nullptr); }
+  } recordsOff;
   const std::string prefix = "checkup_" + std::string(200, 'x');
   std::unique_ptr<KELZEBGeoCheckup> named(KELZEBGeoCheckup::Create(_Container));
   named->SetPYLCheck();
@@ -600,12 +606,10 @@ TEST_F(ZEBGeoCheckupTest, BodyLinkCountIsComparedFromTheSecondRunAndFaultyBodies
   overlong->SetModelName(huge.c_str());
   overlong->Run();
   EXPECT_TRUE(overlong->IsError());
-  KELCX_NPYL::SetRecordDirectory(nullptr);
   const std::string file = directory + "/" + prefix + std::to_string(saved + 1);
   FILE* written = std::fopen(file.c_str(), "rb");
   ASSERT_NE(written, nullptr);
   std::fclose(written);
-  std::remove(file.c_str());
 }
 
 }  // namespace

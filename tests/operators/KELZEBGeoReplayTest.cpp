@@ -24,6 +24,7 @@
 #include "KELZEBReference.h"
 #include "KELZEBStreamUtilities.h"
 #include "KELZEBTestOperator.h"
+#include "KELScratchDir.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ TEST_F(ZEBGeoReplayTest, OperatorOnAContainerIsRecordedReplayedAndValidated) {
 }
 
 TEST_F(ZEBGeoReplayTest, OperatorOnAnInstancePathIsRecordedWithItsWorkingForm) {
-  const std::string record = testing::TempDir() + "test_move_on_path.rec";
+  const KELScratchDir scratch;
+  const std::string record = scratch.Path("test_move_on_path.rec");
   KELZEBInstancePath* path = KELZEBInstancePath::Create(_Structure);
   std::unique_ptr<KELZEBTestMove> move(KELZEBTestMove::Create(path, &_TopData));
   path->Release();
