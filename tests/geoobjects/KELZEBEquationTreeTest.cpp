@@ -13,24 +13,17 @@
 #include "KELZEBDouble.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeometry.h"
+#include "KELModelValuesFixture.h"
 #include "KELZEBWBEquation.h"
 #include "KELZEBWBEquationTree.h"
 #include "KELZEBWBEquationTreeNode.h"
 
 namespace {
-typedef KELZEBWBEquationTreeNode Node;
+using KELModelValues::Leaf;
+using KELModelValues::Node;
+using KELModelValues::Op;
+using KELModelValues::Tree;
 
-Node* Leaf(int iNumber, double iValue = 0.0) {
-  Node* node = new Node();
-  node->SetLeaf(new KELZEBWBLeaf{iValue, iNumber});
-  return node;
-}
-Node* Op(KELZEBWBOp iOp, Node* iFirst, Node* iSecond) {
-  Node* node = new Node();
-  Node* const children[2] = {iFirst, iSecond};
-  node->SetChildren(iOp, children);
-  return node;
-}
 Node* X(int i) { return Leaf(i); }
 Node* C(double v) { return Leaf(0, v); }
 Node* Add(Node* a, Node* b) { return Op(KELZEBWBAdd, a, b); }
@@ -38,45 +31,8 @@ Node* Sub(Node* a, Node* b) { return Op(KELZEBWBSubtract, a, b); }
 Node* Mul(Node* a, Node* b) { return Op(KELZEBWBMultiply, a, b); }
 Node* Div(Node* a, Node* b) { return Op(KELZEBWBDivide, a, b); }
 
-KELZEBWBEquationTree* Tree(Node* iRoot) {
-  KELZEBWBEquationTree* tree = new KELZEBWBEquationTree();
-  tree->SetRootNode(iRoot);
-  return tree;
-}
 
-class EquationTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
-    ASSERT_NE(_Container, nullptr);
-    _Component = KELZEBComponent::Create(_Container);
-    _Container->AddSystem(_Component, 0);
-    _Component->Release();
-  }
-  void TearDown() override {
-    for (KELZEBWBEquation* equation : _Equations) equation->Release();
-    _Container->Release();
-  }
-  KELZEBDouble* Double(double iValue) {
-    KELZEBDouble* value = KELZEBDouble::Create(_Container);
-    value->SetValue(iValue);
-    _Component->AddAtomW(value, nullptr);
-    value->Release();
-    return value;
-  }
-  // An equation on the handles, in order, with the tree; variables updated.
-  KELZEBWBEquation* Equation(const std::vector<KELZEBDouble*>& iHandles, Node* iRoot) {
-    KELZEBWBEquation* equation = KELZEBWBEquation::Create(_Container);
-    _Equations.push_back(equation);
-    equation->SetTree(Tree(iRoot));
-    for (KELZEBDouble* handle : iHandles) equation->AddHandle(handle, 0);
-    equation->UpdateVariables();
-    return equation;
-  }
-  KELZEBGeoContainer* _Container = nullptr;
-  KELZEBComponent* _Component = nullptr;
-  std::vector<KELZEBWBEquation*> _Equations;
-};
+using EquationTest = KELModelValues::Test;
 
 // Central differences with a step relative to the value.
 std::vector<double> FiniteGradient(KELZEBWBEquation* iEquation, std::vector<double> iValues) {

@@ -22,6 +22,7 @@
 #include "KEL3DSkVORSymmetry.h"
 #include "KEL3DSkVORTangency.h"
 #include "KELConstraintSolver.h"
+#include "KELModelValuesFixture.h"
 #include "KELPYLnull.h"
 #include "KELZEBComponent.h"
 #include "KELZEBDouble.h"
@@ -310,51 +311,13 @@ TEST(KEL3DSkVORConstraints, EquationWithoutModelEquationIsSoft) {
 
 namespace {
 
-typedef KELZEBWBEquationTreeNode Node;
-
-Node* Leaf(int iNumber, double iValue = 0.0) {
-  Node* node = new Node();
-  node->SetLeaf(new KELZEBWBLeaf{iValue, iNumber});
-  return node;
-}
-Node* Op(KELZEBWBOp iOp, Node* iFirst, Node* iSecond) {
-  Node* node = new Node();
-  Node* const children[2] = {iFirst, iSecond};
-  node->SetChildren(iOp, children);
-  return node;
-}
+using KELModelValues::Leaf;
+using KELModelValues::Node;
+using KELModelValues::Op;
 
 // A model with doubles and tree equations over them.
-class KEL3DSkVORModelValues : public ::testing::Test {
+class KEL3DSkVORModelValues : public KELModelValues::Test {
  protected:
-  void SetUp() override {
-    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
-    ASSERT_NE(_Container, nullptr);
-    _Component = KELZEBComponent::Create(_Container);
-    _Container->AddSystem(_Component, 0);
-    _Component->Release();
-  }
-  void TearDown() override {
-    for (KELZEBWBEquation* equation : _Equations) equation->Release();
-    _Container->Release();
-  }
-  KELZEBDouble* Double(double iValue) {
-    KELZEBDouble* value = KELZEBDouble::Create(_Container);
-    value->SetValue(iValue);
-    _Component->AddAtomW(value, nullptr);
-    value->Release();
-    return value;
-  }
-  KELZEBWBEquation* Equation(const std::vector<KELZEBDouble*>& iHandles, Node* iRoot) {
-    KELZEBWBEquation* equation = KELZEBWBEquation::Create(_Container);
-    _Equations.push_back(equation);
-    auto* tree = new KELZEBWBEquationTree();
-    tree->SetRootNode(iRoot);
-    equation->SetTree(tree);
-    for (KELZEBDouble* handle : iHandles) equation->AddHandle(handle, 0);
-    equation->UpdateVariables();
-    return equation;
-  }
   // The model equation over the stored variables, as the solve presents it.
   static KEL3DSkVOREquation* Present(KELZEBEquation* iEquation, KEL3DSkStoredCSVariables& ioStored) {
     const int count = iEquation->GetNbVariables();
@@ -363,9 +326,6 @@ class KEL3DSkVORModelValues : public ::testing::Test {
     for (int i = 0; i < count; ++i) ioStored.GetCSVariable(iEquation->GetVariable(i + 1), variables[i], factors[i]);
     return new KEL3DSkVOREquation(iEquation, count, variables.data(), factors);
   }
-  KELZEBGeoContainer* _Container = nullptr;
-  KELZEBComponent* _Component = nullptr;
-  std::vector<KELZEBWBEquation*> _Equations;
 };
 
 }  // namespace
