@@ -468,18 +468,24 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     }
   }
 
-  // 9. Image choice.
+  // 9. Image choice. Kept cells are marked first: an old cell the journal
+  // sends to a kept cell must find it taken, or choosing it would put this
+  // cell's atom in the owner mark and lose the kept cell's own atom.
+  std::unordered_set<const KELIPYLObject*> keptCells;
+  for (size_t pos = 0; pos < oldCells.size(); ++pos) {
+    KELGeometry* cell = oldCells[pos];
+    if (!marks.HasState(cell)) continue;
+    keptCells.insert(cell);
+    marks.SetState(cell, KELKept);
+    marks.Set(cell, marks.ImageKey(), static_cast<KELIPYLObject*>(cell));
+    marks.Set(cell, marks.SourceKey(), marks.Get<KELZEBGeometry>(cell, marks.OwnerKey()));
+    if (debug) KELTraceCell("init ", KELKept, "oldcell", pos + 1, cell);
+  }
   std::vector<KELIPYLObject*> found;
   for (size_t pos = 0; pos < oldCells.size(); ++pos) {
     KELGeometry* cell = oldCells[pos];
+    if (keptCells.count(cell)) continue;
     KELZEBGeometry* owner = marks.Get<KELZEBGeometry>(cell, marks.OwnerKey());
-    if (marks.HasState(cell)) {
-      marks.SetState(cell, KELKept);
-      marks.Set(cell, marks.ImageKey(), static_cast<KELIPYLObject*>(cell));
-      marks.Set(cell, marks.SourceKey(), owner);
-      if (debug) KELTraceCell("init ", KELKept, "oldcell", pos + 1, cell);
-      continue;
-    }
     found.clear();
     if (iJournal) iJournal->FindLasts(cell, found, lastRequest);
     std::vector<KELIPYLObject*> kept;
@@ -546,9 +552,11 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
   for (KELGeometry* cell : oldCells) {
     marks.Remove(cell, marks.StateKey());
     KELZEBGeometry* atom = marks.Get<KELZEBGeometry>(cell, marks.OwnerKey());
-    marks.Remove(cell, marks.OwnerKey());
     KELIPYLObject* image = marks.Get<KELIPYLObject>(cell, marks.ImageKey());
     marks.Remove(cell, marks.ImageKey());
+    // A kept cell keeps its owner mark until the new cells are done: an old
+    // cell merged into it, applied later, must find its atom.
+    if (image != cell) marks.Remove(cell, marks.OwnerKey());
     if (!atom) continue;
     if (!image) {
       if (iLog) iLog->LogReleasedObject(atom, nullptr, 0);
@@ -556,6 +564,18 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
       continue;
     }
     if (image == cell) continue;
+    if (keptCells.count(image)) {
+      // Merged into a cell both bodies hold: the kept cell's atom stays and
+      // takes over this one's links.
+      KELZEBGeometry* keeper = marks.Get<KELZEBGeometry>(image, marks.OwnerKey());
+      if (keeper && keeper != atom) {
+        if (modLog) modLog->LogModifiedObject(keeper, nullptr, 0);
+        if (iLog) iLog->LogReleasedObject(atom, keeper, 0);
+        keeper->TransferLinks(atom);
+        handOver(atom);
+        continue;
+      }
+    }
     if (modLog) modLog->LogModifiedObject(atom, nullptr, 0);
     // A textured face whose surface kind changed gets its UV map refitted.
     if (KELZEBTransfoUV::IsActivated() && atom->GetAttribute(ZEBTextureAttributeType) &&
@@ -565,7 +585,7 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     atom->SetPYLGeometry(static_cast<KELGeometry*>(image), 0);
     KELZEBGeometry* other = marks.Get<KELZEBGeometry>(image, marks.OwnerKey());
     if (!other) {
-      // A kept cell applied first lost its marks: this atom owns it now.
+      // An image without owner mark: this atom owns it now.
       KELPYLNULL();
       marks.Set(image, marks.OwnerKey(), atom);
     } else if (other != atom) {

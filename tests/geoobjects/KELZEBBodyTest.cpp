@@ -289,6 +289,69 @@ TEST_F(ZEBBodyTest, UpdateAfterAFaceMergeKeepsTheLastAppliedAtom) {
   delete log;
 }
 
+// A face merged into a face both bodies keep: the kept face's atom stays,
+// whichever of the two the update meets first, and takes over the links.
+TEST_F(ZEBBodyTest, AFaceMergedIntoAKeptFaceLeavesOneAtomOnIt) {
+  for (int keptIndex : {0, 1}) {
+    SCOPED_TRACE(keptIndex);
+    _Box = KELFixtures::MakeUnitBox(_Factory);
+    KELZEBBody* body = MakeBody();
+    std::vector<KELCell*> faces;
+    _Box->GetAllCells(2, faces);
+    KELCell* kept = faces[keptIndex];
+    KELCell* merged = faces[1 - keptIndex];
+    KELZEBGeometry* keptAtom = body->FindGeometry(kept);
+    KELZEBGeometry* mergedAtom = body->FindGeometry(merged);
+    TestRelation* constraint = new TestRelation(_Container);
+    constraint->AddHandle(keptAtom, 1);
+    constraint->AddHandle(mergedAtom, 2);
+    static_cast<KELZEBColor*>(mergedAtom->GetOrCreateAttribute(ZEBColorAttributeType))->SetColor(0, 1, 0, 1);
+
+    KELBody* next = _Factory->CreateBody();
+    std::vector<KELCell*> cells;
+    _Box->GetAllCells(-1, cells);
+    for (KELCell* cell : cells)
+      if (cell != merged && cell->GetDimension() < 3) next->AddCell(cell);
+    KELPYLJournalList journal(nullptr);
+    std::vector<KELIPYLObject*> in{kept, merged}, out{kept};
+    journal.Report(23, in, out, 0);
+    KELZEBLog* log = KELZEBLog::Create(_Container);
+    mergedAtom->AddRef();
+    body->Update(next, &journal, log);
+
+    EXPECT_EQ(CountsByDimension(body), (std::vector<int>{8, 12, 5, 0}));
+    int onKept = 0;
+    for (KELZEBAtom* a = body->GetNextAtom(nullptr, ZEBGeometryType); a; a = body->GetNextAtom(a, ZEBGeometryType))
+      if (static_cast<KELZEBGeometry*>(a)->GetPYLCell() == kept) ++onKept;
+    EXPECT_EQ(onKept, 1);
+    EXPECT_EQ(body->FindGeometry(kept), keptAtom);
+    EXPECT_EQ(keptAtom->GetPYLCell(), kept);
+    EXPECT_EQ(mergedAtom->GetSystem(), nullptr) << "the merged face's atom is deleted";
+    EXPECT_EQ(constraint->GetHandle(1), keptAtom);
+    EXPECT_EQ(constraint->GetHandle(2), keptAtom) << "its links move to the kept atom";
+    EXPECT_EQ(keptAtom->GetAttribute(ZEBColorAttributeType), nullptr) << "the kept atom keeps its own data";
+    EXPECT_TRUE(log->IsReleasedObject(mergedAtom));
+    KELListPtrKELZEBObject heirs;
+    log->GetAssociatedZEBObjects(mergedAtom, heirs);
+    EXPECT_EQ(heirs.Size(), 1);
+    if (heirs.Size() == 1) {
+      EXPECT_EQ(heirs[1], keptAtom) << "released in favour of the kept atom";
+    }
+    EXPECT_TRUE(log->IsModifiedObject(keptAtom));
+    EXPECT_EQ(kept->GetUseCount(), 1) << "held by the kept atom alone";
+    int k[4], s[4];
+    KELZEBGeoIntUtilities::GetUpdateKeys(k[0], s[0], k[1], s[1], k[2], s[2], k[3], s[3]);
+    for (KELCell* cell : cells)
+      for (int key : k) EXPECT_EQ(cell->GetAttribute(key), nullptr);
+    EXPECT_EQ(body->CheckUp(0), S_OK);
+    mergedAtom->Release();
+    EXPECT_EQ(merged->GetUseCount(), 0);
+    constraint->Release();
+    delete log;
+    _Container->RemoveSystem(body);
+  }
+}
+
 TEST_F(ZEBBodyTest, UpdateWithoutJournalDeletesWhatIsGone) {
   KELZEBBody* body = MakeBody();
   KELBody* next = _Factory->CreateBody();
