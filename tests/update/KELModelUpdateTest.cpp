@@ -123,6 +123,16 @@ TEST_F(ModelUpdateTest, MergedBodiesFollowTheCompatibleResult) {
     EXPECT_TRUE(result->ContainsCell(static_cast<KELCell*>(to[k]->GetPYLGeometry())));
   }
   split->Release();
+
+  // A face the operation left alone maps to its own atom, and only to it.
+  for (size_t i = 0; i < faces.size(); ++i)
+    if (result->ContainsCell(faces[i])) {
+      KELListPtrKELZEBGeometry keptFrom, keptTo;
+      keptFrom.Append(before[i]);
+      KELZEBGeoIntUtilities::UpdateGeometryList(_Container, &in, &journal, &keptFrom, &keptTo, _Log);
+      ASSERT_EQ(keptTo.Size(), 1);
+      EXPECT_EQ(keptTo[1], before[i]);
+    }
 }
 
 // A null or empty modeller result never reaches the model body: it would
