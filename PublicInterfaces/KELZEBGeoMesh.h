@@ -34,7 +34,8 @@ class KELZEBGeoMesh : public KELZEBGeoRep {
   // True for an object of our kind with the same tag.
   bool Compare(KELZEBObject* iOther) override;
   using KELZEBGeoRep::Dump;
-  // Indented block of the stream dumps.
+  // Indented block of the stream dumps; on standard output without a
+  // stream.
   void Dump(std::ostream* iStream, int iDepth);
   // The box is set from outside: this always fails (E_FAIL).
   virtual HRESULT ComputeBoundingBox();

@@ -1,5 +1,6 @@
 #include "KELZEBGeoMesh.h"
 
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "KELPYLnull.h"
 #include "KELZEBCopy.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBStreamStatistics.h"
 #include "KELZEBSysStream.h"
 #include "KELZEBSysUtilities.h"
 #include "KELZEBVisu.h"
@@ -140,6 +143,8 @@ HRESULT KELZEBGeoMesh::Stream(KELZEBSysStream* iStream) {
   const std::string path = _Path.ConvertToChar();
   if (dump) out << "\n" << "         KELZEBGeoMesh::Stream begins : " << "\n";
   iStream->WriteObject(this);
+  KELZEBGeoStream* stream = dynamic_cast<KELZEBGeoStream*>(iStream);
+  if (KELZEBStreamStatistics* statistics = stream ? stream->GetStatistics() : nullptr) ++statistics->_Meshes;
   iStream->WriteString(path.c_str(), "");
   if (dump) {
     out << "         Path : " << path << "\n";
@@ -168,14 +173,12 @@ HRESULT KELZEBGeoMesh::UnStream(KELZEBSysStream* iStream, KELZEBContainer* iCont
 }
 
 void KELZEBGeoMesh::Dump(std::ostream* iStream, int iDepth) {
-  if (!iStream) {
-    KELPYLNULL();
-    return;
-  }
+  // Without a stream the dump goes to standard output.
+  std::ostream& out = iStream ? *iStream : std::cout;
   std::string prefix;
   for (int i = 0; i < iDepth; ++i) prefix += "|    ";
-  *iStream << prefix << "\n";
-  *iStream << prefix << "KELZEBGeoMesh " << GetTag() << " name : " << GetName() << " Path :" << _Path.ConvertToChar()
-           << "\n";
-  *iStream << prefix << "-------------\n";
+  out << prefix << "\n";
+  out << prefix << "KELZEBGeoMesh " << GetTag() << " name : " << GetName() << " Path :" << _Path.ConvertToChar()
+      << "\n";
+  out << prefix << "-------------\n";
 }

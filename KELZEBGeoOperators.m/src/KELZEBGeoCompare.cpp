@@ -6,11 +6,15 @@
 
 #include "KELBody.h"
 #include "KELCell.h"
+#include "KELCurve.h"
 #include "KELEdge.h"
+#include "KELFace.h"
 #include "KELGeoFactory.h"
 #include "KELMathPoint.h"
 #include "KELPYLnull.h"
 #include "KELPoint.h"
+#include "KELSurParam.h"
+#include "KELSurface.h"
 #include "KELVertex.h"
 #include "KELZEBBody.h"
 #include "KELZEBComponent.h"
@@ -23,11 +27,35 @@ namespace {
 constexpr int KELCellDimensions = 4;
 
 // What places a cell: the points of the vertices it holds (a vertex holds
-// itself), gathered upwards from each vertex through the body's bound index.
+// itself), gathered upwards from each vertex through the body's bound index;
+// the kind of its geometry and a point of it (an edge's curve at the middle
+// of its parameters, a face's surface at its reference parameter), so that
+// cells on the same vertices but on other geometry differ.
 struct KELCellPlace {
   KELCell* _Cell = nullptr;
   std::vector<KELMathPoint> _Points;
+  unsigned int _Kind = 0;
+  std::vector<KELMathPoint> _Samples;
 };
+
+void KELDescribeGeometry(KELCellPlace& ioPlace) {
+  if (auto* edge = dynamic_cast<KELEdge*>(ioPlace._Cell)) {
+    KELGeometry* curve = edge->GetCurve();
+    if (!curve) return;
+    ioPlace._Kind = curve->GetTypeCode();
+    if (auto* c = dynamic_cast<KELCurve*>(curve))
+      ioPlace._Samples.push_back(c->EvalPoint(0.5 * (edge->GetStartParam() + edge->GetEndParam())));
+  } else if (auto* face = dynamic_cast<KELFace*>(ioPlace._Cell)) {
+    KELGeometry* surface = face->GetSurface();
+    if (!surface) return;
+    ioPlace._Kind = surface->GetTypeCode();
+    KELSurParam param;
+    if (auto* s = dynamic_cast<KELSurface*>(surface); s && face->GetReferenceParam(param))
+      ioPlace._Samples.push_back(s->EvalPoint(param.GetU(), param.GetV()));
+  } else if (auto* vertex = dynamic_cast<KELVertex*>(ioPlace._Cell)) {
+    if (KELGeometry* point = vertex->GetPoint()) ioPlace._Kind = point->GetTypeCode();
+  }
+}
 
 bool KELVertexPoint(KELCell* iCell, KELMathPoint& oPoint) {
   KELVertex* vertex = dynamic_cast<KELVertex*>(iCell);
@@ -40,7 +68,10 @@ std::vector<std::vector<KELCellPlace>> KELPlaces(KELBody* iBody) {
   std::vector<std::vector<KELCell*>> cells(KELCellDimensions);
   for (int d = 0; d < KELCellDimensions; ++d) {
     iBody->GetAllCells(d, cells[d]);
-    for (KELCell* cell : cells[d]) places[d].push_back(KELCellPlace{cell, {}});
+    for (KELCell* cell : cells[d]) {
+      places[d].push_back(KELCellPlace{cell, {}, 0, {}});
+      KELDescribeGeometry(places[d].back());
+    }
   }
   auto find = [&](KELCell* iCell) -> KELCellPlace* {
     for (auto& dimension : places)
@@ -85,11 +116,15 @@ int KELMapBodies(KELBody* iFirst, KELBody* iSecond, double iTolerance) {
   const auto first = KELPlaces(iFirst);
   const auto second = KELPlaces(iSecond);
   for (int d = 0; d < KELCellDimensions; ++d) {
+    if (first[d].size() != second[d].size()) return d + 1;
     std::vector<bool> used(second[d].size(), false);
     for (const KELCellPlace& place : first[d]) {
       bool found = false;
       for (size_t j = 0; j < second[d].size() && !found; ++j)
-        if (!used[j] && KELSamePoints(place._Points, second[d][j]._Points, iTolerance)) found = used[j] = true;
+        if (!used[j] && place._Kind == second[d][j]._Kind &&
+            KELSamePoints(place._Samples, second[d][j]._Samples, iTolerance) &&
+            KELSamePoints(place._Points, second[d][j]._Points, iTolerance))
+          found = used[j] = true;
       if (!found) return d + 1;
     }
   }

@@ -21,6 +21,7 @@
 #include "KELZEBComponent.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoStream.h"
+#include "KELZEBGeoUtilities.h"
 #include "KELZEBReference.h"
 #include "KELZEBSysUtilities.h"
 #include "KELZEBVersionDefinition.h"
@@ -322,10 +323,8 @@ HRESULT KELZEBGeoContainer::UnStream(KELZEBSysStream* iSysStream, unsigned char 
       AddSystem(system, 0);
       system->Release();  // the container holds it
     }
-    if (KELFrom(stream, 9) == false && iScanIsolated) {
-      // The isolated-vertex scan of old streams is not available here.
-      KELPYLNULL();
-    }
+    // Old streams may hold free vertices that nothing uses any more.
+    if (!KELFrom(stream, 9) && iScanIsolated) KELZEBGeoUtilities::ScanIsolatedVertices(this, nullptr);
     _Filled = true;
   }
   ClearAttributeRefsReadInUnstream();

@@ -4,11 +4,25 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "FilesFixtures.h"
+#include "KELBody.h"
+#include "KELCurve.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELGeoFactory.h"
 #include "KELListValKELString.h"
+#include "KELModellerFixtures.h"
+#include "KELMathAxis.h"
+#include "KELMathPlane.h"
+#include "KELMathPoint.h"
+#include "KELMathVector.h"
+#include "KELLine.h"
+#include "KELPlane.h"
+#include "KELSphere.h"
 #include "KELPYLStream.h"
 #include "KELStorage.h"
 #include "KELUnicodeString.h"
@@ -18,6 +32,7 @@
 #include "KELZEBGeoCompare.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoOpFactory.h"
+#include "KELZEBGeoUtilities.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 #include "KELZEBStreamUtilities.h"
@@ -304,5 +319,67 @@ TEST(KELZEBFileSavesTest, CompareTellsEqualFromDifferent) {
   oneBody->Release();
   read->Release();
   model->Release();
+}
+
+// Two models compare equal only on the same geometry: a face moved onto a
+// parallel plane or a sphere, an edge onto a parallel line, through the
+// same vertices, make another model (a replay giving it must not validate).
+TEST(KELZEBFileSavesTest, CompareSeesTheGeometryBehindTheVertices) {
+  KELZEBGeoContainer* first = NewModel(true);
+  struct Change {
+    const char* what;
+    void (*apply)(KELGeoFactory*, KELCell*, KELCell*);
+  };
+  const Change changes[] = {
+      {"none", [](KELGeoFactory*, KELCell*, KELCell*) {}},
+      {"a face on a parallel plane",
+       [](KELGeoFactory* iFactory, KELCell*, KELCell* iFace) {
+         auto* face = static_cast<KELFace*>(iFace);
+         short orientation = 1;
+         const KELMathPlane plane = static_cast<KELPlane*>(face->GetSurface(&orientation))->GetMathPlane();
+         face->SetSurface(iFactory->CreatePlane(KELMathPlane(plane.GetOrigin() + 0.5 * plane.GetNormal(),
+                                                             plane.GetFirstDirection(), plane.GetSecondDirection())),
+                          orientation);
+       }},
+      {"a face on a sphere",
+       [](KELGeoFactory* iFactory, KELCell*, KELCell* iFace) {
+         auto* face = static_cast<KELFace*>(iFace);
+         short orientation = 1;
+         face->GetSurface(&orientation);
+         const KELMathAxis axis(KELMathPoint(0.5, 0.5, 0.5), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0),
+                                KELMathVector(0, 0, 1));
+         face->SetSurface(iFactory->CreateSphere(axis, 2.0, 0.0, 2.0 * std::numbers::pi, -0.5 * std::numbers::pi,
+                                                 0.5 * std::numbers::pi),
+                          orientation);
+       }},
+      {"an edge on a parallel line",
+       [](KELGeoFactory* iFactory, KELCell* iEdge, KELCell*) {
+         auto* edge = static_cast<KELEdge*>(iEdge);
+         short orientation = 1;
+         auto* line = static_cast<KELCurve*>(edge->GetCurve(&orientation));
+         const KELMathVector shift(0.125, 0.25, 0.5);
+         edge->SetGeometry(iFactory->CreateLine(line->EvalPoint(edge->GetStartParam()) + shift,
+                                                line->EvalPoint(edge->GetEndParam()) + shift),
+                           orientation);
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    // The unit box of the one-body model, changed before it is frozen.
+    KELZEBGeoContainer* second = KELZEBGeoContainer::CreateContainer(nullptr);
+    KELGeoFactory* factory = second->GetGeoFactory();
+    KELBody* box = factory->CreateBody(1, "Unknown");
+    KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 1.0);
+    std::vector<KELCell*> edges, faces;
+    box->GetAllCells(1, edges);
+    box->GetAllCells(2, faces);
+    change.apply(factory, edges.front(), faces.front());
+    box->Completed(true, "", 0);
+    KELZEBGeoUtilities::CreateZEBBody(second, box, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Same(first, second), std::string(change.what) == "none");
+    EXPECT_EQ(Same(second, first), std::string(change.what) == "none");
+    second->Release();
+  }
+  first->Release();
 }
 }  // namespace

@@ -224,6 +224,17 @@ TEST_F(GeoMeshTest, StreamTracesAndDump) {
                             mesh->GetName() + " Path :a.mesh\n|    |    -------------\n");
 }
 
+TEST_F(GeoMeshTest, DumpWithoutAStreamGoesToStandardOutput) {
+  KELZEBGeoMesh* mesh = Mesh("b.mesh");
+  KELPYLnullCounter counter;
+  ::testing::internal::CaptureStdout();
+  mesh->Dump(nullptr, 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "|    \n|    KELZEBGeoMesh " + std::to_string(mesh->GetTag()) +
+                                                           " name : " + mesh->GetName() +
+                                                           " Path :b.mesh\n|    -------------\n");
+  EXPECT_EQ(counter.Count(), 0);
+}
+
 TEST(GeoOpDiag, FlagsStartFalse) {
   KELZEBGeoOpDiag* diag = new KELZEBGeoOpDiag();
   EXPECT_EQ(diag->GetOutOfScaleDiag(), 0);

@@ -10,6 +10,7 @@
 #include "KELGeoFactory.h"
 #include "KELObject.h"
 #include "KELPYLStream.h"
+#include "KELPYLOutput.h"
 #include "KELPYLnull.h"
 #include "KELZEBBody.h"
 #include "KELZEBComponent.h"
@@ -81,6 +82,24 @@ TEST_F(ContainerStreamTest, StatisticsCountWhatWasWritten) {
   EXPECT_EQ(statistics._Vertices, 10u);
   EXPECT_EQ(statistics._Other, 0u);
   EXPECT_EQ(statistics._Meshes, 0u);
+}
+
+TEST_F(ContainerStreamTest, StatisticsCountMeshesAtTopAndInComponents) {
+  KELZEBGeoMesh* top = KELZEBGeoMesh::Create(_Model);
+  _Model->AddSystem(top, 0);
+  top->Release();
+  KELZEBComponent* component = KELZEBComponent::Create(_Model);
+  _Model->AddSystem(component, 0);
+  component->Release();
+  for (int i = 0; i < 2; ++i) {
+    KELZEBGeoMesh* inner = KELZEBGeoMesh::Create(_Model);
+    component->AddSystem(inner, 0);
+    inner->Release();
+  }
+  KELZEBStreamStatistics statistics;
+  Write(_Model, 0, &statistics);
+  EXPECT_EQ(statistics._Meshes, 3u);
+  EXPECT_EQ(statistics._Bodies, 2u);
 }
 
 TEST_F(ContainerStreamTest, EveryTruncationFailsAndLeavesTheTargetEmpty) {
@@ -274,6 +293,43 @@ TEST_F(ContainerStreamTest, ComponentsReadWholeOrDissolvedIntoTheirBodies) {
     EXPECT_EQ(system->GetOwnerComponent(), nullptr);
   }
   EXPECT_EQ(static_cast<KELZEBBody*>(dissolved.container->GetSystem(4))->CheckUp(0), S_OK);
+}
+
+// Streams before version 9 could keep free vertices that nothing uses: the
+// scan flag removes them on reading, newer streams keep what they hold.
+TEST(ContainerStreamScanTest, OldStreamsScannedOnReadLoseTheirFreeVertices) {
+  KELZEBGeoSessionScaleGuard scale;
+  KELZEBGeoContainer* model = KELZEBGeoContainer::CreateContainer(nullptr);
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(KELZEBGeoUtilities::CreateZEBBody(
+                model, KELFixtures::MakeBoxWithIsolatedVertex(model->GetGeoFactory()), nullptr, nullptr, nullptr),
+            nullptr);
+  struct Case {
+    int version;
+    unsigned char scan;
+    int freeVertices;  // left after the read
+  };
+  for (const Case& c : {Case{7, 1, 0}, Case{8, 1, 0}, Case{7, 0, 1}, Case{9, 1, 1}, Case{9, 0, 1}}) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.scan ? " scanned" : " not scanned"));
+    std::vector<unsigned char> bytes;
+    {
+      KELZEBCurrentVersionGuard current(c.version);
+      bytes = Write(model);
+    }
+    Target target;
+    KELPYLnullCounter asserts;
+    KELPYLOutputCapture trace;
+    KELPYLStream in(bytes.data(), bytes.size());
+    KELZEBGeoStream stream(&in);
+    ASSERT_EQ(target.container->UnStream(&stream, 0, c.scan), S_OK);
+    EXPECT_EQ(asserts.Count(), 0);
+    EXPECT_EQ(trace.Text().find("Vertex to remove = ") != std::string::npos, c.freeVertices == 0);
+    KELListPtrKELZEBGeometry free;
+    EXPECT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(target.container, &free), S_OK);
+    EXPECT_EQ(free.Size(), c.freeVertices);
+    EXPECT_EQ(target.container->GetNbSystems(), 1);
+  }
+  model->Release();
 }
 
 TEST_F(ContainerStreamTest, TheTagCounterOnlyGrows) {
