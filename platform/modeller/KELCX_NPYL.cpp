@@ -3,13 +3,27 @@
 #include "KELBody.h"
 #include "KELPYLStream.h"
 #include "KELTypes.h"
+#include "ListPOfKELGeometry.h"
 
 namespace {
 std::string& KELRecordDirectory() {
   static std::string directory;
   return directory;
 }
+struct KELRecordNaming {
+  int DifferentName = 0;
+  std::string Prefix;
+};
+KELRecordNaming& KELNaming() {
+  static KELRecordNaming naming;
+  return naming;
+}
 }  // namespace
+
+void KELCX_NPYL::SetDifferentName(int iMode) { KELNaming().DifferentName = iMode; }
+int KELCX_NPYL::GetDifferentName() { return KELNaming().DifferentName; }
+void KELCX_NPYL::SetPrefixeName(const char* iPrefix) { KELNaming().Prefix = iPrefix ? iPrefix : ""; }
+const std::string& KELCX_NPYL::GetPrefixeName() { return KELNaming().Prefix; }
 
 void KELCX_NPYL::SetRecordDirectory(const char* iDirectory) { KELRecordDirectory() = iDirectory ? iDirectory : ""; }
 const std::string& KELCX_NPYL::GetRecordDirectory() { return KELRecordDirectory(); }
@@ -31,6 +45,12 @@ KELCX_NPYL::~KELCX_NPYL() = default;
 int KELCX_NPYL::Save(KELBody* iBody, KELIPYLObject* iSecond, const char* iLabel, void*, int) {
   if (!iBody) return E_FAIL;
   return Write({iBody, iSecond}, iLabel);
+}
+
+int KELCX_NPYL::Save(const KELListPtrKELGeometry& iGeometries, const char* iLabel, void*, int) {
+  std::vector<KELIPYLObject*> objects;
+  for (int i = 1; i <= iGeometries.Size(); ++i) objects.push_back(iGeometries[i]);
+  return Write(objects, iLabel);
 }
 
 int KELCX_NPYL::SaveObjects(const std::vector<KELIPYLObject*>& iObjects, int) { return Write(iObjects, ""); }

@@ -9,6 +9,7 @@
 
 class KELBody;
 class KELIPYLObject;
+class KELListPtrKELGeometry;
 class KELPYLStream;
 
 class KELCX_NPYL {
@@ -21,6 +22,13 @@ class KELCX_NPYL {
   // Debug records go to this directory; null or empty switches them off.
   static void SetRecordDirectory(const char* iDirectory);
   static const std::string& GetRecordDirectory();
+  // Naming of later records, kept for the tools that set them: whether each
+  // record should get a name of its own, and the prefix of such names. The
+  // files are named as GetDebug is asked whatever they say.
+  static void SetDifferentName(int iMode);
+  static int GetDifferentName();
+  static void SetPrefixeName(const char* iPrefix);
+  static const std::string& GetPrefixeName();
   ~KELCX_NPYL();
   KELCX_NPYL(const KELCX_NPYL&) = delete;
   KELCX_NPYL& operator=(const KELCX_NPYL&) = delete;
@@ -29,6 +37,9 @@ class KELCX_NPYL {
   // the line dumper is the caller's and not used here. 0, or E_FAIL when
   // nothing could be written.
   int Save(KELBody* iBody, KELIPYLObject* iSecond, const char* iLabel, void* iLineDumper, int iMode);
+  // Writes the geometries of the list (nulls skipped) under the label; the
+  // line dumper is not used. 0, or E_FAIL when nothing could be written.
+  int Save(const KELListPtrKELGeometry& iGeometries, const char* iLabel, void* iLineDumper, int iMode);
   // Writes the objects (nulls skipped); 0, or E_FAIL.
   int SaveObjects(const std::vector<KELIPYLObject*>& iObjects, int iMode);
   const std::string& GetPath() const { return _Path; }
