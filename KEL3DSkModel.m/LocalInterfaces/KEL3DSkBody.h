@@ -26,11 +26,21 @@ class KELBody;
 class KELEdge;
 class KELFace;
 class KELMathPoint;
+class KELPYLJournalList;
 class KELVertex;
 class KELVolume;
 
 // Side word of a top-level edge or face with no orientation in its domain.
 inline constexpr int KEL3DSkNoSide = 2;
+
+// Outcome of a visualisation's export.
+enum KEL3DSkExportDiagnostic {
+  KEL3DSkNotExported = -1,
+  KEL3DSkExported = 0,
+  KEL3DSkCollisionFound = 1,
+  KEL3DSkOutOfScale = 2,
+  KEL3DSkExportFailed = 3
+};
 
 class KEL3DSkBody : public KEL3DSkTopology {
   KELPYLDeclareMemorySize(KEL3DSkBody)
@@ -102,6 +112,35 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // circle or a line.
   unsigned char IsCanonicalExportCandidate(KEL3DSkFace* iFace);
 
+  // ---- export (KEL3DSkBodyExport.cpp) ----
+  // The body's virtual Export with the same argument.
+  unsigned char SmartExport(unsigned char iExportOnlyNewObjects);
+  // Nothing to do for this body; the out-arguments are left untouched.
+  unsigned char ExportForHT(KELBody** ioFirst, KELBody** ioSecond);
+  // Flags the body when any top-level cell needs export (every cell asked).
+  void PropagateExportFlags();
+  // Whether an export would give an empty modeller body; with the argument
+  // set the old modeller body is not looked at.
+  unsigned char CheckIfExportedPYLBodyWillBeEmpty(unsigned char iIgnoreOldBody);
+  // The body and all its cells forget their old modeller objects (nothing
+  // is deleted).
+  void RemoveOldPYLObjects();
+  // The partial import-export lists name the current modeller cells of
+  // every cell of the body.
+  void UpdatePYLCellsForPartialImportExport();
+  // The sketch cell of a modeller cell in this body, found or made, listed
+  // at top level with one use.
+  KEL3DSkCell* CreateCell(KELCell* iCell);
+
+  // ---- visualisation (KEL3DSkBodyVisualize.cpp) ----
+  // Exports the body under a private journal, checks the result and either
+  // hands the journal to ioJournal (the model body following it when
+  // iUpdateModel) or discards the new modeller body and imports the body
+  // again from its previous one. TRUE when the new body was kept.
+  unsigned char Visualize(KELPYLJournalList* ioJournal, unsigned char iUpdateModel,
+                          unsigned char iExportOnlyNewObjects, unsigned char iCheckCollisions,
+                          unsigned char iRemoveUnusedCells, KEL3DSkExportDiagnostic* oDiagnostic);
+
   // Exported cells reported for the checks of a visualisation.
   void AddNewPYLCell(KEL3DSkCell* iCell);
   void AddNewPYLVertex(KEL3DSkCell* iCell);
@@ -109,6 +148,32 @@ class KEL3DSkBody : public KEL3DSkTopology {
   const KELListPtrKELCell& GetNewPYLVertices() const { return _NewPYLVertices; }
 
  private:
+  // ---- export steps (KEL3DSkBodyExport.cpp) ----
+  // Left out of the direct export: flagged, not a canonical candidate,
+  // under a constraint manager.
+  unsigned char IsDeferred(KEL3DSkFace* iFace);
+  // Faces planes and cylinders cannot rebuild.
+  void ExportNonCanonicalFaces(KELListPtrKEL3DSkFace& iFaces);
+
+  // ---- modeller domains (KEL3DSkBodyDomains.cpp) ----
+  void CreateLumps(unsigned char iExportOnlyNewObjects);
+  void CreateShells(unsigned char iExportOnlyNewObjects);
+  void CreateWires(unsigned char iExportOnlyNewObjects);
+  void CreateVertexDomains(unsigned char iExportOnlyNewObjects);
+  // Copies the old modeller body's domains of a dimension (-1 every one)
+  // into the new body, or only collects their cells without sketch
+  // counterpart (with their orientations) when iCollectOnly.
+  void SmartDuplicateAllDomains(int iDimension, unsigned char iCollectOnly, KELListPtrKELCell* oCells,
+                                KELRawCollint* oOrientations);
+  // Puts the new cell in place of the old one in the current body's domain.
+  void ReplacePYLCell(KELCell* iOldCell, KELCell* iNewCell, short iOrientation);
+  // The domain builders' common end: rebuild from the collected cells
+  // (with carry-over when asked).
+  void BuildDomains(int iDimension, unsigned char iExportOnlyNewObjects, KELListPtrKELCell& ioCells,
+                    KELRawCollint* ioOrientations, bool iUnreliable);
+  // Which of the three cases the builders are in.
+  bool IsDomainCopyCase(unsigned char iExportOnlyNewObjects) const;
+
   // The cell's slot in its kind's list (0 when none): the index hint
   // first, then a search.
   int FindSlot(KEL3DSkCell* iCell, KEL3DSkObjectType& oType);

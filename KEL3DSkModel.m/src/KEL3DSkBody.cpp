@@ -40,24 +40,6 @@ unsigned char KEL3DSkBody::IsATypeOf(KEL3DSkObjectType iType) const { return iTy
 
 const char* KEL3DSkBody::IsA() const { return "KEL3DSkBody"; }
 
-void KEL3DSkBody::CreatePYLObject() {
-  if (GetPYLObject()) return;
-  KEL3DSkContainer* container = GetContainerNoCheck();
-  KELGeoFactory* factory = container ? container->GetImplicitTargetGeoFactory() : nullptr;
-  KELBody* body = factory ? factory->CreateBody() : nullptr;
-  if (!body) {
-    KELPYLNULL();
-    return;
-  }
-  SetPYLObject(body);
-}
-
-void KEL3DSkBody::ExportPYL(unsigned char) {
-  // The body export (cells, domains, old structure) comes with its own
-  // work; until then a body is never written.
-  KELPYLNULL();
-}
-
 KELBody* KEL3DSkBody::GetPYLBody() const { return AsPYLBody(GetPYLObject()); }
 KELBody* KEL3DSkBody::GetOldPYLBody() const { return AsPYLBody(GetOldPYLObject()); }
 

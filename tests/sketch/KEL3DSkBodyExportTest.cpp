@@ -1,0 +1,403 @@
+// The sketch body's way back to the modeller: export into a new modeller
+// body with its domains, the checks, and the hand-over to the model or the
+// recovery from the previous modeller body.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkImportFixture.h"
+#include "KEL3DSkVertex.h"
+#include "KEL3DSkVolume.h"
+#include "KELBodyMeasures.h"
+#include "KELCell.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELLine.h"
+#include "KELMathPoint.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLJournalList.h"
+#include "KELPYLnull.h"
+#include "KELPoint.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELVertex.h"
+#include "KELZEBAtom.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBSysUtilities.h"
+
+namespace {
+
+// The unit box with a wire edge from its corner (1,1,1) out to (2,2,2).
+KELBody* MakeBoxWithWire(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  KELFixtures::AddBox(body, 0, 0, 0, 1);
+  KELVertex* corner = nullptr;
+  std::vector<KELCell*> vertices;
+  body->GetAllCells(0, vertices);
+  for (KELCell* cell : vertices) {
+    KELVertex* v = static_cast<KELVertex*>(cell);
+    KELMathPoint p;
+    static_cast<KELPoint*>(v->GetPoint())->GetMathPoint(p);
+    if (p.DistanceTo(KELMathPoint(1, 1, 1)) < 1e-9) corner = v;
+  }
+  KELVertex* far = body->CreateVertex(iFactory->CreatePoint(2, 2, 2));
+  KELEdge* edge = body->CreateEdge();
+  edge->SetGeometry(iFactory->CreateLine(KELMathPoint(1, 1, 1), KELMathPoint(2, 2, 2)), 1);
+  edge->AddVertex(corner, 1, 0.0);
+  edge->AddVertex(far, -1, std::sqrt(3.0));
+  KELDomain* wire = body->CreateDomain(1, 3, 3);
+  wire->AddCell(edge, 1);
+  body->AddDomain(wire, 3);
+  body->Completed(true, "", 0);
+  return body;
+}
+
+std::array<int, 4> CellCounts(const KELBody* iBody) {
+  return {iBody->GetNbCells(0), iBody->GetNbCells(1), iBody->GetNbCells(2), iBody->GetNbCells(3)};
+}
+
+// Domains of a body by dimension.
+std::array<int, 4> DomainCounts(const KELBody* iBody) {
+  std::array<int, 4> n{};
+  for (int i = 1; i <= iBody->GetNbDomains(); ++i) ++n[iBody->GetDomain(i)->GetDimension()];
+  return n;
+}
+
+std::set<KELCell*> CellSet(const KELBody* iBody) {
+  std::vector<KELCell*> cells;
+  iBody->GetAllCells(-1, cells);
+  return {cells.begin(), cells.end()};
+}
+
+// Each cell's orientation in the body's domain holding it.
+std::map<KELCell*, short> DomainOrientations(const KELBody* iBody) {
+  std::map<KELCell*, short> out;
+  for (int i = 1; i <= iBody->GetNbDomains(); ++i) {
+    KELDomain* domain = iBody->GetDomain(i);
+    for (int j = 1; j <= domain->GetNbCells(); ++j) {
+      short o = 2;
+      KELCell* cell = domain->GetCell(j, &o);
+      out[cell] = o;
+    }
+  }
+  return out;
+}
+
+// Top-level slots and all cells of a sketch body, by dimension.
+std::array<int, 8> SketchShape(KEL3DSkBody* iBody) {
+  auto count = [](const auto& iList) {
+    int n = 0;
+    for (int i = 1; i <= iList.Size(); ++i) n += iList[i] ? 1 : 0;
+    return n;
+  };
+  std::array<int, 8> n{count(iBody->GetVertices()), count(iBody->GetEdges()), count(iBody->GetFaces()),
+                       count(iBody->GetVolumes())};
+  KELListPtrKEL3DSkCell cells;
+  for (int d = 0; d < 4; ++d) {
+    iBody->GetAllCells(static_cast<KEL3DSkCellDimension>(d), cells);
+    n[4 + d] = cells.Size();
+  }
+  return n;
+}
+
+// What the model holds of a model body: its modeller body and each
+// geometry atom with its modeller geometry.
+struct ModelState {
+  KELBody* Body = nullptr;
+  std::vector<std::pair<KELZEBAtom*, KELGeometry*>> Atoms;
+  bool operator==(const ModelState&) const = default;
+};
+
+ModelState StateOf(KELZEBBody* iBody) {
+  ModelState state;
+  state.Body = iBody->GetPYLBody();
+  for (KELZEBAtom* atom = iBody->GetFirstAtom(); atom; atom = iBody->GetNextAtom(atom))
+    state.Atoms.emplace_back(atom, atom->IsA(ZEBGeometryType) ? static_cast<KELZEBGeometry*>(atom)->GetPYLGeometry()
+                                                             : nullptr);
+  return state;
+}
+
+struct FactoryState {
+  std::vector<std::pair<int, unsigned int>> Objects;  // tag and type of every object
+  bool operator==(const FactoryState&) const = default;
+};
+
+FactoryState StateOf(KELGeoFactory* iFactory) {
+  FactoryState state;
+  std::vector<KELIPYLObject*> objects;
+  iFactory->GetObjects(objects);
+  for (KELIPYLObject* o : objects) state.Objects.emplace_back(o->GetPersistentTag(), o->GetTypeCode());
+  return state;
+}
+
+class SketchBodyExportTest : public SketchImportTest {
+ protected:
+  void SetUp() override {
+    SketchImportTest::SetUp();
+    _Configuration = new KELSoftwareConfiguration();
+    _Journal = new KELPYLJournalList(_Configuration, nullptr);
+  }
+  void TearDown() override {
+    delete _Journal;
+    _Configuration->Release();
+    SketchImportTest::TearDown();
+  }
+  // A model body and its sketch body.
+  KEL3DSkBody* Import(const KELBodyBuilder& iBuilder) {
+    _Model = AddModelBody(iBuilder);
+    MakeSketch();
+    return _Sketch->Get3DSkBody(_Model->GetPYLBody());
+  }
+  unsigned char Visualize(KEL3DSkBody* iBody, KEL3DSkExportDiagnostic& oDiagnostic, unsigned char iCollisions = 1) {
+    oDiagnostic = KEL3DSkNotExported;
+    return iBody->Visualize(_Journal, 1, 0, iCollisions, 1, &oDiagnostic);
+  }
+  // Moves a sketch vertex by hand and flags it.
+  static void Move(KEL3DSkVertex* iVertex, const KELMathPoint& iTo) {
+    KELMathPoint p = iTo;
+    iVertex->SetPoint(p);
+    iVertex->SetPYLVertexToBeExported(1, 0);
+  }
+  KEL3DSkVertex* VertexAt(KEL3DSkBody* iBody, const KELMathPoint& iPoint) {
+    KELListPtrKEL3DSkCell vertices;
+    iBody->GetAllCells(KEL3DSkVertexDimension, vertices);
+    for (int i = 1; i <= vertices.Size(); ++i) {
+      KEL3DSkVertex* v = static_cast<KEL3DSkVertex*>(vertices[i]);
+      KELMathPoint p;
+      v->EvaluateGeometry(p);
+      if (p.DistanceTo(iPoint) < 1e-9) return v;
+    }
+    return nullptr;
+  }
+
+  KELSoftwareConfiguration* _Configuration = nullptr;
+  KELPYLJournalList* _Journal = nullptr;
+  KELZEBBody* _Model = nullptr;
+};
+
+struct RoundTripCase {
+  const char* Name;
+  KELBodyBuilder Build;
+  std::array<int, 4> Cells;    // vertices, edges, faces, volumes
+  std::array<int, 4> Domains;  // vertex domains, wires, shells, lumps after the export
+  double Volume;
+};
+
+const RoundTripCase KELRoundTrips[] = {
+    {"box", [](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); }, {8, 12, 6, 1}, {0, 0, 0, 1}, 1.0},
+    {"two boxes sharing a face", [](KELGeoFactory* f) { return KELFixtures::MakeTwoBoxesSharingAFace(f); },
+     {12, 20, 11, 2}, {0, 0, 0, 1}, 2.0},
+    {"box with a wire at a corner", MakeBoxWithWire, {9, 13, 6, 1}, {0, 1, 0, 1}, 1.0},
+    {"box with an isolated vertex", [](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); },
+     {9, 12, 6, 1}, {1, 0, 0, 1}, 1.0},
+    {"plate with a hole", [](KELGeoFactory* f) { return KELFixtures::MakePlateWithHole(f); }, {8, 8, 1, 0}, {0, 0, 1, 0}, 0.0},
+    {"book of faces", [](KELGeoFactory* f) { return KELFixtures::MakeBookOfFaces(f); }, {10, 13, 4, 0}, {0, 0, 1, 0}, 0.0},
+    {"wire", [](KELGeoFactory* f) { return KELFixtures::MakeTwoEdgeWire(f); }, {3, 2, 0, 0}, {0, 1, 0, 0}, 0.0},
+    {"cylinder flank", [](KELGeoFactory* f) { return KELFixtures::MakeCylinderFlank(f); }, {2, 3, 1, 0}, {0, 0, 1, 0}, 0.0},
+};
+
+class SketchBodyRoundTripTest : public SketchBodyExportTest,
+                                public ::testing::WithParamInterface<RoundTripCase> {};
+
+// Flagged but untouched, a body comes back as a new modeller body made of
+// the same cells (their curves and surfaces with them), in the same kinds of
+// domains with the same orientations; the model body follows it and the old
+// body leaves the factory.
+TEST_P(SketchBodyRoundTripTest, UntouchedBodyComesBackOnTheSameCellsAndTheModelFollows) {
+  const RoundTripCase& c = GetParam();
+  KEL3DSkBody* body = Import(c.Build);
+  ASSERT_NE(body, nullptr);
+  KELBody* old = _Model->GetPYLBody();
+  const std::set<KELCell*> oldCells = CellSet(old);
+  const std::map<KELCell*, short> oldOrientations = DomainOrientations(old);
+  const std::array<int, 8> shape = SketchShape(body);
+  ASSERT_EQ(CellCounts(old), c.Cells);
+
+  body->SetPYLTopologyToBeExported(1);
+  KEL3DSkExportDiagnostic diagnostic;
+  EXPECT_TRUE(Visualize(body, diagnostic));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Check(), "");
+
+  KELBody* now = body->GetPYLBody();
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, old);
+  EXPECT_FALSE(_Factory->Contains(old));
+  EXPECT_TRUE(now->IsCompleted());
+  EXPECT_EQ(_Model->GetPYLBody(), now);
+  EXPECT_EQ(CellCounts(now), c.Cells);
+  EXPECT_EQ(CellSet(now), oldCells);
+  // Volumes meeting at a face are one lump.
+  EXPECT_EQ(DomainCounts(now), c.Domains);
+  EXPECT_EQ(DomainOrientations(now), oldOrientations);
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(now), c.Volume, 1e-9);
+  EXPECT_EQ(_Model->CheckUp(0), S_OK);
+  EXPECT_EQ(body->GetOldPYLObject(), nullptr);
+  for (KELCell* cell : oldCells) {
+    std::vector<KELIPYLObject*> lasts;
+    EXPECT_GE(_Journal->FindLasts(cell, lasts), 1);
+  }
+
+  // A new sketch of the model gives the same body again.
+  KEL3DSkToolkit::DestroyContainer(_Sketch);
+  _Sketch = nullptr;
+  MakeSketch();
+  KEL3DSkBody* again = _Sketch->Get3DSkBody(now);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(SketchShape(again), shape);
+  EXPECT_EQ(Check(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SketchBodyRoundTripTest, ::testing::ValuesIn(KELRoundTrips),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& i) {
+                           std::string name = i.param.Name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+// Nothing flagged: nothing is exported, no check runs, the model stays.
+TEST_F(SketchBodyExportTest, UnflaggedBodyIsNotExportedAndTheModelStays) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  const ModelState model = StateOf(_Model);
+  const FactoryState factory = StateOf(_Factory);
+  KEL3DSkExportDiagnostic diagnostic;
+  EXPECT_FALSE(Visualize(body, diagnostic));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(StateOf(_Model), model);
+  EXPECT_EQ(StateOf(_Factory), factory);
+  EXPECT_EQ(body->GetPYLBody(), model.Body);
+  EXPECT_EQ(Check(), "");
+}
+
+// A moved isolated vertex comes back as a new modeller vertex at its new
+// point; the journal leads from the old vertex to it and the model's atom
+// follows, while every other cell stays what it was.
+TEST_F(SketchBodyExportTest, MovedIsolatedVertexIsANewVertexThatTheModelFollows) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); });
+  KEL3DSkVertex* vertex = VertexAt(body, KELMathPoint(2, 2, 2));
+  ASSERT_NE(vertex, nullptr);
+  KELVertex* oldVertex = vertex->GetPYLVertex();
+  KELZEBGeometry* atom = _Model->FindGeometry(oldVertex);
+  ASSERT_NE(atom, nullptr);
+  KELBody* old = _Model->GetPYLBody();
+  std::set<KELCell*> kept = CellSet(old);
+  kept.erase(oldVertex);
+
+  // Held here so that the journal can still be asked about it.
+  KELZEBGeoIntUtilities::AddRefPYLGeometry(oldVertex);
+  const int oldVertexUses = oldVertex->GetUseCount();
+  Move(vertex, KELMathPoint(3, 4, 5));
+  KEL3DSkExportDiagnostic diagnostic;
+  EXPECT_TRUE(Visualize(body, diagnostic));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Check(), "");
+  KELBody* now = body->GetPYLBody();
+  ASSERT_NE(now, old);
+  KELVertex* newVertex = vertex->GetPYLVertex();
+  ASSERT_NE(newVertex, nullptr);
+  EXPECT_NE(newVertex, oldVertex);
+  KELMathPoint p;
+  static_cast<KELPoint*>(newVertex->GetPoint())->GetMathPoint(p);
+  EXPECT_NEAR(p.DistanceTo(KELMathPoint(3, 4, 5)), 0.0, 1e-12);
+  std::set<KELCell*> cells = CellSet(now);
+  EXPECT_EQ(cells.count(newVertex), 1u);
+  cells.erase(newVertex);
+  EXPECT_EQ(cells, kept);
+  EXPECT_EQ(DomainCounts(now), (std::array<int, 4>{1, 0, 0, 1}));
+  std::vector<KELIPYLObject*> lasts;
+  ASSERT_EQ(_Journal->FindLasts(oldVertex, lasts), 1);
+  EXPECT_EQ(lasts[0], newVertex);
+  EXPECT_EQ(_Model->GetPYLBody(), now);
+  EXPECT_EQ(_Model->FindGeometry(newVertex), atom);
+  EXPECT_EQ(atom->GetPYLGeometry(), newVertex);
+  EXPECT_FALSE(_Factory->Contains(old));
+  // The sketch and the model have let go of the old vertex.
+  EXPECT_EQ(oldVertex->GetUseCount(), oldVertexUses - 2);
+  KELZEBGeoIntUtilities::ReleasePYLGeometry(oldVertex, 1);
+  EXPECT_FALSE(_Factory->Contains(oldVertex));
+  EXPECT_EQ(_Model->CheckUp(0), S_OK);
+}
+
+struct RefusedCase {
+  const char* Name;
+  double MoveBy;  // the isolated vertex goes to (2 + MoveBy * model size, 2, 2); 0 leaves it
+  KELMathPoint To;
+  bool OtherTargetFactory;  // the container writes into a factory its cells are not of
+  KEL3DSkExportDiagnostic Expected;
+};
+
+const RefusedCase KELRefused[] = {
+    {"collision", 0.0, KELMathPoint(0.5, 0.5, 1.0), false, KEL3DSkCollisionFound},
+    {"out of scale", 1.0, KELMathPoint(2, 2, 2), false, KEL3DSkOutOfScale},
+    {"export error", 0.0, KELMathPoint(3, 3, 3), true, KEL3DSkExportFailed},
+};
+
+class SketchBodyRefusedTest : public SketchBodyExportTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// A refused export gives its diagnostic and leaves everything as it was:
+// the model, every factory object, the caller's journal, and the sketch body
+// imported again from the previous modeller body. The same with no
+// diagnostic asked.
+TEST_P(SketchBodyRefusedTest, LeavesModelFactoryJournalAndSketchAsTheyWere) {
+  const RefusedCase& c = GetParam();
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); });
+  KELGeoFactory* other = nullptr;
+  if (c.OtherTargetFactory) {
+    other = KELGeoFactory::CreateRoot(_Factory->GetScaleCategory());
+    _Sketch->SetTargetFactory(other);
+  }
+  KELGeoFactory* root = _Geo->GetGeoFactory();
+  const ModelState model = StateOf(_Model);
+  const FactoryState implicit = StateOf(_Factory), main = StateOf(root);
+  const FactoryState target = other ? StateOf(other->GetImplicitFactory()) : FactoryState{};
+  const std::array<int, 8> shape = SketchShape(body);
+  const int items = _Journal->GetNbItems();
+  // Twice from the same state: the second run, with no diagnostic asked,
+  // finds everything as the first left it.
+  for (int asked = 1; asked >= 0; --asked) {
+    SCOPED_TRACE(asked);
+    KEL3DSkVertex* vertex = VertexAt(body, KELMathPoint(2, 2, 2));
+    ASSERT_NE(vertex, nullptr);
+    const double s = _Geo->GetModelSize();
+    Move(vertex, c.MoveBy != 0.0 ? KELMathPoint(2 + c.MoveBy * s, 2, 2) : c.To);
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    EXPECT_FALSE(body->Visualize(_Journal, 1, 0, 1, 1, asked ? &diagnostic : nullptr));
+    EXPECT_EQ(diagnostic, asked ? c.Expected : KEL3DSkNotExported);
+
+    EXPECT_EQ(StateOf(_Model), model);
+    EXPECT_EQ(StateOf(_Factory), implicit);
+    EXPECT_EQ(StateOf(root), main);
+    if (other) {
+      EXPECT_EQ(StateOf(other->GetImplicitFactory()), target);
+    }
+    EXPECT_EQ(_Journal->GetNbItems(), items);
+    EXPECT_EQ(body->GetPYLBody(), model.Body);
+    EXPECT_EQ(body->GetOldPYLObject(), nullptr);
+    EXPECT_FALSE(body->GetPYLTopologyToBeExported());
+    EXPECT_EQ(SketchShape(body), shape);
+    EXPECT_NE(VertexAt(body, KELMathPoint(2, 2, 2)), nullptr);
+    EXPECT_EQ(Check(), "");
+    EXPECT_EQ(_Model->CheckUp(0), S_OK);
+  }
+  if (other) {
+    KEL3DSkToolkit::DestroyContainer(_Sketch);
+    _Sketch = nullptr;
+    other->Release();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchBodyRefusedTest, ::testing::ValuesIn(KELRefused),
+                         [](const ::testing::TestParamInfo<RefusedCase>& i) {
+                           std::string name = i.param.Name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
+
+}  // namespace
