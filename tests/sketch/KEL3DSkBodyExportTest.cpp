@@ -59,6 +59,13 @@ KELBody* MakeBoxWithWire(KELGeoFactory* iFactory) {
   return body;
 }
 
+// The vertex of a body's vertex domain.
+KELCell* IsolatedVertexOf(const KELBody* iBody) {
+  for (int i = 1; i <= iBody->GetNbDomains(); ++i)
+    if (iBody->GetDomain(i)->GetDimension() == 0) return iBody->GetDomain(i)->GetCell(1);
+  return nullptr;
+}
+
 std::array<int, 4> CellCounts(const KELBody* iBody) {
   return {iBody->GetNbCells(0), iBody->GetNbCells(1), iBody->GetNbCells(2), iBody->GetNbCells(3)};
 }
@@ -158,6 +165,11 @@ class SketchBodyExportTest : public SketchImportTest {
   unsigned char Visualize(KEL3DSkBody* iBody, KEL3DSkExportDiagnostic& oDiagnostic, unsigned char iCollisions = 1) {
     oDiagnostic = KEL3DSkNotExported;
     return iBody->Visualize(_Journal, 1, 0, iCollisions, 1, &oDiagnostic);
+  }
+  // A sketch on the model's factories that imports nothing yet.
+  void MakeEmptySketch() {
+    _Sketch = new KEL3DSkContainer(_Geo, _Geo->GetGeoFactory(), nullptr, nullptr);
+    _Sketch->DetermineFactories();
   }
   // Moves a sketch vertex by hand and flags it.
   static void Move(KEL3DSkVertex* iVertex, const KELMathPoint& iTo) {
@@ -399,5 +411,137 @@ INSTANTIATE_TEST_SUITE_P(Cases, SketchBodyRefusedTest, ::testing::ValuesIn(KELRe
                            std::replace(name.begin(), name.end(), ' ', '_');
                            return name;
                          });
+
+// A body imported in part: the isolated vertex of the box alone. Moved, it
+// comes back in a new modeller body that keeps the box it was not given,
+// whether the old domains are copied (isotopological) or rebuilt with the
+// cells carried over; the partial lists then name the new vertex.
+TEST_F(SketchBodyExportTest, PartialBodyKeepsWhatItWasNotGiven) {
+  for (int rebuild = 0; rebuild <= 1; ++rebuild) {
+    SCOPED_TRACE(rebuild);
+    KEL3DSkToolkit::DestroyContainer(_Sketch);
+    _Sketch = nullptr;
+    _Model = AddModelBody([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); });
+    MakeEmptySketch();
+    KELBody* old = _Model->GetPYLBody();
+    KELCell* isolated = IsolatedVertexOf(old);
+    ASSERT_NE(isolated, nullptr);
+    KELListPtrKELCell none, given;
+    given.Append(isolated);
+    KEL3DSkBody* body = _Sketch->Import(old, none, none, none, given);
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->IsPartialImportExportActive());
+    ASSERT_EQ(SketchShape(body), (std::array<int, 8>{1, 0, 0, 0, 1, 0, 0, 0}));
+    body->SetNonIsotopologicalExportMode(static_cast<unsigned char>(rebuild));
+    const std::map<KELCell*, short> oldOrientations = DomainOrientations(old);
+    std::set<KELCell*> kept = CellSet(old);
+    kept.erase(isolated);
+
+    Move(body->GetVertices()[1], KELMathPoint(3, 4, 5));
+    KEL3DSkExportDiagnostic diagnostic;
+    EXPECT_TRUE(Visualize(body, diagnostic));
+    EXPECT_EQ(diagnostic, KEL3DSkExported);
+    EXPECT_EQ(Check(), "");
+    KELBody* now = body->GetPYLBody();
+    ASSERT_NE(now, old);
+    KELCell* moved = body->GetVertices()[1]->GetPYLCell();
+    std::set<KELCell*> cells = CellSet(now);
+    EXPECT_EQ(cells.count(moved), 1u);
+    cells.erase(moved);
+    EXPECT_EQ(cells, kept);
+    EXPECT_EQ(DomainCounts(now), (std::array<int, 4>{1, 0, 0, 1}));
+    std::map<KELCell*, short> orientations = DomainOrientations(now);
+    orientations.erase(moved);
+    std::map<KELCell*, short> expected = oldOrientations;
+    expected.erase(isolated);
+    EXPECT_EQ(orientations, expected);
+    EXPECT_NEAR(KELBodyMeasures::GetVolume(now), 1.0, 1e-9);
+    KELListPtrKELCell partial;
+    EXPECT_TRUE(body->GetPYLCellsForPartialImportExport(KEL3DSkVertexDimension, partial));
+    ASSERT_EQ(partial.Size(), 1);
+    EXPECT_EQ(partial[1], moved);
+    EXPECT_EQ(_Model->GetPYLBody(), now);
+    EXPECT_EQ(_Model->CheckUp(0), S_OK);
+  }
+}
+
+// With only new objects exported no model body is looked up: the flagged
+// vertex alone makes a new modeller body, mirrored by a new model body,
+// and the model body of the old one stays on it.
+TEST_F(SketchBodyExportTest, OnlyNewObjectsMakeANewModelBody) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); });
+  KELBody* old = _Model->GetPYLBody();
+  const ModelState model = StateOf(_Model);
+  Move(VertexAt(body, KELMathPoint(2, 2, 2)), KELMathPoint(3, 3, 3));
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  EXPECT_TRUE(body->Visualize(_Journal, 1, 1, 1, 1, &diagnostic));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  KELBody* now = body->GetPYLBody();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(CellCounts(now), (std::array<int, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(DomainCounts(now), (std::array<int, 4>{1, 0, 0, 0}));
+  KELZEBBody* made = KELZEBGeoIntUtilities::FindZEBBody(_Geo, now, nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, _Model);
+  EXPECT_EQ(StateOf(_Model), model);
+  EXPECT_TRUE(_Factory->Contains(old));
+  EXPECT_EQ(Check(), "");
+}
+
+// What decides an export: the flags gathered from the cells, and whether
+// the result would be empty.
+TEST_F(SketchBodyExportTest, FlagsAndEmptinessDecideTheExport) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); });
+  body->PropagateExportFlags();
+  EXPECT_FALSE(body->GetPYLTopologyToBeExported());
+  EXPECT_FALSE(body->CheckIfExportedPYLBodyWillBeEmpty(1));
+  KEL3DSkVertex* vertex = VertexAt(body, KELMathPoint(2, 2, 2));
+  vertex->SetPYLVertexToBeExported(1, 0);
+  body->PropagateExportFlags();
+  EXPECT_TRUE(body->GetPYLTopologyToBeExported());
+  // The flag only goes up from the cells, never down.
+  vertex->SetPYLVertexToBeExported(0, 0);
+  body->PropagateExportFlags();
+  EXPECT_TRUE(body->GetPYLTopologyToBeExported());
+
+  // A partial body emptied of what it was given: empty only when the old
+  // body's other cells are not looked at.
+  KEL3DSkToolkit::DestroyContainer(_Sketch);
+  _Sketch = nullptr;
+  MakeEmptySketch();
+  KELBody* old = _Model->GetPYLBody();
+  KELListPtrKELCell none, given;
+  given.Append(IsolatedVertexOf(old));
+  KEL3DSkBody* partial = _Sketch->Import(old, none, none, none, given);
+  ASSERT_NE(partial, nullptr);
+  partial->Remove(partial->GetVertices()[1], 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  partial->SetPYLTopologyToBeExported(1);
+  EXPECT_TRUE(partial->CheckIfExportedPYLBodyWillBeEmpty(1));
+  EXPECT_FALSE(partial->CheckIfExportedPYLBodyWillBeEmpty(0));
+}
+
+TEST_F(SketchBodyExportTest, CellsEnterTheBodyWithOneSideWordEach) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeTwoEdgeWire(f); });
+  const int edges = body->GetEdges().Size();
+  KELBody* pyl = _Model->GetPYLBody();
+  std::vector<KELCell*> cells;
+  pyl->GetAllCells(1, cells);
+  {
+    KELPYLnullCounter asserts;
+    EXPECT_EQ(body->CreateCell(nullptr), nullptr);
+    EXPECT_EQ(asserts.Count(), 1);
+  }
+  KEL3DSkEdge* made = body->CreateEdge(nullptr);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(body->GetEdges().Size(), edges + 1);
+  EXPECT_EQ(body->GetEdges()[edges + 1], made);
+  EXPECT_EQ(body->GetEdgeSide(edges + 1), KEL3DSkNoSide);
+  EXPECT_EQ(made->GetCurrentBody(), body);
+  // A modeller edge the body already mirrors gives its sketch edge.
+  KEL3DSkCell* mirrored = _Sketch->Get3DSkCell(cells[0], body);
+  EXPECT_EQ(body->CreateCell(cells[0]), mirrored);
+  unsigned char done = body->ExportForHT(nullptr, nullptr);
+  EXPECT_TRUE(done);
+}
 
 }  // namespace
