@@ -1,0 +1,619 @@
+#include "KEL3DSkConstraintManager.h"
+
+#include <cmath>
+#include <mutex>
+#include <new>
+
+#include "KEL3DSkCell.h"
+#include "KEL3DSkConstraint.h"
+#include "KEL3DSkConstraintSolver.h"
+#include "KEL3DSkContainer.h"
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkPlane.h"
+#include "KEL3DSkStoredCSVariables.h"
+#include "KEL3DSkToolkit.h"
+#include "KEL3DSkUtilities.h"
+#include "KEL3DSkVORCircle.h"
+#include "KEL3DSkVORCoincidence.h"
+#include "KEL3DSkVORCurve.h"
+#include "KEL3DSkVORCylinder.h"
+#include "KEL3DSkVOREquation.h"
+#include "KEL3DSkVORLine.h"
+#include "KEL3DSkVORPlane.h"
+#include "KEL3DSkVORPoint.h"
+#include "KEL3DSkVORRigidSet.h"
+#include "KEL3DSkVertex.h"
+#include "KELCell.h"
+#include "KELVertex.h"
+#include "KELCrvParam.h"
+#include "KELCurve.h"
+#include "KELEnv.h"
+#include "KELMathDebug.h"
+#include "KELMathPlane.h"
+#include "KELPYLStreamTool.h"
+#include "KELPYLnull.h"
+#include "KELZEBDoFImp.h"
+#include "KELZEBEquation.h"
+#include "KELZEBGeoConstraint.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBRelation.h"
+#include "KELGeoFactory.h"
+#include "ListPOfKEL3DSkEdge.h"
+#include "ListPOfKEL3DSkFace.h"
+#include "ListPOfKELZEBRelation.h"
+
+namespace {
+// sin 0.5 degree, and its square: a move within half a degree of a plane or a normal.
+constexpr double KELSinHalfDegree = 0.0087265355;
+constexpr double KELHalfSqrt3 = 0.86602540378443864676;
+constexpr int KELNoDeepTest = 0;
+
+bool IsRecorded() {
+  static std::once_flag once;
+  static bool recorded = false;
+  std::call_once(once, [] { recorded = KELGetEnv("KELVORReplayMethod") != nullptr; });
+  return recorded;
+}
+
+int DebugSwitch(const char* iName) { return KELPYLDebugAvailable() ? KELMathDebug::integerGetEnv(iName) : 0; }
+int NewPropagate() {
+  static const int value = DebugSwitch("ZEBDrag_NewPropagate");
+  return value;
+}
+
+bool IsVertex(KEL3DSkCell* c) { return c && c->IsATypeOf(KEL3DSkVertexType); }
+bool IsEdge(KEL3DSkCell* c) { return c && c->IsATypeOf(KEL3DSkEdgeType); }
+bool IsFace(KEL3DSkCell* c) { return c && c->IsATypeOf(KEL3DSkFaceType); }
+bool IsLine(KEL3DSkCell* c) { return IsEdge(c) && static_cast<KEL3DSkEdge*>(c)->IsCanonicalLine(); }
+bool IsPlane(KEL3DSkCell* c) { return IsFace(c) && static_cast<KEL3DSkFace*>(c)->IsCanonicalPlane(); }
+
+// The normal of a face's sketch plane; zero without math plane, false without sketch plane.
+bool PlaneNormal(KEL3DSkCell* iFace, KELMathVector& oNormal) {
+  KEL3DSkPlane* plane = IsFace(iFace) ? static_cast<KEL3DSkFace*>(iFace)->Get3DSkPlane() : nullptr;
+  if (!plane) return false;
+  oNormal = KELMathVector(0, 0, 0);
+  if (KELMathPlane* math = plane->GetMathPlane()) oNormal = math->GetNormal();
+  return true;
+}
+
+// The adapter's moved flag, for the kinds whose move changes the cell.
+bool IsMovedAdapter(KELCSGeometryLeaf* iLeaf) {
+  switch (iLeaf ? iLeaf->GetType() : 0) {
+    case KELVORPointType: return static_cast<KEL3DSkVORPoint*>(iLeaf)->IsMoved();
+    case KELVORLineType: return static_cast<KEL3DSkVORLine*>(iLeaf)->IsMoved();
+    case KELVORCircleType: return static_cast<KEL3DSkVORCircle*>(iLeaf)->IsMoved();
+    case KELVORPlaneType: return static_cast<KEL3DSkVORPlane*>(iLeaf)->IsMoved();
+    case KELVORCylinderType: return static_cast<KEL3DSkVORCylinder*>(iLeaf)->IsMoved();
+    default: return false;  // a general curve never makes its cell one to move
+  }
+}
+
+// The radius of a single circular edge or cylindrical face, the two kinds held at their size.
+bool SizeOfCell(KEL3DSkCell* iCell, double& oRadius) {
+  KELCSGeometryLeaf* leaf = iCell ? iCell->GetVORGeometry() : nullptr;
+  if (IsEdge(iCell)) {
+    double cx, cy, cz, nx, ny, nz;
+    if (!KEL3DSkUtilities::IsCircle(static_cast<KEL3DSkEdge*>(iCell), oRadius, cx, cy, cz, nx, ny, nz, nullptr,
+                                    nullptr, 0))
+      return false;
+    if (leaf && leaf->GetType() == KELVORCircleType) oRadius = static_cast<KELCSCircle*>(leaf)->GetRadius();
+    return true;
+  }
+  if (IsFace(iCell) && !IsPlane(iCell) && leaf && leaf->GetType() == KELVORCylinderType) {
+    oRadius = static_cast<KELCSCylinder*>(leaf)->GetRadius();
+    return true;
+  }
+  return false;
+}
+}  // namespace
+
+KEL3DSkConstraintManager::KEL3DSkConstraintManager(KEL3DSkContainer* iContainer)
+    : KEL3DSkOperator(iContainer, nullptr),
+      _Solver(nullptr),
+      _StreamTool(nullptr),
+      _UserTransformationSet(0),
+      _SizeMove(0),
+      _DragForExtrusion(0),
+      _StoredVariables(nullptr),
+      _RigidSet(nullptr),
+      _MoveMode(KELPlainSolve),
+      _DoF(nullptr) {}
+
+KEL3DSkConstraintManager::~KEL3DSkConstraintManager() {
+  delete _Solver;
+  _Solver = nullptr;
+  delete _StreamTool;
+  _StreamTool = nullptr;
+  for (int i = _SolverObjects.Size(); i >= 1; --i) delete static_cast<KELCSEntity*>(_SolverObjects[i]);
+  _SolverObjects.RemoveAll();
+  delete _RigidSet;
+  _RigidSet = nullptr;
+  for (int i = _TouchedCells.Size(); i >= 1; --i) {
+    if (KEL3DSkCell* cell = _TouchedCells[i]) {
+      cell->DeleteVORGeometry();
+      cell->SetVORTouched(0);
+    }
+  }
+  delete _StoredVariables;
+  _StoredVariables = nullptr;
+  _DoF = nullptr;  // the caller's
+}
+
+void KEL3DSkConstraintManager::SetUserTransfo(const KELMathTransformation& iTransformation,
+                                              KELRawColldouble& iDeltas) {
+  _UserTransformation = iTransformation;
+  _ParameterDeltas.Append(iDeltas);
+  _UserTransformationSet = 1;
+}
+
+void KEL3DSkConstraintManager::Touch(KEL3DSkCell* iCell) {
+  if (!iCell || iCell->SetVORTouched(1) != 0) return;
+  _TouchedCells.Append(iCell);
+  if (KELCSGeometryLeaf* leaf = iCell->GetVORGeometry()) {
+    if (_Solver)
+      _Solver->AddGeometry(leaf);
+    else
+      KELPYLNULL();
+  }
+}
+
+void KEL3DSkConstraintManager::Run() {
+  _Solver = new KEL3DSkConstraintSolver();
+  _Solver->SetOutputMode(1);
+  _StoredVariables = new KEL3DSkStoredCSVariables(_Solver);
+  if (IsRecorded()) {
+    _StreamTool = KELCreatePYLStreamTool(nullptr);
+    if (_StreamTool) _Solver->SetStreamTool(_StreamTool);
+  }
+  if (!_DragForExtrusion) {
+    KELListPtrKEL3DSkConstraint constraints;
+    ParseConstraints(constraints);
+    AddConstraints(constraints);
+    AddEquations();
+  }
+  UserMove();
+  const int n = _SolverObjects.Size();
+  _FixedParallelFaces.RemoveAll(KELCollec::ReleaseAllocation);
+  for (int i = 1; i <= _PushPullEdges.Size(); ++i)
+    _Solver->MoveGeometryToRigidSet(_PushPullEdges[i]->GetVORGeometry(), nullptr);
+  _PushPullEdges.RemoveAll(KELCollec::ReleaseAllocation);
+
+  if (_UserTransformationSet || n > 0) {
+    // The push-pull step (sharp boundary edges of a face pushed along its
+    // normal join its rigid set) needs the edge sharpness query, which the
+    // sketch does not answer yet: the face moves alone.
+    if (NewPropagate() == 1 && n == 0 && !_DragForExtrusion && GetContainer() && GetContainer()->GetGeoFactory())
+      KELPYLNULL();  // the neighbourhood propagation is not built: the classic one serves
+    Propagate();
+    if (!_DragForExtrusion && _UserTransformationSet && n == 0) ParallelFaces();
+  }
+
+  KEL3DSkContainer* container = GetContainer();
+  if (!_Solver || !container) KELPYLNULL();
+  KELZEBGeoContainer* geo = container ? container->GetZEBGeoContainer() : nullptr;
+  if (_Solver && geo) {
+    _Solver->SetTolerances(geo->GetDistanceTolerance(), geo->GetAngleTolerance());
+    _Solver->SetPreserveChiralityMode(1);
+    if (_MoveMode == KELDynamicMove) {
+      if (_UserTransformationSet) {
+        _Solver->SetDynamicMoveMode(1);
+        _Solver->Run();
+      }
+    } else if (_MoveMode == KELPlainSolve) {
+      _Solver->Run();
+    }
+  }
+  ResultStep();
+}
+
+void KEL3DSkConstraintManager::ParseConstraints(KELListPtrKEL3DSkConstraint& oConstraints) {
+  KEL3DSkContainer* container = GetContainer();
+  if (!container) return KELPYLNULL();
+  // The host's debug constraints replace the model's. Each solve works on
+  // copies: the solver constraints it makes go with it, and the host's list
+  // never holds one of them afterwards.
+  KELListPtrKEL3DSkConstraint debug;
+  container->GetConstraintsDebug(debug);
+  if (debug.Size() > 0) {
+    for (int i = 1; i <= debug.Size(); ++i) {
+      if (!debug[i]) continue;
+      auto* copy = new KEL3DSkConstraint(debug[i]->GetType());
+      KELListPtrKEL3DSkCell cells;
+      debug[i]->GetCells(cells);
+      copy->SetCells(cells);
+      copy->SetTargetValue(debug[i]->GetTargetValue());
+      oConstraints.Append(copy);
+    }
+    return;
+  }
+  KELZEBGeoContainer* geo = container->GetZEBGeoContainer();
+  if (!geo) return;
+  struct Kind {
+    KELZEBObjectType Model;
+    KEL3DSkConstraintType Sketch;
+    int NbCells;
+    bool Valued;
+  };
+  static const Kind kinds[] = {
+      {ZEBDistanceType, 1, 2, true},    {ZEBAngleType, 2, 2, true}, {ZEBCoincidenceType, 3, 2, false},
+      {ZEBSymmetryType, 4, 3, false},   {ZEBFixType, 0, 1, false},  {ZEBRadiusType, 5, 1, true},
+  };
+  KELListPtrKELZEBRelation relations;
+  KELZEBGeoIntUtilities::GetAllRelations(geo, relations);
+  for (int r = 1; r <= relations.Size(); ++r) {
+    KELZEBRelation* relation = relations[r];
+    if (!relation || !relation->IsA(ZEBGeoConstraintType)) continue;
+    auto* model = dynamic_cast<KELZEBGeoConstraint*>(relation);
+    if (!model) continue;
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds)
+      if (relation->IsA(k.Model)) {
+        kind = &k;
+        break;
+      }
+    if (!kind) continue;
+    KELZEBHandle* value = kind->Valued ? relation->GetHandle(ZEBDoubleType, 1) : nullptr;
+    KELListPtrKEL3DSkCell cells;
+    for (int i = 1; i <= kind->NbCells; ++i) {
+      KELGeometry* geometry = model->GetPYLGeometry(i);
+      if (!geometry) continue;
+      auto* cell = dynamic_cast<KELCell*>(geometry);
+      if (!cell) {
+        KELPYLNULL();
+        continue;
+      }
+      if (KEL3DSkCell* skCell = KEL3DSkToolkit::Get3DSkCell(container, cell)) cells.Append(skCell);
+    }
+    if (cells.Size() != kind->NbCells) continue;  // a cell outside the sketch drops the constraint
+    auto* constraint = new KEL3DSkConstraint(kind->Sketch);
+    constraint->SetCells(cells);
+    if (kind->Valued) {
+      constraint->SetTargetValue(model->GetRealValue());
+      auto* dimension = dynamic_cast<KELCSGeomDimConstraint*>(constraint->GetVORConstraint());
+      _StoredVariables->SetConstraintHandle(value, dimension);
+    }
+    oConstraints.Append(constraint);
+  }
+}
+
+void KEL3DSkConstraintManager::AddConstraints(KELListPtrKEL3DSkConstraint& iConstraints) {
+  for (int i = 1; i <= iConstraints.Size(); ++i) {
+    KEL3DSkConstraint* constraint = iConstraints[i];
+    if (!constraint) continue;
+    KELListPtrKEL3DSkCell cells;
+    constraint->GetCells(cells);
+    for (int c = 1; c <= cells.Size(); ++c) Touch(cells[c]);
+    auto adapter = [&cells](int iPos) -> KELCSGeometry* {
+      return iPos <= cells.Size() && cells[iPos] ? cells[iPos]->GetVORGeometry() : nullptr;
+    };
+    const KEL3DSkConstraintType type = constraint->GetType();
+    if (type == 0) {
+      if (KELCSGeometry* first = adapter(1)) _Solver->FixGeometryToggle(first);
+    } else if (type >= 1 && type <= 5) {
+      KELCSGeomConstraint* solverConstraint = constraint->GetVORConstraint();
+      if (solverConstraint) {
+        _SolverObjects.Append(static_cast<KELCSEntity*>(solverConstraint));
+        const int nbCells = type == 5 ? 1 : type == 4 ? 3 : 2;
+        _Solver->AddConstraint(solverConstraint, adapter(1), nbCells > 1 ? adapter(2) : nullptr,
+                               nbCells > 2 ? adapter(3) : nullptr);
+      }
+    }
+    delete constraint;  // its solver constraint stays in the solver objects
+  }
+}
+
+void KEL3DSkConstraintManager::AddEquations() {
+  KELZEBGeoContainer* geo = GetContainer() ? GetContainer()->GetZEBGeoContainer() : nullptr;
+  if (!geo || !_StoredVariables) return;
+  KELListPtrKELZEBRelation relations;
+  KELZEBGeoIntUtilities::GetAllRelations(geo, relations);
+  const unsigned char dump = KEL3DSkStoredCSVariables::GetDumpEquation();
+  if (dump) {
+    int count = 0;
+    for (int r = 1; r <= relations.Size(); ++r) count += relations[r] && relations[r]->IsA(ZEBEquationType) ? 1 : 0;
+    _StoredVariables->SetNbEquationsForDump(count);
+  }
+  _StoredVariables->BuildInternalEquations();
+  int index = _StoredVariables->GetNbInternalEquations();
+  for (int r = 1; r <= relations.Size(); ++r) {
+    auto* equation = relations[r] && relations[r]->IsA(ZEBEquationType) ? dynamic_cast<KELZEBEquation*>(relations[r])
+                                                                          : nullptr;
+    if (!equation) continue;
+    const int count = equation->GetNbVariables();
+    std::vector<KELCSVariable*> variables(count, nullptr);
+    double* factors = new double[count > 0 ? count : 1];
+    for (int v = 0; v < count; ++v)
+      _StoredVariables->GetCSVariable(equation->GetVariable(v + 1), variables[v], factors[v]);
+    auto* solverEquation = new KEL3DSkVOREquation(equation, count, variables.data(), factors);
+    _Solver->AddEquation(solverEquation);
+    _SolverObjects.Append(static_cast<KELCSEntity*>(solverEquation));
+    if (dump) solverEquation->BuildDump(index);
+    ++index;
+  }
+}
+
+void KEL3DSkConstraintManager::UserMove() {
+  if (_MoveMode != KELDynamicMove) return;
+  if (!_Solver) return KELPYLNULL();
+  double radius = 0.0;
+  if (_UserCells.Size() == 1 && !_DragForExtrusion && _UserTransformationSet && SizeOfCell(_UserCells[1], radius)) {
+    _SizeMove = 1;
+    Touch(_UserCells[1]);
+    _Solver->SetDynamicMove(_UserCells[1]->GetVORGeometry(), radius, 0.0);
+    return;
+  }
+  _RigidSet = new KEL3DSkVORRigidSet();
+  _Solver->AddRigidSet(_RigidSet);
+  double matrix[3][3], vector[3];
+  KEL3DSkUtilities::ReadTransformation(_UserTransformation, matrix, vector);
+  for (int i = 1; i <= _UserCells.Size(); ++i) {
+    KEL3DSkCell* cell = _UserCells[i];
+    if (!cell) continue;
+    Touch(cell);
+    KELCSGeometryLeaf* leaf = cell->GetVORGeometry();
+    if (!leaf) continue;
+    _Solver->MoveGeometryToRigidSet(leaf, _RigidSet);
+    if (_UserTransformationSet) _Solver->SetDynamicMove(leaf, matrix, vector);
+  }
+}
+
+bool KEL3DSkConstraintManager::MoveDirection(KELMathVector& oDirection) {
+  double matrix[3][3], vector[3];
+  KEL3DSkUtilities::ReadTransformation(_UserTransformation, matrix, vector);
+  oDirection = KELMathVector(vector);
+  if (!(oDirection.GetNorm() > GetEpsgForLengthTest())) return false;
+  oDirection.Normalize();
+  return true;
+}
+
+void KEL3DSkConstraintManager::ParallelFaces() {
+  KELMathVector t;
+  if (!MoveDirection(t)) return;
+  const int count = _TouchedCells.Size();
+  for (int i = 1; i <= count; ++i) {
+    KEL3DSkCell* cell = _TouchedCells[i];
+    KELMathVector n;
+    if (!cell || IsUserCell(cell) || !PlaneNormal(cell, n)) continue;
+    if (std::fabs(n * t) < KELSinHalfDegree) {
+      _Solver->FixGeometryToggle(cell->GetVORGeometry());
+      _FixedParallelFaces.Append(cell);
+    }
+  }
+}
+
+void KEL3DSkConstraintManager::ResultStep() {
+  for (int i = 1; i <= _TouchedCells.Size(); ++i) {
+    KEL3DSkCell* cell = _TouchedCells[i];
+    if (cell && IsMovedAdapter(cell->ReadVORGeometry())) _CellsToMove.Append(cell);
+  }
+  if (!GetContainer() || !_StoredVariables) return KELPYLNULL();
+  _StoredVariables->ApplyModificationsToHandles();
+}
+
+void KEL3DSkConstraintManager::ComputeDoF() {
+  if (!_Solver) return KELPYLNULL();
+  _Solver->Reset();
+  for (int i = 1; i <= _FixedParallelFaces.Size(); ++i) {
+    KELCSGeometryLeaf* leaf = _FixedParallelFaces[i]->GetVORGeometry();
+    if (_Solver->IsGeometryFixed(leaf)) _Solver->FixGeometryToggle(leaf);
+  }
+  _FixedParallelFaces.RemoveAll(KELCollec::ReleaseAllocation);
+  for (int i = 1; i <= _PushPullEdges.Size(); ++i)
+    _Solver->MoveGeometryToRigidSet(_PushPullEdges[i]->GetVORGeometry(), nullptr);
+  _PushPullEdges.RemoveAll(KELCollec::ReleaseAllocation);
+  _Solver->SetDegreesOfFreedomMode(1);
+  unsigned nbT = 0, nbR = 0, nbS = 0;
+  KELVORDOFStatus statuses[6] = {KELVORDOFNone, KELVORDOFNone, KELVORDOFNone,
+                                 KELVORDOFNone, KELVORDOFNone, KELVORDOFNone};
+  double rows[6][7] = {};
+  KELCSGeometry* reference = _RigidSet;
+  if (_SizeMove && _UserCells.Size() > 0 && _UserCells[1]) reference = _UserCells[1]->GetVORGeometry();
+  _Solver->GetDegreesOfFreedom(reference, nbT, nbR, nbS, statuses, rows);
+  _DoF = new (std::nothrow) KELZEBDoFImp(nbT, nbR, nbS, statuses, rows);
+}
+
+// ---- propagation of the solve to the neighbouring cells ----
+
+void KEL3DSkConstraintManager::AddCoincidence(KEL3DSkCell* iA, KEL3DSkCell* iB) {
+  if (!_Solver) return KELPYLNULL();
+  if (!iA || !iB) return;
+  KELCSGeometryLeaf* a = iA->GetVORGeometry();
+  KELCSGeometryLeaf* b = iB->GetVORGeometry();
+  if (!a || !b) return KELPYLNULL();
+  Touch(iB);
+  auto* coincidence = new KEL3DSkVORCoincidence();
+  // A vertex on a general curve starts from its own parameter there.
+  KEL3DSkCell* vertex = IsVertex(iA) ? iA : IsVertex(iB) ? iB : nullptr;
+  KELCSGeometryLeaf* curveLeaf = vertex == iA ? b : a;
+  if (vertex && curveLeaf->GetType() == KELVORCurveType) {
+    KELCurve* curve = static_cast<KEL3DSkVORCurve*>(curveLeaf)->GetPYLCurve();
+    KELCell* pylVertex = vertex->GetPYLCell();
+    KEL3DSkContainer* container = GetContainer();
+    if (curve && pylVertex && container) {
+      KELMathPoint point;
+      KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(pylVertex), point);
+      KELCrvParam param(-HUGE_VAL, curve), guess(0.0, curve);
+      KEL3DSkUtilities::ComputeParamOnCurve(container->GetSoftwareConfiguration(), curve->GetFactory(),
+                                            GetDistanceTolerance(), curve, point, param, guess);
+      if (std::isfinite(param.GetParam())) coincidence->UpdateHelpParameter(curveLeaf, param.GetParam());
+    }
+  }
+  _Solver->AddConstraint(coincidence, a, b, nullptr);
+  _SolverObjects.Append(static_cast<KELCSEntity*>(coincidence));
+}
+
+bool KEL3DSkConstraintManager::IsInPlaneLineTranslation() {
+  if (_TouchedCells.Size() != 1 || !_UserTransformationSet) return false;
+  KEL3DSkCell* edge = _TouchedCells[1];
+  if (!IsLine(edge)) return false;
+  for (int end = 1; end <= 2; ++end) {
+    KEL3DSkCell* vertex = edge->GetBoundaryCell(end);
+    if (!vertex) {
+      KELPYLNULL();
+      return false;
+    }
+    KELListPtrKEL3DSkCell bound;
+    vertex->GetBoundCells(bound);
+    for (int i = 1; i <= bound.Size(); ++i)
+      if (IsEdge(bound[i]) && !IsLine(bound[i])) return false;
+  }
+  if (edge->GetNbBoundCells() != 1) return false;
+  KELListPtrKEL3DSkCell bound;
+  edge->GetBoundCells(bound);
+  KEL3DSkCell* face = bound[1];
+  if (!IsFace(face)) return false;
+  KELMathVector t, n;
+  if (!MoveDirection(t) || !PlaneNormal(face, n)) return false;
+  return std::fabs(t * n) < KELSinHalfDegree;
+}
+
+void KEL3DSkConstraintManager::Propagate() {
+  const bool stop = _SolverObjects.Size() == 0 && IsInPlaneLineTranslation();
+  for (int i = 1; i <= _TouchedCells.Size(); ++i) {
+    KEL3DSkCell* cell = _TouchedCells[i];
+    if (!cell) continue;
+    if (IsVertex(cell)) {
+      if (_DragForExtrusion) continue;
+      PropagateFromVertex(cell);
+      if (IsUserCell(cell)) AddVerticesAroundCell(cell);
+    } else if (IsEdge(cell)) {
+      PropagateFromEdge(cell);
+      if (stop) return;
+      if (IsUserCell(cell)) AddVerticesAroundCell(cell);
+    } else if (IsFace(cell)) {
+      if (_DragForExtrusion) continue;
+      PropagateFromFace(cell);
+      AddFaceVertices(cell);
+    }
+  }
+}
+
+void KEL3DSkConstraintManager::PropagateFromVertex(KEL3DSkCell* iVertex) {
+  if (!_Solver) return KELPYLNULL();
+  if (!iVertex) return;
+  KELListPtrKEL3DSkFace faces;
+  iVertex->GetBoundFaces(faces);
+  for (int i = 1; i <= faces.Size(); ++i) AddCoincidence(iVertex, faces[i]);
+  KELListPtrKEL3DSkCell bound;
+  iVertex->GetBoundCells(bound);
+  for (int i = 1; i <= bound.Size(); ++i)
+    if (IsEdge(bound[i]) && !IsLine(bound[i])) Touch(bound[i]);
+}
+
+void KEL3DSkConstraintManager::PropagateFromEdge(KEL3DSkCell* iEdge) {
+  if (!_Solver) return KELPYLNULL();
+  AddCoincidence(iEdge, iEdge->GetBoundaryCell(1));
+  AddCoincidence(iEdge, iEdge->GetBoundaryCell(2));
+  // The tangent edges of a circle join only under a debug switch that is
+  // off without modeller debugging.
+  const bool line = IsLine(iEdge);
+  KELListPtrKEL3DSkCell bound;
+  iEdge->GetBoundCells(bound);
+  for (int i = 1; i <= bound.Size(); ++i)
+    if (IsFace(bound[i]) && !(line && IsPlane(bound[i]))) AddCoincidence(iEdge, bound[i]);
+}
+
+void KEL3DSkConstraintManager::AddVerticesAroundCell(KEL3DSkCell* iCell) {
+  if (!IsVertex(iCell) && !IsEdge(iCell)) return;
+  KELListPtrKEL3DSkFace faces;
+  iCell->GetBoundFaces(faces);
+  for (int f = 1; f <= faces.Size(); ++f) {
+    KELListPtrKEL3DSkCell vertices;
+    faces[f]->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+    for (int v = 1; v <= vertices.Size(); ++v) Touch(vertices[v]);
+  }
+}
+
+bool KEL3DSkConstraintManager::IsAdjacentToUserCells(KEL3DSkCell* iFace) {
+  if (!iFace || IsUserCell(iFace)) return false;
+  KELListPtrKEL3DSkCell boundary;
+  iFace->GetAllBoundaryCells(KEL3DSkVertexDimension, boundary, 1, 0);
+  for (int i = 1; i <= boundary.Size(); ++i) {
+    if (IsUserCell(boundary[i])) return true;
+    for (int u = 1; u <= _UserCells.Size(); ++u)
+      if (_UserCells[u] && boundary[i]->IsBoundaryOf(_UserCells[u], nullptr, nullptr, KELNoDeepTest)) return true;
+  }
+  for (int u = 1; u <= _UserCells.Size(); ++u) {
+    if (!IsFace(_UserCells[u])) continue;
+    KELListPtrKEL3DSkCell other;
+    _UserCells[u]->GetAllBoundaryCells(KEL3DSkVertexDimension, other, 1, 0);
+    for (int i = 1; i <= boundary.Size(); ++i)
+      if (other.Locate(boundary[i], 1)) return true;
+  }
+  return false;
+}
+
+void KEL3DSkConstraintManager::PropagateFromFace(KEL3DSkCell* iFace) {
+  if (!_Solver) return KELPYLNULL();
+  // The faces tangent to this one would be made coincident with it here;
+  // the sketch does not answer face tangency yet, so only its boundary joins.
+  const bool plane = IsPlane(iFace);
+  KELListPtrKEL3DSkCell boundary;
+  iFace->GetAllBoundaryCells(KEL3DSkVertexDimension, boundary, 1, 0);
+  for (int i = 1; i <= boundary.Size(); ++i) {
+    KEL3DSkCell* cell = boundary[i];
+    if (IsEdge(cell)) {
+      if (!(IsLine(cell) && plane)) Touch(cell);
+    } else if (IsVertex(cell)) {
+      KELListPtrKEL3DSkCell bound;
+      cell->GetBoundCells(bound);
+      for (int b = 1; b <= bound.Size(); ++b)
+        if (IsEdge(bound[b]) && !IsLine(bound[b])) Touch(bound[b]);
+    }
+  }
+}
+
+bool KEL3DSkConstraintManager::VertexNeedsPoint(KEL3DSkCell* iVertex) {
+  if (!iVertex) return false;
+  KELListPtrKEL3DSkFace faces;
+  iVertex->GetBoundFaces(faces);
+  if (faces.Size() > 3) return true;
+  std::vector<KELMathVector> normals;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KELMathVector n;
+    if (!PlaneNormal(faces[i], n)) return true;
+    normals.push_back(n);
+  }
+  for (size_t i = 0; i < normals.size(); ++i)
+    for (size_t j = i + 1; j < normals.size(); ++j)
+      if (std::fabs(normals[i] * normals[j]) > KELHalfSqrt3) return true;
+  if (normals.size() == 3) {
+    KELMathVector c = normals[0] ^ normals[1];
+    c.Normalize();
+    return std::fabs(c * normals[2]) < 0.5;
+  }
+  return false;
+}
+
+void KEL3DSkConstraintManager::AddFaceVertices(KEL3DSkCell* iFace) {
+  const bool user = IsUserCell(iFace);
+  const bool takeAll = user || IsAdjacentToUserCells(iFace);
+  KELListPtrKEL3DSkCell vertices;
+  iFace->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+  for (int i = 1; i <= vertices.Size(); ++i) {
+    KEL3DSkCell* vertex = vertices[i];
+    if (!vertex || vertex->GetVORTouched()) continue;
+    const bool need = VertexNeedsPoint(vertex);
+    bool take = takeAll && need;
+    if (!takeAll && need) {
+      KELListPtrKEL3DSkFace faces;
+      vertex->GetBoundFaces(faces);
+      if (faces.Size() > 3) {
+        std::vector<KELMathPlane> planes;
+        for (int f = 1; f <= faces.Size(); ++f) {
+          KEL3DSkPlane* plane = static_cast<KEL3DSkFace*>(faces[f])->Get3DSkPlane();
+          KELMathPlane* math = plane ? plane->GetMathPlane() : nullptr;
+          if (math && KELZEBGeoIntUtilities::LocateEquivalent(*math, static_cast<int>(planes.size()), planes.data(),
+                                                              GetContainer()->GetZEBGeoContainer()) == 0)
+            planes.push_back(*math);
+        }
+        take = planes.size() >= 4;
+      }
+    }
+    if (!take) continue;
+    Touch(vertex);
+    if (user) AddVerticesAroundCell(vertex);
+  }
+}

@@ -1,0 +1,274 @@
+// The sketch solve on imported bodies: which cells enter the problem, what the solver
+// moves, the rigid set and the degrees of freedom of a dragged face, the host's debug
+// constraints, and what a manager leaves behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "KEL3DSkConstraint.h"
+#include "KEL3DSkConstraintManager.h"
+#include "KEL3DSkConstraintSolver.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkImportFixture.h"
+#include "KEL3DSkVORPlane.h"
+#include "KEL3DSkVORRigidSet.h"
+#include "KELBody.h"
+#include "KELCell.h"
+#include "KELMathTransformation.h"
+#include "KELModellerFixtures.h"
+#include "KELVertex.h"
+#include "KELZEBDoFImp.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "ListPOfKEL3DSkCell.h"
+#include "ListPOfKEL3DSkConstraint.h"
+
+namespace {
+
+using V3 = std::array<double, 3>;
+
+class ConstraintManagerTest : public SketchImportTest {
+ protected:
+  void Import(const KELBodyBuilder& iBuilder) {
+    _Model = AddModelBody(iBuilder);
+    ASSERT_NE(_Model, nullptr);
+    MakeSketch();
+  }
+  // The sketch cell of a dimension whose vertices' mean is at the point.
+  KEL3DSkCell* CellAt(int iDimension, const V3& iCentre) {
+    std::vector<KELCell*> cells;
+    _Model->GetPYLBody()->GetAllCells(iDimension, cells);
+    for (KELCell* c : cells) {
+      std::vector<KELCell*> vertices;
+      c->GetBoundaryCells(0, vertices);
+      if (iDimension == 0) vertices = {c};
+      V3 mean{0, 0, 0};
+      for (KELCell* v : vertices) {
+        KELMathPoint p;
+        KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(v), p);
+        mean[0] += p.GetX() / vertices.size();
+        mean[1] += p.GetY() / vertices.size();
+        mean[2] += p.GetZ() / vertices.size();
+      }
+      if (!vertices.empty() && std::fabs(mean[0] - iCentre[0]) + std::fabs(mean[1] - iCentre[1]) +
+                                       std::fabs(mean[2] - iCentre[2]) < 1e-9)
+        return _Sketch->Get3DSkCell(c);
+    }
+    ADD_FAILURE() << "no cell of dimension " << iDimension;
+    return nullptr;
+  }
+  // A manager in the mode on the user cells, moved by t when given.
+  std::unique_ptr<KEL3DSkConstraintManager> Manager(int iMode, std::vector<KEL3DSkCell*> iCells,
+                                                    const V3* iTranslation) {
+    auto manager = std::make_unique<KEL3DSkConstraintManager>(_Sketch);
+    manager->SetMoveMode(iMode);
+    KELListPtrKEL3DSkCell cells;
+    for (KEL3DSkCell* c : iCells) cells.Append(c);
+    manager->SetUserMovedCells(cells);
+    if (iTranslation) {
+      KELRawColldouble deltas;
+      manager->SetUserTransfo(
+          KELMathTransformation(KELMathVector((*iTranslation)[0], (*iTranslation)[1], (*iTranslation)[2])),
+          deltas);
+    }
+    return manager;
+  }
+  static std::vector<KEL3DSkCell*> Moved(const KEL3DSkConstraintManager& iManager) {
+    KELListPtrKEL3DSkCell cells;
+    iManager.GetCellsToMove(cells);
+    std::vector<KEL3DSkCell*> out;
+    for (int i = 1; i <= cells.Size(); ++i) out.push_back(cells[i]);
+    return out;
+  }
+  static std::vector<KEL3DSkCell*> Touched(const KEL3DSkConstraintManager& iManager) {
+    std::vector<KEL3DSkCell*> out;
+    for (int i = 1; i <= iManager.GetTouchedCells().Size(); ++i) out.push_back(iManager.GetTouchedCells()[i]);
+    return out;
+  }
+  // Where the solve put the plane of a face: the image of one of its points.
+  static KELMathPoint Image(KEL3DSkCell* iFace, const KELMathPoint& iPoint) {
+    auto* plane = dynamic_cast<KEL3DSkVORPlane*>(iFace->ReadVORGeometry());
+    EXPECT_NE(plane, nullptr);
+    KELMathTransformation t;
+    if (plane) plane->GetTransformation(t);
+    return t * iPoint;
+  }
+
+  KELZEBBody* _Model = nullptr;
+};
+
+// A sketch update with no constraint and no move: nothing enters, nothing moves.
+TEST_F(ConstraintManagerTest, AnUpdateWithoutConstraintsMovesNothing) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  auto manager = Manager(KEL3DSkConstraintManager::KELPlainSolve, {}, nullptr);
+  manager->Run();
+  EXPECT_NE(manager->GetSolver(), nullptr);
+  EXPECT_TRUE(Touched(*manager).empty());
+  EXPECT_TRUE(Moved(*manager).empty());
+  EXPECT_EQ(manager->GetRigidSet(), nullptr);
+  EXPECT_EQ(manager->GetNbSolverObjects(), 0);
+}
+
+// The top face pushed up by 0.5 moves alone: its straight edges on planes need no coincidence,
+// and the box's corners are fixed by their three perpendicular planes.
+TEST_F(ConstraintManagerTest, AFacePushedAlongItsNormalMovesAloneInItsRigidSet) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  KEL3DSkCell* top = CellAt(2, {0.5, 0.5, 1});
+  const V3 up{0, 0, 0.5};
+  auto manager = Manager(KEL3DSkConstraintManager::KELDynamicMove, {top}, &up);
+  manager->Run();
+  EXPECT_EQ(Touched(*manager), std::vector<KEL3DSkCell*>{top});
+  EXPECT_NE(manager->GetRigidSet(), nullptr);
+  EXPECT_FALSE(manager->IsSizeMove());
+  ASSERT_EQ(Moved(*manager), std::vector<KEL3DSkCell*>{top});
+  const KELMathPoint moved = Image(top, KELMathPoint(0.5, 0.5, 1));
+  EXPECT_NEAR(moved.GetZ(), 1.5, 1e-6);
+
+  // Nothing holds the face: all six motions stay free, the translations along its
+  // normal and its plane's two parameter directions once post-processed.
+  manager->ComputeDoF();
+  std::unique_ptr<KELZEBDoFImp> dof(manager->GetDoF());
+  ASSERT_NE(dof, nullptr);
+  EXPECT_EQ(dof->GetNbTranslations(), 3);
+  EXPECT_EQ(dof->GetNbRotations(), 3);
+  EXPECT_EQ(dof->GetNbScrews(), 0);
+  KELListPtrKEL3DSkCell cells;
+  cells.Append(top);
+  dof->PostProcess(cells);
+  const V3 axes[3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+  for (int k = 1; k <= 3; ++k) {
+    KELZEBDoFType type = -1;
+    KELMathPoint p;
+    KELMathVector v;
+    double value = 0;
+    dof->GetDoF(k, type, p, v, value);
+    EXPECT_EQ(type, 0);
+    EXPECT_NEAR(v.GetX(), axes[k - 1][0], 1e-9) << k;
+    EXPECT_NEAR(v.GetY(), axes[k - 1][1], 1e-9) << k;
+    EXPECT_NEAR(v.GetZ(), axes[k - 1][2], 1e-9) << k;
+  }
+}
+
+// Moves that build the problem and do not solve it.
+TEST_F(ConstraintManagerTest, WithoutTransformationOrWithAnotherModeNothingIsSolved) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  KEL3DSkCell* top = CellAt(2, {0.5, 0.5, 1});
+  const V3 up{0, 0, 0.5};
+  struct Case {
+    const char* name;
+    int mode;
+    const V3* move;
+    bool rigidSet;
+  } cases[] = {
+      {"drag without transformation", KEL3DSkConstraintManager::KELDynamicMove, nullptr, true},
+      {"mode 2", 2, &up, false},
+  };
+  for (const Case& c : cases) {
+    auto manager = Manager(c.mode, {top}, c.move);
+    manager->Run();
+    EXPECT_EQ(manager->GetRigidSet() != nullptr, c.rigidSet) << c.name;
+    EXPECT_TRUE(Moved(*manager).empty()) << c.name;
+    auto* plane = dynamic_cast<KEL3DSkVORPlane*>(top->ReadVORGeometry());
+    if (c.rigidSet) {
+      ASSERT_NE(plane, nullptr) << c.name;
+      EXPECT_FALSE(plane->IsMoved()) << c.name;
+    }
+  }
+}
+
+// The host's constraints replace the model's: top and bottom held 2 apart. The host's
+// list stays usable for a second solve.
+TEST_F(ConstraintManagerTest, DebugConstraintsAreSolvedAndStayTheHosts) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  KEL3DSkCell* top = CellAt(2, {0.5, 0.5, 1});
+  KEL3DSkCell* bottom = CellAt(2, {0.5, 0.5, 0});
+  KEL3DSkConstraint distance(1);
+  KELListPtrKEL3DSkCell pair;
+  pair.Append(top);
+  pair.Append(bottom);
+  distance.SetCells(pair);
+  distance.SetTargetValue(2.0);
+  KELListPtrKEL3DSkConstraint debug;
+  debug.Append(&distance);
+  _Sketch->SetConstraintsDebug(debug);
+  for (int run = 0; run < 2; ++run) {
+    auto manager = Manager(KEL3DSkConstraintManager::KELPlainSolve, {}, nullptr);
+    manager->Run();
+    EXPECT_EQ(manager->GetNbSolverObjects(), 1);
+    const std::vector<KEL3DSkCell*> touched = Touched(*manager);
+    ASSERT_GE(touched.size(), 2u);
+    EXPECT_EQ(touched[0], top);
+    EXPECT_EQ(touched[1], bottom);
+    EXPECT_FALSE(Moved(*manager).empty()) << run;
+    const double zTop = top->ReadVORGeometry() && static_cast<KEL3DSkVORPlane*>(top->ReadVORGeometry())->IsMoved()
+                            ? Image(top, KELMathPoint(0, 0, 1)).GetZ()
+                            : 1.0;
+    const double zBottom =
+        static_cast<KEL3DSkVORPlane*>(bottom->ReadVORGeometry())->IsMoved() ? Image(bottom, KELMathPoint(0, 0, 0)).GetZ()
+                                                                            : 0.0;
+    EXPECT_NEAR(zTop - zBottom, 2.0, 1e-6) << run;
+  }
+  KELListPtrKEL3DSkCell cells;
+  distance.GetCells(cells);
+  EXPECT_EQ(cells.Size(), 2);
+  KELListPtrKEL3DSkConstraint none;
+  _Sketch->SetConstraintsDebug(none);
+}
+
+// A manager leaves no adapter and no touched mark behind.
+TEST_F(ConstraintManagerTest, DestructionClearsTheTouchedCells) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  KEL3DSkCell* corner = CellAt(0, {1, 1, 1});
+  const V3 move{0.1, 0.2, 0.3};
+  std::vector<KEL3DSkCell*> touched;
+  {
+    auto manager = Manager(KEL3DSkConstraintManager::KELDynamicMove, {corner}, &move);
+    manager->Run();
+    touched = Touched(*manager);
+    // The corner's three faces and, through them, every corner of those faces.
+    EXPECT_GT(touched.size(), 4u);
+    for (KEL3DSkCell* c : touched) EXPECT_EQ(c->GetVORTouched(), 1);
+  }
+  for (KEL3DSkCell* c : touched) {
+    EXPECT_EQ(c->GetVORTouched(), 0);
+    EXPECT_EQ(c->ReadVORGeometry(), nullptr);
+  }
+}
+
+// An edge sliding along itself in the plane of its one face, with straight neighbours and
+// no constraint: only the edge, its two vertices and their coincidences.
+TEST_F(ConstraintManagerTest, AnEdgeSlidingInItsFacesPlaneTakesOnlyItsVertices) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakePlateWithHole(f); });
+  KEL3DSkCell* edge = CellAt(1, {1.5, 0, 0});
+  const V3 along{0.5, 0, 0};
+  auto manager = Manager(KEL3DSkConstraintManager::KELDynamicMove, {edge}, &along);
+  manager->Run();
+  const std::vector<KEL3DSkCell*> touched = Touched(*manager);
+  ASSERT_EQ(touched.size(), 3u);
+  EXPECT_EQ(touched[0], edge);
+  EXPECT_EQ(manager->GetNbSolverObjects(), 2) << "one coincidence per vertex";
+  for (KEL3DSkCell* v : {touched[1], touched[2]}) EXPECT_TRUE(v->IsATypeOf(KEL3DSkVertexType));
+
+  // Pushed across its face's plane, the edge brings in the face and its vertices.
+  KEL3DSkCell* other = CellAt(1, {3, 1.5, 0});
+  const V3 up{0, 0, 0.5};
+  auto across = Manager(KEL3DSkConstraintManager::KELDynamicMove, {other}, &up);
+  manager.reset();
+  across->Run();
+  EXPECT_GT(Touched(*across).size(), 3u);
+}
+
+// For an extrusion only edges are propagated: a dragged face brings nothing in.
+TEST_F(ConstraintManagerTest, ExtrusionModeHandlesEdgesOnly) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  KEL3DSkCell* top = CellAt(2, {0.5, 0.5, 1});
+  const V3 up{0, 0, 0.5};
+  auto manager = Manager(KEL3DSkConstraintManager::KELDynamicMove, {top}, &up);
+  manager->SetDragForExtrudeMode(1);
+  manager->Run();
+  EXPECT_EQ(Touched(*manager), std::vector<KEL3DSkCell*>{top});
+  EXPECT_EQ(manager->GetNbSolverObjects(), 0);
+}
+
+}  // namespace
