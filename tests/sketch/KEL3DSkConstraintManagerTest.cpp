@@ -226,8 +226,13 @@ TEST_F(ConstraintManagerTest, DestructionClearsTheTouchedCells) {
     auto manager = Manager(KEL3DSkConstraintManager::KELDynamicMove, {corner}, &move);
     manager->Run();
     touched = Touched(*manager);
-    // The corner's three faces and, through them, every corner of those faces.
-    EXPECT_GT(touched.size(), 4u);
+    // The corner, its three faces and every corner of those faces, then the other three
+    // faces through those corners; the far corner sits on three perpendicular planes of
+    // faces not next to the moved vertex, so it needs no point of its own.
+    EXPECT_EQ(touched.size(), 13u);
+    for (const V3& p : {V3{1, 0, 0}, V3{0, 1, 0}, V3{0, 0, 1}, V3{1, 1, 0}, V3{1, 0, 1}, V3{0, 1, 1}})
+      EXPECT_EQ(CellAt(0, p)->GetVORTouched(), 1) << p[0] << p[1] << p[2];
+    EXPECT_EQ(CellAt(0, {0, 0, 0})->GetVORTouched(), 0);
     for (KEL3DSkCell* c : touched) EXPECT_EQ(c->GetVORTouched(), 1);
   }
   for (KEL3DSkCell* c : touched) {
