@@ -3,16 +3,12 @@
 // owns the journal it made or was given until a caller takes it.
 #pragma once
 
+#include "KEL3DSkBody.h"
 #include "ListPOfKEL3DSkBody.h"
 
-class KEL3DSkBody;
 class KEL3DSkContainer;
 class KELPYLJournalList;
 class KELTolerance;
-
-// Outcome of a run's last export: 0 exported, 1 collision, 2 out of scale,
-// 3 the export raised an error; -1 while nothing was exported.
-typedef int KEL3DSkExportDiagnostic;
 
 class KEL3DSkOperator {
  public:

@@ -15,7 +15,7 @@ KEL3DSkOperator::KEL3DSkOperator(KEL3DSkContainer* iContainer, KEL3DSkBody* iBod
       _Journal(nullptr),
       _VisualizationMode(1),
       _SavedOperationType(-1),
-      _ExportDiagnostic(-1) {}
+      _ExportDiagnostic(KEL3DSkNotExported) {}
 
 KEL3DSkOperator::~KEL3DSkOperator() {
   _Container = nullptr;
