@@ -544,4 +544,19 @@ TEST_F(SketchBodyExportTest, CellsEnterTheBodyWithOneSideWordEach) {
   EXPECT_TRUE(done);
 }
 
+// Without the collision check a vertex may touch the box, but the body
+// still has to pass the checker's other checks, which it does here.
+TEST_F(SketchBodyExportTest, WithoutTheCollisionCheckAVertexMayTouchTheBox) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); });
+  KELBody* old = _Model->GetPYLBody();
+  Move(VertexAt(body, KELMathPoint(2, 2, 2)), KELMathPoint(0.5, 0.5, 1.0));
+  KEL3DSkExportDiagnostic diagnostic;
+  EXPECT_TRUE(Visualize(body, diagnostic, 0));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_NE(body->GetPYLBody(), old);
+  EXPECT_EQ(_Model->GetPYLBody(), body->GetPYLBody());
+  EXPECT_EQ(CellCounts(body->GetPYLBody()), (std::array<int, 4>{9, 12, 6, 1}));
+  EXPECT_EQ(Check(), "");
+}
+
 }  // namespace
