@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "KEL3DSkBody.h"
@@ -128,10 +129,14 @@ void Sizes(benchmark::internal::Benchmark* ioBench) {
 BENCHMARK(SketchExport)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const KELBenchTimes& iTimes) {
-  // Divided by N/10: 1 means linear growth, below 1 slower than linear.
-  iTimes.PrintGrowth("sketch_export 100/10 per face", "SketchExport", 100, 10, 10.0);
-  iTimes.PrintGrowth("sketch_export 1000/10 per face", "SketchExport", 1000, 10, 100.0);
-  iTimes.PrintGrowth("sketch_export 10000/10 per face", "SketchExport", 10000, 10, 1000.0);
+  // Per face, against the smallest plate: 1 means linear growth.
+  const double smallest = double(KELBenchPlateSide(10) * KELBenchPlateSide(10));
+  for (int64_t n : {100, 1000, 10000}) {
+    const double faces = double(KELBenchPlateSide(n) * KELBenchPlateSide(n));
+    const std::string label = "sketch_export " + std::to_string(n) + "/10";
+    iTimes.PrintGrowth(label.c_str(), "SketchExport", n, 10, 1.0);
+    iTimes.PrintGrowth((label + " per face").c_str(), "SketchExport", n, 10, faces / smallest);
+  }
 }
 }  // namespace
 
