@@ -29,6 +29,7 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBSession.h"
+#include "kel_example_export.h"
 #include "kel_example_files.h"
 #include "kel_example_import.h"
 #include "kel_example_operators.h"
@@ -198,6 +199,9 @@ int main() {
   KELBody* sketchBox = BuildBox(*container->GetGeoFactory()->GetImplicitFactory(), 10.0);
   if (KELExampleSketchImport(container, sketchBox) != 0) std::fprintf(stderr, "sketch import demonstration failed\n");
   if (KELExampleSketch(container) != 0) std::fprintf(stderr, "sketch demonstration failed\n");
+  KELBody* exportedBox = BuildBox(*container->GetGeoFactory()->GetImplicitFactory(), 10.0);
+  if (KELExampleSketchExport(container, exportedBox, 10.0) != 0)
+    std::fprintf(stderr, "sketch export demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
