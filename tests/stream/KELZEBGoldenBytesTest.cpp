@@ -1,0 +1,362 @@
+// Records checked against bytes spelt out field by field from their layout
+// (not made by the writer under test): each is read, every field checked,
+// and written back byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "KELMathStreamImpl.h"
+#include "KELMathTransformation.h"
+#include "KELPYLStream.h"
+#include "KELPYLTypeCode.h"
+#include "KELPYLnull.h"
+#include "KELUnicodeString.h"
+#include "KELBody.h"
+#include "KELZEBBody.h"
+#include "KELZEBColor.h"
+#include "KELZEBColorRef.h"
+#include "KELZEBComponent.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELMathPoint.h"
+#include "KELZEBGeoMesh.h"
+#include "KELZEBImage.h"
+#include "KELZEBPort.h"
+#include "KELZEBSysStream.h"
+#include "KELZEBTexture.h"
+#include "KELZEBTextureRef.h"
+#include "KELZEBVisuData.h"
+#include "StreamFixtures.h"
+
+using namespace KELStreamTest;
+
+namespace {
+// The labelled binary stream, by hand: a record is its kind byte, the
+// label's 16-bit length and bytes, then its value; all little-endian.
+class Hand {
+ public:
+  Hand& Raw32(uint32_t iValue) {
+    for (int i = 0; i < 4; ++i) _Bytes.push_back(static_cast<unsigned char>(iValue >> (8 * i)));
+    return *this;
+  }
+  Hand& Head(char iKind, std::string_view iLabel = "") {
+    _Bytes.push_back(static_cast<unsigned char>(iKind));
+    _Bytes.push_back(static_cast<unsigned char>(iLabel.size()));
+    _Bytes.push_back(static_cast<unsigned char>(iLabel.size() >> 8));
+    _Bytes.insert(_Bytes.end(), iLabel.begin(), iLabel.end());
+    return *this;
+  }
+  Hand& Long(int32_t iValue, std::string_view iLabel = "") { return Head('i', iLabel).Raw32(static_cast<uint32_t>(iValue)); }
+  Hand& ULong(uint32_t iValue, std::string_view iLabel = "") { return Head('u', iLabel).Raw32(iValue); }
+  Hand& Char(unsigned char iValue) {
+    Head('c');
+    _Bytes.push_back(iValue);
+    return *this;
+  }
+  Hand& Boolean(bool iValue) {
+    Head('B');
+    _Bytes.push_back(iValue ? 1 : 0);
+    return *this;
+  }
+  Hand& Float(float iValue) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &iValue, 4);
+    return Head('f').Raw32(bits);
+  }
+  Hand& Double(double iValue) { return Head('d').Bits(iValue); }
+  Hand& String(std::string_view iValue, std::string_view iLabel = "") {
+    Head('s', iLabel).Raw32(static_cast<uint32_t>(iValue.size()));
+    _Bytes.insert(_Bytes.end(), iValue.begin(), iValue.end());
+    return *this;
+  }
+  Hand& Point(double iX, double iY, double iZ) { return Head('P').Bits(iX).Bits(iY).Bits(iZ); }
+  Hand& LongArray(const std::vector<int32_t>& iValues, std::string_view iLabel = "") {
+    Head('I', iLabel).Raw32(static_cast<uint32_t>(iValues.size()));
+    for (int32_t v : iValues) Raw32(static_cast<uint32_t>(v));
+    return *this;
+  }
+  // Twelve coefficients: the matrix, then the translation.
+  Hand& Identity() {
+    Head('T');
+    for (int i = 0; i < 12; ++i) Bits(i == 0 || i == 4 || i == 8 ? 1.0 : 0.0);
+    return *this;
+  }
+  // Object header: type, tag, name, then (version 2 on) the attribute count.
+  Hand& Object(int32_t iType, int32_t iTag, std::string_view iName, int32_t iAttributes = 0) {
+    return Long(iType, "ZEBType").Long(iTag, "ZEBObject").String(iName).Long(iAttributes);
+  }
+  Hand& Append(const Hand& iOther) {
+    _Bytes.insert(_Bytes.end(), iOther._Bytes.begin(), iOther._Bytes.end());
+    return *this;
+  }
+  const std::vector<unsigned char>& Bytes() const { return _Bytes; }
+
+ private:
+  Hand& Bits(double iValue) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &iValue, 8);
+    Raw32(static_cast<uint32_t>(bits));
+    return Raw32(static_cast<uint32_t>(bits >> 32));
+  }
+  std::vector<unsigned char> _Bytes;
+};
+
+// Object type codes and attribute kinds of the stream.
+constexpr int32_t kComponent = 1, kDouble = 7, kMesh = 30, kNoType = -1;
+constexpr int32_t kColourKind = 1, kTextureKind = 2, kImageKind = 3;
+
+const float kVisu[KELZEBVisuDataCount] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f,
+                                         9.5f, 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f, 16.5f};
+
+std::vector<unsigned char> Written(const KELPYLStream& iStream) {
+  const KELMathStreamImpl* impl = iStream.GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+// A model without application data at version 9: three attribute
+// references (colour, image, texture on the image), a mesh, and a component holding a double, a port on it and a second mesh.
+Hand GoldenContainer(int32_t iPointTag) {
+  Hand bytes;
+  bytes.String("ZEBStreamVersion9", "ZEBVersion");
+  // With no modeller object the block holds one point at the origin.
+  bytes.ULong(1, "PYLObjectInInputNumber");
+  // Head: version 1668, the scale category of the standard session scale
+  // (6), one object, one root.
+  bytes.Head('G', "PYLObjectInInput").Raw32(1668).Raw32(6).Raw32(1).Raw32(1);
+  // The point: type, tag, use count, explicit mode, state; coordinates,
+  // no representation.
+  bytes.ULong(KELPYLTypeCode::Point, "PYLType").Long(iPointTag).Long(0).Long(0).Long(0);
+  bytes.Boolean(true).Point(0, 0, 0).LongArray({});
+  bytes.LongArray({});  // no attributes
+  bytes.LongArray({1}, "PYLRoots");
+  bytes.ULong(40);  // tag counter
+  bytes.ULong(3);
+  bytes.ULong(kColourKind).Double(0.5).Double(0.25).Double(1.0).Double(0.75);
+  bytes.ULong(kImageKind).String("wood.png");
+  bytes.ULong(kTextureKind).ULong(2).ULong(1);  // image at 2, no bump image, visualisation data
+  for (float v : kVisu) bytes.Float(v);
+  bytes.Long(2);  // systems
+  bytes.Object(kMesh, 31, "chair").String("chair.stl");
+  bytes.Object(kComponent, 32, "group");
+  bytes.Long(1).Object(kDouble, 33, "width").Double(2.5);
+  bytes.Long(1).Object(kNoType, 34, "end").Long(33, "ZEBTag");
+  bytes.Long(1).Object(kMesh, 35, "", 0).String("table.stl");
+  bytes.Long(0);  // no reuse component
+  bytes.Long(0);  // no application data
+  return bytes;
+}
+
+// Byte for byte, or where the first difference is.
+void ExpectSameBytes(const std::vector<unsigned char>& iActual, const std::vector<unsigned char>& iExpected) {
+  size_t at = 0;
+  while (at < iActual.size() && at < iExpected.size() && iActual[at] == iExpected[at]) ++at;
+  if (at == iActual.size() && at == iExpected.size()) return;
+  ADD_FAILURE() << "first difference at byte " << at << " of " << iActual.size() << " written, " << iExpected.size()
+                << " expected: " << (at < iActual.size() ? int(iActual[at]) : -1) << " instead of "
+                << (at < iExpected.size() ? int(iExpected[at]) : -1);
+}
+
+template <class T>
+T* Only(KELZEBGeoContainer* iContainer, int iPosition) {
+  KELZEBSystem* system = iContainer->GetSystem(iPosition);
+  return system ? dynamic_cast<T*>(system) : nullptr;
+}
+}  // namespace
+
+TEST(GoldenBytes, ContainerOfEveryObjectLayerRecord) {
+  KELZEBGeoSessionScaleGuard scale;
+  const std::vector<unsigned char> golden = GoldenContainer(1).Bytes();
+  KELZEBGeoContainer* read = NewTarget();
+  KELPYLnullCounter asserts;
+  ASSERT_EQ(Read(read, golden), S_OK);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(read->GetTagCounter(), 40);
+
+  const std::vector<KELZEBAttrRef*>& references = read->GetMyAttrRefList();
+  ASSERT_EQ(references.size(), 3u);
+  auto* colour = dynamic_cast<KELZEBColorRef*>(references[0]);
+  auto* image = dynamic_cast<KELZEBImage*>(references[1]);
+  auto* texture = dynamic_cast<KELZEBTextureRef*>(references[2]);
+  ASSERT_TRUE(colour && image && texture);
+  double rgba[4] = {};
+  colour->GetColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+  EXPECT_EQ(rgba[0], 0.5);
+  EXPECT_EQ(rgba[1], 0.25);
+  EXPECT_EQ(rgba[2], 1.0);
+  EXPECT_EQ(rgba[3], 0.75);
+  KELUnicodeString path;
+  image->GetPath(path);
+  EXPECT_EQ(path, KELUnicodeString("wood.png"));
+  EXPECT_EQ(texture->GetImage(), image);
+  EXPECT_EQ(texture->GetBumpImage(), nullptr);
+  ASSERT_NE(texture->GetVisuData(), nullptr);
+  for (int i = 0; i < KELZEBVisuDataCount; ++i) EXPECT_EQ(texture->GetVisuData()->GetValue(i), kVisu[i]) << i;
+
+  ASSERT_EQ(read->GetNbSystems(), 2);
+  auto* chair = Only<KELZEBGeoMesh>(read, 1);
+  ASSERT_NE(chair, nullptr);
+  EXPECT_EQ(chair->GetTag(), 31);
+  EXPECT_STREQ(chair->GetName(), "chair");
+  EXPECT_EQ(chair->GetPath(), KELUnicodeString("chair.stl"));
+  EXPECT_EQ(chair->GetNbAttributes(), 0);
+
+  auto* group = Only<KELZEBComponent>(read, 2);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetTag(), 32);
+  EXPECT_STREQ(group->GetName(), "group");
+  auto* width = dynamic_cast<KELZEBDouble*>(group->GetNextAtom(nullptr, ZEBDoubleType));
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->GetTag(), 33);
+  EXPECT_STREQ(width->GetName(), "width");
+  EXPECT_EQ(width->GetValue(), 2.5);
+  ASSERT_EQ(group->GetNbPorts(), 1);
+  EXPECT_EQ(group->GetPort(1)->GetTag(), 34);
+  EXPECT_STREQ(group->GetPort(1)->GetName(), "end");
+  EXPECT_EQ(group->GetPort(1)->GetHandle(), width);
+  ASSERT_EQ(group->GetNbSystems(), 1);
+  auto* table = dynamic_cast<KELZEBGeoMesh*>(group->GetSystem(1));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetTag(), 35);
+  EXPECT_EQ(table->GetPath(), KELUnicodeString("table.stl"));
+  EXPECT_EQ(table->GetNbAttributes(), 0);
+
+  // The writer of a model without modeller objects makes a new point each
+  // time: the factory's next tag.
+  ExpectSameBytes(Write(read, 1), GoldenContainer(2).Bytes());
+  read->Release();
+}
+
+// The texture of a body at version 9, on the texture reference at place 3
+// of those read: reference place, axis, scale, repeats, orientation,
+// placement, no skew data.
+TEST(GoldenBytes, TextureAttributeRecord) {
+  KELZEBGeoSessionScaleGuard scale;
+  const double axis[12] = {1, 2, 3, 0, 1, 0, 0, 0, 1, 1, 0, 0};
+  Hand golden;
+  golden.ULong(3);
+  for (double a : axis) golden.Double(a);
+  golden.Double(2.5).Char(1).Char(0).Double(0.75).Identity().Boolean(false);
+
+  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELZEBBody* owner = KELZEBBody::Create(container);
+  container->AddSystem(owner, 0);
+  owner->Release();
+  std::vector<KELZEBAttrRef*> made;
+  for (KELZEBAttributeType type : {ZEBColorAttributeType, ZEBImageAttributeType, ZEBTextureAttributeType}) {
+    made.push_back(container->CreateAttrRefFromType(type));
+    container->AddAttributeRef(made.back());
+    container->AddAttributeRefReadInUnstream(made.back());
+    made.back()->Release();
+  }
+  auto* texture = static_cast<KELZEBTexture*>(owner->GetOrCreateAttribute(ZEBTextureAttributeType));
+  ASSERT_NE(texture, nullptr);
+  {
+    KELPYLStream in(golden.Bytes().data(), golden.Bytes().size());
+    KELZEBSysStream stream(&in);
+    stream.SetVersionNumber(9);
+    KELPYLnullCounter asserts;
+    ASSERT_EQ(texture->Unstream(&stream, container), S_OK);
+    EXPECT_EQ(asserts.Count(), 0);
+    EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
+  }
+  EXPECT_EQ(texture->GetTextureRef(), made[2]);
+  double read[12] = {};
+  EXPECT_EQ(texture->GetTextureAxis(read, 1), S_OK);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(read[i], axis[i]) << i;
+  double value = 0.0;
+  EXPECT_EQ(texture->GetScale(value), S_OK);
+  EXPECT_EQ(value, 2.5);
+  EXPECT_EQ(texture->GetOrientation(value), S_OK);
+  EXPECT_EQ(value, 0.75);
+  unsigned char repeatU = 9, repeatV = 9;
+  EXPECT_EQ(texture->GetRepeat(repeatU, repeatV), S_OK);
+  EXPECT_EQ(repeatU, 1);
+  EXPECT_EQ(repeatV, 0);
+  EXPECT_EQ(texture->GetSkewData(), nullptr);
+  const KELMathTransformation placement = texture->GetAbsTransfo();
+  double coefficients[12] = {};
+  placement.GetCoef(coefficients);
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(coefficients[i], i == 0 || i == 4 || i == 8 ? 1.0 : 0.0) << i;
+
+  made[2]->SetPosInStreamList(3);
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBSysStream writer(&out);
+  writer.SetVersionNumber(9);
+  ASSERT_EQ(texture->Stream(&writer), S_OK);
+  ExpectSameBytes(Written(out), golden.Bytes());
+  container->Release();
+}
+// A body in a colour with one vertex atom: the block holds the vertex's
+// point, the vertex and the modeller body (parts first), the roots being the
+// vertex and the body in the order the model gives them; the body's header
+// carries the colour attribute, the place of the colour among the
+// references; the atom's record is its header.
+TEST(GoldenBytes, BodyWithItsColourAndAVertex) {
+  KELZEBGeoSessionScaleGuard scale;
+  const auto golden = [](int32_t iUses) {
+    Hand bytes;
+    bytes.String("ZEBStreamVersion9", "ZEBVersion");
+    bytes.ULong(2, "PYLObjectInInputNumber");
+    bytes.Head('G', "PYLObjectInInput").Raw32(1668).Raw32(6).Raw32(3).Raw32(2);
+    // Each object: type, tag, use count, explicit mode, state, its own
+    // records, no attributes.
+    bytes.ULong(KELPYLTypeCode::Point, "PYLType").Long(5).Long(0).Long(0).Long(0);
+    bytes.Boolean(true).Point(1.0, 2.0, -3.0).LongArray({}).LongArray({});
+    bytes.ULong(KELPYLTypeCode::Vertex, "PYLType").Long(6).Long(iUses).Long(0).Long(0);
+    bytes.Long(1).LongArray({});
+    // Cells of dimensions 0 to 3, domains, completed, in a model.
+    bytes.ULong(KELPYLTypeCode::Body, "PYLType").Long(7).Long(iUses).Long(0).Long(0);
+    bytes.LongArray({2}).LongArray({}).LongArray({}).LongArray({}).LongArray({}).Boolean(true).Boolean(true);
+    bytes.LongArray({});
+    bytes.LongArray({2, 3}, "PYLRoots");
+    bytes.ULong(14);
+    bytes.ULong(1).ULong(kColourKind).Double(0.125).Double(0.5).Double(0.875).Double(1.0);
+    bytes.Long(1);
+    bytes.Object(19, 11, "plate", 1).Long(kColourKind).ULong(1);
+    bytes.Long(1).Object(5, 13, "corner");
+    bytes.Long(0);  // no ports
+    bytes.Long(0).Long(0);
+    return bytes.Bytes();
+  };
+  KELZEBGeoContainer* read = NewTarget();
+  KELPYLnullCounter asserts;
+  ASSERT_EQ(Read(read, golden(0)), S_OK);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(read->GetTagCounter(), 14);
+  auto* body = Only<KELZEBBody>(read, 1);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetTag(), 11);
+  EXPECT_STREQ(body->GetName(), "plate");
+  ASSERT_NE(body->GetPYLBody(), nullptr);
+  EXPECT_TRUE(body->GetPYLBody()->IsCompleted());
+  auto* corner = dynamic_cast<KELZEBGeometry*>(body->GetNextAtom(nullptr, ZEBGeometryType));
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->GetTag(), 13);
+  EXPECT_STREQ(corner->GetName(), "corner");
+  KELMathPoint point;
+  ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(corner, point));
+  EXPECT_EQ(point.GetX(), 1.0);
+  EXPECT_EQ(point.GetY(), 2.0);
+  EXPECT_EQ(point.GetZ(), -3.0);
+  std::vector<KELCell*> vertices;
+  body->GetPYLBody()->GetAllCells(0, vertices);
+  ASSERT_EQ(vertices.size(), 1u);
+  EXPECT_EQ(corner->GetPYLGeometry(), vertices.front());
+  auto* colour = dynamic_cast<KELZEBColor*>(body->GetAttribute(ZEBColorAttributeType));
+  ASSERT_NE(colour, nullptr);
+  double rgba[4] = {};
+  ASSERT_TRUE(colour->GetColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+  EXPECT_EQ(rgba[0], 0.125);
+  EXPECT_EQ(rgba[1], 0.5);
+  EXPECT_EQ(rgba[2], 0.875);
+  EXPECT_EQ(rgba[3], 1.0);
+  // The model objects hold one use of each modeller cell and body.
+  ExpectSameBytes(Write(read, 1), golden(1));
+  read->Release();
+}
