@@ -3,11 +3,13 @@
 // container stream.
 #include "KELZEBStreamUtilities.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "KELBody.h"
+#include "KELCell.h"
 #include "KELError.h"
 #include "KELGeoFactory.h"
 #include "KELIPYLObject.h"
@@ -16,15 +18,21 @@
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
 #include "KELTimes.h"
+#include "KELZEBAttribute.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoStream.h"
 #include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBImage.h"
 #include "KELZEBReference.h"
 #include "KELZEBSession.h"
 #include "KELZEBStreamArea.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUtilities.h"
+#include "KELZEBTexture.h"
+#include "KELZEBTextureRef.h"
 
 namespace {
 // The stream header's mode argument.
@@ -58,6 +66,62 @@ void KELDiscard(KELZEBGeoContainer*& ioContainer, KELZEBReference* iReference) {
   ioContainer = nullptr;
 }
 
+// The target's image of the same identifier and path; null for none.
+KELZEBImage* KELImageIn(KELZEBContainer* iTarget, const KELZEBImage* iImage) {
+  if (!iImage) return nullptr;
+  KELUnicodeString path;
+  iImage->GetPath(path);
+  return KELZEBImage::GetOrCreateZEBImage(iTarget, iImage->GetID(), path);
+}
+
+// The attributes of one object on its copy. A colour copy finds its colour
+// in the copy's container; a texture copy still names the source's
+// references, which the target could neither write nor keep: it is moved
+// onto equal references of the target.
+void KELCopyAttributes(const KELZEBObject* iSource, KELZEBObject* iCopy, KELZEBContainer* iTarget) {
+  for (KELZEBAttributeType type : {ZEBColorAttributeType, ZEBTextureAttributeType}) {
+    KELZEBAttribute* attribute = iSource->GetAttribute(type);
+    if (!attribute || iCopy->GetAttribute(type)) continue;
+    KELZEBAttribute* copy = attribute->CopyZEBAttribute(iCopy);
+    auto* texture = type == ZEBTextureAttributeType ? static_cast<KELZEBTexture*>(copy) : nullptr;
+    if (!texture) continue;
+    if (KELZEBTextureRef* reference = texture->GetTextureRef()) {
+      KELZEBTextureRef* own =
+          KELZEBTextureRef::GetOrCreateZEBTextureRef(iTarget, KELImageIn(iTarget, reference->GetImage()),
+                                                     reference->GetVisuData(), KELImageIn(iTarget, reference->GetBumpImage()));
+      if (own && own->GetID().IsEmpty()) own->SetID(reference->GetID());
+      texture->SetTextureRef(own);
+    }
+    if (KELZEBImage* skewed = texture->GetSkewedImage()) texture->SetSkewedImage(KELImageIn(iTarget, skewed), 1);
+  }
+}
+
+// What the model says of a body besides its modeller body, onto its copy:
+// the name and attributes of the body and of each atom, an atom found by
+// its cell's place among the cells of its dimension (the object block keeps
+// the body's order).
+void KELCopyModelData(KELZEBBody* iSource, KELZEBBody* iCopy, KELZEBGeoContainer* iTarget) {
+  iCopy->SetName(iSource->GetName());
+  KELCopyAttributes(iSource, iCopy, iTarget);
+  std::vector<KELCell*> from[3], to[3];
+  for (int d = 0; d < 3; ++d) {
+    iSource->GetPYLBody()->GetAllCells(d, from[d]);
+    iCopy->GetPYLBody()->GetAllCells(d, to[d]);
+  }
+  for (KELZEBAtom* atom = iSource->GetNextAtom(nullptr, ZEBGeometryType); atom;
+       atom = iSource->GetNextAtom(atom, ZEBGeometryType)) {
+    auto* cell = dynamic_cast<KELCell*>(static_cast<KELZEBGeometry*>(atom)->GetPYLGeometry());
+    const int d = cell ? cell->GetDimension() : -1;
+    if (d < 0 || d > 2 || from[d].size() != to[d].size()) continue;
+    const auto at = std::find(from[d].begin(), from[d].end(), cell);
+    if (at == from[d].end()) continue;
+    KELZEBGeometry* image = KELZEBGeoIntUtilities::FindZEBGeometry(iTarget, to[d][at - from[d].begin()], iCopy);
+    if (!image) continue;
+    image->SetName(atom->GetName());
+    KELCopyAttributes(atom, image, iTarget);
+  }
+}
+
 // The body copied into the target's factory through a modeller object
 // block, as a new model body of the target.
 bool KELInsertBody(KELZEBGeoContainer* iTarget, KELZEBBody* iBody) {
@@ -73,7 +137,10 @@ bool KELInsertBody(KELZEBGeoContainer* iTarget, KELZEBBody* iBody) {
   if (FAILED(in.ReadGeometryWz2(&read, 1, KELInsertBlockLabel)) || !read ||
       !read->IsATypeOf(KELPYLTypeCode::Body))
     return false;
-  return KELZEBGeoUtilities::CreateZEBBody(iTarget, static_cast<KELBody*>(read), nullptr, nullptr, nullptr) != nullptr;
+  KELZEBBody* copy = KELZEBGeoUtilities::CreateZEBBody(iTarget, static_cast<KELBody*>(read), nullptr, nullptr, nullptr);
+  if (!copy) return false;
+  KELCopyModelData(iBody, copy, iTarget);
+  return true;
 }
 }  // namespace
 

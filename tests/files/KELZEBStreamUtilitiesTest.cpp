@@ -1,6 +1,7 @@
 // Model files, memory areas, replay-record containers and insertion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@
 #include "KELGeoFactory.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoStream.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBBody.h"
+#include "KELZEBColor.h"
+#include "KELZEBImage.h"
+#include "KELZEBTexture.h"
+#include "KELZEBTextureRef.h"
+#include "KELZEBVisuData.h"
+#include "KELUnicodeString.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 #include "KELZEBStreamArea.h"
@@ -211,5 +220,84 @@ TEST(KELZEBStreamUtilitiesTest, InsertCopiesExactlyOneSystem) {
   target->Release();
   two->Release();
   one->Release();
+}
+
+// An inserted body is the same model body: its name and colour, and the
+// names and textures of its cells, on references of the target (which the
+// target writes and reads back), from the container or from its file.
+TEST(KELZEBStreamUtilitiesTest, InsertKeepsNamesColoursAndTextures) {
+  ScratchDir dir;
+  KELZEBGeoContainer* source = NewModel(true, 5.0);
+  auto* plate = static_cast<KELZEBBody*>(source->GetSystem(1));
+  plate->SetName("plate");
+  ASSERT_TRUE(static_cast<KELZEBColor*>(plate->GetOrCreateAttribute(ZEBColorAttributeType))
+                  ->SetColor(0.125, 0.5, 0.875, 1.0));
+  KELZEBGeometry* top = nullptr;
+  for (KELZEBAtom* a = plate->GetNextAtom(nullptr, ZEBGeometryType); a && !top; a = plate->GetNextAtom(a, ZEBGeometryType))
+    if (static_cast<KELZEBGeometry*>(a)->GetPYLFace()) top = static_cast<KELZEBGeometry*>(a);
+  ASSERT_NE(top, nullptr);
+  top->SetName("top");
+  KELZEBVisuData visu;
+  for (int i = 0; i < KELZEBVisuDataCount; ++i) visu.SetValue(i, 0.5f * static_cast<float>(i));
+  KELZEBTextureRef* wood = KELZEBTextureRef::GetOrCreateZEBTextureRef(
+      source, KELZEBImage::GetOrCreateZEBImage(source, "wood", "wood.png"), &visu,
+      KELZEBImage::GetOrCreateZEBImage(source, "bump", "wood-bump.png"));
+  auto* texture = static_cast<KELZEBTexture*>(top->GetOrCreateAttribute(ZEBTextureAttributeType));
+  ASSERT_EQ(texture->SetTextureRef(wood), S_OK);
+  ASSERT_EQ(texture->SetScale(2.5), S_OK);
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(source, dir.Path("source.model").c_str()));
+
+  const auto check = [&](KELZEBGeoContainer* iModel, int iPosition) {
+    auto* body = dynamic_cast<KELZEBBody*>(iModel->GetSystem(iPosition));
+    ASSERT_NE(body, nullptr);
+    EXPECT_STREQ(body->GetName(), "plate");
+    auto* colour = dynamic_cast<KELZEBColor*>(body->GetAttribute(ZEBColorAttributeType));
+    ASSERT_NE(colour, nullptr);
+    double rgba[4] = {};
+    ASSERT_TRUE(colour->GetColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+    EXPECT_EQ(rgba[0], 0.125);
+    EXPECT_EQ(rgba[2], 0.875);
+    KELZEBTexture* copied = nullptr;
+    int named = 0;
+    for (KELZEBAtom* a = body->GetNextAtom(nullptr, ZEBGeometryType); a; a = body->GetNextAtom(a, ZEBGeometryType)) {
+      if (std::string(a->GetName()) != "top") continue;
+      ++named;
+      copied = dynamic_cast<KELZEBTexture*>(a->GetAttribute(ZEBTextureAttributeType));
+      ASSERT_NE(static_cast<KELZEBGeometry*>(a)->GetPYLFace(), nullptr);
+    }
+    EXPECT_EQ(named, 1);
+    ASSERT_NE(copied, nullptr);
+    double scale = 0.0;
+    copied->GetScale(scale);
+    EXPECT_EQ(scale, 2.5);
+    KELZEBTextureRef* reference = copied->GetTextureRef();
+    ASSERT_NE(reference, nullptr);
+    const std::vector<KELZEBAttrRef*>& own = iModel->GetMyAttrRefList();
+    EXPECT_NE(std::find(own.begin(), own.end(), reference), own.end()) << "a reference of the model itself";
+    KELUnicodeString path;
+    ASSERT_NE(reference->GetImage(), nullptr);
+    reference->GetImage()->GetPath(path);
+    EXPECT_EQ(path, KELUnicodeString("wood.png"));
+    ASSERT_NE(reference->GetBumpImage(), nullptr);
+    reference->GetBumpImage()->GetPath(path);
+    EXPECT_EQ(path, KELUnicodeString("wood-bump.png"));
+    ASSERT_NE(reference->GetVisuData(), nullptr);
+    EXPECT_EQ(reference->GetVisuData()->GetValue(16), 8.0f);
+  };
+  for (bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "from its file" : "from the container");
+    KELZEBGeoContainer* target = NewModel(true);
+    ASSERT_TRUE(fromFile ? KELZEBStreamUtilities::Insert(target, dir.Path("source.model").c_str(), nullptr)
+                         : KELZEBStreamUtilities::Insert(target, source, nullptr));
+    ASSERT_EQ(target->GetNbSystems(), 2);
+    check(target, 2);
+    ASSERT_TRUE(KELZEBStreamUtilities::Save(target, dir.Path("target.model").c_str()));
+    target->Release();
+    KELZEBGeoContainer* read = nullptr;
+    ASSERT_TRUE(KELZEBStreamUtilities::Open(read, dir.Path("target.model").c_str(), false));
+    check(read, 2);
+    read->Release();
+  }
+  source->Release();
 }
 }  // namespace
