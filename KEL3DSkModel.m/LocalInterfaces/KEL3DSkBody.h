@@ -7,11 +7,13 @@
 #pragma once
 
 #include "KEL3DSkCellDimension.h"
+#include "KEL3DSkSign.h"
 #include "KEL3DSkTopology.h"
 #include "KELRawCollint.h"
 #include "ListPOfKEL3DSkCell.h"
 #include "ListPOfKEL3DSkEdge.h"
 #include "ListPOfKEL3DSkFace.h"
+#include "ListPOfKEL3DSkLoop.h"
 #include "ListPOfKEL3DSkVertex.h"
 #include "ListPOfKEL3DSkVolume.h"
 #include "ListPOfKELCell.h"
@@ -19,6 +21,7 @@
 class KEL3DSkCell;
 class KEL3DSkEdge;
 class KEL3DSkFace;
+class KEL3DSkLoop;
 class KEL3DSkVertex;
 class KEL3DSkVolume;
 class KEL3DSkPlane;
@@ -140,6 +143,20 @@ class KEL3DSkBody : public KEL3DSkTopology {
   unsigned char Visualize(KELPYLJournalList* ioJournal, unsigned char iUpdateModel,
                           unsigned char iExportOnlyNewObjects, unsigned char iCheckCollisions,
                           unsigned char iRemoveUnusedCells, KEL3DSkExportDiagnostic* oDiagnostic);
+
+  // ---- loop finding ----
+  // Appends the closed loops through the edge, on its left (first sign +1)
+  // and right (-1) sides; the caller owns and deletes them. A restriction
+  // list, when not empty, holds the only edges the search may walk onto;
+  // iSkipCovered drops the loops that faces already bound.
+  unsigned char FindLoops(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkLoop& ioLoops, KELListPtrKEL3DSkEdge* iRestriction,
+                          unsigned char iSkipCovered);
+  // The search of one side from the candidates at the vertex.
+  unsigned char FindLoops(KELListPtrKEL3DSkEdge& ioCandidates, KELListPtrKEL3DSkLoop& ioLoops, int& ioDepth,
+                          KELListPtrKEL3DSkEdge* iRestriction, KEL3DSkVertex* iVertex, KEL3DSkSign iSign);
+  // One step: a loop extended or branched by a candidate, or null.
+  KEL3DSkLoop* AddEdgesToLoops(KELListPtrKEL3DSkEdge& ioCandidates, KELListPtrKEL3DSkLoop& ioLoops,
+                               KEL3DSkVertex* iVertex, KEL3DSkSign iSign);
 
   // Exported cells reported for the checks of a visualisation.
   void AddNewPYLCell(KEL3DSkCell* iCell);

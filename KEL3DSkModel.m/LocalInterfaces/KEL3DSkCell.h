@@ -98,6 +98,18 @@ class KEL3DSkCell : public KEL3DSkTopology {
   KELCell* GetPYLJournalOriginCell() const { return _PYLJournalOriginCell; }
   void SetPYLJournalOriginCell(KELCell* iCell);
 
+  // ---- absorption ----
+  // Same support, same line, or the same modeller geometry.
+  bool HasSameGeometryAs(KEL3DSkCell* iOther);
+  // Whether this cell may absorb the other across the common cell, whose
+  // signs in this cell and in the other are given.
+  bool IsSimplifiableWith(KEL3DSkCell* iOther, KEL3DSkCell* iCommon, KEL3DSkSign iSign1, KEL3DSkSign iSign2);
+  // Takes the other cell's boundary over across the common cell (domains
+  // iDomain1 here, iDomain2 there) and removes the other cell from the
+  // body; false leaves both cells as they were.
+  virtual bool Absorb(KEL3DSkCell* iOther, KEL3DSkCell* iCommon, KEL3DSkSign iSign1, KEL3DSkSign iSign2,
+                      int iDomain1, int iDomain2);
+
   // ---- modeller objects ----
   // Boundary cells first, then this cell.
   void ReleaseAllPYLObjects();

@@ -57,6 +57,13 @@ class KEL3DSkFace : public KEL3DSkCell {
   KELPCurve* GetNewPYLPCurveOnEdge(KEL3DSkEdge* iEdge) const;
   void SetNewPYLPCurveOnEdge(KEL3DSkEdge* iEdge, KELPCurve* iPCurve);
 
+  // ---- loops found and absorption ----
+  // The signed areas of the face's loops about its plane, summed.
+  double ComputeSignedSurfaceArea();
+  // The cell's absorption; the loops are then out of date.
+  bool Absorb(KEL3DSkCell* iOther, KEL3DSkCell* iCommon, KEL3DSkSign iSign1, KEL3DSkSign iSign2, int iDomain1,
+              int iDomain2) override;
+
  protected:
   void CreateVORGeometry() override;
 

@@ -32,6 +32,11 @@ class KEL3DSkVolume : public KEL3DSkCell {
   // out; false (nothing changed) for a volume without inner shells.
   bool RemoveFaceFromInnerShell(KEL3DSkFace* iFace, int iDomain);
 
+  // ---- absorption ----
+  // The cell's absorption; the shells are then out of date.
+  bool Absorb(KEL3DSkCell* iOther, KEL3DSkCell* iCommon, KEL3DSkSign iSign1, KEL3DSkSign iSign2, int iDomain1,
+              int iDomain2) override;
+
  protected:
   void CreateVORGeometry() override {}
   void CreatePYLGeometry() override;
