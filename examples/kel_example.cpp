@@ -32,6 +32,7 @@
 #include "kel_example_export.h"
 #include "kel_example_files.h"
 #include "kel_example_import.h"
+#include "kel_example_loops.h"
 #include "kel_example_operators.h"
 #include "kel_example_sketch.h"
 #include "kel_example_texture.h"
@@ -202,6 +203,7 @@ int main() {
   KELBody* exportedBox = BuildBox(*container->GetGeoFactory()->GetImplicitFactory(), 10.0);
   if (KELExampleSketchExport(container, exportedBox, 10.0) != 0)
     std::fprintf(stderr, "sketch export demonstration failed\n");
+  if (KELExampleLoops(container) != 0) std::fprintf(stderr, "loop demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
