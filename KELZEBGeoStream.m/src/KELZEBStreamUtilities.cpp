@@ -13,6 +13,7 @@
 #include "KELError.h"
 #include "KELGeoFactory.h"
 #include "KELIPYLObject.h"
+#include "KELPYLHashTable.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
 #include "KELPYLTypeCode.h"
@@ -285,6 +286,14 @@ bool KELZEBStreamUtilities::ReadZEBFile(KELZEBGeoContainer*& ioContainer, KELPYL
     } else if (ioContainer) {
       // Reading would replace the factory under the bodies it holds.
       KELPYLNULL();
+    }
+    if (result && iReference) {
+      // The reference lists the model's representations, nested ones too.
+      KELListPtrKELZEBSystem representations;
+      KELPYLHashTable seen(64);
+      for (int i = 1; i <= ioContainer->GetNbSystems(); ++i)
+        KELZEBSysUtilities::GetAllZEBSystems(ioContainer->GetSystem(i), representations, ZEBRepType, &seen);
+      for (int i = 1; i <= representations.Size(); ++i) iReference->AddSystem(representations[i], 0);
     }
     if (result) {
       iStream->CloseReadStreamHeader(position, version);

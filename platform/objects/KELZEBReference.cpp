@@ -10,7 +10,7 @@ KELZEBReference* KELZEBReference::Create(KELZEBPSContainer* iPSContainer) {
 }
 
 KELZEBReference::KELZEBReference(KELZEBPSContainer* iPSContainer)
-    : KELZEBObject(iPSContainer), _DataContainer(nullptr) {}
+    : KELZEBObject(iPSContainer), _DataContainer(nullptr), _Systems("KELZEBReference", nullptr) {}
 
 KELZEBReference::~KELZEBReference() { SetDataContainer(nullptr); }
 
@@ -20,6 +20,7 @@ int KELZEBReference::IsA(KELZEBObjectType iType) const {
 
 void KELZEBReference::SetDataContainer(KELZEBContainer* iContainer) {
   if (iContainer == _DataContainer) return;
+  _Systems.Clear();
   KELZEBContainer* previous = _DataContainer;
   _DataContainer = iContainer;
   if (iContainer) {
@@ -31,6 +32,8 @@ void KELZEBReference::SetDataContainer(KELZEBContainer* iContainer) {
     previous->Release();
   }
 }
+
+int KELZEBReference::AddSystem(KELZEBSystem* iSystem, int) { return _Systems.Add(iSystem); }
 
 KELZEBPSContainer* KELZEBReference::GetPSContainer() const {
   return static_cast<KELZEBPSContainer*>(GetContainer());

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "KELZEBObject.h"
+#include "KELZEBSystemList.h"
 
 class KELZEBPSContainer;
+class KELZEBSystem;
 
 class KELZEBReference : public KELZEBObject {
   KELDeclareClass
@@ -17,8 +19,17 @@ class KELZEBReference : public KELZEBObject {
   KELZEBObjectType GetType() const override { return ZEBReferenceType; }
 
   KELZEBContainer* GetDataContainer() const { return _DataContainer; }
-  // Takes a reference on the new container, releases the previous one.
+  // Takes a reference on the new container, releases the previous one
+  // (and the systems listed from it).
   void SetDataContainer(KELZEBContainer* iContainer);
+
+  // The representation systems of the data container that a read listed
+  // here, 1-based, one reference held on each; their owners stay as they
+  // are. AddSystem returns 0, or -1 for a null or listed one (the flag is
+  // unused).
+  int AddSystem(KELZEBSystem* iSystem, int iFlag);
+  int GetNbSystems() const { return _Systems.Size(); }
+  KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
   KELZEBPSContainer* GetPSContainer() const;
   bool IsRootReference() const;
 
@@ -32,4 +43,5 @@ class KELZEBReference : public KELZEBObject {
 
  private:
   KELZEBContainer* _DataContainer;  // one reference held
+  KELZEBSystemList _Systems;        // of the data container
 };

@@ -11,6 +11,8 @@
 #include "KELGeoFactory.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoStream.h"
+#include "KELZEBGeoMesh.h"
+#include "KELPYLnull.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBBody.h"
 #include "KELZEBColor.h"
@@ -29,6 +31,7 @@ namespace {
 using KELFilesTest::NewModel;
 using KELFilesTest::ReadBytes;
 using KELFilesTest::ScratchDir;
+using KELFilesTest::WriteBytes;
 
 bool Same(KELZEBGeoContainer* iFirst, KELZEBGeoContainer* iSecond) {
   KELZEBGeoCompare* compare = KELZEBGeoCompare::Create(iFirst, iSecond);
@@ -168,6 +171,45 @@ TEST(KELZEBStreamUtilitiesTest, ReadWithAReferenceGivesTheReferenceItsContainer)
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(reference->GetDataContainer(), read);
   EXPECT_EQ(read->GetNbSystems(), 1);
+  reference->Release();
+  ps->Release();
+  model->Release();
+}
+
+// The reference a model is read into lists the model's representations
+// (its bodies and meshes) in the model's order; a failed read lists none,
+// and the list goes with the data container.
+TEST(KELZEBStreamUtilitiesTest, ReadWithAReferenceListsTheRepresentationsOnIt) {
+  ScratchDir dir;
+  KELZEBGeoContainer* model = NewModel();
+  KELZEBGeoMesh* mesh = KELZEBGeoMesh::Create(model);
+  model->AddSystem(mesh, 0);
+  mesh->Release();
+  ASSERT_TRUE(KELZEBStreamUtilities::Save(model, dir.Path("a.model").c_str()));
+  std::vector<unsigned char> damaged = ReadBytes(dir.Path("a.model"));
+  damaged.resize(damaged.size() / 2);
+  WriteBytes(dir.Path("damaged.model"), damaged);
+  KELZEBPSContainer* ps = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBReference* reference = KELZEBReference::Create(ps);
+
+  KELZEBGeoContainer* read = nullptr;
+  {
+    KELPYLnullCounter asserts;
+    EXPECT_FALSE(KELZEBStreamUtilities::ReadZEBFile(read, dir.Path("damaged.model").c_str(), reference, false));
+  }
+  EXPECT_EQ(reference->GetNbSystems(), 0);
+  read = nullptr;
+  ASSERT_TRUE(KELZEBStreamUtilities::ReadZEBFile(read, dir.Path("a.model").c_str(), reference, false));
+  ASSERT_EQ(read->GetNbSystems(), 3);
+  ASSERT_EQ(reference->GetNbSystems(), 3);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(reference->GetSystem(i), read->GetSystem(i)) << i;
+    EXPECT_TRUE(reference->GetSystem(i)->IsA(ZEBRepType)) << i;
+    EXPECT_EQ(reference->GetSystem(i)->GetOwnerComponent(), nullptr) << i;
+  }
+  EXPECT_EQ(reference->AddSystem(read->GetSystem(1), 0), -1) << "listed once";
+  reference->SetDataContainer(nullptr);
+  EXPECT_EQ(reference->GetNbSystems(), 0);
   reference->Release();
   ps->Release();
   model->Release();
