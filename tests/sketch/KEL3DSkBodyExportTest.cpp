@@ -22,6 +22,7 @@
 #include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalList.h"
+#include "KELPYLOutput.h"
 #include "KELPYLnull.h"
 #include "KELPoint.h"
 #include "KELSoftwareConfiguration.h"
@@ -557,6 +558,31 @@ TEST_F(SketchBodyExportTest, WithoutTheCollisionCheckAVertexMayTouchTheBox) {
   EXPECT_EQ(_Model->GetPYLBody(), body->GetPYLBody());
   EXPECT_EQ(CellCounts(body->GetPYLBody()), (std::array<int, 4>{9, 12, 6, 1}));
   EXPECT_EQ(Check(), "");
+}
+
+// Under the debug switch the visualisation names the bodies it works on:
+// before the export the current one, after it the old and the new one.
+TEST_F(SketchBodyExportTest, DebugTracesNameTheBodiesBeforeAndAfterTheExport) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); });
+  KELBody* old = _Model->GetPYLBody();
+  const std::string oldTag = std::to_string(old->GetPersistentTag());
+  Move(VertexAt(body, KELMathPoint(2, 2, 2)), KELMathPoint(3, 3, 3));
+  KELZEBSysSwitchGuard guard(KELZEBSwitch::Debug, 1);
+  KELPYLOutputCapture capture;
+  KEL3DSkExportDiagnostic diagnostic;
+  ASSERT_TRUE(Visualize(body, diagnostic));
+  const std::string text = capture.Text();
+  const std::string newTag = std::to_string(body->GetPYLBody()->GetPersistentTag());
+  // Before: the model body holds the current body, the sketch one use.
+  EXPECT_NE(text.find(" KEL3DSKBody::Visualize KELZEBGeoIntUtilities::FindZEBBody CurTag = " + oldTag +
+                      " UseCount= 2\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("FindZEBBody OldTag"), std::string::npos);
+  EXPECT_NE(text.find(" KEL3DSKBody::Visualize Export(iExportOnlyNewObjects) OldTag = " + oldTag + " UseCount= 1\n"),
+            std::string::npos);
+  EXPECT_NE(text.find(" KEL3DSKBody::Visualize Export(iExportOnlyNewObjects) CurTag = " + newTag + " UseCount= 1\n"),
+            std::string::npos);
 }
 
 }  // namespace
