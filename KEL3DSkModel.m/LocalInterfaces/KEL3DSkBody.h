@@ -169,6 +169,9 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // Left out of the direct export: flagged, not a canonical candidate,
   // under a constraint manager.
   unsigned char IsDeferred(KEL3DSkFace* iFace);
+  // A deferred face that nothing moved takes its old modeller face back;
+  // TRUE when it did.
+  unsigned char TakeBackOldFace(KEL3DSkFace* iFace);
   // Faces planes and cylinders cannot rebuild.
   void ExportNonCanonicalFaces(KELListPtrKEL3DSkFace& iFaces);
 

@@ -54,7 +54,7 @@ void KEL3DSkBody::ExportPYL(unsigned char iExportOnlyNewObjects) {
     KEL3DSkFace* face = _Faces[i];
     if (!face) continue;
     face->SetJournalList(journal);
-    if (IsDeferred(face))
+    if (IsDeferred(face) && !TakeBackOldFace(face))
       deferred.Append(face);
     else
       face->Export(iExportOnlyNewObjects);
@@ -80,6 +80,29 @@ unsigned char KEL3DSkBody::IsDeferred(KEL3DSkFace* iFace) {
   KEL3DSkContainer* container = GetContainerNoCheck();
   return container && container->GetConstraintManager() && iFace->GetPYLTopologyToBeExported() &&
          !IsCanonicalExportCandidate(iFace);
+}
+
+unsigned char KEL3DSkBody::TakeBackOldFace(KEL3DSkFace* iFace) {
+  KELIPYLObject* old = iFace->GetOldPYLObject();
+  if (!old || iFace->GetPYLObject() || !old->IsATypeOf(KELPYLTypeCode::Face)) return 0;
+  // Unmoved: every cell around it still names the modeller cell it had (a
+  // flagged cell names none).
+  for (int d = KEL3DSkVertexDimension; d <= KEL3DSkEdgeDimension; ++d) {
+    KELListPtrKEL3DSkCell cells;
+    iFace->GetAllBoundaryCells(static_cast<KEL3DSkCellDimension>(d), cells, 0, 0);
+    for (int i = 1; i <= cells.Size(); ++i) {
+      KEL3DSkCell* cell = cells[i];
+      if (!cell) continue;
+      KELIPYLObject* current = cell->GetPYLObject();
+      if (!current || (cell->GetOldPYLObject() && cell->GetOldPYLObject() != current))
+        return 0;
+    }
+  }
+  iFace->SetPYLObject(old);
+  iFace->SetPYLTopologyToBeExported(0);
+  if (KEL3DSkContainer* container = GetContainerNoCheck()) container->SetReverseLink(iFace);
+  if (iFace->GetNbBoundCells() == 0) AddNewPYLCell(iFace);
+  return 1;
 }
 
 void KEL3DSkBody::ExportNonCanonicalFaces(KELListPtrKEL3DSkFace& iFaces) {

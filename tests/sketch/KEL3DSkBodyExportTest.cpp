@@ -18,14 +18,20 @@
 #include "KELCell.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
+#include "KELFace.h"
 #include "KELLine.h"
+#include "KELSplineSurface.h"
+#include "KELGeoFactory.h"
 #include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLOutput.h"
 #include "KELPYLnull.h"
+#include "KELPLine.h"
 #include "KELPoint.h"
 #include "KELSoftwareConfiguration.h"
+#include "KELSplineSurface.h"
+#include "KELSurParam.h"
 #include "KELVertex.h"
 #include "KELZEBAtom.h"
 #include "KELZEBBody.h"
@@ -65,6 +71,38 @@ KELCell* IsolatedVertexOf(const KELBody* iBody) {
   for (int i = 1; i <= iBody->GetNbDomains(); ++i)
     if (iBody->GetDomain(i)->GetDimension() == 0) return iBody->GetDomain(i)->GetCell(1);
   return nullptr;
+}
+
+// A saddle: the bilinear spline patch over the unit square through
+// (0,0,0), (1,0,0), (1,1,1), (0,1,0), bounded by its four straight sides,
+// alone in a shell.
+KELBody* MakeSaddle(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const std::vector<KELMathPoint> poles = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+  KELSplineSurface* surface = iFactory->CreateSplineSurface(poles, 2, 2, {0, 1}, {2, 2}, {0, 1}, {2, 2}, 1, 1);
+  const KELMathPoint corners[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {0, 1, 0}};
+  const double params[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  KELVertex* v[4];
+  for (int i = 0; i < 4; ++i) v[i] = body->CreateVertex(iFactory->CreatePoint(corners[i].GetX(), corners[i].GetY(), corners[i].GetZ()));
+  KELFace* face = body->CreateFace();
+  face->SetSurface(surface, 1);
+  KELDomain* loop = body->CreateLoop(KELLoopOuter);
+  face->AddLoop(loop);
+  for (int i = 0; i < 4; ++i) {
+    KELEdge* edge = body->CreateEdge();
+    edge->SetGeometry(iFactory->CreateLine(corners[i], corners[(i + 1) % 4]), 1);
+    edge->AddVertex(v[i], 1, 0.0);
+    edge->AddVertex(v[(i + 1) % 4], -1, corners[i].DistanceTo(corners[(i + 1) % 4]));
+    const double* a = params[i];
+    const double* b = params[(i + 1) % 4];
+    face->AddEdge(loop, edge, 1,
+                  iFactory->CreatePLine(surface, KELSurParam(a[0], a[1], surface), KELSurParam(b[0], b[1], surface)));
+  }
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(face, 1);
+  body->AddDomain(shell, 3);
+  body->Completed(true, "", 0);
+  return body;
 }
 
 std::array<int, 4> CellCounts(const KELBody* iBody) {
@@ -583,6 +621,49 @@ TEST_F(SketchBodyExportTest, DebugTracesNameTheBodiesBeforeAndAfterTheExport) {
             std::string::npos);
   EXPECT_NE(text.find(" KEL3DSKBody::Visualize Export(iExportOnlyNewObjects) CurTag = " + newTag + " UseCount= 1\n"),
             std::string::npos);
+}
+
+// Under a constraint manager a face planes and cylinders cannot rebuild
+// is left out of the direct export. Flagged while nothing around it moved,
+// it comes back as its old modeller face; once a vertex of it moved, the
+// export fails (the free drag it would need is not there) and everything is
+// as before.
+TEST_F(SketchBodyExportTest, FaceOnAFreeFormSurfaceComesBackOnlyWhenNothingMovedIt) {
+  KEL3DSkBody* body = Import(MakeSaddle);
+  ASSERT_NE(body, nullptr);
+  KEL3DSkFace* face = body->GetFaces()[1];
+  ASSERT_NE(face, nullptr);
+  ASSERT_FALSE(body->IsCanonicalExportCandidate(face));
+  // Only its presence is asked by the export.
+  int manager = 0;
+  _Sketch->SetConstraintManager(reinterpret_cast<KELZEBGeoConstraintManager*>(&manager));
+  KELBody* old = _Model->GetPYLBody();
+  KELCell* oldFace = face->GetPYLCell();
+
+  face->SetPYLTopologyToBeExported(1);
+  KEL3DSkExportDiagnostic diagnostic;
+  EXPECT_TRUE(Visualize(body, diagnostic));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  KELBody* now = body->GetPYLBody();
+  ASSERT_NE(now, old);
+  EXPECT_EQ(face->GetPYLCell(), oldFace);
+  EXPECT_EQ(CellCounts(now), (std::array<int, 4>{4, 4, 1, 0}));
+  EXPECT_EQ(DomainCounts(now), (std::array<int, 4>{0, 0, 1, 0}));
+  EXPECT_FALSE(body->GetNonIsotopologicalExportMode());
+  EXPECT_EQ(Check(), "");
+
+  const ModelState model = StateOf(_Model);
+  const FactoryState factory = StateOf(_Factory);
+  Move(VertexAt(body, KELMathPoint(1, 1, 1)), KELMathPoint(1, 1, 2));
+  EXPECT_FALSE(Visualize(body, diagnostic));
+  EXPECT_EQ(diagnostic, KEL3DSkExportFailed);
+  EXPECT_EQ(StateOf(_Model), model);
+  EXPECT_EQ(StateOf(_Factory), factory);
+  EXPECT_EQ(body->GetPYLBody(), now);
+  EXPECT_EQ(face->GetPYLCell(), oldFace);
+  EXPECT_NE(VertexAt(body, KELMathPoint(1, 1, 1)), nullptr);
+  EXPECT_EQ(Check(), "");
+  _Sketch->SetConstraintManager(nullptr);
 }
 
 }  // namespace
