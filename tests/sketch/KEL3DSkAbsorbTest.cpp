@@ -204,8 +204,9 @@ TEST_F(AbsorbTest, RefusalsChangeNothing) {
   KEL3DSkFace* right = Face({{be, 1, 0}, {ef, 1, 0}, {fc, 1, 0}, {bc, -1, 0}});
   // Open on its own: the merged boundary is no loop.
   KEL3DSkFace* open = Face({{be, 1, 0}, {bc, -1, 0}});
-  // A link of domain 0 that is not the merged domain.
-  KEL3DSkFace* twoDomains = Face({{be, 1, 0}, {ef, 1, 0}, {fc, 1, 0}, {bc, -1, 1}});
+  // A link of domain 0 that is not the merged domain (1).
+  KEL3DSkEdge* stray = Edge(V(5, 5), V(6, 5));
+  KEL3DSkFace* twoDomains = Face({{be, 1, 1}, {ef, 1, 1}, {fc, 1, 1}, {bc, -1, 1}, {stray, 1, 0}});
   KEL3DSkBody* elsewhere = _Sketch->CreateBody(nullptr);
   KEL3DSkFace* foreign = elsewhere->CreateFace(nullptr);
   struct Case {

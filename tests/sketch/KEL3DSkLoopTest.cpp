@@ -179,6 +179,21 @@ TEST_F(LoopTest, LoopsAlreadyBoundingAFaceAreSkippedWhenAsked) {
   EXPECT_EQ(Check(), "");
 }
 
+// The L [0,2]^2 less [1,2]^2 as a face, and the diagonal closing its
+// notch: the triangle in the notch shares two edges with the face but lies
+// outside it, so it is not covered.
+TEST_F(LoopTest, LoopInTheNotchOfAFaceIsNotCovered) {
+  Wire({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}, {4, 2}});
+  KEL3DSkFace* face = _Body->CreateFace(nullptr);
+  face->SwitchSurface(1, Plane(KELMathPoint(0, 0, 0), {0, 0, 1}));
+  for (int i = 0; i < 6; ++i) face->AddBoundaryCell(_E[static_cast<size_t>(i)], KEL3DSkPositiveSide, 0);
+  EXPECT_NEAR(face->ComputeSignedSurfaceArea(), 3.0, 1e-9);
+  // The left side runs round the L and the notch, larger: dropped.
+  EXPECT_EQ(Find(6), std::vector<std::string>{"6- 2- 3-"});
+  EXPECT_EQ(Find(6, nullptr, 1), std::vector<std::string>{"6- 2- 3-"});
+  EXPECT_EQ(Check(), "");
+}
+
 // Two unit squares on the planes y = 0 and x = 0 sharing the spine: each
 // side finds both pages, and only loops on one plane are compared.
 TEST_F(LoopTest, LoopsOnTwoPlanesAreNotComparedWithEachOther) {
@@ -490,8 +505,8 @@ TEST_F(ArcLoopTest, CylinderSupportOfChains) {
   }
 }
 
-// An arc about x meets a ruling along z, and arcs of two radii: no
-// cylinder either way.
+// An arc about x meets a ruling along z, and arcs about z of two radii:
+// no cylinder either way.
 KELBody* MakeMismatchedArcs(KELGeoFactory* iFactory) {
   KELBody* body = iFactory->CreateBody(1, "Unknown");
   auto vertex = [&](double iX, double iY, double iZ) {
@@ -515,6 +530,10 @@ KELBody* MakeMismatchedArcs(KELGeoFactory* iFactory) {
   small->AddVertex(b, 1, 0.0);
   small->AddVertex(d, -1, KELPi);
   wire->AddCell(small, 1);
+  // A quarter circle of radius 1 about z through (2, 1, 1), on from d.
+  const KELMathAxis big(KELMathPoint(2, 1, 1), KELMathVector(0, -1, 0), KELMathVector(1, 0, 0),
+                        KELMathVector(0, 0, 1));
+  wire->AddCell(ArcEdge(body, iFactory, big, d, vertex(3, 1, 1), 0.0, 0.5 * KELPi), 1);
   body->AddDomain(wire, 3);
   body->Completed(true, "", 0);
   return body;
@@ -524,7 +543,7 @@ TEST_F(ArcLoopTest, CylinderSupportRefusesMismatchedGeometry) {
   KEL3DSkBody* body = ImportOne(MakeMismatchedArcs);
   ASSERT_NE(body, nullptr);
   const std::vector<KEL3DSkEdge*> edges = Edges(body);
-  ASSERT_EQ(edges.size(), 3u);
+  ASSERT_EQ(edges.size(), 4u);
   KELZEBSysSwitchGuard cylinders(KELZEBSwitch::LoopCyl, 1);
   auto* loop = new KEL3DSkLoop(body, nullptr);
   _Loops.Append(loop);
@@ -538,7 +557,8 @@ TEST_F(ArcLoopTest, CylinderSupportRefusesMismatchedGeometry) {
   auto* arcs = new KEL3DSkLoop(body, nullptr);
   _Loops.Append(arcs);
   arcs->AddEdge(edges[2], 1, 0);
-  EXPECT_FALSE(arcs->FindCylinderSupport(1, edges[1], found));  // radii 0.5 and 1
+  EXPECT_FALSE(arcs->FindCylinderSupport(1, edges[1], found));  // radii 0.5 and 1, normals apart
+  EXPECT_FALSE(arcs->FindCylinderSupport(1, edges[3], found));  // radii 0.5 and 1, both about z
   EXPECT_EQ(asserts.Count(), 0);
 }
 
