@@ -14,11 +14,16 @@
 #include "KELCircle.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
+#include "KELFace.h"
 #include "KELGeoFactory.h"
 #include "KELLine.h"
 #include "KELMathAxis.h"
 #include "KELPYLOutput.h"
+#include "KELMathPlane.h"
+#include "KELPlane.h"
+#include "KELPLine.h"
 #include "KELPoint.h"
+#include "KELSurParam.h"
 #include "KELVertex.h"
 #include "KELZEBSysUtilities.h"
 
@@ -352,6 +357,78 @@ TEST_F(SketchImportTest, CollinearModellerLinesAreSimplifiableAndAnArcIsNot) {
   // Its ends are on the line, but the curve is not.
   EXPECT_TRUE(first->HasSameGeometryAs(arc));
   EXPECT_FALSE(first->IsSimplifiableWith(arc, v, KEL3DSkNegativeSide, KEL3DSkPositiveSide));
+  EXPECT_EQ(asserts.Count(), 0);
+}
+
+// Two unit squares of one modeller plane z = 0, both with orientation +1,
+// sharing the edge x = 1 (side +1 in the left face, -1 in the right one).
+KELBody* MakeTwoSquaresOnOnePlane(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const KELMathPlane math(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  KELPlane* plane = iFactory->CreatePlane(math);
+  const double xy[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}};
+  KELVertex* v[6];
+  for (int i = 0; i < 6; ++i) v[i] = body->CreateVertex(iFactory->CreatePoint(xy[i][0], xy[i][1], 0));
+  auto edge = [&](int iA, int iB) {
+    KELEdge* e = body->CreateEdge();
+    const KELMathPoint a(xy[iA][0], xy[iA][1], 0), b(xy[iB][0], xy[iB][1], 0);
+    e->SetGeometry(iFactory->CreateLine(a, b), 1);
+    e->AddVertex(v[iA], 1, 0.0);
+    e->AddVertex(v[iB], -1, a.DistanceTo(b));
+    return std::make_tuple(e, iA, iB);
+  };
+  auto face = [&](const std::vector<std::pair<std::tuple<KELEdge*, int, int>, short>>& iUses) {
+    KELFace* f = body->CreateFace();
+    f->SetSurface(plane, 1);
+    KELDomain* loop = body->CreateLoop(KELLoopOuter);
+    f->AddLoop(loop);
+    for (const auto& [use, side] : iUses) {
+      auto [e, a, b] = use;
+      f->AddEdge(loop, e, side,
+                 iFactory->CreatePLine(plane, KELSurParam(xy[a][0], xy[a][1], plane),
+                                       KELSurParam(xy[b][0], xy[b][1], plane)));
+    }
+    return f;
+  };
+  const auto common = edge(1, 2);
+  KELFace* left = face({{edge(0, 1), 1}, {common, 1}, {edge(2, 3), 1}, {edge(3, 0), 1}});
+  KELFace* right = face({{edge(1, 4), 1}, {edge(4, 5), 1}, {edge(5, 2), 1}, {common, -1}});
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(left, 1);
+  shell->AddCell(right, 1);
+  body->AddDomain(shell, 3);
+  body->Completed(true, "", 0);
+  return body;
+}
+
+// On one modeller surface with one orientation, the faces merge only when
+// the common edge runs against itself in them.
+TEST_F(SketchImportTest, FacesOfOneModellerPlaneMergeWhenTheirCommonEdgeRunsBothWays) {
+  KEL3DSkBody* body = ImportOne(MakeTwoSquaresOnOnePlane);
+  ASSERT_NE(body, nullptr);
+  KELListPtrKEL3DSkCell faces;
+  body->GetAllCells(KEL3DSkFaceDimension, faces);
+  ASSERT_EQ(faces.Size(), 2);
+  auto* left = static_cast<KEL3DSkFace*>(faces[1]);
+  auto* right = static_cast<KEL3DSkFace*>(faces[2]);
+  KEL3DSkCell* common = nullptr;
+  KEL3DSkSign inLeft = KEL3DSkUnknownSide, inRight = KEL3DSkUnknownSide;
+  for (int i = 1; i <= left->GetNbBoundaryCells() && !common; ++i) {
+    KEL3DSkCell* edge = left->GetBoundaryCell(i, &inLeft);
+    if (edge->IsBoundaryOf(right, &inRight, nullptr, 0)) common = edge;
+  }
+  ASSERT_NE(common, nullptr);
+  ASSERT_EQ(inLeft, -inRight);
+  ASSERT_NE(left->GetPYLFace(), nullptr);
+  left->SetPYLTopologyToBeExported(0);
+  right->SetPYLTopologyToBeExported(0);
+  KELPYLnullCounter asserts;
+  EXPECT_TRUE(left->HasSameGeometryAs(right));
+  EXPECT_TRUE(left->IsSimplifiableWith(right, common, inLeft, inRight));
+  EXPECT_FALSE(left->IsSimplifiableWith(right, common, inLeft, inLeft));
+  // Flagged for export, the modeller faces no longer decide.
+  right->SetPYLTopologyToBeExported(1);
+  EXPECT_TRUE(left->IsSimplifiableWith(right, common, inLeft, inLeft));
   EXPECT_EQ(asserts.Count(), 0);
 }
 

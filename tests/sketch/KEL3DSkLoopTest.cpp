@@ -502,6 +502,23 @@ TEST_F(ArcLoopTest, CylinderSupportOfChains) {
     EXPECT_TRUE(loop->FindCylinderSupport(1, bottom, found));
     ASSERT_NE(found, nullptr);
     EXPECT_NE(found, flank);
+    // Four edges of an extrusion must be the edge to extrude, its copy
+    // and two transversal edges; these are none of them.
+    auto* flankLoop = new KEL3DSkLoop(body, nullptr);
+    _Loops.Append(flankLoop);
+    flankLoop->AddEdge(bottom, 1, 0);
+    flankLoop->AddEdge(ruling1, 1, 0);
+    flankLoop->AddEdge(top, -1, 0);
+    EXPECT_FALSE(flankLoop->FindCylinderSupport(3, ruling0, found));
+    context->AddToExtrude(bottom);
+    top->SetExtrudeEdge(bottom);
+    context->AddTransversal(ruling0);
+    context->AddTransversal(ruling1);
+    EXPECT_TRUE(flankLoop->FindCylinderSupport(3, ruling0, found));
+    EXPECT_NE(found, nullptr);
+    // A second edge to extrude is one too many.
+    context->AddToExtrude(top);
+    EXPECT_FALSE(flankLoop->FindCylinderSupport(3, ruling0, found));
   }
 }
 
