@@ -268,6 +268,23 @@ TEST_F(LoopTest, ChainQueriesWalkFromTheFirstEdgesStart) {
   EXPECT_EQ(empty.GetContainer(), _Sketch);
 }
 
+// An open chain of 1005 edges on a face's plane: the search gives up past
+// 1000 levels on each side, with one soft assertion each, and ends.
+TEST_F(LoopTest, SearchDeeperThanTheLimitStops) {
+  std::vector<Point2> points;
+  std::vector<std::pair<int, int>> edges;
+  for (int i = 0; i <= 1005; ++i) points.push_back({static_cast<double>(i), 0.0});
+  for (int i = 0; i < 1005; ++i) edges.push_back({i, i + 1});
+  Wire(points, edges);
+  KEL3DSkFace* face = _Body->CreateFace(nullptr);
+  face->SwitchSurface(1, Plane(KELMathPoint(0, 0, 0), {0, 0, 1}));
+  for (KEL3DSkEdge* edge : _E) face->AddBoundaryCell(edge, KEL3DSkPositiveSide, 0);
+  for (KEL3DSkEdge* edge : _E) edge->UpdateSurfaces();
+  KELPYLnullCounter asserts;
+  EXPECT_TRUE(Find(0).empty());
+  EXPECT_EQ(asserts.Count(), 2);
+}
+
 TEST_F(LoopTest, NullStartEdgeFindsNothing) {
   KELListPtrKEL3DSkLoop loops;
   KELPYLnullCounter asserts;
