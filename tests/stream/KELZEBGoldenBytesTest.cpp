@@ -360,3 +360,133 @@ TEST(GoldenBytes, BodyWithItsColourAndAVertex) {
   ExpectSameBytes(Write(read, 1), golden(1));
   read->Release();
 }
+
+// The texture's older forms, read and written at their versions: the first
+// (axis, the owner's colour, scale, a dropped byte, repeats, orientation,
+// the image path, placement) and the second (the reference's identifier
+// instead of its place, no colour, no path).
+TEST(GoldenBytes, TextureAttributeOlderForms) {
+  KELZEBGeoSessionScaleGuard scale;
+  const double axis[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 0.5, 0.25, 0};
+  const auto head = [&](Hand& ioBytes) {
+    for (double a : axis) ioBytes.Double(a);
+  };
+  Hand first;
+  head(first);
+  first.Double(0.5).Double(0.25).Double(1.0).Double(1.0);  // the owner's colour
+  first.Double(2.0).Char(0).Char(1).Char(1).Double(0.5).String("maple.png").Identity();
+  Hand second;
+  second.String("wood");
+  head(second);
+  second.Double(2.0).Char(1).Char(1).Double(0.5).Identity();
+  struct Case {
+    int version;
+    const Hand* bytes;
+    const char* path;  // of the texture reference's image
+    bool colour;       // the owner takes the record's colour
+  };
+  for (const Case& c : {Case{1, &first, "maple.png", true}, Case{2, &second, "wood.png", false}}) {
+    SCOPED_TRACE(c.version);
+    KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+    KELZEBBody* owner = KELZEBBody::Create(container);
+    container->AddSystem(owner, 0);
+    owner->Release();
+    KELZEBTextureRef* wood = KELZEBTextureRef::GetOrCreateZEBTextureRef(container, KELUnicodeString("wood.png"));
+    wood->SetID(KELUnicodeString("wood"));
+    auto* texture = static_cast<KELZEBTexture*>(owner->GetOrCreateAttribute(ZEBTextureAttributeType));
+    {
+      KELPYLStream in(c.bytes->Bytes().data(), c.bytes->Bytes().size());
+      KELZEBSysStream stream(&in);
+      stream.SetVersionNumber(c.version);
+      KELPYLnullCounter asserts;
+      ASSERT_EQ(texture->Unstream(&stream, container), S_OK);
+      EXPECT_EQ(asserts.Count(), 0);
+      EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
+    }
+    ASSERT_NE(texture->GetTextureRef(), nullptr);
+    KELUnicodeString path;
+    EXPECT_EQ(texture->GetTextureRef()->GetTexturePath(path), S_OK);
+    EXPECT_EQ(path, KELUnicodeString(c.path));
+    double read[12] = {};
+    EXPECT_EQ(texture->GetTextureAxis(read, 1), S_OK);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(read[i], axis[i]) << i;
+    double value = 0.0;
+    texture->GetScale(value);
+    EXPECT_EQ(value, 2.0);
+    texture->GetOrientation(value);
+    EXPECT_EQ(value, 0.5);
+    unsigned char repeatU = 0, repeatV = 0;
+    texture->GetRepeat(repeatU, repeatV);
+    EXPECT_EQ(repeatU, 1);
+    EXPECT_EQ(repeatV, 1);
+    auto* colour = dynamic_cast<KELZEBColor*>(owner->GetAttribute(ZEBColorAttributeType));
+    EXPECT_EQ(colour != nullptr, c.colour);
+    if (colour) {
+      double rgba[4] = {};
+      ASSERT_TRUE(colour->GetColor(rgba[0], rgba[1], rgba[2], rgba[3]));
+      EXPECT_EQ(rgba[0], 0.5);
+      EXPECT_EQ(rgba[1], 0.25);
+      EXPECT_EQ(rgba[2], 1.0);
+      EXPECT_EQ(rgba[3], 1.0);
+    }
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    KELZEBSysStream writer(&out);
+    writer.SetVersionNumber(c.version);
+    ASSERT_EQ(texture->Stream(&writer), S_OK);
+    ExpectSameBytes(Written(out), c.bytes->Bytes());
+    container->Release();
+  }
+}
+
+// The texture reference's older forms: its identifier first below version
+// 3, the image path instead of its place below 5; at 5 the visualisation
+// data have no seventh value (it came with 6).
+TEST(GoldenBytes, TextureReferenceOlderForms) {
+  KELZEBGeoSessionScaleGuard scale;
+  Hand second, fourth, fifth;
+  second.String("oak").String("oak.png");
+  fourth.String("oak.png");
+  fifth.ULong(1).ULong(1);
+  for (int i = 0; i < KELZEBVisuDataCount; ++i)
+    if (i != 6) fifth.Float(kVisu[i]);
+  struct Case {
+    int version;
+    const Hand* bytes;
+    const char* id;
+    bool visu;
+  };
+  for (const Case& c : {Case{2, &second, "oak", false}, Case{4, &fourth, "", false}, Case{5, &fifth, "", true}}) {
+    SCOPED_TRACE(c.version);
+    KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+    // The image a version 5 record names by its place.
+    KELZEBImage* image = KELZEBImage::GetOrCreateZEBImage(container, "oak", "oak.png");
+    container->AddAttributeRefReadInUnstream(image);
+    KELZEBAttrRef* made = container->CreateAttrRefFromType(ZEBTextureAttributeType);
+    auto* reference = static_cast<KELZEBTextureRef*>(made);
+    {
+      KELPYLStream in(c.bytes->Bytes().data(), c.bytes->Bytes().size());
+      KELZEBSysStream stream(&in);
+      stream.SetVersionNumber(c.version);
+      KELPYLnullCounter asserts;
+      ASSERT_EQ(reference->Unstream(&stream, container), S_OK);
+      EXPECT_EQ(asserts.Count(), 0);
+      EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
+    }
+    EXPECT_EQ(reference->GetID(), KELUnicodeString(c.id));
+    KELUnicodeString path;
+    EXPECT_EQ(reference->GetTexturePath(path), S_OK);
+    EXPECT_EQ(path, KELUnicodeString("oak.png"));
+    EXPECT_EQ(reference->GetBumpImage(), nullptr);
+    ASSERT_EQ(reference->GetVisuData() != nullptr, c.visu);
+    for (int i = 0; c.visu && i < KELZEBVisuDataCount; ++i)
+      EXPECT_EQ(reference->GetVisuData()->GetValue(i), i == 6 ? 0.0f : kVisu[i]) << i;
+    image->SetPosInStreamList(1);
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    KELZEBSysStream writer(&out);
+    writer.SetVersionNumber(c.version);
+    ASSERT_EQ(reference->Stream(&writer), S_OK);
+    ExpectSameBytes(Written(out), c.bytes->Bytes());
+    made->Release();
+    container->Release();
+  }
+}
