@@ -162,6 +162,30 @@ void ExpectSameBytes(const std::vector<unsigned char>& iActual, const std::vecto
                 << (at < iExpected.size() ? int(iExpected[at]) : -1);
 }
 
+// Reads a record's bytes at the version into the object: true when it took
+// them all, without a soft assertion.
+template <class T>
+bool ReadRecord(T* iObject, const std::vector<unsigned char>& iBytes, int iVersion, KELZEBContainer* iContainer) {
+  KELPYLStream in(iBytes.data(), iBytes.size());
+  KELZEBSysStream stream(&in);
+  stream.SetVersionNumber(iVersion);
+  KELPYLnullCounter asserts;
+  const bool read = iObject->Unstream(&stream, iContainer) == S_OK;
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
+  return read;
+}
+
+// The object's record written at the version.
+template <class T>
+std::vector<unsigned char> WriteRecord(T* iObject, int iVersion) {
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBSysStream writer(&out);
+  writer.SetVersionNumber(iVersion);
+  EXPECT_EQ(iObject->Stream(&writer), S_OK);
+  return Written(out);
+}
+
 template <class T>
 T* Only(KELZEBGeoContainer* iContainer, int iPosition) {
   KELZEBSystem* system = iContainer->GetSystem(iPosition);
@@ -256,15 +280,7 @@ TEST(GoldenBytes, TextureAttributeRecord) {
   }
   auto* texture = static_cast<KELZEBTexture*>(owner->GetOrCreateAttribute(ZEBTextureAttributeType));
   ASSERT_NE(texture, nullptr);
-  {
-    KELPYLStream in(golden.Bytes().data(), golden.Bytes().size());
-    KELZEBSysStream stream(&in);
-    stream.SetVersionNumber(9);
-    KELPYLnullCounter asserts;
-    ASSERT_EQ(texture->Unstream(&stream, container), S_OK);
-    EXPECT_EQ(asserts.Count(), 0);
-    EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
-  }
+  ASSERT_TRUE(ReadRecord(texture, golden.Bytes(), 9, container));
   EXPECT_EQ(texture->GetTextureRef(), made[2]);
   double read[12] = {};
   EXPECT_EQ(texture->GetTextureAxis(read, 1), S_OK);
@@ -285,11 +301,7 @@ TEST(GoldenBytes, TextureAttributeRecord) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(coefficients[i], i == 0 || i == 4 || i == 8 ? 1.0 : 0.0) << i;
 
   made[2]->SetPosInStreamList(3);
-  KELPYLStream out(nullptr, KELPYLStreamWrite);
-  KELZEBSysStream writer(&out);
-  writer.SetVersionNumber(9);
-  ASSERT_EQ(texture->Stream(&writer), S_OK);
-  ExpectSameBytes(Written(out), golden.Bytes());
+  ExpectSameBytes(WriteRecord(texture, 9), golden.Bytes());
   container->Release();
 }
 // A body in a colour with one vertex atom: the block holds the vertex's
@@ -394,15 +406,7 @@ TEST(GoldenBytes, TextureAttributeOlderForms) {
     KELZEBTextureRef* wood = KELZEBTextureRef::GetOrCreateZEBTextureRef(container, KELUnicodeString("wood.png"));
     wood->SetID(KELUnicodeString("wood"));
     auto* texture = static_cast<KELZEBTexture*>(owner->GetOrCreateAttribute(ZEBTextureAttributeType));
-    {
-      KELPYLStream in(c.bytes->Bytes().data(), c.bytes->Bytes().size());
-      KELZEBSysStream stream(&in);
-      stream.SetVersionNumber(c.version);
-      KELPYLnullCounter asserts;
-      ASSERT_EQ(texture->Unstream(&stream, container), S_OK);
-      EXPECT_EQ(asserts.Count(), 0);
-      EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
-    }
+    ASSERT_TRUE(ReadRecord(texture, c.bytes->Bytes(), c.version, container));
     ASSERT_NE(texture->GetTextureRef(), nullptr);
     KELUnicodeString path;
     EXPECT_EQ(texture->GetTextureRef()->GetTexturePath(path), S_OK);
@@ -429,11 +433,7 @@ TEST(GoldenBytes, TextureAttributeOlderForms) {
       EXPECT_EQ(rgba[2], 1.0);
       EXPECT_EQ(rgba[3], 1.0);
     }
-    KELPYLStream out(nullptr, KELPYLStreamWrite);
-    KELZEBSysStream writer(&out);
-    writer.SetVersionNumber(c.version);
-    ASSERT_EQ(texture->Stream(&writer), S_OK);
-    ExpectSameBytes(Written(out), c.bytes->Bytes());
+    ExpectSameBytes(WriteRecord(texture, c.version), c.bytes->Bytes());
     container->Release();
   }
 }
@@ -463,15 +463,7 @@ TEST(GoldenBytes, TextureReferenceOlderForms) {
     container->AddAttributeRefReadInUnstream(image);
     KELZEBAttrRef* made = container->CreateAttrRefFromType(ZEBTextureAttributeType);
     auto* reference = static_cast<KELZEBTextureRef*>(made);
-    {
-      KELPYLStream in(c.bytes->Bytes().data(), c.bytes->Bytes().size());
-      KELZEBSysStream stream(&in);
-      stream.SetVersionNumber(c.version);
-      KELPYLnullCounter asserts;
-      ASSERT_EQ(reference->Unstream(&stream, container), S_OK);
-      EXPECT_EQ(asserts.Count(), 0);
-      EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
-    }
+    ASSERT_TRUE(ReadRecord(reference, c.bytes->Bytes(), c.version, container));
     EXPECT_EQ(reference->GetID(), KELUnicodeString(c.id));
     KELUnicodeString path;
     EXPECT_EQ(reference->GetTexturePath(path), S_OK);
@@ -481,11 +473,7 @@ TEST(GoldenBytes, TextureReferenceOlderForms) {
     for (int i = 0; c.visu && i < KELZEBVisuDataCount; ++i)
       EXPECT_EQ(reference->GetVisuData()->GetValue(i), i == 6 ? 0.0f : kVisu[i]) << i;
     image->SetPosInStreamList(1);
-    KELPYLStream out(nullptr, KELPYLStreamWrite);
-    KELZEBSysStream writer(&out);
-    writer.SetVersionNumber(c.version);
-    ASSERT_EQ(reference->Stream(&writer), S_OK);
-    ExpectSameBytes(Written(out), c.bytes->Bytes());
+    ExpectSameBytes(WriteRecord(reference, c.version), c.bytes->Bytes());
     made->Release();
     container->Release();
   }
