@@ -1,6 +1,7 @@
 // Loop finding on a sketch body: the searches on both sides of an edge,
 // the overlap check between them, and the cylinder a loop may lie on.
 #include <cmath>
+#include <exception>
 #include <numbers>
 #include <vector>
 
@@ -47,12 +48,29 @@ void DeleteAll(KELListPtrKEL3DSkLoop& ioLoops) {
   for (int i = 1; i <= ioLoops.Size(); ++i) delete ioLoops[i];
   ioLoops.RemoveAll(KELCollec::KeepAllocation);
 }
+
+// Deletes the loops of a list left behind by an error thrown through.
+class LoopsOnError {
+ public:
+  explicit LoopsOnError(KELListPtrKEL3DSkLoop& ioLoops) : _Loops(ioLoops) {}
+  ~LoopsOnError() {
+    if (std::uncaught_exceptions() > _Pending) DeleteAll(_Loops);
+  }
+  LoopsOnError(const LoopsOnError&) = delete;
+  LoopsOnError& operator=(const LoopsOnError&) = delete;
+
+ private:
+  KELListPtrKEL3DSkLoop& _Loops;
+  int _Pending = std::uncaught_exceptions();
+};
 }  // namespace
 
 unsigned char KEL3DSkBody::FindLoops(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkLoop& ioLoops,
                                      KELListPtrKEL3DSkEdge* iRestriction, unsigned char iSkipCovered) {
   if (!iEdge) return KELPYLNULL(), 0;
   KELListPtrKEL3DSkLoop left, right;
+  // An error of the right search must not leak the loops of the left one.
+  LoopsOnError leftGuard(left), rightGuard(right);
   {
     KELListPtrKEL3DSkEdge candidates;
     candidates.Append(iEdge);
