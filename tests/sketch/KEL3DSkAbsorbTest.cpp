@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KEL3DSkContext.h"
+#include "KEL3DSkCylinder.h"
 #include "KEL3DSkFixture.h"
 #include "KEL3DSkImportFixture.h"
 #include "KELBody.h"
@@ -180,6 +181,28 @@ TEST_F(AbsorbTest, HoleKeepsItsDomainAfterTheOuterLoop) {
   EXPECT_EQ(Check(), "");
 }
 
+// The same plate with its hole in domain 0 too, the hole's edges first:
+// the merged domain gives two loops, the hole's found first; the outer one,
+// of greater area, moves to the front and takes domain 0.
+TEST_F(AbsorbTest, LoopOfGreatestAreaBecomesTheOuterOne) {
+  KEL3DSkVertex *a = V(0, 0), *b = V(3, 0), *c = V(3, 3), *d = V(0, 3), *e = V(4, 0), *f = V(4, 3);
+  KEL3DSkVertex *h0 = V(1, 1), *h1 = V(2, 1), *h2 = V(2, 2), *h3 = V(1, 2);
+  KEL3DSkEdge *ab = Edge(a, b), *bc = Edge(b, c), *cd = Edge(c, d), *da = Edge(d, a);
+  KEL3DSkEdge *be = Edge(b, e), *ef = Edge(e, f), *fc = Edge(f, c);
+  KEL3DSkEdge *g0 = Edge(h0, h1), *g1 = Edge(h1, h2), *g2 = Edge(h2, h3), *g3 = Edge(h3, h0);
+  KEL3DSkFace* plate = Face({{g0, -1, 0}, {g1, -1, 0}, {g2, -1, 0}, {g3, -1, 0}, {ab, 1, 0}, {bc, 1, 0}, {cd, 1, 0},
+                             {da, 1, 0}});
+  KEL3DSkFace* strip = Face({{be, 1, 0}, {ef, 1, 0}, {fc, 1, 0}, {bc, -1, 0}});
+  KELPYLnullCounter asserts;
+  ASSERT_TRUE(plate->Absorb(strip, bc, KEL3DSkPositiveSide, KEL3DSkNegativeSide, 0, 0));
+  EXPECT_EQ(asserts.Count(), 0);
+  const std::vector<Link> expected = {{be, 1, 0},  {ef, 1, 0},  {fc, 1, 0},  {cd, 1, 0},  {da, 1, 0},
+                                      {ab, 1, 0},  {g0, -1, 1}, {g1, -1, 1}, {g2, -1, 1}, {g3, -1, 1}};
+  EXPECT_EQ(Links(plate), expected);
+  EXPECT_NEAR(plate->ComputeSignedSurfaceArea(), 11.0, 1e-9);
+  EXPECT_EQ(Check(), "");
+}
+
 // The unit square and the L around it share the edges x = 1 and y = 1;
 // merged across x = 1 the second shared edge lies inside (sign 0) in a
 // domain of its own, and the face is the square [0,2]^2.
@@ -240,6 +263,28 @@ TEST_F(AbsorbTest, RefusalsChangeNothing) {
       EXPECT_EQ(Links(c.Other), otherBefore);
     }
   }
+  EXPECT_EQ(Check(), "");
+}
+
+// Faces whose support is not a plane cannot take a loop that has one: the
+// merge is refused without a soft assertion, and nothing changes.
+TEST_F(AbsorbTest, PlanarLoopOnAFaceOffAPlaneIsRefusedSilently) {
+  KEL3DSkVertex *a = V(0, 0), *b = V(1, 0), *c = V(1, 1), *d = V(0, 1), *e = V(2, 0), *f = V(2, 1);
+  KEL3DSkEdge *ab = Edge(a, b), *bc = Edge(b, c), *cd = Edge(c, d), *da = Edge(d, a);
+  KEL3DSkEdge *be = Edge(b, e), *ef = Edge(e, f), *fc = Edge(f, c);
+  KELMathPoint origin(0, 0, -5);
+  KELMathVector axis(0, 0, 1);
+  KEL3DSkCylinder* cylinder = _Sketch->CreateCylinder(origin, axis, 3.0);
+  KEL3DSkFace* left = _Body->CreateFace(nullptr);
+  left->SwitchSurface(1, cylinder);
+  for (KEL3DSkEdge* edge : {ab, bc, cd, da}) left->AddBoundaryCell(edge, KEL3DSkPositiveSide, 0);
+  KEL3DSkFace* right = Face({{be, 1, 0}, {ef, 1, 0}, {fc, 1, 0}, {bc, -1, 0}});
+  const std::vector<Link> before = Links(left), otherBefore = Links(right);
+  KELPYLnullCounter asserts;
+  EXPECT_FALSE(left->Absorb(right, bc, KEL3DSkPositiveSide, KEL3DSkNegativeSide, 0, 0));
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Links(left), before);
+  EXPECT_EQ(Links(right), otherBefore);
   EXPECT_EQ(Check(), "");
 }
 
