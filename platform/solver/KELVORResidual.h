@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <type_traits>
 
 #include "KELVORTypes.h"
 
@@ -11,69 +12,76 @@ namespace kelvor {
 constexpr int kMaxLocal = 28;  // three bodies, their sizes, a variable and a curve parameter
 constexpr int kMaxRows = 16;
 
-// Value with its gradient over the local unknowns of one constraint.
-struct Dual {
+// Value with its gradient over the N local unknowns of one constraint. The width is
+// chosen per constraint: most of them see one or two bodies.
+template <int N>
+struct DualN {
+  static constexpr int kWidth = N;
   double v = 0.0;
-  double g[kMaxLocal] = {};
-  Dual() = default;
-  Dual(double iV) : v(iV) {}
+  double g[N] = {};
+  DualN() = default;
+  DualN(double iV) : v(iV) {}
 };
-inline double Val(double x) { return x; }
-inline double Val(const Dual& x) { return x.v; }
+using Dual = DualN<kMaxLocal>;
+template <class T> struct IsDual : std::false_type {};
+template <int N> struct IsDual<DualN<N>> : std::true_type {};
 
-inline Dual operator+(const Dual& a, const Dual& b) {
-  Dual r(a.v + b.v);
-  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] + b.g[i];
+inline double Val(double x) { return x; }
+template <int N> double Val(const DualN<N>& x) { return x.v; }
+
+template <int N> DualN<N> operator+(const DualN<N>& a, const DualN<N>& b) {
+  DualN<N> r(a.v + b.v);
+  for (int i = 0; i < N; ++i) r.g[i] = a.g[i] + b.g[i];
   return r;
 }
-inline Dual operator-(const Dual& a, const Dual& b) {
-  Dual r(a.v - b.v);
-  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] - b.g[i];
+template <int N> DualN<N> operator-(const DualN<N>& a, const DualN<N>& b) {
+  DualN<N> r(a.v - b.v);
+  for (int i = 0; i < N; ++i) r.g[i] = a.g[i] - b.g[i];
   return r;
 }
-inline Dual operator-(const Dual& a) {
-  Dual r(-a.v);
-  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = -a.g[i];
+template <int N> DualN<N> operator-(const DualN<N>& a) {
+  DualN<N> r(-a.v);
+  for (int i = 0; i < N; ++i) r.g[i] = -a.g[i];
   return r;
 }
-inline Dual operator*(const Dual& a, const Dual& b) {
-  Dual r(a.v * b.v);
-  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] * b.v + a.v * b.g[i];
+template <int N> DualN<N> operator*(const DualN<N>& a, const DualN<N>& b) {
+  DualN<N> r(a.v * b.v);
+  for (int i = 0; i < N; ++i) r.g[i] = a.g[i] * b.v + a.v * b.g[i];
   return r;
 }
-inline Dual operator/(const Dual& a, const Dual& b) {
-  Dual r(a.v / b.v);
+template <int N> DualN<N> operator/(const DualN<N>& a, const DualN<N>& b) {
+  DualN<N> r(a.v / b.v);
   const double ib = 1.0 / b.v;
-  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = (a.g[i] - r.v * b.g[i]) * ib;
+  for (int i = 0; i < N; ++i) r.g[i] = (a.g[i] - r.v * b.g[i]) * ib;
   return r;
 }
-inline Dual operator+(const Dual& a, double b) { Dual r = a; r.v += b; return r; }
-inline Dual operator+(double b, const Dual& a) { return a + b; }
-inline Dual operator-(const Dual& a, double b) { Dual r = a; r.v -= b; return r; }
-inline Dual operator-(double b, const Dual& a) { return -a + b; }
-inline Dual operator*(const Dual& a, double b) {
-  Dual r(a.v * b);
-  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] * b;
+template <int N> DualN<N> operator+(const DualN<N>& a, double b) { DualN<N> r = a; r.v += b; return r; }
+template <int N> DualN<N> operator+(double b, const DualN<N>& a) { return a + b; }
+template <int N> DualN<N> operator-(const DualN<N>& a, double b) { DualN<N> r = a; r.v -= b; return r; }
+template <int N> DualN<N> operator-(double b, const DualN<N>& a) { return -a + b; }
+template <int N> DualN<N> operator*(const DualN<N>& a, double b) {
+  DualN<N> r(a.v * b);
+  for (int i = 0; i < N; ++i) r.g[i] = a.g[i] * b;
   return r;
 }
-inline Dual operator*(double b, const Dual& a) { return a * b; }
-inline Dual operator/(const Dual& a, double b) { return a * (1.0 / b); }
-inline Dual Chain(const Dual& a, double f, double df) {
-  Dual r(f);
-  for (int i = 0; i < kMaxLocal; ++i) r.g[i] = a.g[i] * df;
+template <int N> DualN<N> operator*(double b, const DualN<N>& a) { return a * b; }
+template <int N> DualN<N> operator/(const DualN<N>& a, double b) { return a * (1.0 / b); }
+template <int N> DualN<N> Chain(const DualN<N>& a, double f, double df) {
+  DualN<N> r(f);
+  for (int i = 0; i < N; ++i) r.g[i] = a.g[i] * df;
   return r;
 }
 // Derivatives stay finite where the value meets zero: the residuals only take roots of
 // quantities that stay away from zero near a solution.
 inline double Sqrt(double x) { return std::sqrt(x > 0.0 ? x : 0.0); }
-inline Dual Sqrt(const Dual& a) {
+template <int N> DualN<N> Sqrt(const DualN<N>& a) {
   const double s = Sqrt(a.v);
   return Chain(a, s, s > 1e-300 ? 0.5 / s : 0.0);
 }
 inline double Sin(double x) { return std::sin(x); }
 inline double Cos(double x) { return std::cos(x); }
-inline Dual Sin(const Dual& a) { return Chain(a, std::sin(a.v), std::cos(a.v)); }
-inline Dual Cos(const Dual& a) { return Chain(a, std::cos(a.v), -std::sin(a.v)); }
+template <int N> DualN<N> Sin(const DualN<N>& a) { return Chain(a, std::sin(a.v), std::cos(a.v)); }
+template <int N> DualN<N> Cos(const DualN<N>& a) { return Chain(a, std::cos(a.v), -std::sin(a.v)); }
 
 template <class T>
 struct V3 {

@@ -38,14 +38,18 @@ const double kFloorTolerance = 1e-12;
 const double kEquationTolerance = 1e-9;
 // Normal of a triangle, relative to the product of two sides, below which it is flat.
 const double kFlatTriangle = 1e-9;
-// Gauss-Newton steps that try to meet the targets outright, and the weight that holds
-// the driven unknowns to them meanwhile.
+// Gauss-Newton steps that try to meet the targets outright once the sub-steps are there,
+// all the steps of one pull, and the weight that holds the driven unknowns to them.
 const int kReachSteps = 10;
+const int kReachBudget = 80;
 const double kReachWeight = 1e8;
-// Smallest part of a pull a sub-step may take, and the residual (scaled) at which a
-// sub-step has converged.
-const double kReachSmallest = 1.0;
+// Residual a sub-step of a pull may leave, relative to its length; the smallest part of
+// the pull a sub-step may take; the residual (scaled) at which the pull has converged.
+const double kReachLinear = 0.1;
+const double kReachSmallest = 1e-4;
 const double kReachResidual = 1e-12;
+// Smallest radius of a rigid set that weighs its rotations (scaled).
+const double kSmallestRadius = 1e-6;
 // Rounds of alternate projections that start the nearest points of a pair.
 const int kNearestSearch = 400;
 // Samples over a closed geometry that choose where that search starts.
@@ -86,8 +90,8 @@ bool Finite(const double* a, int n) {
 template <class T>
 T Seed(double v, int off) {
   T r(v);
-  if constexpr (std::is_same_v<T, Dual>) {
-    if (off >= 0 && off < kMaxLocal) r.g[off] = 1.0;
+  if constexpr (IsDual<T>::value) {
+    if (off >= 0 && off < T::kWidth) r.g[off] = 1.0;
   }
   return r;
 }
@@ -106,6 +110,7 @@ struct Local {
   const std::vector<Scalar>* scalars = nullptr;
   int comp = -1;
   int n = 0;
+  int cap = kMaxLocal;  // width of the derivatives
   int cols[kMaxLocal];
   int bodyId[4], bodyOff[4], nb = 0;
   int scalarId[12], scalarOff[12], ns = 0;
@@ -118,7 +123,7 @@ struct Local {
     if (B.fixed || B.comp != comp || B.col < 0) return -1;
     for (int i = 0; i < nb; ++i)
       if (bodyId[i] == b) return bodyOff[i];
-    if (nb == 4 || n + 6 > kMaxLocal) return -1;
+    if (nb == 4 || n + 6 > cap) return -1;
     bodyId[nb] = b;
     bodyOff[nb] = n;
     for (int k = 0; k < 6; ++k) cols[n + k] = B.col + k;
@@ -131,7 +136,7 @@ struct Local {
     if (S.comp != comp || S.col < 0) return -1;
     for (int i = 0; i < ns; ++i)
       if (scalarId[i] == s) return scalarOff[i];
-    if (ns == 12 || n + 1 > kMaxLocal) return -1;
+    if (ns == 12 || n + 1 > cap) return -1;
     scalarId[ns] = s;
     scalarOff[ns] = n;
     cols[n] = S.col;
@@ -198,13 +203,13 @@ struct Engine {
         q = q + along;
       }
       const int o = loc->BodyOff(g.body);
-      if constexpr (std::is_same_v<T, Dual>) {
+      if constexpr (IsDual<T>::value) {
         // Plain Jacobian: the twist's derivatives are -[q]x and I, written directly.
         if (o >= 0 && !second && toff < 0) {
           const Vector3d qv = p - c;
-          Dual* P[3] = {&f.p.x, &f.p.y, &f.p.z};
-          Dual* Q[3] = {&f.d.x, &f.d.y, &f.d.z};
-          Dual* U[3] = {&f.u.x, &f.u.y, &f.u.z};
+          T* P[3] = {&f.p.x, &f.p.y, &f.p.z};
+          T* Q[3] = {&f.d.x, &f.d.y, &f.d.z};
+          T* U[3] = {&f.u.x, &f.u.y, &f.u.z};
           for (int i = 0; i < 3; ++i) {
             const int j = (i + 1) % 3, k = (i + 2) % 3;
             P[i]->g[o + j] += qv[k];
@@ -272,6 +277,12 @@ struct Engine {
 
   template <class T>
   int EvalCon(Con& c, Local* loc, T* out) {
+    const int n = EvalRows(c, loc, out);
+    c.ctx.rowBase = nullptr;  // the rows' storage is the caller's
+    return n;
+  }
+  template <class T>
+  int EvalRows(Con& c, Local* loc, T* out) {
     if (c.nSamples > 0) return EvalSampled(c, loc, out);
     Feat<T> f[3];
     const Feat<T>* p[3] = {nullptr, nullptr, nullptr};
@@ -306,6 +317,26 @@ struct Engine {
     return true;
   }
 
+  // Rows of one constraint with their derivatives over its N local unknowns. The first
+  // evaluation, at the widest, counts them: the next ones take the narrowest width that holds them.
+  template <int N>
+  bool LineariseCon(Con& c, int ci, VectorXd& r, std::vector<Trip>& J) {
+    Local loc;
+    loc.bodies = &d.bodies;
+    loc.scalars = &d.scalars;
+    loc.comp = ci;
+    loc.cap = N;
+    DualN<N> out[kMaxRows];
+    if (EvalCon<DualN<N>>(c, &loc, out) != c.rows) return false;
+    c.locals = loc.n;
+    for (int i = 0; i < c.rows; ++i) {
+      r[c.row + i] = out[i].v;
+      for (int j = 0; j < loc.n; ++j)
+        if (out[i].g[j] != 0.0) J.emplace_back(c.row + i, loc.cols[j], out[i].g[j]);
+    }
+    return true;
+  }
+
   // Residuals of a component, with its Jacobian when asked; mode 2 refreezes frames.
   bool Linearise(int ci, int mode, VectorXd& r, std::vector<Trip>* J) {
     Component& C = d.comps[ci];
@@ -315,17 +346,10 @@ struct Engine {
       Con& c = d.cons[k];
       c.ctx.mode = mode;
       if (J) {
-        Local loc;
-        loc.bodies = &d.bodies;
-        loc.scalars = &d.scalars;
-        loc.comp = ci;
-        Dual out[kMaxRows];
-        if (EvalCon<Dual>(c, &loc, out) != c.rows) return false;
-        for (int i = 0; i < c.rows; ++i) {
-          r[c.row + i] = out[i].v;
-          for (int j = 0; j < loc.n; ++j)
-            if (out[i].g[j] != 0.0) J->emplace_back(c.row + i, loc.cols[j], out[i].g[j]);
-        }
+        const bool ok = c.locals < 0 || c.locals > 14 ? LineariseCon<kMaxLocal>(c, ci, r, *J)
+                        : c.locals > 8              ? LineariseCon<14>(c, ci, r, *J)
+                                                    : LineariseCon<8>(c, ci, r, *J);
+        if (!ok) return false;
       } else {
         double out[kMaxRows];
         if (EvalCon<double>(c, nullptr, out) != c.rows) return false;
@@ -483,12 +507,13 @@ struct Engine {
       return x.allFinite();
     }
   };
-  bool Build(int ci, const std::vector<Trip>& trips, const VectorXd& wgt, double mu, Model& md) {
+  bool Build(int ci, const std::vector<Trip>& trips, const VectorXd& wgt, double mu, Model& md,
+             const VectorXd* iMetric = nullptr) {
     const Component& C = d.comps[ci];
     md.n = C.cols;
     md.m = C.rows;
     md.D.resize(md.n);
-    for (int j = 0; j < md.n; ++j) md.D[j] = 1.0 / (wgt[j] + mu);
+    for (int j = 0; j < md.n; ++j) md.D[j] = 1.0 / (wgt[j] + mu * (iMetric ? (*iMetric)[j] : 1.0));
     if (md.m == 0) return true;
     md.J.resize(md.m, md.n);
     md.J.setFromTriplets(trips.begin(), trips.end());
@@ -527,6 +552,43 @@ struct Engine {
     return Build(ci, trips, wgt, mu, md) && md.Solve(wgt.cwiseProduct(e), &r, dx, nullptr);
   }
 
+  // Curvature of one constraint's rows under their multipliers, over its local unknowns.
+  template <int N>
+  bool CurvatureCon(Con& c, int ci, const VectorXd& y, std::vector<Trip>& oTrips) {
+    const double h = 1e-6;
+    double shift[kMaxLocal] = {};
+    DualN<N> plus[kMaxRows], minus[kMaxRows];
+    Local loc;
+    loc.bodies = &d.bodies;
+    loc.scalars = &d.scalars;
+    loc.comp = ci;
+    loc.cap = N;
+    loc.shift = shift;
+    if (EvalCon<DualN<N>>(c, &loc, plus) != c.rows) return false;
+    const int n = loc.n;
+    double H[kMaxLocal][kMaxLocal];
+    for (int a = 0; a < n; ++a) {
+      Local lp = loc, lm = loc;
+      lp.n = lm.n = lp.nb = lm.nb = lp.ns = lm.ns = 0;
+      shift[a] = h;
+      if (EvalCon<DualN<N>>(c, &lp, plus) != c.rows) return false;
+      shift[a] = -h;
+      if (EvalCon<DualN<N>>(c, &lm, minus) != c.rows) return false;
+      shift[a] = 0.0;
+      for (int b = 0; b < n; ++b) {
+        double v = 0.0;
+        for (int i = 0; i < c.rows; ++i) v += y[c.row + i] * (plus[i].g[b] - minus[i].g[b]);
+        H[b][a] = v / (2.0 * h);
+      }
+    }
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b) {
+        const double v = 0.5 * (H[a][b] + H[b][a]);
+        if (v != 0.0 && std::isfinite(v)) oTrips.emplace_back(loc.cols[a], loc.cols[b], v);
+      }
+    return true;
+  }
+
   // Curvature of the constraints under the multipliers y, sum y_i Hess(c_i), in the step
   // coordinates: central differences of the exact Jacobians of each constraint over its
   // own unknowns.
@@ -540,35 +602,10 @@ struct Engine {
       double yc = 0.0;
       for (int i = 0; i < c.rows; ++i) yc = std::max(yc, std::fabs(y[c.row + i]));
       if (!(yc > 1e-14 * ymax)) continue;
-      double shift[kMaxLocal] = {};
-      Dual plus[kMaxRows], minus[kMaxRows];
-      Local loc;
-      loc.bodies = &d.bodies;
-      loc.scalars = &d.scalars;
-      loc.comp = ci;
-      loc.shift = shift;
-      if (EvalCon<Dual>(c, &loc, plus) != c.rows) return false;
-      const int n = loc.n;
-      double H[kMaxLocal][kMaxLocal];
-      for (int a = 0; a < n; ++a) {
-        Local lp = loc, lm = loc;
-        lp.n = lm.n = lp.nb = lm.nb = lp.ns = lm.ns = 0;
-        shift[a] = h;
-        if (EvalCon<Dual>(c, &lp, plus) != c.rows) return false;
-        shift[a] = -h;
-        if (EvalCon<Dual>(c, &lm, minus) != c.rows) return false;
-        shift[a] = 0.0;
-        for (int b = 0; b < n; ++b) {
-          double v = 0.0;
-          for (int i = 0; i < c.rows; ++i) v += y[c.row + i] * (plus[i].g[b] - minus[i].g[b]);
-          H[b][a] = v / (2.0 * h);
-        }
-      }
-      for (int a = 0; a < n; ++a)
-        for (int b = 0; b < n; ++b) {
-          const double v = 0.5 * (H[a][b] + H[b][a]);
-          if (v != 0.0 && std::isfinite(v)) oTrips.emplace_back(loc.cols[a], loc.cols[b], v);
-        }
+      const bool ok = c.locals < 0 || c.locals > 14 ? CurvatureCon<kMaxLocal>(c, ci, y, oTrips)
+                      : c.locals > 8              ? CurvatureCon<14>(c, ci, y, oTrips)
+                                                  : CurvatureCon<8>(c, ci, y, oTrips);
+      if (!ok) return false;
     }
     for (int k : C.eqs) {
       const Eq& e = d.eqs[k];
@@ -709,54 +746,88 @@ struct Engine {
     return ComponentHolds(ci);
   }
 
+  // Metric of the motions: a rotation of a rigid set weighs as the motion of its members,
+  // so the square of their mean distance from its centre per radian.
+  VectorXd BodyMetric(int ci) const {
+    const Component& C = d.comps[ci];
+    VectorXd m = VectorXd::Ones(C.cols);
+    for (int bi : C.bodies) {
+      const Body& b = d.bodies[bi];
+      if (b.geos.size() < 2) continue;
+      double s = 0.0;
+      for (int g : b.geos) s += (V(d.geos[g].p0) - V(b.c0)).squaredNorm();
+      m.segment<3>(b.col).setConstant(std::max(s / static_cast<double>(b.geos.size()), kSmallestRadius * kSmallestRadius));
+    }
+    return m;
+  }
+
   // The targets taken as constraints of their own: when they can be met with the others,
-  // Gauss-Newton on both reaches them, the rest moving as little as it can. A pull goes
-  // in sub-steps, each a part of what is left, halved when its Gauss-Newton does not
-  // converge in a few steps and doubled when it does. False (state left for the caller
-  // to restore) when the targets cannot be met that way.
+  // Gauss-Newton on both reaches them, the rest moving as little as it can. A long pull
+  // goes in sub-steps along the way to the targets, one Gauss-Newton step each: a sub-step
+  // is taken when the residual it leaves is small against its length (its linearisation
+  // held), and the next one is sized from that ratio, which grows with the length. At the
+  // targets, Gauss-Newton converges. False (state left for the caller to restore) when the
+  // targets cannot be met that way: the linearised constraints keep the driven unknowns
+  // from them, or the steps run out.
   bool Reach(int ci, int& iters) {
-    VectorXd r, e, w, e0, dx, rn, en, wn;
+    VectorXd r, e, w, dx, rn, en, wn;
     std::vector<Trip> trips;
-    double part = 1.0;
-    while (part >= kReachSmallest) {
-      TargetError(ci, e0, w);
-      if (w.cwiseProduct(e0).lpNorm<Eigen::Infinity>() <= kStepTolerance && ComponentHolds(ci)) return true;
-      const Saved start = Save(ci);
-      // The sub-step's goal: the part of the way from here to the targets.
-      const VectorXd rest = (1.0 - part) * w.cwiseProduct(e0);
-      bool converged = false;
-      for (int it = 0; it < kReachSteps && !converged; ++it) {
-        if (!Linearise(ci, 2, r, &trips)) return false;
-        TargetError(ci, e, w);
-        e = w.cwiseProduct(e) - rest;
-        const double now = r.squaredNorm() + e.squaredNorm();
-        if (r.lpNorm<Eigen::Infinity>() <= kReachResidual && e.lpNorm<Eigen::Infinity>() <= kReachResidual) {
-          converged = true;
-          break;
+    const VectorXd metric = BodyMetric(ci);
+    TargetError(ci, e, w);
+    const VectorXd pull = w.cwiseProduct(e);
+    const double whole = pull.lpNorm<Eigen::Infinity>();
+    if (whole <= kStepTolerance && ComponentHolds(ci)) return true;
+    double done = 0.0, part = 1.0;
+    int corrections = 0;
+    for (int step = 0; step < kReachBudget; ++step) {
+      const bool predict = done < 1.0;
+      const double next = predict ? std::min(1.0, done + part) : 1.0;
+      const double length = (next - done) * whole;
+      const VectorXd rest = (1.0 - next) * pull;
+      if (!Linearise(ci, 2, r, &trips)) return false;
+      TargetError(ci, e, w);
+      e = w.cwiseProduct(e) - rest;
+      const double rNow = r.lpNorm<Eigen::Infinity>(), eNow = e.lpNorm<Eigen::Infinity>();
+      if (!predict && rNow <= kReachResidual && eNow <= kReachResidual) return ComponentHolds(ci);
+      Model md;
+      const VectorXd stiff = kReachWeight * w;
+      if (!Build(ci, trips, stiff, 1.0, md, &metric) || !md.Solve(stiff.cwiseProduct(e), &r, dx, nullptr)) return false;
+      ++iters;
+      const Saved s = Save(ci);
+      if (predict) {
+        Apply(ci, dx);
+        double rNew = std::numeric_limits<double>::infinity(), eNew = rNew;
+        if (Linearise(ci, 0, rn, nullptr) && ChiralityKept(ci)) {
+          TargetError(ci, en, wn);
+          rNew = rn.lpNorm<Eigen::Infinity>();
+          eNew = (wn.cwiseProduct(en) - rest).lpNorm<Eigen::Infinity>();
         }
-        Model md;
-        const VectorXd stiff = kReachWeight * w;
-        if (!Build(ci, trips, stiff, 1.0, md) || !md.Solve(stiff.cwiseProduct(e), &r, dx, nullptr)) return false;
-        ++iters;
-        const Saved s = Save(ci);
-        bool ok = false;
-        for (int h = 0; h < 4 && !ok; ++h, dx *= 0.5) {
-          Apply(ci, dx);
-          if (Linearise(ci, 0, rn, nullptr)) {
-            TargetError(ci, en, wn);
-            ok = rn.squaredNorm() + (wn.cwiseProduct(en) - rest).squaredNorm() < now && ChiralityKept(ci);
-          }
-          if (!ok) Restore(ci, s);
+        // The linearised constraints hold the driven unknowns back: out of reach here.
+        if (std::isfinite(eNew) && eNew > 0.5 * eNow) return false;
+        const double ratio = rNew / std::max(length, 1e-300);
+        const double grow = ratio > 0.0 ? kReachLinear / ratio : 4.0;
+        if (rNew <= std::max(0.5 * rNow, kReachLinear * length)) {
+          done = next;
+          part = std::min(1.0, part * std::clamp(0.7 * grow, 1.0, 2.0));
+        } else {
+          Restore(ci, s);
+          part *= std::isfinite(grow) ? std::clamp(0.7 * grow, 0.1, 0.5) : 0.5;
+          if (part < kReachSmallest) return false;
         }
-        if (!ok) break;
+        continue;
       }
-      if (converged && part >= 1.0) return ComponentHolds(ci);
-      if (converged) {
-        part = std::min(1.0, 2.0 * part);
-      } else {
-        Restore(ci, start);
-        part *= 0.5;
+      if (++corrections > kReachSteps) return false;
+      const double now = r.squaredNorm() + e.squaredNorm();
+      bool ok = false;
+      for (int h = 0; h < 4 && !ok; ++h, dx *= 0.5) {
+        Apply(ci, dx);
+        if (Linearise(ci, 0, rn, nullptr)) {
+          TargetError(ci, en, wn);
+          ok = rn.squaredNorm() + wn.cwiseProduct(en).squaredNorm() < now && ChiralityKept(ci);
+        }
+        if (!ok) Restore(ci, s);
       }
+      if (!ok) return false;
     }
     return false;
   }

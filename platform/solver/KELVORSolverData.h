@@ -69,6 +69,7 @@ struct Con {
   double sampleT[kMaxSamples] = {};
   int samplePar[kMaxSamples] = {-1, -1, -1, -1, -1};
   int rows = 0;
+  int locals = -1;  // local unknowns of its derivatives, counted at the first
   int comp = -1;
   int row = -1;
 };
