@@ -1,0 +1,129 @@
+// The plain solve: the least-motion step over the linearised constraints, its
+// factorisation, and the polish that restores the constraints.
+
+#include "KELVOREngine.h"
+
+#include <Eigen/OrderingMethods>
+#include <algorithm>
+
+namespace kelvor {
+
+VectorXd Engine::Model::Factored(const VectorXd& b) const {
+  VectorXd x = ldlt.permutationP() * b;
+  ldlt.matrixL().solveInPlace(x);
+  x = x.cwiseProduct(dinv);
+  ldlt.matrixU().solveInPlace(x);
+  return ldlt.permutationPinv() * x;
+}
+
+bool Engine::Model::Solve(const VectorXd& v, const VectorXd* r, VectorXd& x, VectorXd* y, bool iRefine) const {
+  if (m == 0) {
+    x = D.cwiseProduct(v);
+    if (y) y->resize(0);
+    return x.allFinite();
+  }
+  VectorXd rhs = J * D.cwiseProduct(v);
+  if (r) rhs += *r;
+  VectorXd yy = Factored(rhs);
+  x = D.cwiseProduct(v - Jt * yy);
+  if (iRefine) {
+    VectorXd s = J * x;
+    if (r) s += *r;
+    yy += Factored(s);
+    x = D.cwiseProduct(v - Jt * yy);
+  }
+  if (y) *y = yy;
+  return x.allFinite();
+}
+
+bool Engine::Build(int ci, const std::vector<Trip>& trips, const VectorXd& wgt, double mu, Model& md,
+                   const VectorXd* iMetric) {
+  const Component& C = d.comps[ci];
+  md.n = C.cols;
+  md.m = C.rows;
+  md.D.resize(md.n);
+  for (int j = 0; j < md.n; ++j) md.D[j] = 1.0 / (wgt[j] + mu * (iMetric ? (*iMetric)[j] : 1.0));
+  if (md.m == 0) return true;
+  md.J.resize(md.m, md.n);
+  md.J.setFromTriplets(trips.begin(), trips.end());
+  md.Jt = md.J.transpose();
+  SpMat A = md.J * md.D.asDiagonal() * md.Jt;
+  // Redundant rows make A singular: damp each row relative to its own scale, so that
+  // rows on stiff (driven) unknowns are not swamped by rows on cheap ones.
+  double dmax = 0.0;
+  for (int i = 0; i < md.m; ++i) dmax = std::max(dmax, A.coeff(i, i));
+  VectorXd diag(md.m);
+  for (int i = 0; i < md.m; ++i) diag[i] = A.coeff(i, i);
+  std::vector<Trip> damp;
+  for (int i = 0; i < md.m; ++i) damp.emplace_back(i, i, 1e-10 * diag[i] + 1e-300 + 1e-20 * dmax);
+  SpMat Dm(md.m, md.m);
+  Dm.setFromTriplets(damp.begin(), damp.end());
+  A += Dm;
+  md.ldlt.compute(A);
+  if (md.ldlt.info() != Eigen::Success) return false;
+  const VectorXd pd = md.ldlt.permutationP() * diag;
+  const VectorXd& piv = md.ldlt.vectorD();
+  md.dinv.resize(md.m);
+  md.dependent = 0;
+  for (int k = 0; k < md.m; ++k) {
+    const bool dep = !(pd[k] > 0.0 && piv[k] > kDependentPivot * pd[k] + 1e-18 * dmax);
+    md.dinv[k] = dep ? 0.0 : 1.0 / piv[k];
+    md.dependent += dep;
+  }
+  return true;
+}
+
+// Step of least weighted motion that meets the linearised constraints and follows
+// the weighted pull: min |W(dx - e)|^2 + mu |dx|^2 subject to J dx = -r.
+bool Engine::Step(int ci, const VectorXd& r, const std::vector<Trip>& trips, const VectorXd& e, const VectorXd& wgt,
+                  double mu, VectorXd& dx) {
+  Model md;
+  return Build(ci, trips, wgt, mu, md) && md.Solve(wgt.cwiseProduct(e), &r, dx, nullptr);
+}
+
+// Restores the constraints with least motion; true when they hold. With weights,
+// the weighted unknowns (the driven ones) are the last to give way.
+bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, double iMu) {
+  VectorXd r, e, w, dx, rn;
+  std::vector<Trip> trips;
+  const Component& C = d.comps[ci];
+  e.setZero(C.cols);
+  w = iWeights ? *iWeights : VectorXd::Zero(C.cols);
+  for (int it = 0; it < maxIt; ++it) {
+    if (!Linearise(ci, 2, r, &trips)) return false;
+    if (r.lpNorm<Eigen::Infinity>() <= 1e-14) return true;
+    if (!Step(ci, r, trips, e, w, iMu, dx)) return false;
+    const double big = dx.lpNorm<Eigen::Infinity>();
+    // What is left is in rows met only within tolerance (redundant ones).
+    if (big <= kStepTolerance) break;
+    if (big > 0.5) dx *= 0.5 / big;
+    ++iters;
+    const Saved s = Save(ci);
+    bool ok = false;
+    for (int h = 0; h < 12 && !ok; ++h, dx *= 0.5) {
+      Apply(ci, dx);
+      if (Linearise(ci, 0, rn, nullptr) && rn.norm() < r.norm() && ChiralityKept(ci))
+        ok = true;
+      else
+        Restore(ci, s);
+    }
+    if (!ok) break;
+  }
+  return ComponentHolds(ci);
+}
+
+bool Engine::Moved(const Body& b) const {
+  const Matrix3d R = M(b.pose.R);
+  if (LogMap(R).norm() > std::max(d.angleTolerance, 1e-12)) return true;
+  double disp = (R * V(b.c0) + V(b.pose.t) - V(b.c0)).norm();
+  for (int g : b.geos) disp = std::max(disp, (R * V(d.geos[g].p0) + V(b.pose.t) - V(d.geos[g].p0)).norm());
+  return disp * d.L > d.distanceTolerance;
+}
+
+bool Engine::SizeChanged(const Geo& g, int s) const {
+  const Scalar& S = d.scalars[s];
+  const double tol = g.kind == KELVORConeType ? std::max(d.angleTolerance, 1e-12) : d.distanceTolerance;
+  return std::fabs(S.x - S.x0) * S.scale > tol;
+}
+
+}  // namespace kelvor
