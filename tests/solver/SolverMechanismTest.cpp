@@ -75,6 +75,25 @@ double CurveGap(const F& point, double s, double e, const Vec& q) {
   return Len(Sub(point(0.5 * (lo + hi)), q));
 }
 
+// Lowest value of a smooth function of one parameter, by dense sampling then a
+// golden-section search around the best sample.
+template <class F>
+double Lowest(const F& f, double s, double e) {
+  const int n = 4000;
+  double best = s, bestV = 1e300;
+  for (int i = 0; i <= n; ++i) {
+    const double t = s + (e - s) * i / n, v = f(t);
+    if (v < bestV) bestV = v, best = t;
+  }
+  double lo = std::max(s, best - (e - s) / n), hi = std::min(e, best + (e - s) / n);
+  for (int it = 0; it < 200; ++it) {
+    const double m1 = lo + 0.381966 * (hi - lo), m2 = hi - 0.381966 * (hi - lo);
+    if (f(m1) < f(m2)) hi = m2;
+    else lo = m1;
+  }
+  return std::min(bestV, f(0.5 * (lo + hi)));
+}
+
 struct Case {
   std::string name;
   std::function<void(double)> run;
@@ -372,6 +391,93 @@ std::vector<Case> Cases() {
     const Vec d = Along(line->rec, line->d);
     EXPECT_NEAR(Radial({0, 0, 0}, At(line->rec, line->o), d), 0.0, 1e-7 * k);
     EXPECT_NEAR(std::acos(std::fabs(d[2])), alpha, 1e-9);
+  }});
+  // Tangencies of curved surfaces and of curves, checked on the moved geometry.
+  cs.push_back({"CylinderTouchesConeAlongAGeneratrix", [](double k) {
+    Problem P(k);
+    const double alpha = M_PI / 6;
+    const Vec g{std::sin(alpha), 0, std::cos(alpha)}, n{std::cos(alpha), 0, -std::sin(alpha)};
+    auto* cone = P.Fixed(new TCone({0, 0, 0}, {0, 0, 1}, alpha));
+    auto* along = P.Fixed(new TLine({0, 0, 0}, g));
+    // Started parallel and across that generatrix: tilted or aside, the contact is a
+    // double root of the rows (the cone's normal turns from the axis only to second order).
+    auto* cyl = P.Free(new TCylinder(Add(Mul(0.6 * k, n), Mul(2 * k, g)), g, 0.4 * k));
+    P.Con(new TRadius(0.5 * k), cyl);
+    P.Con(new TAngle(0.0), cyl, along);
+    P.Con(new KELCSTangency, cyl, cone);
+    EXPECT_EQ(P.solver.Run(), 0);
+    // The axis runs at the radius from the generatrix it is parallel to, outside the cone.
+    const Vec o = At(cyl->rec, cyl->o);
+    ExpectNear(Sub(o, Mul(Dot(o, g), g)), Mul(0.5 * k, n), 1e-7 * k);
+  }});
+  cs.push_back({"CylinderTouchesTorusEquator", [](double k) {
+    Problem P(k);
+    auto* torus = P.Fixed(new TTorus({0, 0, 0}, {0, 0, 1}, 3 * k, k));
+    auto* up = P.Fixed(new TLine({0, 0, 0}, {0, 0, 1}));
+    auto* cyl = P.Free(new TCylinder({4.7 * k, 0.3 * k, 0.5 * k}, {0.05, 0, 1}, 0.5 * k));
+    P.Con(new TRadius(0.5 * k), cyl);
+    P.Con(new TAngle(0.0), cyl, up);
+    P.Con(new KELCSTangency, cyl, torus);
+    EXPECT_EQ(P.solver.Run(), 0);
+    EXPECT_NEAR(Radial(At(cyl->rec, cyl->o), {0, 0, 0}, {0, 0, 1}), 3 * k + k + 0.5 * k, 1e-7 * k);
+  }});
+  // Cones on one apex touch along a generatrix when their axes are the sum of their
+  // half-angles apart.
+  cs.push_back({"ConesOnOneApexTouch", [](double k) {
+    Problem P(k);
+    const double alpha = M_PI / 6;
+    auto* a = P.Fixed(new TCone({0, 0, 0}, {0, 0, 1}, alpha));
+    auto* apex = P.Fixed(new TPoint({0, 0, 0}));
+    auto* b = P.Free(new TCone({0.05 * k, 0, 0.02 * k}, {std::sin(1.0), 0.1, std::cos(1.0)}, 0.4));
+    P.Con(new KELCSConcentricity, b, apex);
+    P.Con(new KELCSTangency, a, b);
+    EXPECT_EQ(P.solver.Run(), 0);
+    const double beta = b->newAlpha > 0 ? b->newAlpha : b->alpha;
+    ExpectNear(At(b->rec, b->a), {0, 0, 0}, 1e-7 * k);
+    EXPECT_NEAR(std::acos(Dot(Along(b->rec, b->d), {0, 0, 1})), alpha + beta, 1e-7);
+  }});
+  // Tori on parallel axes touch in the plane of the axes: their near tube circles meet.
+  cs.push_back({"ToriOnParallelAxesTouch", [](double k) {
+    Problem P(k);
+    auto* a = P.Fixed(new TTorus({0, 0, 0}, {0, 0, 1}, 3 * k, k));
+    auto* up = P.Fixed(new TLine({0, 0, 0}, {0, 0, 1}));
+    auto* b = P.Free(new TTorus({7.2 * k, 0.4 * k, 0.6 * k}, {0.03, 0, 1}, 2 * k, 0.8 * k));
+    P.Con(new TAngle(0.0), b, up);
+    P.Con(new KELCSTangency, a, b);
+    EXPECT_EQ(P.solver.Run(), 0);
+    const double R = b->newMajor > 0 ? b->newMajor : b->R, r = b->newMinor > 0 ? b->newMinor : b->r;
+    const Vec c = At(b->rec, b->c);
+    EXPECT_NEAR(std::hypot(Radial(c, {0, 0, 0}, {0, 0, 1}) - R - 3 * k, c[2]), k + r, 1e-7 * k);
+  }});
+  cs.push_back({"HelixTouchesPlane", [](double k) {
+    Problem P(k);
+    auto* helix = P.Fixed(new THelix(k, 0.2 * k));
+    auto* plane = P.Free(new TPlane({1.1 * k, 0, 0}, {1, 0.05, 0.02}));
+    P.Con(new KELCSTangency, helix, plane);
+    EXPECT_EQ(P.solver.Run(), 0);
+    const Vec o = At(plane->rec, plane->o), n = Along(plane->rec, plane->n);
+    // Somewhere the helix meets the plane with its tangent in it.
+    const auto miss = [&](double t) {
+      double q[3], d[3];
+      helix->Evaluate(t, q, d, nullptr, nullptr);
+      return std::hypot(Dot(Sub({q[0], q[1], q[2]}, o), n), k * Dot(Unit({d[0], d[1], d[2]}), n));
+    };
+    EXPECT_NEAR(Lowest(miss, -10.0, 10.0), 0.0, 1e-6 * k);
+  }});
+  cs.push_back({"EllipseTouchesLine", [](double k) {
+    Problem P(k);
+    auto* line = P.Fixed(new TLine({2.2 * k, 0, 0}, {0.1, 1, 0}));
+    auto* ellipse = P.Free(new TEllipse({0, 0, 0.1 * k}, 2 * k, k));
+    P.Con(new KELCSTangency, line, ellipse);
+    EXPECT_EQ(P.solver.Run(), 0);
+    // A point of the moved ellipse on the line, its tangent along it.
+    const auto miss = [&](double t) {
+      double q[3], d[3];
+      ellipse->Evaluate(t, q, d, nullptr, nullptr);
+      const Vec x = At(ellipse->rec, {q[0], q[1], q[2]}), u = Unit(Along(ellipse->rec, {d[0], d[1], d[2]}));
+      return std::hypot(Len(Cross(Sub(x, line->o), line->d)), k * Len(Cross(u, line->d)));
+    };
+    EXPECT_NEAR(Lowest(miss, 0.0, 2 * M_PI), 0.0, 1e-6 * k);
   }});
   // A constraint that cannot be posed is listed, the rest is solved.
   cs.push_back({"UnposedConstraintIsListed", [](double k) {
