@@ -246,3 +246,75 @@ TEST(SolverDynamic, SizesMoveAboutFixedCentres) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bars (rigid sets of two points 1 apart) in a fixed plane, each hung by a distance of
+// 0.6 from the end of the one before; the first is pinned at its start.
+struct BarChain {
+  std::vector<Vec> a, b;
+  explicit BarChain(int n) {
+    Vec o{0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+      const double ang = 0.3 * std::sin(0.7 * i + 0.5);
+      a.push_back(o);
+      b.push_back(Add(o, {std::cos(ang), std::sin(ang), 0}));
+      o = Add(b.back(), {0.6, 0, 0});
+    }
+  }
+  // One frame as a host runs it: a new solver, the last bar pulled by `by`, the moves
+  // written back. True when the pull was met.
+  bool Frame(const Vec& by) {
+    const size_t n = a.size();
+    std::vector<std::unique_ptr<TPoint>> pts;
+    std::vector<std::unique_ptr<TRigidSet>> sets;
+    std::vector<std::unique_ptr<KELCSGeomConstraint>> cons;
+    TPlane plane({0, 0, 0}, {0, 0, 1});
+    TPoint anchor({0, 0, 0});
+    KELConstraintSolver s;
+    s.AddGeometry(&plane);
+    s.FixGeometryToggle(&plane);
+    s.AddGeometry(&anchor);
+    s.FixGeometryToggle(&anchor);
+    for (size_t i = 0; i < n; ++i) {
+      sets.push_back(std::make_unique<TRigidSet>());
+      s.AddRigidSet(sets.back().get());
+      for (const Vec& p : {a[i], b[i]}) {
+        pts.push_back(std::make_unique<TPoint>(p));
+        s.MoveGeometryToRigidSet(pts.back().get(), sets.back().get());
+        cons.push_back(std::make_unique<KELCSCoincidence>());
+        s.AddConstraint(cons.back().get(), pts.back().get(), &plane);
+      }
+      if (i == 0) {
+        cons.push_back(std::make_unique<KELCSCoincidence>());
+        s.AddConstraint(cons.back().get(), pts[0].get(), &anchor);
+      } else {
+        cons.push_back(std::make_unique<TDistance>(0.6));
+        s.AddConstraint(cons.back().get(), pts[2 * i - 1].get(), pts[2 * i].get());
+      }
+    }
+    s.SetPreserveChiralityMode(1);
+    s.SetTolerances(1e-6, 1e-9);
+    s.SetDynamicMoveMode(1);
+    const Vec goal = Add(a.back(), by);
+    const Motion m = Motion::Translation(by);
+    s.SetDynamicMove(sets.back().get(), m.R, m.t);
+    if (s.Run() != 0) return false;
+    for (size_t i = 0; i < n; ++i) a[i] = pts[2 * i]->Now(), b[i] = pts[2 * i + 1]->Now();
+    return Len(Sub(a.back(), goal)) < 1e-6;
+  }
+};
+
+}  // namespace
+
+// Pulls of two bar lengths a frame, up then down, on a chain that is nearly straight:
+// the chain bends to meet the cursor every frame, and every link keeps its length.
+TEST(SolverDynamic, LongPullsOnAChainAreMet) {
+  BarChain chain(12);
+  for (const double by : {2.0, -2.0, -2.0}) {
+    SCOPED_TRACE(by);
+    EXPECT_TRUE(chain.Frame({0, by, 0}));
+    for (size_t i = 1; i < chain.a.size(); ++i) EXPECT_NEAR(Len(Sub(chain.a[i], chain.b[i - 1])), 0.6, 1e-6);
+    for (size_t i = 0; i < chain.a.size(); ++i) EXPECT_NEAR(Len(Sub(chain.b[i], chain.a[i])), 1.0, 1e-9);
+  }
+}
