@@ -302,12 +302,10 @@ BENCHMARK(DragPairs)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicro
 BENCHMARK(SolveChain)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SolvePairs)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-// 50 sets at every step first: the larger mechanisms report their ratio to them. 1000
-// sets run the two short steps only: a long pull there takes seconds a frame.
+// 50 sets at every step first: the larger mechanisms report their ratio to them.
 void HostArgs(benchmark::internal::Benchmark* b) {
   for (int step : {2, 20, 100, 200})
-    for (int n : {50, 200, 1000})
-      if (n < 1000 || step <= 20) b->Args({n, step});
+    for (int n : {50, 200, 1000}) b->Args({n, step});
 }
 BENCHMARK(HostChain)->Apply(HostArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(HostTree)->Apply(HostArgs)->Unit(benchmark::kMillisecond);
