@@ -69,10 +69,7 @@ void KEL3DSkBody::ExportPYL(unsigned char iExportOnlyNewObjects) {
   ExportAll(_Vertices, journal, iExportOnlyNewObjects);
   CreateVertexDomains(iExportOnlyNewObjects);
 
-  if (_PartialImportExport && !_NonIsotopologicalExportMode) {
-    if (!GetOldPYLObject() || !GetOldPYLObject()->IsATypeOf(KELPYLTypeCode::Body)) KELPYLNULL();
-    SmartDuplicateAllDomains(-1, 0, nullptr, nullptr);
-  }
+  if (_PartialImportExport && !_NonIsotopologicalExportMode) SmartDuplicateAllDomains(-1, 0, nullptr, nullptr);
   ExportNonCanonicalFaces(deferred);
 }
 

@@ -147,15 +147,17 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
       configuration->Release();
       if (!ok && oDiagnostic) *oDiagnostic = KEL3DSkCollisionFound;
     }
-  } else if (exported && !failed) {
+  } else if (exported && !failed && !IsValidBody(container->GetImplicitTargetGeoFactory(), GetPYLBody())) {
     // Without the collision check the body still passes the checker's
-    // other checks; an empty result never replaces a model body.
-    KELBody* body = GetPYLBody();
-    const bool empty = zebBody && iUpdateModel && (!body || body->GetNbCells(-1) == 0);
-    if (empty || !IsValidBody(container->GetImplicitTargetGeoFactory(), body)) {
-      failed = true;
-      if (oDiagnostic) *oDiagnostic = KEL3DSkExportFailed;
-    }
+    // other checks.
+    failed = true;
+    if (oDiagnostic) *oDiagnostic = KEL3DSkExportFailed;
+  }
+  // An empty result never replaces a model body (its update would delete
+  // every atom).
+  if (ok && exported && !failed && zebBody && iUpdateModel && (!GetPYLBody() || GetPYLBody()->GetNbCells(-1) == 0)) {
+    failed = true;
+    if (oDiagnostic) *oDiagnostic = KEL3DSkExportFailed;
   }
   if (ok && exported && !failed) {
     KELListPtrKELGeometry vertices;

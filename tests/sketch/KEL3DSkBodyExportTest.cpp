@@ -666,4 +666,26 @@ TEST_F(SketchBodyExportTest, FaceOnAFreeFormSurfaceComesBackOnlyWhenNothingMoved
   _Sketch->SetConstraintManager(nullptr);
 }
 
+// A body emptied in the sketch would give an empty modeller body, which must
+// not replace the model body's: a failed export, the model as it was.
+TEST_F(SketchBodyExportTest, EmptiedBodyNeverReplacesTheModelBody) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  const ModelState model = StateOf(_Model);
+  const FactoryState factory = StateOf(_Factory);
+  const std::array<int, 8> shape = SketchShape(body);
+  for (unsigned char collisions = 0; collisions <= 1; ++collisions) {
+    SCOPED_TRACE(int(collisions));
+    body->Remove(body->GetVolumes()[1], 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0);
+    ASSERT_TRUE(body->CheckIfExportedPYLBodyWillBeEmpty(1));
+    KEL3DSkExportDiagnostic diagnostic;
+    EXPECT_FALSE(Visualize(body, diagnostic, collisions));
+    EXPECT_EQ(diagnostic, KEL3DSkExportFailed);
+    EXPECT_EQ(StateOf(_Model), model);
+    EXPECT_EQ(StateOf(_Factory), factory);
+    EXPECT_EQ(_Journal->GetNbItems(), 0);
+    EXPECT_EQ(SketchShape(body), shape);
+    EXPECT_EQ(Check(), "");
+  }
+}
+
 }  // namespace
