@@ -54,10 +54,12 @@ bool KELBody::ContainsCell(const KELCell* iCell) const {
 
 void KELBody::Enter(KELCell* iCell) {
   std::vector<KELCell*>& cells = _Cells[iCell->GetDimension()];
-  if (!_CellPos.try_emplace(iCell, static_cast<int>(cells.size())).second) return;
-  cells.push_back(iCell);
-  TakePart(iCell);
-  // Everything it is made of, lying cells included, is the body's too.
+  if (_CellPos.try_emplace(iCell, static_cast<int>(cells.size())).second) {
+    cells.push_back(iCell);
+    TakePart(iCell);
+  }
+  // Everything it is made of, lying cells included, is the body's too, also
+  // what it was given since it entered (a new volume on old faces).
   std::vector<KELCell::Link> links;
   iCell->GetLinks(links);
   for (const KELCell::Link& link : links)

@@ -244,6 +244,27 @@ TEST_F(TopologyTest, CellsHeldByABodyStayUntilTheBodyGoes) {
   EXPECT_TRUE(_Factory->Remove(box, 1));
   EXPECT_EQ(_Factory->GetNbObjects(), 0) << "mode 1 takes the parts nothing else holds";
 }
+// A cell given its boundary after it entered a body (a new volume on the
+// faces of another body) brings that boundary in when it enters a domain.
+TEST_F(TopologyTest, ADomainEntersWhatItsCellsWereGivenAfterTheyEntered) {
+  KELBody* old = KELFixtures::MakeUnitBox(_Factory);
+  std::vector<KELCell*> faces;
+  old->GetAllCells(2, faces);
+  KELBody* body = _Factory->CreateBody(1, "Unknown");
+  KELVolume* volume = body->CreateVolume();
+  KELDomain* shell = body->CreateShell();
+  volume->AddShell(shell);
+  for (KELCell* face : faces) volume->AddFace(shell, static_cast<KELFace*>(face), 1);
+  EXPECT_EQ(body->GetNbCells(-1), 1);
+  KELDomain* lump = body->CreateDomain(3, 3, 3);
+  lump->AddCell(volume, 1);
+  body->AddDomain(lump, 3);
+  EXPECT_EQ(body->GetNbCells(0), 8);
+  EXPECT_EQ(body->GetNbCells(1), 12);
+  EXPECT_EQ(body->GetNbCells(2), 6);
+  EXPECT_EQ(body->GetNbCells(3), 1);
+}
+
 }  // namespace
 
 #include "KELTopologyCheck.h"
