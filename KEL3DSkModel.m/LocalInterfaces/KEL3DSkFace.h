@@ -57,6 +57,13 @@ class KEL3DSkFace : public KEL3DSkCell {
   KELPCurve* GetNewPYLPCurveOnEdge(KEL3DSkEdge* iEdge) const;
   void SetNewPYLPCurveOnEdge(KEL3DSkEdge* iEdge, KELPCurve* iPCurve);
 
+  // ---- surface for the export after a solve ----
+  // The surface the face's export is to use: the stored new surface when
+  // there is one, else the modeller face's surface carried by the solver's
+  // motion (a plane with all its edges moved) or rebuilt from the adapter's
+  // sizes (a moved cylinder, cone, sphere or torus), which is then stored.
+  void UseVORResultAndOldGeometry(KELSurface*& oSurface);
+
   // ---- loops found and absorption ----
   // The signed areas of the face's loops about its plane, summed.
   double ComputeSignedSurfaceArea();
