@@ -85,7 +85,9 @@ void KEL3DSkContainer::Import(KELZEBCopy*, KELListPtrKELZEBBody* iBodies, KELLis
   for (int k = 1; k <= bodies.Size(); ++k) {
     KELZEBBody* body = bodies[k];
     KELBody* pylBody = body ? body->GetPYLBody() : nullptr;
-    if (!pylBody || pylBody->GetFactory() != implicit) continue;
+    // A body read from a file lives in the root factory, an operator's
+    // result in the implicit one: both belong to the family of F.
+    if (!pylBody || pylBody->GetFactory()->GetRootFactory() != implicit->GetRootFactory()) continue;
     KELListPtrKELCell volumes, faces, edges, vertices;
     if (partial && lists[k - 1].Volumes.Size() == 0) {
       KELZEBGeoIntUtilities::GetPYLCellList(lists[k - 1].Faces, faces);

@@ -36,6 +36,8 @@ class KELGeoFactory : public KELBaseUnknown {
   // use; the implicit factory of an implicit factory is itself.
   KELGeoFactory* GetImplicitFactory();
   bool IsImplicit() const { return _Root != nullptr; }
+  // The root of this factory and of its implicit factory: itself for a root.
+  KELGeoFactory* GetRootFactory() { return _Root ? _Root : this; }
 
   // A new empty body.
   KELBody* CreateBody(int iExplicitMode = 1, const char* iLabel = "Unknown");

@@ -3,9 +3,12 @@
 //   head: record 'G' with the caller's label, then raw u32 version (1668 or
 //   999), i32 scale category, u32 object count N, u32 root count;
 //   N objects, parts before the objects made of them, each: ULong type code
-//   "PYLType", Long tag, Long use count, Long explicit mode, Long state, then
-//   its own records (below), then its attributes: LongArray of the keys
-//   ascending and, per key, Long size and CharArray of the bytes;
+//   "PYLType", Long tag (distinct in the block: objects of a root factory
+//   and of its implicit factory may share one, the implicit factory's tags
+//   then follow the root's last tag), Long use count, Long explicit mode,
+//   Long state, then its own records (below), then its attributes:
+//   LongArray of the keys ascending and, per key, Long size and CharArray
+//   of the bytes;
 //   roots: LongArray "PYLRoots" of places, one per object given.
 // An object refers to another by its 1-based place in the block, 0 for none
 // (a Long, or a LongArray for a list); only an edge's p-curve faces may come
@@ -146,6 +149,12 @@ bool Writable(const KELIPYLObject* iObject) {
                                                                data.Degree);
 }
 
+// A root factory and its implicit factory: the reader rebuilds all the
+// objects of a block in one factory, so a block may hold both.
+bool OneFamily(KELGeoFactory* iFirst, KELGeoFactory* iSecond) {
+  return iFirst && iSecond && iFirst->GetRootFactory() == iSecond->GetRootFactory();
+}
+
 // Places every object once, parts first.
 class BlockOrder {
  public:
@@ -176,12 +185,27 @@ class BlockOrder {
       for (const KELEdge::PCurveOnFace& use : static_cast<const KELEdge*>(iObject)->GetPCurves())
         if (use.PCurve && _Faces.count(use.Face)) parts.push_back(use.PCurve);
     for (KELIPYLObject* part : parts)
-      if (!part || part->GetFactory() != iObject->GetFactory() || !Add(part)) return false;
+      if (!part || !OneFamily(part->GetFactory(), iObject->GetFactory()) || !Add(part)) return false;
     _Objects.push_back(iObject);
     _Place[iObject] = static_cast<int>(_Objects.size());
     return true;
   }
   const std::vector<KELIPYLObject*>& Objects() const { return _Objects; }
+  // The tags to write, in block order; false when they cannot be told
+  // apart. Both factories of a family tag from 1: when the block holds
+  // objects of both, the implicit factory's follow the root's last tag.
+  bool Tags(std::vector<int32_t>& oTags) const {
+    int64_t shift = 0;
+    for (const KELIPYLObject* object : _Objects)
+      if (object->GetFactory() != _Objects.front()->GetFactory())
+        shift = object->GetFactory()->GetRootFactory()->GetLastTag();
+    for (const KELIPYLObject* object : _Objects) {
+      const int64_t tag = object->GetPersistentTag() + (object->GetFactory()->IsImplicit() ? shift : 0);
+      if (tag > KELMaxBlockTag) return false;
+      oTags.push_back(static_cast<int32_t>(tag));
+    }
+    return true;
+  }
   // The place of an object of the block, 0 for another; the pointer is not
   // read.
   int Find(const KELIPYLObject* iObject) const {
@@ -948,9 +972,10 @@ HRESULT KELPYLStreamImpl::WriteGeometryWz2(KELIPYLObject** iObjects, unsigned in
   for (unsigned int i = 0; ok && i < iCount; ++i) {
     ok = iObjects[i] && order.Add(iObjects[i]);
     if (ok && !factory) factory = iObjects[i]->GetFactory();
-    // One block, one factory: the reader rebuilds them all in one.
-    ok = ok && iObjects[i]->GetFactory() == factory;
+    ok = ok && OneFamily(iObjects[i]->GetFactory(), factory);
   }
+  std::vector<int32_t> tags;
+  if (ok) ok = order.Tags(tags);
   if (!ok) {
     SetFailed();
     return E_FAIL;
@@ -962,9 +987,10 @@ HRESULT KELPYLStreamImpl::WriteGeometryWz2(KELIPYLObject** iObjects, unsigned in
   PutU32(static_cast<uint32_t>(order.Objects().size()));
   PutU32(iCount);
   BlockWriter writer(stream, order);
-  for (KELIPYLObject* object : order.Objects()) {
+  for (size_t i = 0; i < order.Objects().size(); ++i) {
+    const KELIPYLObject* object = order.Objects()[i];
     stream.WriteULong(object->GetTypeCode(), "PYLType");
-    stream.WriteLong(object->GetPersistentTag());
+    stream.WriteLong(tags[i]);
     stream.WriteLong(object->GetUseCount());
     stream.WriteLong(object->GetExplicitMode());
     stream.WriteLong(object->GetState());

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -713,4 +714,65 @@ TEST(PYLStream, DamagedBodiesFailWhole) {
     }
   }
   EXPECT_GT(failed, static_cast<int>(bytes.size() / 5));
+}
+
+TEST(PYLStream, ABlockHoldsARootAndItsImplicitFactoryButNoUnrelatedOnes) {
+  FactoryRef rootA(KELGeoFactory::CreateRoot(KELToleranceDefaultCategory));
+  FactoryRef rootB(KELGeoFactory::CreateRoot(KELToleranceDefaultCategory));
+  KELGeoFactory* a = rootA.factory;
+  KELGeoFactory* b = rootB.factory;
+  // Each factory tags from 1: the boxes of A and of its implicit factory
+  // hold the same tags.
+  KELBody* inA = KELFixtures::MakeUnitBox(a);
+  KELBody* inAImplicit = KELFixtures::MakeUnitBox(a->GetImplicitFactory());
+  KELBody* inB = KELFixtures::MakeUnitBox(b);
+  KELBody* inBImplicit = KELFixtures::MakeUnitBox(b->GetImplicitFactory());
+  ASSERT_EQ(inA->GetPersistentTag(), inAImplicit->GetPersistentTag());
+  struct Case {
+    const char* what;
+    std::vector<KELBody*> bodies;
+    bool written;
+  };
+  const Case cases[] = {
+      {"root, then its implicit factory", {inA, inAImplicit}, true},
+      {"implicit factory, then its root", {inAImplicit, inA}, true},
+      {"two unrelated roots", {inA, inB}, false},
+      {"a root and another root's implicit factory", {inA, inBImplicit}, false},
+      {"two unrelated implicit factories", {inAImplicit, inBImplicit}, false},
+  };
+  const int objectsOfABox = a->GetNbObjects();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    std::vector<KELIPYLObject*> array(c.bodies.begin(), c.bodies.end());
+    const HRESULT written = out.WriteGeometryWz2(array.data(), 2, kLabel, KELPYLGeometryVersion);
+    if (!c.written) {
+      EXPECT_EQ(written, E_FAIL);
+      EXPECT_TRUE(out.IsFailed());
+      EXPECT_EQ(out.GetImpl()->GetLength(), 0u) << "refused before any byte";
+      continue;
+    }
+    ASSERT_EQ(written, S_OK);
+    const std::vector<unsigned char> bytes = Bytes(out);
+    KELPYLStream in(bytes.data(), bytes.size());
+    std::vector<KELIPYLObject*> read(2, nullptr);
+    ASSERT_EQ(in.ReadGeometryWz2(read.data(), 2, kLabel), S_OK);
+    FactoryRef kept(in.GetFactory());
+    kept.factory->AddRef();
+    ASSERT_NE(read[0], nullptr);
+    ASSERT_NE(read[1], nullptr);
+    EXPECT_EQ(read[0]->GetFactory(), read[1]->GetFactory()) << "rebuilt in one factory";
+    EXPECT_EQ(kept.factory->GetNbObjects(), 2 * objectsOfABox);
+    for (KELIPYLObject* body : read) EXPECT_EQ(static_cast<KELBody*>(body)->GetNbCells(), 27);
+    std::vector<KELIPYLObject*> objects;
+    kept.factory->GetObjects(objects);
+    std::set<int> tags;
+    for (const KELIPYLObject* object : objects) tags.insert(object->GetPersistentTag());
+    EXPECT_EQ(tags.size(), objects.size()) << "every tag distinct";
+    // The root's objects keep their tags; the implicit factory's follow the
+    // root's last one.
+    const bool rootFirst = c.bodies[0] == inA;
+    EXPECT_EQ(read[rootFirst ? 0 : 1]->GetPersistentTag(), inA->GetPersistentTag());
+    EXPECT_EQ(read[rootFirst ? 1 : 0]->GetPersistentTag(), objectsOfABox + inAImplicit->GetPersistentTag());
+  }
 }

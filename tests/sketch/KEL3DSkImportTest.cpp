@@ -318,8 +318,9 @@ TEST_F(SketchImportTest, ReimportReusesTheSketchCellsAndGivesTheSameBody) {
 
 TEST_F(SketchImportTest, BadBodiesLeaveTheSketchAsItWas) {
   KELZEBBody* box = AddModelBody([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
-  // A model body whose modeller body is not in the implicit factory.
-  AddModelBody([this](KELGeoFactory*) { return KELFixtures::MakeUnitBox(_Geo->GetGeoFactory()); });
+  // A model body whose modeller body is in a factory of another family.
+  KELGeoFactory* other = KELGeoFactory::CreateRoot(_Geo->GetGeoFactory()->GetScaleCategory());
+  AddModelBody([other](KELGeoFactory*) { return KELFixtures::MakeUnitBox(other->GetImplicitFactory()); });
   MakeSketch();
   EXPECT_EQ(_Sketch->GetNbBodies(), 1);
   const int cells = _Sketch->GetNbVertices() + _Sketch->GetNbEdges() + _Sketch->GetNbFaces() +
@@ -345,6 +346,12 @@ TEST_F(SketchImportTest, BadBodiesLeaveTheSketchAsItWas) {
   EXPECT_EQ(_Sketch->GetNbVertices() + _Sketch->GetNbEdges() + _Sketch->GetNbFaces() + _Sketch->GetNbVolumes(),
             cells);
   EXPECT_EQ(Check(), "");
+  // The model goes before the factory that holds one of its bodies.
+  KEL3DSkToolkit::DestroyContainer(_Sketch);
+  _Sketch = nullptr;
+  _Geo->Release();
+  _Geo = nullptr;
+  other->Release();
 }
 
 // The plate with a hole and the edge (0.5,0.5,0) - (0.5,2.5,0) lying in it.

@@ -1,0 +1,218 @@
+// A model whose bodies live in a root factory and in its implicit factory
+// (an operator's result next to a body read from a file) saves, reads back
+// into one factory, and can be edited, saved and imported again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KEL3DSkChecker.h"
+#include "KEL3DSkContainer.h"
+#include "KEL3DSkToolkit.h"
+#include "KELBody.h"
+#include "KELCell.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint.h"
+#include "KELMathTransformation.h"
+#include "KELMathVector.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLStream.h"
+#include "KELPoint.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
+#include "KELVertex.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoTransfo.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBSysUtilities.h"
+#include "StreamFixtures.h"
+
+using namespace KELStreamTest;
+
+namespace {
+KELZEBBody* BodyAt(KELZEBGeoContainer* iContainer, int iPosition) {
+  return static_cast<KELZEBBody*>(iContainer->GetSystem(iPosition));
+}
+
+// The lowest and highest z of a body's vertices.
+std::pair<double, double> ZRange(KELZEBBody* iBody) {
+  std::vector<KELCell*> vertices;
+  iBody->GetPYLBody()->GetAllCells(0, vertices);
+  double low = 1e300, high = -1e300;
+  for (KELCell* cell : vertices) {
+    KELMathPoint point;
+    auto* p = dynamic_cast<KELPoint*>(static_cast<KELVertex*>(cell)->GetPoint());
+    if (!p || !p->GetMathPoint(point)) continue;
+    low = std::min(low, point.GetZ());
+    high = std::max(high, point.GetZ());
+  }
+  return {low, high};
+}
+
+// What a model is without the modeller's tags (they may change on a read
+// into one factory): each body's tag and name, its cells per dimension, and
+// each atom's tag, cell kind and, for a vertex, its point.
+std::string Shape(KELZEBGeoContainer* iContainer) {
+  std::ostringstream text;
+  for (int i = 1; i <= iContainer->GetNbSystems(); ++i) {
+    KELZEBBody* body = BodyAt(iContainer, i);
+    KELBody* pyl = body->GetPYLBody();
+    text << body->GetTag() << " " << body->GetName() << " cells";
+    for (int d = 0; d <= 3; ++d) text << " " << (pyl ? pyl->GetNbCells(d) : -1);
+    text << ":";
+    for (KELZEBAtom* a = body->GetNextAtom(nullptr, ZEBGeometryType); a; a = body->GetNextAtom(a, ZEBGeometryType)) {
+      KELGeometry* cell = static_cast<KELZEBGeometry*>(a)->GetPYLGeometry();
+      text << " " << a->GetTag() << "=" << (cell ? cell->GetTypeName() : "none");
+      if (KELVertex* vertex = static_cast<KELZEBGeometry*>(a)->GetPYLVertex()) {
+        KELMathPoint point;
+        if (auto* p = dynamic_cast<KELPoint*>(vertex->GetPoint()); p && p->GetMathPoint(point))
+          text << "(" << point.GetX() << "," << point.GetY() << "," << point.GetZ() << ")";
+      }
+    }
+    text << "\n";
+  }
+  return text.str();
+}
+
+class FamilyStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _Configuration = new KELSoftwareConfiguration();
+    _TopData = KELTopData(_Configuration);
+  }
+  void TearDown() override {
+    for (KELZEBGeoContainer* container : _Containers) container->Release();
+    _Configuration->Release();
+  }
+  KELZEBGeoContainer* Keep(KELZEBGeoContainer* iContainer) {
+    _Containers.push_back(iContainer);
+    return iContainer;
+  }
+  // A container read from the bytes; null when the read fails.
+  KELZEBGeoContainer* ReadBack(const std::vector<unsigned char>& iBytes) {
+    KELZEBGeoContainer* target = Keep(NewTarget());
+    return Read(target, iBytes) == S_OK ? target : nullptr;
+  }
+  // The model body at a position moved along z by the transformation.
+  bool Move(KELZEBGeoContainer* iContainer, int iPosition, double iDz) {
+    std::unique_ptr<KELZEBGeoTransfo> transfo(KELZEBGeoTransfo::Create(iContainer, &_TopData));
+    KELListPtrKELZEBBody bodies;
+    bodies.Append(BodyAt(iContainer, iPosition));
+    transfo->SetBodies(bodies);
+    KELMathTransformation move(KELMathVector(0.0, 0.0, iDz));
+    transfo->SetTransformation(move);
+    return transfo->RunSafe() == S_OK;
+  }
+  // The stream answer of a save, and its bytes.
+  HRESULT Save(KELZEBGeoContainer* iContainer, std::vector<unsigned char>& oBytes) {
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    KELZEBGeoStream stream(&out);
+    const HRESULT result = iContainer->Stream(&stream, 0);
+    const KELMathStreamImpl* impl = out.GetImpl();
+    oBytes.assign(impl->GetData(), impl->GetData() + impl->GetLength());
+    return result;
+  }
+  // The read-back model holds what the saved one did, all in the read
+  // container's factory, each body sound.
+  void ExpectSame(KELZEBGeoContainer* iRead, KELZEBGeoContainer* iSaved) {
+    ASSERT_NE(iRead, nullptr);
+    EXPECT_EQ(Shape(iRead), Shape(iSaved));
+    EXPECT_EQ(iRead->GetTagCounter(), iSaved->GetTagCounter());
+    for (int i = 1; i <= iRead->GetNbSystems(); ++i) {
+      EXPECT_EQ(BodyAt(iRead, i)->CheckUp(0), S_OK);
+      EXPECT_EQ(BodyAt(iRead, i)->GetPYLBody()->GetFactory(), iRead->GetGeoFactory());
+    }
+  }
+
+  KELZEBGeoSessionScaleGuard _Scale;
+  KELSoftwareConfiguration* _Configuration = nullptr;
+  KELTopData _TopData;
+  std::vector<KELZEBGeoContainer*> _Containers;
+};
+}  // namespace
+
+TEST_F(FamilyStreamTest, AModelWithAMovedBodySavesReadsBackAndSavesAgainAfterAnotherEdit) {
+  struct Case {
+    const char* _Name;
+    bool _ReadFirst;            // the model comes from a file before the edit
+    std::vector<int> _Moved;    // positions moved by +0.5 along z
+  } cases[] = {
+      {"built in the root factory, the box moved", false, {1}},
+      {"built in the root factory, the flank moved", false, {2}},
+      {"read from a file, the box moved", true, {1}},
+      {"read from a file, both moved", true, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._Name);
+    KELZEBGeoContainer* model = Keep(NewModel());
+    if (c._ReadFirst) {
+      std::vector<unsigned char> first;
+      ASSERT_EQ(Save(model, first), S_OK);
+      model = ReadBack(first);
+      ASSERT_NE(model, nullptr);
+    }
+    for (int position : c._Moved) ASSERT_TRUE(Move(model, position, 0.5));
+    // The box spans z 0..1 before the move.
+    const bool boxMoved = std::count(c._Moved.begin(), c._Moved.end(), 1) > 0;
+    EXPECT_DOUBLE_EQ(ZRange(BodyAt(model, 1)).first, boxMoved ? 0.5 : 0.0);
+
+    std::vector<unsigned char> bytes;
+    ASSERT_EQ(Save(model, bytes), S_OK);
+    KELZEBGeoContainer* read = ReadBack(bytes);
+    ExpectSame(read, model);
+    if (!read) continue;
+    EXPECT_DOUBLE_EQ(ZRange(BodyAt(read, 1)).first, boxMoved ? 0.5 : 0.0);
+    EXPECT_DOUBLE_EQ(ZRange(BodyAt(read, 1)).second, boxMoved ? 1.5 : 1.0);
+
+    // Edited again: the box down by 0.5, then saved and read once more.
+    ASSERT_TRUE(Move(read, 1, -0.5));
+    std::vector<unsigned char> again;
+    ASSERT_EQ(Save(read, again), S_OK);
+    KELZEBGeoContainer* second = ReadBack(again);
+    ExpectSame(second, read);
+    if (second) {
+      EXPECT_DOUBLE_EQ(ZRange(BodyAt(second, 1)).first, boxMoved ? 0.0 : -0.5);
+    }
+  }
+}
+
+TEST_F(FamilyStreamTest, ASketchImportsEveryBodyOfAModelReadFromAFile) {
+  struct Case {
+    const char* _Name;
+    bool _Read;
+    bool _MoveBox;  // after the read: the box in the implicit factory, the flank in the root
+  } cases[] = {
+      {"built in the root factory", false, false},
+      {"read from a file", true, false},
+      {"read from a file, the box moved", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._Name);
+    KELZEBGeoContainer* model = Keep(NewModel());
+    if (c._Read) {
+      std::vector<unsigned char> bytes;
+      ASSERT_EQ(Save(model, bytes), S_OK);
+      model = ReadBack(bytes);
+      ASSERT_NE(model, nullptr);
+    }
+    if (c._MoveBox) {
+      ASSERT_TRUE(Move(model, 1, 0.5));
+    }
+    KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(model, model->GetGeoFactory(), nullptr, nullptr,
+                                                               nullptr, nullptr, nullptr, nullptr, 1);
+    ASSERT_NE(sketch, nullptr);
+    EXPECT_EQ(sketch->GetNbBodies(), 2);
+    for (int i = 1; i <= 2; ++i) EXPECT_NE(sketch->Get3DSkBody(BodyAt(model, i)->GetPYLBody()), nullptr) << i;
+    // Box: 8 vertices; flank: 2.
+    EXPECT_EQ(sketch->GetNbVertices(), 10);
+    EXPECT_EQ(KEL3DSkCheck(sketch), "");
+    KEL3DSkToolkit::DestroyContainer(sketch);
+  }
+}
