@@ -185,7 +185,7 @@ class BlockOrder {
       for (const KELEdge::PCurveOnFace& use : static_cast<const KELEdge*>(iObject)->GetPCurves())
         if (use.PCurve && _Faces.count(use.Face)) parts.push_back(use.PCurve);
     for (KELIPYLObject* part : parts)
-      if (!part || !OneFamily(part->GetFactory(), iObject->GetFactory()) || !Add(part)) return false;
+      if (!part || part->GetFactory() != iObject->GetFactory() || !Add(part)) return false;
     _Objects.push_back(iObject);
     _Place[iObject] = static_cast<int>(_Objects.size());
     return true;
