@@ -215,13 +215,14 @@ TEST_F(ZEBGeoModelOperatorTest, MergeRefusesOneBodyTwiceAndSplitsWithoutSketch) 
   twice->Set(body, body);
   EXPECT_EQ(twice->Run(), 1);
   EXPECT_EQ(body->GetPYLBody(), before);
-  // The split needs the sketch, which cannot be opened yet: a clean failure.
+  // The split goes through the sketch, whose subdivision is not built yet:
+  // a clean failure.
   std::unique_ptr<KELZEBGeoMerge> split(KELZEBGeoMerge::Create(_Container, &_TopData));
   KELListPtrKELZEBGeometry cells;
   cells.Append(static_cast<KELZEBGeometry*>(body->GetNextAtom(nullptr)));
   split->Set(body, cells);
   KELPYLnullCounter soft;
-  EXPECT_EQ(split->Run(), 1);
+  EXPECT_EQ(split->RunSafe(), E_FAIL);
   EXPECT_EQ(body->GetPYLBody(), before);
 }
 
