@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "KEL3DSkBody.h"
 #include "KEL3DSkChecker.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkToolkit.h"
@@ -20,6 +21,7 @@
 #include "KELMathTransformation.h"
 #include "KELMathVector.h"
 #include "KELModellerFixtures.h"
+#include "KELPYLJournalList.h"
 #include "KELPYLStream.h"
 #include "KELPoint.h"
 #include "KELSoftwareConfiguration.h"
@@ -213,6 +215,24 @@ TEST_F(FamilyStreamTest, ASketchImportsEveryBodyOfAModelReadFromAFile) {
     // Box: 8 vertices; flank: 2.
     EXPECT_EQ(sketch->GetNbVertices(), 10);
     EXPECT_EQ(KEL3DSkCheck(sketch), "");
+    // The export makes its body in the implicit factory, which cannot take
+    // the cells of a body in the root factory: such an export is refused
+    // and leaves the model as it was; the moved box exports.
+    for (int i = 1; i <= 2; ++i) {
+      SCOPED_TRACE(i);
+      KELZEBBody* body = BodyAt(model, i);
+      KELBody* before = body->GetPYLBody();
+      const bool implicit = before->GetFactory()->IsImplicit();
+      KEL3DSkBody* skBody = sketch->Get3DSkBody(before);
+      ASSERT_NE(skBody, nullptr);
+      skBody->SetPYLTopologyToBeExported(1);
+      KELPYLJournalList journal(_Configuration, nullptr);
+      KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+      skBody->Visualize(&journal, 1, 0, 1, 1, &diagnostic);
+      EXPECT_EQ(diagnostic, implicit ? KEL3DSkExported : KEL3DSkExportFailed);
+      EXPECT_EQ(body->GetPYLBody() == before, !implicit);
+      EXPECT_EQ(body->CheckUp(0), S_OK);
+    }
     KEL3DSkToolkit::DestroyContainer(sketch);
   }
 }
