@@ -16,6 +16,7 @@ class KEL3DSkCell;
 class KEL3DSkConstraintSolver;
 class KEL3DSkStoredCSVariables;
 class KEL3DSkVORRigidSet;
+class KELCSEntity;
 class KELCSStreamTool;
 class KELZEBDoFImp;
 
@@ -47,6 +48,8 @@ class KEL3DSkConstraintManager : public KEL3DSkOperator {
   KEL3DSkVORRigidSet* GetRigidSet() const { return _RigidSet; }
   KEL3DSkConstraintSolver* GetSolver() const { return _Solver; }
   int GetNbSolverObjects() const { return _SolverObjects.Size(); }
+  // The i-th solver constraint or equation made, from 1.
+  KELCSEntity* GetSolverObject(int iPos) const { return static_cast<KELCSEntity*>(_SolverObjects[iPos]); }
 
  private:
   void Touch(KEL3DSkCell* iCell);
@@ -54,13 +57,17 @@ class KEL3DSkConstraintManager : public KEL3DSkOperator {
   void AddConstraints(KELListPtrKEL3DSkConstraint& iConstraints);
   void AddEquations();
   void UserMove();
+  void PushPull();
   void ParallelFaces();
+  // Smooth junctions between touched cells stay smooth.
+  void AddTangencies();
+  void AddTangency(KEL3DSkCell* iA, KEL3DSkCell* iB);
   // Propagation of the solve to the neighbouring cells.
   void Propagate();
   bool IsInPlaneLineTranslation();
   void PropagateFromVertex(KEL3DSkCell* iVertex);
   void PropagateFromEdge(KEL3DSkCell* iEdge);
-  void PropagateFromFace(KEL3DSkCell* iFace);
+  void PropagateFromFace(KEL3DSkCell* iFace, KELListPtrKEL3DSkCell& ioProcessed);
   void AddVerticesAroundCell(KEL3DSkCell* iCell);
   bool IsAdjacentToUserCells(KEL3DSkCell* iFace);
   bool VertexNeedsPoint(KEL3DSkCell* iVertex);

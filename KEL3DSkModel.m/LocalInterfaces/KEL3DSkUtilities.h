@@ -6,6 +6,7 @@
 #include "KEL3DSkSign.h"
 #include "ListPOfKEL3DSkCell.h"
 #include "ListPOfKEL3DSkEdge.h"
+#include "ListPOfKEL3DSkFace.h"
 #include "ListPOfKEL3DSkPlane.h"
 #include "ListPOfKELSurface.h"
 
@@ -28,6 +29,7 @@ class KELPCurve;
 class KELSoftwareConfiguration;
 class KELSurParam;
 class KELSurface;
+struct KELTopSharpness;
 template <class T>
 class KELRawColl;
 
@@ -103,6 +105,31 @@ class KEL3DSkUtilities {
                                 double& oNx, double& oNy, double& oNz, KELCurve** oCircle, KELSurface* iReference);
   static unsigned char IsCanonicalLine(KELCurve* iCurve, unsigned char* oOnClosure);
   static unsigned int GetEdgeCurveCanonicity(KELCurve* iEdgeCurve, KELCurve* iCurve, KELSurface* iReference);
+
+  // ---- how sketch cells meet (KEL3DSkUtilitiesSharpness.cpp) ----
+  // The basic surface of the face's modeller surface, with the face's
+  // orientation on it; null with a soft assertion without face, modeller
+  // face or surface.
+  static const KELSurface* GetSurfaceGeometricRep(KEL3DSkFace* iFace, short* oOrientation);
+  // Appends the edges that continue the edge smoothly at either of its two
+  // vertices, each once; false for an edge without exactly two vertices.
+  static bool FindTangentEdge(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkEdge& ioEdges);
+  // Whether the two faces lie on one support: one modeller surface, or
+  // sketch planes that are the same plane.
+  static bool AreFacesTangent(KEL3DSkFace* iFace1, KEL3DSkFace* iFace2);
+  // Appends the face, then its neighbours across shared edges on the same
+  // support, depth first.
+  static void GetTangentFaces(KEL3DSkFace* iFace, KELListPtrKEL3DSkFace& ioFaces);
+  // The modeller's sharpness of the vertex between two edges; oFlat, when
+  // given, tells whether they continue each other within half a degree.
+  // Soft assertion and no output on missing or unfit cells.
+  static void EvalSharpness(KEL3DSkVertex* iVertex, KEL3DSkEdge* iEdge1, KEL3DSkEdge* iEdge2, short& oSharpness,
+                            unsigned char* oFlat);
+  // The modeller's sharpness of the edge between two faces; an edge without
+  // a side on one of them gives Sharpness 1 unevaluated. Soft assertion and
+  // no output on missing or unfit cells.
+  static void GetGlobalSharpness(KEL3DSkEdge* iEdge, KELSoftwareConfiguration* iConfiguration, KEL3DSkFace* iFace1,
+                                 KEL3DSkFace* iFace2, KELTopSharpness& oRecord, short* oSharpness);
 };
 
 // The number of distinct values of the collection, which is left as it is.

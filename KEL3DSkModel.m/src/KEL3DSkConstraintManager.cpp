@@ -23,11 +23,15 @@
 #include "KEL3DSkVORPlane.h"
 #include "KEL3DSkVORPoint.h"
 #include "KEL3DSkVORRigidSet.h"
+#include "KEL3DSkVORTangency.h"
 #include "KEL3DSkVertex.h"
 #include "KELCell.h"
 #include "KELVertex.h"
 #include "KELCrvParam.h"
 #include "KELCurve.h"
+#include "KELCylinder.h"
+#include "KELMathAxis.h"
+#include "KELTopSharpness.h"
 #include "KELEnv.h"
 #include "KELMathDebug.h"
 #include "KELMathPlane.h"
@@ -58,10 +62,12 @@ bool IsRecorded() {
 }
 
 int DebugSwitch(const char* iName) { return KELPYLDebugAvailable() ? KELMathDebug::integerGetEnv(iName) : 0; }
-int NewPropagate() {
-  static const int value = DebugSwitch("ZEBDrag_NewPropagate");
+int NewTangency() {
+  static const int value = DebugSwitch("ZEBDrag_NewTangency");
   return value;
 }
+// The square of sin 0.5 degree.
+constexpr double KELSquareSinHalfDegree = 7.615242183276025e-5;
 
 bool IsVertex(KEL3DSkCell* c) { return c && c->IsATypeOf(KEL3DSkVertexType); }
 bool IsEdge(KEL3DSkCell* c) { return c && c->IsATypeOf(KEL3DSkEdgeType); }
@@ -90,6 +96,8 @@ bool IsMovedAdapter(KELCSGeometryLeaf* iLeaf) {
   }
 }
 
+const KELCylinder* CylinderOf(KEL3DSkCell* iFace);
+
 // The radius of a single circular edge or cylindrical face, the two kinds held at their size.
 bool SizeOfCell(KEL3DSkCell* iCell, double& oRadius) {
   KELCSGeometryLeaf* leaf = iCell ? iCell->GetVORGeometry() : nullptr;
@@ -101,11 +109,43 @@ bool SizeOfCell(KEL3DSkCell* iCell, double& oRadius) {
     if (leaf && leaf->GetType() == KELVORCircleType) oRadius = static_cast<KELCSCircle*>(leaf)->GetRadius();
     return true;
   }
-  if (IsFace(iCell) && !IsPlane(iCell) && leaf && leaf->GetType() == KELVORCylinderType) {
-    oRadius = static_cast<KELCSCylinder*>(leaf)->GetRadius();
+  if (const KELCylinder* cylinder = CylinderOf(iCell)) {
+    oRadius = cylinder->GetRadius();
     return true;
   }
   return false;
+}
+
+// The modeller cylinder a face lies on, unless the face is a canonical plane.
+const KELCylinder* CylinderOf(KEL3DSkCell* iFace) {
+  if (!IsFace(iFace) || IsPlane(iFace)) return nullptr;
+  return dynamic_cast<const KELCylinder*>(
+      KEL3DSkUtilities::GetSurfaceGeometricRep(static_cast<KEL3DSkFace*>(iFace), nullptr));
+}
+
+// Whether the edge between two faces is smooth for the modeller.
+bool IsSmooth(KEL3DSkContainer* iContainer, KEL3DSkCell* iEdge, KEL3DSkCell* iFace1, KEL3DSkCell* iFace2) {
+  KELTopSharpness record;
+  short sharpness = 0;
+  KEL3DSkUtilities::GetGlobalSharpness(static_cast<KEL3DSkEdge*>(iEdge), iContainer->GetSoftwareConfiguration(),
+                                       static_cast<KEL3DSkFace*>(iFace1), static_cast<KEL3DSkFace*>(iFace2), record,
+                                       &sharpness);
+  return record.Sharpness == KELSharpnessSmooth;
+}
+
+// Two cylinders on one axis with one radius: the origin of each on the
+// other's axis and the axes parallel.
+bool SameCylinder(const KELCylinder& iA, const KELCylinder& iB, double iDistance, double iAngle) {
+  if (std::fabs(iA.GetRadius() - iB.GetRadius()) > iDistance) return false;
+  const KELMathAxis& a = iA.GetAxis();
+  const KELMathAxis& b = iB.GetAxis();
+  KELMathVector da = a.GetThirdDirection(), db = b.GetThirdDirection();
+  da.Normalize();
+  db.Normalize();
+  const KELMathVector ab = b.GetOrigin() - a.GetOrigin();
+  const double offA = (ab - (ab * da) * da).GetNorm();
+  const double offB = (ab - (ab * db) * db).GetNorm();
+  return offA <= iDistance && offB <= iDistance && (da ^ db).GetNorm() <= iAngle;
 }
 }  // namespace
 
@@ -181,13 +221,14 @@ void KEL3DSkConstraintManager::Run() {
   _PushPullEdges.RemoveAll(KELCollec::ReleaseAllocation);
 
   if (_UserTransformationSet || n > 0) {
-    // The push-pull step (sharp boundary edges of a face pushed along its
-    // normal join its rigid set) needs the edge sharpness query, which the
-    // sketch does not answer yet: the face moves alone.
-    if (NewPropagate() == 1 && n == 0 && !_DragForExtrusion && GetContainer() && GetContainer()->GetGeoFactory())
-      KELPYLNULL();  // the neighbourhood propagation is not built: the classic one serves
+    if (!_DragForExtrusion && _UserTransformationSet && n == 0) PushPull();
+    // The neighbourhood propagation (a debug switch, off without modeller
+    // debugging) is not built: the classic one serves in its place.
     Propagate();
-    if (!_DragForExtrusion && _UserTransformationSet && n == 0) ParallelFaces();
+    if (!_DragForExtrusion) {
+      if (_UserTransformationSet && n == 0) ParallelFaces();
+      AddTangencies();
+    }
   }
 
   KEL3DSkContainer* container = GetContainer();
@@ -368,6 +409,126 @@ bool KEL3DSkConstraintManager::MoveDirection(KELMathVector& oDirection) {
   return true;
 }
 
+void KEL3DSkConstraintManager::PushPull() {
+  KEL3DSkContainer* container = GetContainer();
+  if (!container || !container->GetGeoFactory()) {
+    if (!container || !container->GetZEBGeoContainer()) KELPYLNULL();
+    return;
+  }
+  KELMathVector t;
+  if (!MoveDirection(t) || !_RigidSet) return;
+  double matrix[3][3], vector[3];
+  KEL3DSkUtilities::ReadTransformation(_UserTransformation, matrix, vector);
+  for (int u = 1; u <= _UserCells.Size(); ++u) {
+    KEL3DSkCell* face = _UserCells[u];
+    KELMathVector n;
+    if (!PlaneNormal(face, n) || (n ^ t).GetSquareNorm() >= KELSquareSinHalfDegree) continue;
+    KELListPtrKEL3DSkCell edges;
+    face->GetAllBoundaryCells(KEL3DSkEdgeDimension, edges, 0, 0);
+    for (int e = 1; e <= edges.Size(); ++e) {
+      KEL3DSkCell* edge = edges[e];
+      if (!edge || IsUserCell(edge) || edge->GetNbBoundCells() != 2) continue;
+      KELListPtrKEL3DSkCell bound;
+      edge->GetBoundCells(bound);
+      KEL3DSkCell* other = bound[1] == face ? bound[2] : bound[1];
+      KELMathVector m;
+      if (!other || other == face || IsUserCell(other) || !PlaneNormal(other, m)) continue;
+      if (!IsSmooth(container, edge, face, other)) continue;
+      Touch(edge);
+      KELCSGeometryLeaf* leaf = edge->GetVORGeometry();
+      if (!leaf) continue;
+      _Solver->MoveGeometryToRigidSet(leaf, _RigidSet);
+      _Solver->SetDynamicMove(leaf, matrix, vector);
+      _PushPullEdges.Append(edge);
+    }
+  }
+}
+
+void KEL3DSkConstraintManager::AddTangency(KEL3DSkCell* iA, KEL3DSkCell* iB) {
+  if (!iA || !iB) return;
+  KELCSGeometryLeaf* a = iA->GetVORGeometry();
+  KELCSGeometryLeaf* b = iB->GetVORGeometry();
+  if (!a || !b) return;
+  Touch(iB);
+  auto* tangency = new KEL3DSkVORTangency();
+  _Solver->AddConstraint(tangency, a, b, nullptr);
+  _SolverObjects.Append(static_cast<KELCSEntity*>(tangency));
+}
+
+void KEL3DSkConstraintManager::AddTangencies() {
+  KEL3DSkContainer* container = GetContainer();
+  if (!_Solver || !container) return KELPYLNULL();
+  KELZEBGeoContainer* geo = container->GetZEBGeoContainer();
+  if (!geo) return;
+  const double dt = geo->GetDistanceTolerance(), at = geo->GetAngleTolerance();
+  KELListPtrKEL3DSkCell doneFaces, doneEdges;
+  const int count = _TouchedCells.Size();
+  for (int i = 1; i <= count; ++i) {
+    KEL3DSkCell* cell = _TouchedCells[i];
+    if (const KELCylinder* cylinder = CylinderOf(cell)) {
+      KELListPtrKEL3DSkCell seen, edges;
+      cell->GetAllBoundaryCells(KEL3DSkEdgeDimension, edges, 0, 0);
+      for (int e = 1; e <= edges.Size(); ++e) {
+        KELListPtrKEL3DSkCell bound;
+        edges[e]->GetBoundCells(bound);
+        for (int b = 1; b <= bound.Size(); ++b) {
+          KEL3DSkCell* g = bound[b];
+          if (!g || seen.Locate(g, 1) || doneFaces.Locate(g, 1) || g == cell || !g->GetVORTouched() || !IsFace(g))
+            continue;
+          if (!IsSmooth(container, edges[e], cell, g)) continue;
+          const KELCylinder* other = CylinderOf(g);
+          if (other && SameCylinder(*cylinder, *other, dt, at))
+            AddCoincidence(cell, g);
+          else
+            AddTangency(cell, g);
+          seen.Append(g);
+        }
+      }
+      if (seen.Size() > 0) doneFaces.Append(cell);
+    } else if (IsEdge(cell)) {
+      double r1, cx, cy, cz, nx, ny, nz;
+      if (!KEL3DSkUtilities::IsCircle(static_cast<KEL3DSkEdge*>(cell), r1, cx, cy, cz, nx, ny, nz, nullptr, nullptr,
+                                      0))
+        continue;
+      KELMathVector n1(nx, ny, nz);
+      if (n1.GetSquareNorm() == 0.0) n1 = KELMathVector(1, 0, 0);
+      n1.Normalize();
+      KELListPtrKEL3DSkCell seen;
+      for (int v = 1; v <= 2; ++v) {
+        KEL3DSkCell* vertex = cell->GetBoundaryCell(v);
+        if (!vertex) continue;
+        KELListPtrKEL3DSkCell bound;
+        vertex->GetBoundCells(bound);
+        for (int b = 1; b <= bound.Size(); ++b) {
+          KEL3DSkCell* h = bound[b];
+          if (!h || !h->GetVORTouched() || h == cell || seen.Locate(h, 1) || doneEdges.Locate(h, 1) || !IsEdge(h))
+            continue;
+          short sharpness = 0;
+          unsigned char flat = 0;
+          KEL3DSkUtilities::EvalSharpness(static_cast<KEL3DSkVertex*>(vertex), static_cast<KEL3DSkEdge*>(cell),
+                                          static_cast<KEL3DSkEdge*>(h), sharpness, &flat);
+          if (sharpness != KELSharpnessSmooth && !flat) continue;
+          double r2;
+          bool coincident = false;
+          if (KEL3DSkUtilities::IsCircle(static_cast<KEL3DSkEdge*>(h), r2, cx, cy, cz, nx, ny, nz, nullptr, nullptr,
+                                         0)) {
+            KELMathVector n2(nx, ny, nz);
+            if (n2.GetSquareNorm() == 0.0) n2 = KELMathVector(1, 0, 0);
+            n2.Normalize();
+            coincident = r2 > dt && std::fabs(r2 - r1) < dt && dt / r2 > (n1 ^ n2).GetNorm();
+          }
+          if (coincident)
+            AddCoincidence(cell, h);
+          else
+            AddTangency(cell, h);
+          seen.Append(h);
+        }
+      }
+      if (seen.Size() > 0) doneEdges.Append(cell);
+    }
+  }
+}
+
 void KEL3DSkConstraintManager::ParallelFaces() {
   KELMathVector t;
   if (!MoveDirection(t)) return;
@@ -470,6 +631,7 @@ bool KEL3DSkConstraintManager::IsInPlaneLineTranslation() {
 }
 
 void KEL3DSkConstraintManager::Propagate() {
+  KELListPtrKEL3DSkCell processed;
   const bool stop = _SolverObjects.Size() == 0 && IsInPlaneLineTranslation();
   for (int i = 1; i <= _TouchedCells.Size(); ++i) {
     KEL3DSkCell* cell = _TouchedCells[i];
@@ -484,7 +646,7 @@ void KEL3DSkConstraintManager::Propagate() {
       if (IsUserCell(cell)) AddVerticesAroundCell(cell);
     } else if (IsFace(cell)) {
       if (_DragForExtrusion) continue;
-      PropagateFromFace(cell);
+      PropagateFromFace(cell, processed);
       AddFaceVertices(cell);
     }
   }
@@ -506,8 +668,14 @@ void KEL3DSkConstraintManager::PropagateFromEdge(KEL3DSkCell* iEdge) {
   if (!_Solver) return KELPYLNULL();
   AddCoincidence(iEdge, iEdge->GetBoundaryCell(1));
   AddCoincidence(iEdge, iEdge->GetBoundaryCell(2));
-  // The tangent edges of a circle join only under a debug switch that is
-  // off without modeller debugging.
+  if (NewTangency() == 1) {
+    double r, cx, cy, cz, nx, ny, nz;
+    if (KEL3DSkUtilities::IsCircle(static_cast<KEL3DSkEdge*>(iEdge), r, cx, cy, cz, nx, ny, nz, nullptr, nullptr, 0)) {
+      KELListPtrKEL3DSkEdge tangent;
+      KEL3DSkUtilities::FindTangentEdge(static_cast<KEL3DSkEdge*>(iEdge), tangent);
+      for (int i = 1; i <= tangent.Size(); ++i) Touch(tangent[i]);
+    }
+  }
   const bool line = IsLine(iEdge);
   KELListPtrKEL3DSkCell bound;
   iEdge->GetBoundCells(bound);
@@ -545,10 +713,35 @@ bool KEL3DSkConstraintManager::IsAdjacentToUserCells(KEL3DSkCell* iFace) {
   return false;
 }
 
-void KEL3DSkConstraintManager::PropagateFromFace(KEL3DSkCell* iFace) {
+void KEL3DSkConstraintManager::PropagateFromFace(KEL3DSkCell* iFace, KELListPtrKEL3DSkCell& ioProcessed) {
   if (!_Solver) return KELPYLNULL();
-  // The faces tangent to this one would be made coincident with it here;
-  // the sketch does not answer face tangency yet, so only its boundary joins.
+  if (!IsAdjacentToUserCells(iFace) && !ioProcessed.Locate(iFace, 1)) {
+    KELListPtrKEL3DSkFace tangent;
+    KEL3DSkUtilities::GetTangentFaces(static_cast<KEL3DSkFace*>(iFace), tangent);
+    if (tangent.Size() > 1) {
+      ioProcessed.Append(iFace);
+      KELListPtrKEL3DSkCell vertices;
+      iFace->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+      KELZEBGeoContainer* geo = GetContainer() ? GetContainer()->GetZEBGeoContainer() : nullptr;
+      for (int i = 2; i <= tangent.Size(); ++i) {
+        KEL3DSkFace* g = tangent[i];
+        const bool adjacent = IsAdjacentToUserCells(g);
+        KELFace* f1 = static_cast<KEL3DSkFace*>(iFace)->GetPYLFace();
+        KELFace* f2 = g->GetPYLFace();
+        const bool foldable =
+            !f1 || !f2 || !geo || KELZEBGeoIntUtilities::IsFoldable(f1, f2, geo->GetAngleTolerance());
+        if (adjacent && foldable) continue;
+        KELListPtrKEL3DSkCell other;
+        g->GetAllBoundaryCells(KEL3DSkVertexDimension, other, 0, 0);
+        bool common = false;
+        for (int v = 1; v <= vertices.Size() && !common; ++v) common = other.Locate(vertices[v], 1) != 0;
+        if (common) {
+          AddCoincidence(iFace, g);
+          ioProcessed.Append(g);
+        }
+      }
+    }
+  }
   const bool plane = IsPlane(iFace);
   KELListPtrKEL3DSkCell boundary;
   iFace->GetAllBoundaryCells(KEL3DSkVertexDimension, boundary, 1, 0);

@@ -3,6 +3,7 @@
 // constraints, and what a manager leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,10 +13,12 @@
 #include "KEL3DSkConstraintSolver.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkImportFixture.h"
+#include "KEL3DSkVORCoincidence.h"
 #include "KEL3DSkVORPlane.h"
 #include "KEL3DSkVORRigidSet.h"
 #include "KELBody.h"
 #include "KELCell.h"
+#include "KELMathAxis.h"
 #include "KELMathTransformation.h"
 #include "KELModellerFixtures.h"
 #include "KELVertex.h"
@@ -274,6 +277,70 @@ TEST_F(ConstraintManagerTest, ExtrusionModeHandlesEdgesOnly) {
   manager->Run();
   EXPECT_EQ(Touched(*manager), std::vector<KEL3DSkCell*>{top});
   EXPECT_EQ(manager->GetNbSolverObjects(), 0);
+}
+
+// A face pushed along its normal (within half a degree) takes along the smooth edge it shares
+// with a coplanar face; pushed across, it does not.
+TEST_F(ConstraintManagerTest, PushedAlongItsNormalAFaceTakesItsSmoothEdgesAlong) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeSplitSquare(f); });
+  KEL3DSkCell* left = CellAt(2, {0.5, 0.5, 0});
+  KEL3DSkCell* shared = CellAt(1, {1, 0.5, 0});
+  const double tilt = std::tan(0.4 * M_PI / 180), far = std::tan(0.6 * M_PI / 180);
+  struct Case {
+    const char* name;
+    V3 move;
+    bool takesEdge;
+  } cases[] = {
+      {"along the normal", {0, 0, 0.5}, true},
+      {"0.4 degree off", {0.5 * tilt, 0, 0.5}, true},
+      {"0.6 degree off", {0.5 * far, 0, 0.5}, false},
+      {"across", {0.5, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    auto manager = Manager(KEL3DSkConstraintManager::KELDynamicMove, {left}, &c.move);
+    manager->Run();
+    const std::vector<KEL3DSkCell*> touched = Touched(*manager);
+    ASSERT_FALSE(touched.empty()) << c.name;
+    EXPECT_EQ(touched[0], left) << c.name;
+    const bool tookEdge = touched.size() > 1 && touched[1] == shared;
+    EXPECT_EQ(tookEdge, c.takesEdge) << c.name;
+    if (c.takesEdge) {
+      const std::vector<KEL3DSkCell*> moved = Moved(*manager);
+      EXPECT_NE(std::find(moved.begin(), moved.end(), shared), moved.end()) << c.name;
+    }
+  }
+}
+
+// A single half circle dragged is held at its radius by a size move; its smooth neighbour
+// of the same radius joins it as coincident, and the DoF are its own adapter's.
+TEST_F(ConstraintManagerTest, ADraggedArcIsASizeMoveAndItsSmoothTwinCoincides) {
+  const KELMathAxis frame(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0),
+                          KELMathVector(0, 0, 1));
+  Import([&](KELGeoFactory* f) { return KELFixtures::MakeSplitCircle(f, frame, 2.0); });
+  std::vector<KELCell*> edges;
+  _Model->GetPYLBody()->GetAllCells(1, edges);
+  ASSERT_EQ(edges.size(), 2u);
+  KEL3DSkCell* arc = _Sketch->Get3DSkCell(edges[0]);
+  KEL3DSkCell* twin = _Sketch->Get3DSkCell(edges[1]);
+  const V3 move{0.3, 0, 0};
+  auto manager = Manager(KEL3DSkConstraintManager::KELDynamicMove, {arc}, &move);
+  manager->Run();
+  EXPECT_TRUE(manager->IsSizeMove());
+  EXPECT_EQ(manager->GetRigidSet(), nullptr);
+  const std::vector<KEL3DSkCell*> touched = Touched(*manager);
+  ASSERT_EQ(touched.size(), 4u);
+  EXPECT_EQ(touched[0], arc);
+  EXPECT_NE(std::find(touched.begin(), touched.end(), twin), touched.end());
+  // Each arc on its two vertices, and the two arcs on one circle.
+  EXPECT_EQ(manager->GetNbSolverObjects(), 5);
+  int coincidences = 0;
+  for (int i = 1; i <= manager->GetNbSolverObjects(); ++i)
+    coincidences += dynamic_cast<KEL3DSkVORCoincidence*>(manager->GetSolverObject(i)) != nullptr;
+  EXPECT_EQ(coincidences, 5) << "no tangency between arcs of one circle";
+  manager->ComputeDoF();
+  std::unique_ptr<KELZEBDoFImp> dof(manager->GetDoF());
+  ASSERT_NE(dof, nullptr);
+  EXPECT_LE(dof->GetNbDoF(), 6);
 }
 
 }  // namespace

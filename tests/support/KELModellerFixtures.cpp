@@ -294,6 +294,24 @@ KELBody* MakeBookOfFaces(KELGeoFactory* iFactory, bool iComplete) {
   return Finish(body, iComplete);
 }
 
+KELBody* MakeSplitSquare(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double at[6][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}};
+  std::array<KELVertex*, 6> v{};
+  for (int k = 0; k < 6; ++k) v[k] = MakeVertex(body, at[k][0], at[k][1], 0.0);
+  std::array<KELEdge*, 6> rim{};
+  for (int k = 0; k < 6; ++k) rim[k] = MakeLineEdge(body, v[k], v[(k + 1) % 6]);
+  KELEdge* split = MakeLineEdge(body, v[1], v[4]);
+  const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  KELFace* left = MakePlanarFace(body, plane, 1, {{{rim[0], 1}, {split, 1}, {rim[4], 1}, {rim[5], 1}}});
+  KELFace* right = MakePlanarFace(body, plane, 1, {{{rim[1], 1}, {rim[2], 1}, {rim[3], 1}, {split, -1}}});
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(left, 1);
+  shell->AddCell(right, 1);
+  body->AddDomain(shell, KELBodyDomainMode);
+  return Finish(body, iComplete);
+}
+
 KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete) {
   KELBody* body = iFactory->CreateBody(1, "Unknown");
   AddBox(body, 0.0, 0.0, 0.0, 1.0);

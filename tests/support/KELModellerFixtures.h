@@ -39,6 +39,10 @@ KELBody* MakeTwoBoxesSharingAFace(KELGeoFactory* iFactory, bool iComplete = true
 // edge of the +y page, in the plane y = 1; the four faces in one shell,
 // each with orientation +1: 10 vertices, 13 edges, 4 faces.
 KELBody* MakeBookOfFaces(KELGeoFactory* iFactory, bool iComplete = true);
+// The rectangle [0,2]x[0,1] of the plane z = 0 split at x = 1 into two
+// square faces, both oriented along +z, sharing the edge (1,0,0)-(1,1,0),
+// in one shell: 6 vertices, 7 edges, 2 faces.
+KELBody* MakeSplitSquare(KELGeoFactory* iFactory, bool iComplete = true);
 // The unit box and the isolated vertex (2,2,2) in a vertex domain.
 KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete = true);
 // The circle of the radius about the frame's origin, in the plane of its
