@@ -21,8 +21,13 @@
 #include "KELMathAxis.h"
 #include "KELMathTransformation.h"
 #include "KELModellerFixtures.h"
+#include "KELPYLnull.h"
 #include "KELVertex.h"
+#include "KELZEBComponent.h"
+#include "KELZEBDistance.h"
 #include "KELZEBDoFImp.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeometry.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "ListPOfKEL3DSkCell.h"
 #include "ListPOfKEL3DSkConstraint.h"
@@ -341,6 +346,72 @@ TEST_F(ConstraintManagerTest, ADraggedArcIsASizeMoveAndItsSmoothTwinCoincides) {
   std::unique_ptr<KELZEBDoFImp> dof(manager->GetDoF());
   ASSERT_NE(dof, nullptr);
   EXPECT_LE(dof->GetNbDoF(), 6);
+}
+
+
+// A distance of the model between the box's top and bottom: a plain solve meets its value;
+// the host's debug constraints, when set, replace it entirely.
+TEST_F(ConstraintManagerTest, ModelDimensionsAreSolvedUnlessDebugConstraintsReplaceThem) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  KEL3DSkCell* top = CellAt(2, {0.5, 0.5, 1});
+  KEL3DSkCell* bottom = CellAt(2, {0.5, 0.5, 0});
+  KELZEBComponent* component = KELZEBComponent::Create(_Geo);
+  _Geo->AddSystem(component, 0);
+  component->Release();
+  KELZEBDouble* value = KELZEBDouble::Create(_Geo);
+  value->SetValue(2.5);
+  component->AddAtomW(value, nullptr);
+  value->Release();
+  KELZEBDistance* distance = KELZEBDistance::Create(_Geo);
+  distance->AddHandle(_Model->FindGeometry(top->GetPYLCell()), 0);
+  distance->AddHandle(_Model->FindGeometry(bottom->GetPYLCell()), 0);
+  distance->AddHandle(value, 1);
+  _Geo->AddRelation(distance);
+  // A distance to a geometry without cell behind it is dropped.
+  KELZEBGeometry* loose = KELZEBGeometry::Create(_Geo);
+  component->AddAtomW(loose, nullptr);
+  loose->Release();
+  KELZEBDistance* dropped = KELZEBDistance::Create(_Geo);
+  dropped->AddHandle(_Model->FindGeometry(top->GetPYLCell()), 0);
+  dropped->AddHandle(loose, 0);
+  dropped->AddHandle(value, 1);
+  _Geo->AddRelation(dropped);
+
+  auto gap = [&]() {
+    auto* t = static_cast<KEL3DSkVORPlane*>(top->ReadVORGeometry());
+    auto* b = static_cast<KEL3DSkVORPlane*>(bottom->ReadVORGeometry());
+    const double zTop = t && t->IsMoved() ? Image(top, KELMathPoint(0, 0, 1)).GetZ() : 1.0;
+    const double zBottom = b && b->IsMoved() ? Image(bottom, KELMathPoint(0, 0, 0)).GetZ() : 0.0;
+    return zTop - zBottom;
+  };
+  {
+    KELPYLnullCounter soft;
+    auto manager = Manager(KEL3DSkConstraintManager::KELPlainSolve, {}, nullptr);
+    manager->Run();
+    EXPECT_EQ(manager->GetNbSolverObjects(), 1);
+    EXPECT_FALSE(Moved(*manager).empty());
+    EXPECT_NEAR(gap(), 2.5, 1e-6);
+    EXPECT_EQ(value->GetValue(), 2.5) << "an unbound value is not written back";
+  }
+  KEL3DSkConstraint replacement(1);
+  KELListPtrKEL3DSkCell pair;
+  pair.Append(top);
+  pair.Append(bottom);
+  replacement.SetCells(pair);
+  replacement.SetTargetValue(4.0);
+  KELListPtrKEL3DSkConstraint debug;
+  debug.Append(&replacement);
+  _Sketch->SetConstraintsDebug(debug);
+  {
+    auto manager = Manager(KEL3DSkConstraintManager::KELPlainSolve, {}, nullptr);
+    manager->Run();
+    EXPECT_EQ(manager->GetNbSolverObjects(), 1);
+    EXPECT_NEAR(gap(), 4.0, 1e-6);
+  }
+  KELListPtrKEL3DSkConstraint none;
+  _Sketch->SetConstraintsDebug(none);
+  distance->Release();
+  dropped->Release();
 }
 
 }  // namespace
