@@ -3,8 +3,13 @@
 // owns the journal it made or was given until a caller takes it.
 #pragma once
 
+#include <vector>
+
 #include "KEL3DSkBody.h"
+#include "KELPYLJournalItem.h"
 #include "ListPOfKEL3DSkBody.h"
+#include "ListPOfKEL3DSkCell.h"
+#include "ListPOfKELCell.h"
 
 class KEL3DSkContainer;
 class KELPYLJournalList;
@@ -32,6 +37,19 @@ class KEL3DSkOperator {
   unsigned char GetVisualizationMode() const { return _VisualizationMode; }
   void SetVisualizationMode(unsigned char iMode) { _VisualizationMode = iMode; }
 
+  // The journal read back as sketch cells. Every object the journal's
+  // creations made counts, nested journals included; 0 without journal.
+  int GetNbCreatedCells() const;
+  // The sketch cell of the i-th created object (from 1) and the sketch cells
+  // it came from; both untouched out of range or for an object that is no
+  // cell.
+  void GetCreatedCell(int iPosition, KEL3DSkCell*& oCell, KELListPtrKEL3DSkCell& oOrigins) const;
+  // The sketch cells the given cells finally became, each once. Without
+  // journal the sketch cells are copied as they are (the modeller cells
+  // draw a soft assertion).
+  void GetNewObjects(KELListPtrKEL3DSkCell& iCells, KELListPtrKEL3DSkCell& oImages) const;
+  void GetNewObjects(KELListPtrKELCell& iCells, KELListPtrKEL3DSkCell& oImages) const;
+
  protected:
   KEL3DSkContainer* GetContainer() const { return _Container; }
   KEL3DSkBody* GetBody() const { return _Body; }
@@ -53,6 +71,11 @@ class KEL3DSkOperator {
   double GetLargeEpsgForLengthTest() const;
 
  private:
+  static void GetCreatedCells(const KELPYLJournalList* iJournal, std::vector<KELPYLJournalEntry>& oCreated);
+  // The sketch cell of a modeller object still alive in the sketch's factories.
+  KEL3DSkCell* SketchCellOf(KELIPYLObject* iObject) const;
+  void AppendImages(KELCell* iCell, KELListPtrKEL3DSkCell& oImages) const;
+
   KEL3DSkContainer* _Container;             // worked in; not owned
   KEL3DSkBody* _Body;                       // worked on; not owned
   KEL3DSkBody* _Result;                     // set by the derived operators
