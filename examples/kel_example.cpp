@@ -29,6 +29,7 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBSession.h"
+#include "kel_example_edges.h"
 #include "kel_example_export.h"
 #include "kel_example_files.h"
 #include "kel_example_import.h"
@@ -204,6 +205,7 @@ int main() {
   if (KELExampleSketchExport(container, exportedBox, 10.0) != 0)
     std::fprintf(stderr, "sketch export demonstration failed\n");
   if (KELExampleLoops(container) != 0) std::fprintf(stderr, "loop demonstration failed\n");
+  if (KELExampleSketchEdges() != 0) std::fprintf(stderr, "sketch edge demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

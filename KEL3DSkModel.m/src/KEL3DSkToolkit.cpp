@@ -1,7 +1,22 @@
 #include "KEL3DSkToolkit.h"
 
+#include <cmath>
+#include <mutex>
+#include <new>
+
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
+#include "KEL3DSkCreateEdge.h"
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkPlane.h"
+#include "KEL3DSkVertex.h"
+#include "KELBody.h"
+#include "KELIPYLObject.h"
+#include "KELMathDirection.h"
+#include "KELMathPlane.h"
+#include "KELMathPoint.h"
+#include "KELPYLJournalList.h"
 
 #include "KELError.h"
 #include "KELPYLnull.h"
@@ -43,4 +58,242 @@ unsigned char KEL3DSkToolkit::Simplify(KEL3DSkBody* iBody, KEL3DSkCell* iCell, K
   // a refused simplification gives.
   KELPYLNULL();
   return 0;
+}
+
+// ---- container and bodies ----
+
+KEL3DSkBody* KEL3DSkToolkit::CreateBody(KEL3DSkContainer* iContainer) {
+  if (!iContainer) return KELPYLNULL(), nullptr;
+  return iContainer->CreateBody(nullptr);
+}
+
+void KEL3DSkToolkit::GetAllBodies(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkBody& oBodies) {
+  if (!iContainer) return KELPYLNULL();
+  iContainer->GetAll3DSkBodies(oBodies);
+}
+
+void KEL3DSkToolkit::GetAllCells(KEL3DSkBody* iBody, KEL3DSkCellDimension iDimension, KELListPtrKEL3DSkCell& oCells) {
+  if (!iBody) return KELPYLNULL();
+  iBody->GetAllCells(iDimension, oCells);
+}
+
+void KEL3DSkToolkit::EraseBody(KEL3DSkBody* iBody, KEL3DSkContainer* iContainer, unsigned char iUpdateModel) {
+  if (!iBody || !iBody->GetContainerNoCheck()) return KELPYLNULL();
+  if (iUpdateModel) {
+    KELBody* model = iBody->GetPYLBody();
+    if (!model) model = iBody->GetOldPYLBody();
+    // No delete operator yet: the model body stays where it is.
+    if (model) KELPYLNULL();
+  }
+  if (iContainer) {
+    iBody->Release(iBody);
+    if (iBody->GetUseCount() <= 0) iContainer->Release(iBody, 0);
+  }
+}
+
+unsigned char KEL3DSkToolkit::Visualize(KEL3DSkBody*& ioBody, unsigned char iReleasePYLObjects,
+                                        KELPYLJournalList* ioJournal, unsigned char iUpdateModel,
+                                        unsigned char iFullExport, unsigned char iCheckCollisions,
+                                        KEL3DSkExportDiagnostic* oDiagnostic) {
+  KEL3DSkBody* body = ioBody;
+  if (!body) return KELPYLNULL(), 0;
+  KELPYLJournalList* local = nullptr;
+  if (!ioJournal) {
+    local = new (std::nothrow) KELPYLJournalList(nullptr);
+    if (!local) return KELPYLNULL(), 0;
+  }
+  KELPYLJournalList* journal = ioJournal ? ioJournal : local;
+  unsigned char exported = 0;
+  if (KEL3DSkContainer* container = body->GetContainerNoCheck()) {
+    const unsigned char partial = body->IsPartialImportExportActive() && body->GetNonIsotopologicalExportMode();
+    if (!partial) container->RemoveUnusedCells();
+    if (body->CheckIfExportedPYLBodyWillBeEmpty(iFullExport)) {
+      if (partial) container->RemoveUnusedCells();
+      EraseBody(body, nullptr, iUpdateModel);
+      if (body->GetUseCount() <= 0) container->Release(body, 0);
+      ioBody = nullptr;
+    } else if (container->GetGeoFactory()) {
+      if (iReleasePYLObjects) body->ReleaseAllPYLObjects();
+      exported = body->Visualize(journal, iUpdateModel, iFullExport, iCheckCollisions, partial, oDiagnostic);
+    }
+  }
+  delete local;
+  return exported;
+}
+
+// ---- planes, vertices, edges ----
+
+KEL3DSkPlane* KEL3DSkToolkit::CreatePlane(KEL3DSkContainer* iContainer, double& iX, double& iY, double& iZ,
+                                          double& iNX, double& iNY, double& iNZ) {
+  KELMathPoint point(iX, iY, iZ);
+  KELMathVector normal(iNX, iNY, iNZ);
+  return CreatePlane(iContainer, point, normal);
+}
+
+KEL3DSkPlane* KEL3DSkToolkit::CreatePlane(KEL3DSkContainer* iContainer, KELMathPoint& iPoint, KELMathVector& iNormal) {
+  if (!iContainer) return KELPYLNULL(), nullptr;
+  // Two directions across the normal, the first one off its largest axis.
+  KELMathVector first = std::fabs(iNormal.GetX()) < 0.9 * iNormal.GetNorm() ? KELMathVector(1, 0, 0)
+                                                                          : KELMathVector(0, 1, 0);
+  KELMathVector second = iNormal ^ first;
+  first = second ^ iNormal;
+  KELMathPlane* plane = new KELMathPlane(iPoint, first, second);
+  return iContainer->CreatePlane(plane, 1, nullptr, 0, nullptr, nullptr);
+}
+
+KEL3DSkCell* KEL3DSkToolkit::CreateVertex(KEL3DSkBody* iBody, double iX, double iY, double iZ) {
+  KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;
+  if (!container) return KELPYLNULL(), nullptr;
+  KELMathPoint point(iX, iY, iZ);
+  KELMathVector normals[3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+  KEL3DSkPlane* planes[3];
+  for (int i = 0; i < 3; ++i) planes[i] = CreatePlane(container, point, normals[i]);
+  return iBody->CreateVertex(planes[0], planes[1], planes[2], new KELMathPoint(point));
+}
+
+KEL3DSkCell* KEL3DSkToolkit::CreateVertex(KEL3DSkBody* iBody, double iU, double iV, KEL3DSkPlane* iPlane) {
+  KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;
+  KELMathPlane* math = iPlane ? iPlane->GetMathPlane() : nullptr;
+  if (!container || !math) return KELPYLNULL(), nullptr;
+  KELMathPoint point = math->EvalPoint(iU, iV);
+  const KELMathVector normal = math->GetNormal();
+  // The plane spanned by a direction and the normal has their cross product as normal.
+  KELMathVector across1 = KELMathVector(math->GetFirstDirection()) ^ normal;
+  KELMathVector across2 = KELMathVector(math->GetSecondDirection()) ^ normal;
+  KEL3DSkPlane* plane2 = CreatePlane(container, point, across1);
+  KEL3DSkPlane* plane3 = CreatePlane(container, point, across2);
+  return iBody->CreateVertex(iPlane, plane2, plane3, new KELMathPoint(point));
+}
+
+KEL3DSkCell* KEL3DSkToolkit::CreateVertex(KEL3DSkBody* iBody, KEL3DSkCell* iVertex, double* oXYZ) {
+  if (!iVertex || !iVertex->IsATypeOf(KEL3DSkVertexType)) return KELPYLNULL(), nullptr;
+  KELMathPoint point;
+  static_cast<KEL3DSkVertex*>(iVertex)->EvaluateGeometry(point);
+  KEL3DSkCell* made = CreateVertex(iBody, point.GetX(), point.GetY(), point.GetZ());
+  if (made && oXYZ) {
+    oXYZ[0] = point.GetX();
+    oXYZ[1] = point.GetY();
+    oXYZ[2] = point.GetZ();
+  }
+  return made;
+}
+
+KEL3DSkCell* KEL3DSkToolkit::CreateEdge(KEL3DSkBody* iBody, KEL3DSkCell* iStart, KEL3DSkCell* iEnd,
+                                        KEL3DSkPlane* iPlane) {
+  KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;
+  if (!container || !iStart || !iEnd || !iStart->IsATypeOf(KEL3DSkVertexType) || !iEnd->IsATypeOf(KEL3DSkVertexType))
+    return KELPYLNULL(), nullptr;
+  // A straight edge needs two ends apart: a zero-length edge would corrupt the model.
+  KELMathPoint start, end;
+  static_cast<KEL3DSkVertex*>(iStart)->EvaluateGeometry(start);
+  static_cast<KEL3DSkVertex*>(iEnd)->EvaluateGeometry(end);
+  if (iStart == iEnd || start.DistanceTo(end) <= iBody->GetDistanceTolerance()) return KELPYLNULL(), nullptr;
+  // Vertices of two bodies: the caller merges the bodies first.
+  if (iStart->GetCurrentBody() != iBody || iEnd->GetCurrentBody() != iBody) return KELPYLNULL(), nullptr;
+  KEL3DSkCreateEdge op(container, iBody);
+  op.SetStartVertex(static_cast<KEL3DSkVertex*>(iStart));
+  op.SetEndVertex(static_cast<KEL3DSkVertex*>(iEnd));
+  op.SetAutomaticFaceCreationMode(1, nullptr);
+  if (iPlane) op.SetPlane(iPlane);
+  op.Run();
+  return op.GetCreatedEdge();
+}
+
+// ---- lookups ----
+
+KEL3DSkBody* KEL3DSkToolkit::Get3DSkBody(KEL3DSkContainer*, KEL3DSkCell* iCell) {
+  if (!iCell) return KELPYLNULL(), nullptr;
+  return iCell->GetCurrentBody();
+}
+
+KELBody* KEL3DSkToolkit::GetPYLBody(KEL3DSkBody* iBody) { return iBody ? iBody->GetPYLBody() : nullptr; }
+
+KELCell* KEL3DSkToolkit::GetPYLCell(KEL3DSkCell* iCell) { return iCell ? iCell->GetPYLCell() : nullptr; }
+
+KEL3DSkPlane* KEL3DSkToolkit::GetPlane(KEL3DSkCell* iCell) {
+  if (!iCell || !iCell->IsATypeOf(KEL3DSkFaceType)) return KELPYLNULL(), nullptr;
+  return static_cast<KEL3DSkFace*>(iCell)->Get3DSkPlane();
+}
+
+void KEL3DSkToolkit::GetNormal(KEL3DSkPlane* iPlane, KELMathDirection& oNormal) {
+  KELMathPlane* math = iPlane ? iPlane->GetMathPlane() : nullptr;
+  if (!math) return KELPYLNULL();
+  KELMathVector normal;
+  math->GetNormal(normal);
+  const double length = normal.GetNorm();
+  if (length < iPlane->GetLargeEpsgForLengthTest()) KELPYLNULL();
+  oNormal = KELMathDirection(normal / length);
+}
+
+void KEL3DSkToolkit::GetMiddlePoint(KEL3DSkCell* iCell, KELMathPoint& oPoint) {
+  if (!iCell) return;
+  KELListPtrKEL3DSkCell vertices;
+  if (iCell->IsATypeOf(KEL3DSkVertexType)) {
+    vertices.Append(iCell);
+  } else if (iCell->IsATypeOf(KEL3DSkEdgeType)) {
+    auto* edge = static_cast<KEL3DSkEdge*>(iCell);
+    for (KEL3DSkSign sign : {KEL3DSkPositiveSide, KEL3DSkNegativeSide})
+      if (KEL3DSkVertex* v = edge->GetBoundaryVertex(sign)) vertices.Append(v);
+  } else if (iCell->IsATypeOf(KEL3DSkFaceType)) {
+    iCell->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+  }
+  if (vertices.Size() == 0) return;
+  double sum[3] = {0, 0, 0};
+  for (int i = 1; i <= vertices.Size(); ++i) {
+    KELMathPoint p;
+    static_cast<KEL3DSkVertex*>(vertices[i])->EvaluateGeometry(p);
+    sum[0] += p.GetX();
+    sum[1] += p.GetY();
+    sum[2] += p.GetZ();
+  }
+  const double n = vertices.Size();
+  oPoint = KELMathPoint(sum[0] / n, sum[1] / n, sum[2] / n);
+}
+
+int KEL3DSkToolkit::PYLTo3DSkAttributeKey(int& oSize) {
+  static std::once_flag once;
+  static int key = 0;
+  std::call_once(once, [] { key = KELGiveUniqueAttributeKey(); });
+  oSize = 8;
+  return key;
+}
+
+// ---- operations still to come ----
+
+void KEL3DSkToolkit::Erase(KEL3DSkBody*, KEL3DSkCell*) { KELPYLNULL(); }
+
+void KEL3DSkToolkit::Subdivide(KEL3DSkBody*, KEL3DSkBody*) { KELPYLNULL(); }
+
+void KEL3DSkToolkit::Extrude(KEL3DSkBody*, KELListPtrKEL3DSkCell&, double, KELMathDirection&, KELListPtrKEL3DSkCell*,
+                             KELListPtrKEL3DSkCell*, unsigned char, unsigned char, unsigned char, unsigned char,
+                             KELListPtrKEL3DSkCell*, KELPYLJournalList**, KEL3DSkExportDiagnostic*) {
+  KELPYLNULL();
+}
+
+void KEL3DSkToolkit::Extrude(KEL3DSkBody* iBody, KEL3DSkCell* iCell, double iDistance, KELMathDirection& iDirection,
+                             KELListPtrKEL3DSkCell* oTopCells, KELListPtrKEL3DSkCell* oCreatedCells,
+                             unsigned char iSimplify, unsigned char iKeepFreeBorders, unsigned char iIntersect,
+                             unsigned char iExportOnlyExtrusionBody, KELListPtrKEL3DSkCell* oNonManifoldLateralCells,
+                             KELPYLJournalList** oJournal, KEL3DSkExportDiagnostic* oDiagnostic) {
+  KELListPtrKEL3DSkCell cells;
+  cells.Append(iCell);
+  Extrude(iBody, cells, iDistance, iDirection, oTopCells, oCreatedCells, iSimplify, iKeepFreeBorders, iIntersect,
+          iExportOnlyExtrusionBody, oNonManifoldLateralCells, oJournal, oDiagnostic);
+}
+
+unsigned char KEL3DSkToolkit::Drag(KEL3DSkBody*, KELListPtrKEL3DSkCell&, KELMathDirection&, double, unsigned char) {
+  return KELPYLNULL(), 0;
+}
+
+unsigned char KEL3DSkToolkit::Drag(KEL3DSkBody*, KEL3DSkCell*, KELMathDirection&, double, unsigned char, KEL3DSkCell**,
+                                   KELListPtrKEL3DSkCell*, unsigned char) {
+  return KELPYLNULL(), 0;
+}
+
+void KEL3DSkToolkit::Update(KEL3DSkContainer*, KELListPtrKEL3DSkCell*) { KELPYLNULL(); }
+
+unsigned char KEL3DSkToolkit::CollisionCheck(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkCell& iCells) {
+  if (!iContainer || iCells.Size() == 0) return 1;
+  // Collisions cannot be tested yet: no answer of "no collision" is given.
+  return KELPYLNULL(), 0;
 }

@@ -365,7 +365,7 @@ TEST(SketchToolkitTest, CreateContainerBranches) {
   EXPECT_EQ(KEL3DSkToolkit::Get3DSkCell(imported, nullptr), nullptr);
   {
     KELPYLnullCounter asserts;
-    EXPECT_EQ(KEL3DSkToolkit::Get3DSkBody(nullptr, nullptr), nullptr);
+    EXPECT_EQ(KEL3DSkToolkit::Get3DSkBody(nullptr, static_cast<KELBody*>(nullptr)), nullptr);
     EXPECT_EQ(asserts.Count(), 1);
   }
   KEL3DSkToolkit::DestroyContainer(imported);
