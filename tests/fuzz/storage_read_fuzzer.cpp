@@ -69,6 +69,13 @@ void Walk(KELStorage* iStorage, int iDepth, bool iModelStorage) {
 }
 }  // namespace
 
+// The compound-file library drops the directory entry it refuses (a damaged
+// file naming one entry twice) without freeing it; that leak is the
+// library's, inside its open, not ours to mend. Only that open is excused;
+// full stacks are needed to see it through glib, which has no frame pointers.
+extern "C" const char* __lsan_default_suppressions() { return "leak:gsf_infile_msole_new\n"; }
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
   KELZEBGeoSessionScaleGuard scale;
   const std::string& path = KELFuzzWriteInput("input.shape", iData, iSize);
