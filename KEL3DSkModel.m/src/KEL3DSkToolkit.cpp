@@ -138,7 +138,8 @@ KEL3DSkPlane* KEL3DSkToolkit::CreatePlane(KEL3DSkContainer* iContainer, KELMathP
   KELMathVector second = iNormal ^ first;
   first = second ^ iNormal;
   KELMathPlane* plane = new KELMathPlane(iPoint, first, second);
-  return iContainer->CreatePlane(plane, 1, nullptr, 0, nullptr, nullptr);
+  // Without a modeller plane only the equivalence test finds a listed plane.
+  return iContainer->CreatePlane(plane, 1, nullptr, 1, nullptr, nullptr);
 }
 
 KEL3DSkCell* KEL3DSkToolkit::CreateVertex(KEL3DSkBody* iBody, double iX, double iY, double iZ) {
