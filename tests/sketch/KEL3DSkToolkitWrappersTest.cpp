@@ -85,6 +85,18 @@ TEST_F(SketchToolkitWrappersTest, MiddlePointsOfCells) {
   EXPECT_EQ(asserts.Count(), 1);
 }
 
+// A body with nothing to export is not exported: the caller's pointer is
+// cleared and the sketch stays sound.
+TEST_F(SketchToolkitWrappersTest, EmptyBodyIsNotExportedAndTheCallerLetsGoOfIt) {
+  KEL3DSkBody* body = KEL3DSkToolkit::CreateBody(_Sketch);
+  ASSERT_NE(body, nullptr);
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  EXPECT_EQ(KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 1, &diagnostic), 0);
+  EXPECT_EQ(body, nullptr);
+  EXPECT_EQ(diagnostic, KEL3DSkNotExported);
+  EXPECT_EQ(Check(), "");
+}
+
 TEST_F(SketchToolkitWrappersTest, AttributeKeyIsOneForTheProcess) {
   int size = 0;
   const int key = KEL3DSkToolkit::PYLTo3DSkAttributeKey(size);
