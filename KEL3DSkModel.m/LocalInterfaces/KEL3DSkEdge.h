@@ -6,17 +6,22 @@
 #pragma once
 
 #include "KEL3DSkCell.h"
+#include "KELCrvParam.h"
 #include "ListPOfKELSurface.h"
 
 class KEL3DSkSurface;
 class KEL3DSkVertex;
-class KELCrvParam;
 class KELCurve;
 class KELEdge;
 class KELEdgeCurve;
+class KELGeoFactory;
 class KELGeometry;
 class KELMathDirection;
+class KELMathTransformation;
 class KELMathVector;
+class KELPCurve;
+class KEL3DSkPlane;
+class KELSurface;
 
 class KEL3DSkEdge : public KEL3DSkCell {
   KELPYLDeclareMemorySize(KEL3DSkEdge)
@@ -83,6 +88,47 @@ class KEL3DSkEdge : public KEL3DSkCell {
   void CreateVORGeometry() override;
 
  private:
+  // ---- export of the modeller edge (KEL3DSkEdgeExport.cpp) ----
+  // What the curve choice hands to the new modeller edge. The curve is an
+  // edge curve, or the old edge's plain curve when that is reused as it is.
+  struct Geometry {
+    KELCurve* EdgeCurve = nullptr;
+    short Orientation = 2;  // of the edge on its curve; 2 until known
+    KELCrvParam Start;  // the two end parameters, on ParamCurve
+    KELCrvParam End;
+    KELCurve* ParamCurve = nullptr;  // the edge curve or a curve under it
+    bool UpdateStart = true;  // the end gets a new point on the curve
+    bool UpdateEnd = true;
+    bool Keep = false;  // the old curve stays and only needs its p-curves
+    KELEdge* OldEdge = nullptr;
+  };
+  // Reuses the old edge's curve (as it is, simplified, stretched at moved
+  // ends): true when the record is complete; false with Keep set when the
+  // kept curve needs completing, false and an empty record otherwise.
+  bool UseOldGeometry(Geometry& ioGeometry);
+  // The curve afresh: two planes' intersection, merged p-lines or a line,
+  // then p-curves on the curved surfaces around.
+  void ComputeGeometry(Geometry& ioGeometry, bool iKeep, bool iHasAddedCurve);
+  void ComputeIntersection(KELGeoFactory* iFactory, KEL3DSkPlane* iPlane1, KEL3DSkPlane* iPlane2,
+                           KEL3DSkVertex* iStart, KEL3DSkVertex* iEnd, Geometry& ioGeometry);
+  // Completes the curve with its p-curves on the curved bound surfaces.
+  void CompleteOnSurfaces(KELGeoFactory* iFactory, Geometry& ioGeometry, bool iKeep, bool iHasAddedCurve,
+                          KELListPtrKELSurface& iSurfaces);
+  // The old curve moved by the solver; without a move, the old curve as it
+  // is. False when nothing is to be reused from here.
+  bool UseVORResultAndOldGeometry(KELEdge* iOldEdge, KELCurve*& ioCurve, short& ioOrientation,
+                                  unsigned char& oTransformed, KELMathTransformation& oTransformation);
+  // The old modeller plane under the faces of this edge on the sketch plane.
+  KELSurface* GetOldPYLPlanarSurface(KEL3DSkPlane* iPlane);
+  // Re-parameterises (and stretches) the kept curve at the ends to update.
+  bool UpdateEnds(Geometry& ioGeometry, KELCurve* iBeforeSimplification, KELPCurve* iFirstKept,
+                  KELPCurve* iPlanePCurve, KEL3DSkPlane* iPlaneSupport, unsigned char iTransformed,
+                  const KELMathTransformation& iTransformation, KELCurve* iFirstCurve);
+  // Binds the modeller vertices to the new modeller edge.
+  void BindVertices(KELEdge* iEdge, Geometry& ioGeometry);
+  // Gives back the half-made modeller edge and what was made for it.
+  void AbandonPYLEdge(KELEdge* iEdge, int iTagMark);
+
   // A curve classification remembered for one curve.
   struct Canonicity {
     KELGeometry* Curve;

@@ -68,12 +68,6 @@ unsigned char KEL3DSkEdge::IsATypeOf(KEL3DSkObjectType iType) const {
 
 const char* KEL3DSkEdge::IsA() const { return "KEL3DSkEdge"; }
 
-void KEL3DSkEdge::CreatePYLObject() {
-  // The modeller edge and its curve are built by the edge export, which
-  // comes with the export work; nothing is made without it.
-  if (!GetPYLObject()) KELPYLNULL();
-}
-
 void KEL3DSkEdge::CreateVORGeometry() {
   double r = 0, cx = 0, cy = 0, cz = 0, nx = 0, ny = 0, nz = 0;
   if (IsCanonicalLine())

@@ -147,6 +147,22 @@ bool KELBody::RemoveDomain(KELDomain* iDomain) {
   return true;
 }
 
+bool KELBody::RemoveCell(KELCell* iCell) {
+  CheckEditable();
+  auto found = _CellPos.find(iCell);
+  if (found == _CellPos.end()) return false;
+  std::vector<KELCell*> holders;
+  GetBoundCells(iCell, holders);
+  if (!holders.empty() || GetDomainOf(iCell)) return false;
+  std::vector<KELCell*>& cells = _Cells[iCell->GetDimension()];
+  const int pos = found->second;
+  cells.erase(cells.begin() + pos);
+  _CellPos.erase(found);
+  for (int i = pos; i < static_cast<int>(cells.size()); ++i) _CellPos[cells[i]] = i;
+  GivePart(iCell);
+  return true;
+}
+
 KELDomain* KELBody::GetDomain(int iPos) const {
   return (iPos < 1 || iPos > GetNbDomains()) ? nullptr : _Domains[iPos - 1];
 }

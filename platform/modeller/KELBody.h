@@ -46,6 +46,13 @@ class KELBody : public KELIPYLObject {
   // its cells; the mode is the modeller's and passed on unchanged.
   bool AddDomain(KELDomain* iDomain, int iMode = 3);
   bool RemoveDomain(KELDomain* iDomain);
+
+  // ---- giving a new cell up ----
+  // Takes a cell out of an unfinished body again, so that its factory can
+  // remove it: a half-made cell that nothing else of the body is made of.
+  // False (nothing changed) for another cell.
+  bool RemoveCell(KELCell* iCell);
+  // ---- end of giving a new cell up ----
   int GetNbDomains() const { return static_cast<int>(_Domains.size()); }
   KELDomain* GetDomain(int iPos) const;
 

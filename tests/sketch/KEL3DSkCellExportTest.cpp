@@ -1,0 +1,253 @@
+// Export of sketch edges, faces and volumes into a new modeller body: the
+// old curves and surfaces reused when nothing moved, new curves through
+// moved vertices, and failures that leave nothing behind.
+#include <cmath>
+#include <vector>
+
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkImportFixture.h"
+#include "KEL3DSkPlane.h"
+#include "KEL3DSkVertex.h"
+#include "KEL3DSkVolume.h"
+#include "KELBodyChecker.h"
+#include "KELCurve.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELEdgeCurve.h"
+#include "KELError.h"
+#include "KELFace.h"
+#include "KELLine.h"
+#include "KELMathPoint.h"
+#include "KELModellerFixtures.h"
+#include "KELPCurve.h"
+#include "KELPYLTypeCode.h"
+#include "KELPYLnull.h"
+#include "KELPlane.h"
+#include "KELPoint.h"
+#include "KELSurface.h"
+#include "KELVertex.h"
+#include "KELVolume.h"
+
+namespace {
+constexpr double KELClose = 1e-9;
+
+KELMathPoint At(KEL3DSkVertex* iVertex) {
+  KELMathPoint point;
+  iVertex->EvaluateGeometry(point);
+  return point;
+}
+
+KELMathPoint PointOf(const KELVertex* iVertex) {
+  KELMathPoint point;
+  static_cast<const KELPoint*>(iVertex->GetPoint())->GetMathPoint(point);
+  return point;
+}
+
+KELCurve* CurveOf(const KELEdge* iEdge, short* oOrientation = nullptr) {
+  return static_cast<KELCurve*>(iEdge->GetCurve(oOrientation));
+}
+
+class CellExportTest : public SketchImportTest {
+ protected:
+  // Imports the body and gives its sketch body a new modeller body to
+  // export into; the imported one becomes the old one.
+  void Import(const KELBodyBuilder& iBuilder) {
+    _Body = ImportOne(iBuilder);
+    ASSERT_NE(_Body, nullptr);
+    _OldBody = _Body->GetPYLBody();
+    _Body->SetPYLTopologyToBeExported(1);
+    _Body->CreatePYLObject();
+    ASSERT_NE(_Body->GetPYLBody(), nullptr);
+    ASSERT_NE(_Body->GetPYLBody(), _OldBody);
+  }
+  std::vector<KEL3DSkCell*> Cells(KEL3DSkCellDimension iDimension) {
+    KELListPtrKEL3DSkCell cells;
+    _Body->GetAllCells(iDimension, cells);
+    std::vector<KEL3DSkCell*> result;
+    for (int i = 1; i <= cells.Size(); ++i) result.push_back(cells[i]);
+    return result;
+  }
+  KEL3DSkVertex* VertexAt(const KELMathPoint& iPoint) {
+    for (KEL3DSkCell* cell : Cells(KEL3DSkVertexDimension))
+      if (At(static_cast<KEL3DSkVertex*>(cell)).DistanceTo(iPoint) < KELClose) return static_cast<KEL3DSkVertex*>(cell);
+    return nullptr;
+  }
+  // The edge between the two points, whichever way it runs.
+  KEL3DSkEdge* EdgeBetween(const KELMathPoint& iA, const KELMathPoint& iB) {
+    for (KEL3DSkCell* cell : Cells(KEL3DSkEdgeDimension)) {
+      auto* edge = static_cast<KEL3DSkEdge*>(cell);
+      KEL3DSkVertex* s = edge->GetBoundaryVertex(KEL3DSkPositiveSide);
+      KEL3DSkVertex* e = edge->GetBoundaryVertex(KEL3DSkNegativeSide);
+      if (!s || !e) continue;
+      const KELMathPoint p = At(s), q = At(e);
+      if ((p.DistanceTo(iA) < KELClose && q.DistanceTo(iB) < KELClose) ||
+          (p.DistanceTo(iB) < KELClose && q.DistanceTo(iA) < KELClose))
+        return edge;
+    }
+    return nullptr;
+  }
+  // Checks a new modeller edge against its sketch edge: its ends are the
+  // sketch ends' modeller vertices, the curve passes through both points at
+  // the edge's parameters, and its tangent runs from start to end.
+  void ExpectEdgeOnItsVertices(KEL3DSkEdge* iEdge) {
+    KELEdge* edge = iEdge->GetPYLEdge();
+    ASSERT_NE(edge, nullptr);
+    KEL3DSkVertex* start = iEdge->GetBoundaryVertex(KEL3DSkPositiveSide);
+    KEL3DSkVertex* end = iEdge->GetBoundaryVertex(KEL3DSkNegativeSide);
+    EXPECT_EQ(edge->GetStartVertex(), start->GetPYLVertex());
+    EXPECT_EQ(edge->GetEndVertex(), end->GetPYLVertex());
+    short orientation = 0;
+    KELCurve* curve = CurveOf(edge, &orientation);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_LT(curve->EvalPoint(edge->GetStartParam()).DistanceTo(At(start)), 1e-7);
+    EXPECT_LT(curve->EvalPoint(edge->GetEndParam()).DistanceTo(At(end)), 1e-7);
+    EXPECT_LT(PointOf(edge->GetStartVertex()).DistanceTo(At(start)), 1e-7);
+    EXPECT_LT(PointOf(edge->GetEndVertex()).DistanceTo(At(end)), 1e-7);
+    const KELMathVector chord = At(end) - At(start);
+    const double middle = 0.5 * (edge->GetStartParam() + edge->GetEndParam());
+    const KELMathVector tangent = orientation * curve->EvalFirstDerivative(middle);
+    EXPECT_GT(tangent * chord, 0.0) << "the edge runs against its vertices";
+  }
+
+  KEL3DSkBody* _Body = nullptr;
+  KELBody* _OldBody = nullptr;
+};
+
+// ---- edges ----
+
+TEST_F(CellExportTest, UntouchedEdgeKeepsItsOldCurveAndVertices) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f, true); });
+  KELPYLnullCounter asserts;
+  for (KEL3DSkCell* cell : Cells(KEL3DSkEdgeDimension)) {
+    auto* edge = static_cast<KEL3DSkEdge*>(cell);
+    KELEdge* old = edge->GetPYLEdge();
+    ASSERT_NE(old, nullptr);
+    edge->SetPYLTopologyToBeExported(1);
+    edge->Export(0);
+    KELEdge* made = edge->GetPYLEdge();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, old);
+    EXPECT_EQ(edge->GetOldPYLEdge(), old);
+    short o1 = 0, o2 = 0;
+    EXPECT_EQ(CurveOf(made, &o1), CurveOf(old, &o2));
+    EXPECT_EQ(o1, o2);
+    EXPECT_EQ(made->GetStartVertex(), old->GetStartVertex());
+    EXPECT_EQ(made->GetEndVertex(), old->GetEndVertex());
+    EXPECT_DOUBLE_EQ(made->GetStartParam(), old->GetStartParam());
+    EXPECT_DOUBLE_EQ(made->GetEndParam(), old->GetEndParam());
+    EXPECT_TRUE(_Body->GetPYLBody()->ContainsCell(made));
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Check(), "");
+}
+
+TEST_F(CellExportTest, EdgeWithExportedVerticesIsThePlanesIntersection) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f, true); });
+  KELPYLnullCounter asserts;
+  for (KEL3DSkCell* cell : Cells(KEL3DSkVertexDimension)) cell->SetPYLTopologyToBeExported(1);
+  for (KEL3DSkCell* cell : Cells(KEL3DSkEdgeDimension)) {
+    auto* edge = static_cast<KEL3DSkEdge*>(cell);
+    KELEdge* old = edge->GetPYLEdge();
+    edge->SetPYLTopologyToBeExported(1);
+    edge->Export(0);
+    KELEdge* made = edge->GetPYLEdge();
+    ASSERT_NE(made, nullptr);
+    KELCurve* curve = CurveOf(made);
+    EXPECT_NE(curve, CurveOf(old));
+    ASSERT_TRUE(curve->IsATypeOf(KELPYLTypeCode::EdgeCurve));
+    ExpectEdgeOnItsVertices(edge);
+    // The intersection carries the edge on both planes of its faces.
+    KELListPtrKEL3DSkFace faces;
+    edge->GetBoundFaces(faces);
+    ASSERT_EQ(faces.Size(), 2);
+    for (int i = 1; i <= 2; ++i)
+      EXPECT_NE(static_cast<KELEdgeCurve*>(curve)->GetPCurve(faces[i]->Get3DSkPlane()->GetPYLSurface()), nullptr);
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+}
+
+TEST_F(CellExportTest, MovedVertexGivesNewLinesOnItsPlane) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakePlateWithHole(f, true); });
+  KEL3DSkVertex* corner = VertexAt(KELMathPoint(3, 3, 0));
+  ASSERT_NE(corner, nullptr);
+  KEL3DSkEdge* right = EdgeBetween(KELMathPoint(3, 0, 0), KELMathPoint(3, 3, 0));
+  KEL3DSkEdge* top = EdgeBetween(KELMathPoint(3, 3, 0), KELMathPoint(0, 3, 0));
+  ASSERT_TRUE(right && top);
+  KELMathPoint moved(4, 3.5, 0);
+  corner->SetPoint(moved);
+  corner->SetGeometryIsMoved(1);
+  // The far ends of its edges on the one plane go with it.
+  corner->SetPYLVertexToBeExported(1, 1);
+  KELPYLnullCounter asserts;
+  for (KEL3DSkEdge* edge : {right, top}) {
+    edge->SetPYLTopologyToBeExported(1);
+    edge->Export(0);
+    ExpectEdgeOnItsVertices(edge);
+    KELCurve* curve = CurveOf(edge->GetPYLEdge());
+    ASSERT_TRUE(curve->IsATypeOf(KELPYLTypeCode::EdgeCurve));
+    KELSurface* plane = static_cast<KEL3DSkFace*>(Cells(KEL3DSkFaceDimension)[0])->Get3DSkPlane()->GetPYLSurface();
+    EXPECT_NE(static_cast<KELEdgeCurve*>(curve)->GetPCurve(plane), nullptr);
+  }
+  // Closed forms: the new lines run through (4, 3.5, 0) and their far ends.
+  KELEdge* r = right->GetPYLEdge();
+  EXPECT_LT(CurveOf(r)->EvalPoint(r->GetEndParam()).DistanceTo(moved), 1e-9);
+  EXPECT_NEAR(std::fabs(r->GetEndParam() - r->GetStartParam()), std::sqrt(1.0 + 3.5 * 3.5), 1e-9);
+  KELEdge* t = top->GetPYLEdge();
+  EXPECT_LT(CurveOf(t)->EvalPoint(t->GetStartParam()).DistanceTo(moved), 1e-9);
+  EXPECT_NEAR(std::fabs(t->GetEndParam() - t->GetStartParam()), std::sqrt(16.0 + 0.25), 1e-9);
+  EXPECT_EQ(asserts.Count(), 0);
+}
+
+TEST_F(CellExportTest, EndMovedAlongTheOldLineStretchesIt) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakePlateWithHole(f, true); });
+  KEL3DSkVertex* corner = VertexAt(KELMathPoint(3, 3, 0));
+  KEL3DSkEdge* right = EdgeBetween(KELMathPoint(3, 0, 0), KELMathPoint(3, 3, 0));
+  ASSERT_TRUE(corner && right);
+  KELEdge* old = right->GetPYLEdge();
+  KELCurve* oldLine = CurveOf(old);
+  KELMathPoint moved(3, 4, 0);
+  corner->SetPoint(moved);
+  corner->SetPYLVertexToBeExported(1, 0);
+  KELPYLnullCounter asserts;
+  right->SetPYLTopologyToBeExported(1);
+  right->Export(0);
+  ExpectEdgeOnItsVertices(right);
+  KELEdge* made = right->GetPYLEdge();
+  // The old line itself, grown by the distance moved, under the new edge;
+  // the start keeps its old vertex and parameter.
+  auto* curve = static_cast<KELEdgeCurve*>(CurveOf(made));
+  ASSERT_TRUE(curve->IsATypeOf(KELPYLTypeCode::EdgeCurve));
+  EXPECT_EQ(curve->GetReferenceCurve(), oldLine);
+  EXPECT_NEAR(oldLine->GetLimits().GetHighValue(), 4.0, 1e-9);
+  EXPECT_EQ(made->GetStartVertex(), old->GetStartVertex());
+  EXPECT_DOUBLE_EQ(made->GetStartParam(), old->GetStartParam());
+  EXPECT_NEAR(made->GetEndParam(), 4.0, 1e-9);
+  EXPECT_EQ(asserts.Count(), 0);
+}
+
+TEST_F(CellExportTest, EdgeWithoutCurveFailsAndLeavesNothing) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeTwoEdgeWire(f, true); });
+  KEL3DSkEdge* first = EdgeBetween(KELMathPoint(0, 0, 0), KELMathPoint(1, 0, 0));
+  ASSERT_NE(first, nullptr);
+  KEL3DSkVertex* a = first->GetBoundaryVertex(KEL3DSkPositiveSide);
+  KEL3DSkVertex* b = first->GetBoundaryVertex(KEL3DSkNegativeSide);
+  // Both ends on one point: no line can be drawn between them.
+  KELMathPoint onA = At(a);
+  b->SetPoint(onA);
+  for (KEL3DSkVertex* v : {a, b}) {
+    v->SetPYLTopologyToBeExported(1);
+    v->Export(0);
+  }
+  first->SetPYLTopologyToBeExported(1);
+  const int objects = _Factory->GetNbObjects();
+  const int edges = _Body->GetPYLBody()->GetNbCells(1);
+  KELPYLnullCounter asserts;
+  EXPECT_THROW(first->CreatePYLObject(), KELError);
+  EXPECT_GT(asserts.Count(), 0);
+  EXPECT_EQ(first->GetPYLObject(), nullptr);
+  EXPECT_EQ(_Body->GetPYLBody()->GetNbCells(1), edges);
+  EXPECT_EQ(_Factory->GetNbObjects(), objects);
+}
+
+}  // namespace
