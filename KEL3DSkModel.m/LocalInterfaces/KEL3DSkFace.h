@@ -10,6 +10,7 @@
 
 class KEL3DSkCylinder;
 class KEL3DSkPlane;
+class KELDomain;
 class KELFace;
 class KELPCurve;
 class KELSurface;
@@ -75,6 +76,25 @@ class KEL3DSkFace : public KEL3DSkCell {
   void CreateVORGeometry() override;
 
  private:
+  // ---- export of the modeller face (KEL3DSkFaceExport.cpp) ----
+  // The modeller domain of one domain number of the face in iFace: the
+  // outer loop (0), an inner loop, or the lying cells. oReported is the
+  // orientation the loop check asks of the face. Null on failure, with no
+  // half-made loop left in iFace.
+  KELDomain* CreatePYLDomain(KELFace* iFace, int iDomain, short iOrientation, short& oReported);
+  // A face that planes and cylinders cannot rebuild is kept as its old
+  // modeller face while nothing moved it or its boundary; false when that
+  // cannot be.
+  bool ReuseOldPYLFace();
+ public:
+  // The surface to export on when the support is neither a sketch plane
+  // nor a cylinder: the new surface of a solve, else the modeller face's
+  // surface. A surface the solver moved is left null here.
+  void UseVORResultAndOldGeometry(KELSurface*& oSurface);
+ private:
+  // Gives back the half-made modeller face and what was made for it.
+  void AbandonPYLFace(KELFace* iFace, int iTagMark);
+
   int _NbInnerLoops;             // domain numbers beyond 0
   unsigned char _LoopsUpToDate;  // the numbering and the count are current
   KELSurface* _NewPYLSurface;    // computed after a solve; not owned

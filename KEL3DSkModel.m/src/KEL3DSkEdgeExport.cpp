@@ -185,12 +185,13 @@ void KEL3DSkEdge::BindVertices(KELEdge* iEdge, Geometry& ioGeometry) {
   KELEdgeCurve* edgeCurve = AsEdgeCurve(ioGeometry.EdgeCurve);
   // The parameter of an end on the edge curve: where the vertex sat on the
   // old curve when it stays on it, else the record's carried over.
-  auto paramOf = [&](KEL3DSkVertex* iVertex, bool iUpdate, const KELCrvParam& iParam) {
-    KELVertex* vertex = iVertex->GetPYLVertex();
-    double onOld = 0.0;
+  auto paramOf = [&](KEL3DSkVertex* iVertex, short iSide, bool iUpdate, const KELCrvParam& iParam) {
     if (!iUpdate && old && ioGeometry.EdgeCurve == oldCurve) {
-      KELVertex* source = vertex && old->GetVertexSide(vertex) ? vertex : iVertex->GetOldPYLVertex();
-      if (source && TopologicalBasic::GetGeometryOn(source, old, onOld)) return onOld;
+      // The end of the old edge on that side (a closed edge has its one
+      // vertex at both).
+      KELVertex* there = old->GetVertex(iSide);
+      if (there && (there == iVertex->GetPYLVertex() || there == iVertex->GetOldPYLVertex()))
+        return iSide == KELEdgeStartSide ? old->GetStartParam() : old->GetEndParam();
       KELPYLNULL();
     }
     KELCurve* on = iParam.GetCurve() ? iParam.GetCurve() : ioGeometry.ParamCurve;
@@ -204,8 +205,8 @@ void KEL3DSkEdge::BindVertices(KELEdge* iEdge, Geometry& ioGeometry) {
     if (!ioGeometry.EdgeCurve->Project(point, projected)) KELPYLNULL();
     return projected.GetParam();
   };
-  const double startParam = paramOf(start, ioGeometry.UpdateStart, ioGeometry.Start);
-  const double endParam = paramOf(end, ioGeometry.UpdateEnd, ioGeometry.End);
+  const double startParam = paramOf(start, KELEdgeStartSide, ioGeometry.UpdateStart, ioGeometry.Start);
+  const double endParam = paramOf(end, KELEdgeEndSide, ioGeometry.UpdateEnd, ioGeometry.End);
   // A vertex gets its new point as a point on an edge curve: a plain old
   // curve is merged into one of its own first (same parameter).
   if ((ioGeometry.UpdateStart || ioGeometry.UpdateEnd) && !edgeCurve && factory) {
@@ -493,10 +494,10 @@ bool KEL3DSkEdge::UpdateEnds(Geometry& ioGeometry, KELCurve* iBeforeSimplificati
       vertex->EvaluateGeometry(p);
     KELVertex* here = old->GetVertex(index == 0 ? KELEdgeStartSide : KELEdgeEndSide);
     KELVertex* there = old->GetVertex(index == 0 ? KELEdgeEndSide : KELEdgeStartSide);
-    double q = 0.0, r = 0.0;
-    if (!here || !there || !TopologicalBasic::GetGeometryOn(here, old, q) ||
-        !TopologicalBasic::GetGeometryOn(there, old, r))
-      return KELPYLNULL(), false;
+    if (!here || !there) return KELPYLNULL(), false;
+    // By side, as a closed edge has its one vertex at both ends.
+    const double q = index == 0 ? old->GetStartParam() : old->GetEndParam();
+    const double r = index == 0 ? old->GetEndParam() : old->GetStartParam();
     KELMathPoint a = oldCurve->EvalPoint(q), b = oldCurve->EvalPoint(r);
     if (iTransformed) {
       a = iTransformation * a;
@@ -581,6 +582,26 @@ KELCrvLimits Between(const KELCrvParam& iA, const KELCrvParam& iB, KELCurve* iCu
 }
 }  // namespace
 
+namespace {
+// The stand-in modeller draws an edge from a 3D curve: a curve made of
+// p-lines gets the straight line between its vertices as well, over the
+// same stretch (a plane's parameters are lengths).
+void AddStraightLine(KELGeoFactory* iFactory, KEL3DSkVertex* iStart, KEL3DSkVertex* iEnd,
+                     std::vector<KELCurve*>& ioCurves, std::vector<KELCrvLimits>& ioLimits,
+                     std::vector<short>& ioOrientations) {
+  if (ioCurves.empty()) return;
+  KELMathPoint a, b;
+  iStart->EvaluateGeometry(a);
+  iEnd->EvaluateGeometry(b);
+  KELLine* line = iFactory->CreateLine(a, b);
+  if (!line) return;
+  const KELCrvLimits& first = ioLimits.front();
+  ioCurves.push_back(line);
+  ioLimits.push_back(KELCrvLimits(0.0, first.GetHighValue() - first.GetLowValue(), line));
+  ioOrientations.push_back(1);
+}
+}  // namespace
+
 void KEL3DSkEdge::ComputeGeometry(Geometry& ioGeometry, bool iKeep, bool iHasAddedCurve) {
   bool keep = iKeep && !iHasAddedCurve;
   KEL3DSkContainer* container = GetContainerNoCheck();
@@ -639,6 +660,7 @@ void KEL3DSkEdge::ComputeGeometry(Geometry& ioGeometry, bool iKeep, bool iHasAdd
       limits.push_back(curves.back()->GetLimits());
       orientations.push_back(1);
     }
+    AddStraightLine(factory, start, end, curves, limits, orientations);
     KELEdgeCurve* merged = curves.empty() ? nullptr : factory->CreateMergedCurve(curves, limits, orientations, 0.0);
     if (!merged) {
       KELPYLNULL();
@@ -671,7 +693,16 @@ void KEL3DSkEdge::ComputeGeometry(Geometry& ioGeometry, bool iKeep, bool iHasAdd
       curve = factory->CreateLine(a, b);
       if (!curve) KELPYLNULL();
     }
-    KELEdgeCurve* merged = curve ? factory->CreateMergedCurve({curve}, {curve->GetLimits()}, {1}, 0.0) : nullptr;
+    std::vector<KELCurve*> curves;
+    std::vector<KELCrvLimits> limits;
+    std::vector<short> orientations;
+    if (curve) {
+      curves.push_back(curve);
+      limits.push_back(curve->GetLimits());
+      orientations.push_back(1);
+      if (!curve->IsATypeOf(TC::Line)) AddStraightLine(factory, start, end, curves, limits, orientations);
+    }
+    KELEdgeCurve* merged = curve ? factory->CreateMergedCurve(curves, limits, orientations, 0.0) : nullptr;
     if (curve && !merged) KELPYLNULL();
     if (merged) {
       ioGeometry.EdgeCurve = merged;

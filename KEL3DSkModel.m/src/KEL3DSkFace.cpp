@@ -42,12 +42,6 @@ unsigned char KEL3DSkFace::IsATypeOf(KEL3DSkObjectType iType) const {
 
 const char* KEL3DSkFace::IsA() const { return "KEL3DSkFace"; }
 
-void KEL3DSkFace::CreatePYLObject() {
-  // The modeller face and its loops are built by the face export, which
-  // comes with the export work; nothing is made without it.
-  if (!GetPYLObject()) KELPYLNULL();
-}
-
 void KEL3DSkFace::CreateVORGeometry() {
   // Cone, sphere and torus adapters are never made here: the model-level
   // solve hands them over.

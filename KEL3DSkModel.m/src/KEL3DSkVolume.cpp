@@ -1,11 +1,25 @@
 #include "KEL3DSkVolume.h"
 
+#include "KEL3DSkBody.h"
+#include "KEL3DSkContainer.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkUtilities.h"
+#include "KELBody.h"
 #include "KELDomain.h"
+#include "KELError.h"
+#include "KELFace.h"
+#include "KELGeoFactory.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
 #include "KELVolume.h"
+#include "KELZEBSysUtilities.h"
+
+namespace {
+// Kinds of shell in a volume.
+constexpr short KELShellOuter = 1;
+constexpr short KELShellInner = -1;
+constexpr short KELShellLying = 2;
+}  // namespace
 
 KEL3DSkVolume::KEL3DSkVolume(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody, KELIPYLObject* iPYLObject)
     : KEL3DSkCell(iContainer, iBody, iPYLObject), _NbInnerShells(0), _ShellsUpToDate(0) {}
@@ -17,9 +31,96 @@ unsigned char KEL3DSkVolume::IsATypeOf(KEL3DSkObjectType iType) const {
 const char* KEL3DSkVolume::IsA() const { return "KEL3DSkVolume"; }
 
 void KEL3DSkVolume::CreatePYLObject() {
-  // The modeller volume and its shells are built by the volume export,
-  // which comes with the export work; nothing is made without it.
-  if (!GetPYLObject()) KELPYLNULL();
+  if (GetPYLObject()) return;
+  KEL3DSkBody* body = GetCurrentBody();
+  KELBody* pylBody = body ? body->GetPYLBody() : nullptr;
+  KEL3DSkContainer* container = GetContainerNoCheck();
+  if (!body || !pylBody || !container || !container->GetImplicitTargetGeoFactory()) KELPYLNULL();
+  const int tagMark = pylBody ? pylBody->GetFactory()->GetLastTag() : 0;
+  KELVolume* volume = pylBody ? pylBody->CreateVolume() : nullptr;
+  if (!volume) {
+    KELPYLNULL();
+    return;
+  }
+  ManageInternalShells();
+  const bool fullModel = KELZEBSysUtilities::Is_PYL_FullModel_Activated();
+  KELDomain* outer = pylBody->CreateShell(KELShellOuter);
+  if (!outer)
+    KELPYLNULL();
+  else
+    volume->AddShell(outer);
+  bool complete = outer != nullptr;
+  const int n = GetNbBoundaryCells();
+  for (int i = 1; i <= n; ++i) {
+    KEL3DSkSign sign = KEL3DSkUnknownSide;
+    int domain = 0;
+    KEL3DSkCell* cell = GetBoundaryCell(i, &sign, &domain);
+    if (!cell || !cell->IsATypeOf(KEL3DSkFaceType) || (_NbInnerShells != 0 && domain != 0)) continue;
+    KELFace* face = static_cast<KEL3DSkFace*>(cell)->GetPYLFace();
+    if (!face) {
+      KELPYLNULL();
+      complete = false;
+    } else if (sign == KEL3DSkUnknownSide && !fullModel) {
+      KELPYLNULL();
+      volume->AddLyingCell(face);
+    } else if (outer) {
+      volume->AddFace(outer, face, static_cast<short>(sign));
+    }
+  }
+  for (int d = 1; d <= _NbInnerShells; ++d) {
+    KELDomain* shell = nullptr;
+    for (int i = 1; i <= n; ++i) {
+      KEL3DSkSign sign = KEL3DSkUnknownSide;
+      int domain = 0;
+      KEL3DSkCell* cell = GetBoundaryCell(i, &sign, &domain);
+      if (!cell || domain != d) continue;
+      if (cell->IsATypeOf(KEL3DSkFaceType)) {
+        KELFace* face = static_cast<KEL3DSkFace*>(cell)->GetPYLFace();
+        if (!face) {
+          KELPYLNULL();
+          complete = false;
+          continue;
+        }
+        if (sign == KEL3DSkUnknownSide && !fullModel) {
+          volume->AddLyingCell(face);
+          continue;
+        }
+        if (!shell) {
+          shell = pylBody->CreateShell(sign == KEL3DSkUnknownSide ? KELShellLying : KELShellInner);
+          if (!shell) {
+            KELPYLNULL();
+            complete = false;
+            continue;
+          }
+          volume->AddShell(shell);
+        }
+        volume->AddFace(shell, face, static_cast<short>(sign));
+      } else if (cell->IsATypeOf(KEL3DSkEdgeType) || cell->IsATypeOf(KEL3DSkVertexType)) {
+        // Lying edges and vertices: the stand-in volume keeps them as
+        // lying cells, with or without a domain of their own.
+        KELIPYLObject* object = cell->GetPYLObject();
+        if (!object || !object->IsATypeOf(KELPYLTypeCode::Cell)) {
+          KELPYLNULL();
+          continue;
+        }
+        if (sign != KEL3DSkUnknownSide) {
+          KELPYLNULL();
+          continue;
+        }
+        volume->AddLyingCell(static_cast<KELCell*>(object));
+      }
+    }
+  }
+  if (!complete) {
+    // A volume missing faces would make a corrupt body: the export fails,
+    // and what was made for it goes.
+    KELGeoFactory* factory = pylBody->GetFactory();
+    pylBody->RemoveCell(volume);
+    factory->Remove(volume, 1);
+    factory->RemoveUnusedNewerThan(tagMark, false);
+    KELThrow(KELError("KEL3DSkVolume", "CreatePYLObject", 1));
+  }
+  SetPYLObject(volume);
 }
 
 // A volume has no geometry of its own.

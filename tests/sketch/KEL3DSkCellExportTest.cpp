@@ -1,7 +1,10 @@
 // Export of sketch edges, faces and volumes into a new modeller body: the
 // old curves and surfaces reused when nothing moved, new curves through
 // moved vertices, and failures that leave nothing behind.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "KEL3DSkEdge.h"
@@ -10,7 +13,10 @@
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkVertex.h"
 #include "KEL3DSkVolume.h"
+#include "KELBody.h"
 #include "KELBodyChecker.h"
+#include "KELBodyMeasures.h"
+#include "KELTopologyCheck.h"
 #include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
@@ -108,6 +114,40 @@ class CellExportTest : public SketchImportTest {
     const double middle = 0.5 * (edge->GetStartParam() + edge->GetEndParam());
     const KELMathVector tangent = orientation * curve->EvalFirstDerivative(middle);
     EXPECT_GT(tangent * chord, 0.0) << "the edge runs against its vertices";
+  }
+
+  // Flags cells of the dimensions for export (their modeller cells become
+  // old ones) and exports the given top cells.
+  void Flag(std::initializer_list<KEL3DSkCellDimension> iDimensions) {
+    for (KEL3DSkCellDimension d : iDimensions)
+      for (KEL3DSkCell* cell : Cells(d)) cell->SetPYLTopologyToBeExported(1);
+  }
+  void Export(KEL3DSkCellDimension iDimension) {
+    for (KEL3DSkCell* cell : Cells(iDimension)) cell->Export(0);
+  }
+  // Finishes the new modeller body with a lump per volume, or a shell per
+  // face when it has none, and runs the modeller's body checker on it.
+  std::string FinishAndCheck() {
+    KELBody* body = _Body->GetPYLBody();
+    std::vector<KELCell*> volumes, faces;
+    body->GetAllCells(3, volumes);
+    body->GetAllCells(2, faces);
+    for (KELCell* volume : volumes) {
+      KELDomain* lump = body->CreateDomain(3, 3, 3);
+      lump->AddCell(volume, 1);
+      body->AddDomain(lump, 3);
+    }
+    if (volumes.empty()) {
+      KELDomain* shell = body->CreateShell();
+      for (KELCell* face : faces) shell->AddCell(face, 1);
+      body->AddDomain(shell, 3);
+    }
+    body->Completed(true, "", 0);
+    KELBodyChecker checker(_Factory, nullptr, body, nullptr);
+    checker.Run();
+    std::string faults;
+    for (const KELTopologyFault& fault : checker.GetFaults()) faults += fault.Check + ": " + fault.Text + "; ";
+    return faults;
   }
 
   KEL3DSkBody* _Body = nullptr;
@@ -247,6 +287,145 @@ TEST_F(CellExportTest, EdgeWithoutCurveFailsAndLeavesNothing) {
   EXPECT_GT(asserts.Count(), 0);
   EXPECT_EQ(first->GetPYLObject(), nullptr);
   EXPECT_EQ(_Body->GetPYLBody()->GetNbCells(1), edges);
+  EXPECT_EQ(_Factory->GetNbObjects(), objects);
+}
+
+// ---- faces and volumes ----
+
+TEST_F(CellExportTest, UntouchedFaceKeepsItsSurfaceEdgesAndPCurves) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f, true); });
+  KELPYLnullCounter asserts;
+  for (KEL3DSkCell* cell : Cells(KEL3DSkFaceDimension)) {
+    auto* face = static_cast<KEL3DSkFace*>(cell);
+    KELFace* old = face->GetPYLFace();
+    face->SetPYLTopologyToBeExported(1);
+    face->Export(0);
+    KELFace* made = face->GetPYLFace();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, old);
+    short o1 = 0, o2 = 0;
+    EXPECT_EQ(made->GetSurface(&o1), old->GetSurface(&o2));
+    EXPECT_EQ(o1, o2);
+    ASSERT_EQ(made->GetNbLoops(), 1);
+    short kind = 0;
+    KELDomain* loop = made->GetLoop(1, &kind);
+    KELDomain* oldLoop = old->GetLoop(1);
+    EXPECT_EQ(kind, KELLoopOuter);
+    ASSERT_EQ(loop->GetNbCells(), 4);
+    for (int i = 1; i <= 4; ++i) {
+      short side = 0, oldSide = 0;
+      auto* edge = static_cast<KELEdge*>(loop->GetCell(i, &side));
+      EXPECT_EQ(edge, oldLoop->GetCell(i, &oldSide));
+      EXPECT_EQ(side, oldSide);
+      EXPECT_EQ(edge->GetPCurve(made, side), edge->GetPCurve(old, side));
+    }
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Check(), "");
+}
+
+TEST_F(CellExportTest, WholeBoxExportsToASoundBodyOfItsVolume) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f, true); });
+  KELPYLnullCounter asserts;
+  Flag({KEL3DSkEdgeDimension, KEL3DSkFaceDimension, KEL3DSkVolumeDimension});
+  Export(KEL3DSkVolumeDimension);
+  auto* volume = static_cast<KEL3DSkVolume*>(Cells(KEL3DSkVolumeDimension)[0]);
+  KELVolume* made = volume->GetPYLVolume();
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetNbShells(), 1);
+  KELDomain* shell = made->GetShell(1);
+  ASSERT_EQ(shell->GetNbCells(), 6);
+  for (int i = 1; i <= volume->GetNbBoundaryCells(); ++i) {
+    KEL3DSkSign sign = KEL3DSkUnknownSide;
+    auto* face = static_cast<KEL3DSkFace*>(volume->GetBoundaryCell(i, &sign));
+    short side = 0;
+    EXPECT_TRUE(shell->Contains(face->GetPYLFace(), &side));
+    EXPECT_EQ(side, sign);
+  }
+  // Old curves and surfaces throughout: the volume is the unit box's.
+  std::vector<KELCell*> edges;
+  _Body->GetPYLBody()->GetAllCells(1, edges);
+  EXPECT_EQ(edges.size(), 12u);
+  for (KELCell* edge : edges) EXPECT_TRUE(static_cast<KELEdge*>(edge)->GetCurve()->IsATypeOf(KELPYLTypeCode::Line));
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(FinishAndCheck(), "");
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(_Body->GetPYLBody()), 1.0, 1e-9);
+}
+
+TEST_F(CellExportTest, PlateWithAMovedCornerExportsASoundFaceThroughIt) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakePlateWithHole(f, true); });
+  KEL3DSkVertex* corner = VertexAt(KELMathPoint(3, 3, 0));
+  KELMathPoint moved(4, 3.5, 0);
+  corner->SetPoint(moved);
+  corner->SetGeometryIsMoved(1);
+  corner->SetPYLVertexToBeExported(1, 1);
+  Flag({KEL3DSkEdgeDimension, KEL3DSkFaceDimension});
+  KELPYLnullCounter asserts;
+  Export(KEL3DSkFaceDimension);
+  auto* face = static_cast<KEL3DSkFace*>(Cells(KEL3DSkFaceDimension)[0]);
+  KELFace* made = face->GetPYLFace();
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->GetNbLoops(), 2);
+  short kind = 0;
+  made->GetLoop(2, &kind);
+  EXPECT_EQ(kind, KELLoopInner);
+  // The outer loop's corners, the moved one among them.
+  std::vector<std::vector<double>> corners;
+  KELDomain* outer = made->GetLoop(1);
+  ASSERT_EQ(outer->GetNbCells(), 4);
+  for (int i = 1; i <= 4; ++i) {
+    short side = 0;
+    auto* edge = static_cast<KELEdge*>(outer->GetCell(i, &side));
+    const KELMathPoint p = PointOf(side > 0 ? edge->GetStartVertex() : edge->GetEndVertex());
+    corners.push_back({p.GetX(), p.GetY(), p.GetZ()});
+  }
+  std::sort(corners.begin(), corners.end());
+  const std::vector<std::vector<double>> expected = {{0, 0, 0}, {0, 3, 0}, {3, 0, 0}, {4, 3.5, 0}};
+  for (size_t i = 0; i < 4; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(corners[i][k], expected[i][k], 1e-9);
+  EXPECT_EQ(asserts.Count(), 0);
+  // The checker evaluates every p-curve onto its edge's curve.
+  EXPECT_EQ(FinishAndCheck(), "");
+}
+
+TEST_F(CellExportTest, CylinderFlankKeepsItsSeamOnBothSides) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeCylinderFlank(f, true); });
+  auto* face = static_cast<KEL3DSkFace*>(Cells(KEL3DSkFaceDimension)[0]);
+  ASSERT_EQ(face->GetNbLoops(), 2);
+  KELFace* old = face->GetPYLFace();
+  Flag({KEL3DSkEdgeDimension, KEL3DSkFaceDimension});
+  KELPYLnullCounter asserts;
+  Export(KEL3DSkFaceDimension);
+  KELFace* made = face->GetPYLFace();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetSurface(), old->GetSurface());
+  ASSERT_EQ(made->GetNbLoops(), 1);
+  EXPECT_EQ(made->GetLoop(1)->GetNbCells(), 4);
+  int seams = 0;
+  for (KEL3DSkCell* cell : Cells(KEL3DSkEdgeDimension)) {
+    KELEdge* edge = static_cast<KEL3DSkEdge*>(cell)->GetPYLEdge();
+    if (made->GetEdgeSide(edge) != KELOrientationNone) continue;
+    ++seams;
+    EXPECT_NE(edge->GetPCurve(made, 1), edge->GetPCurve(made, -1));
+  }
+  EXPECT_EQ(seams, 1);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(FinishAndCheck(), "");
+}
+
+TEST_F(CellExportTest, FaceWhoseLoopDoesNotCloseFailsAndLeavesNothing) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f, true); });
+  auto* face = static_cast<KEL3DSkFace*>(Cells(KEL3DSkFaceDimension)[0]);
+  face->SetPYLTopologyToBeExported(1);
+  // One side of the square taken away: three edges that do not close.
+  face->RemoveBoundaryCell(face->GetBoundaryCell(2));
+  face->SetInternalLoopsAreUpToDate(false);
+  const int objects = _Factory->GetNbObjects();
+  KELPYLnullCounter asserts;
+  EXPECT_THROW(face->CreatePYLObject(), KELError);
+  EXPECT_GT(asserts.Count(), 0);
+  EXPECT_EQ(face->GetPYLObject(), nullptr);
+  EXPECT_EQ(_Body->GetPYLBody()->GetNbCells(2), 0);
   EXPECT_EQ(_Factory->GetNbObjects(), objects);
 }
 
