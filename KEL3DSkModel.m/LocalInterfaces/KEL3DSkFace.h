@@ -86,12 +86,7 @@ class KEL3DSkFace : public KEL3DSkCell {
   // modeller face while nothing moved it or its boundary; false when that
   // cannot be.
   bool ReuseOldPYLFace();
- public:
-  // The surface to export on when the support is neither a sketch plane
-  // nor a cylinder: the new surface of a solve, else the modeller face's
-  // surface. A surface the solver moved is left null here.
-  void UseVORResultAndOldGeometry(KELSurface*& oSurface);
- private:
+
   // Gives back the half-made modeller face and what was made for it.
   void AbandonPYLFace(KELFace* iFace, int iTagMark);
 

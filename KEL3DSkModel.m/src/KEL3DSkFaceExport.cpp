@@ -10,13 +10,6 @@
 #include "KEL3DSkFace.h"
 #include "KEL3DSkSurface.h"
 #include "KEL3DSkUtilities.h"
-#include "KEL3DSkVORCircle.h"
-#include "KEL3DSkVORCone.h"
-#include "KEL3DSkVORCurve.h"
-#include "KEL3DSkVORCylinder.h"
-#include "KEL3DSkVORLine.h"
-#include "KEL3DSkVORSphere.h"
-#include "KEL3DSkVORTorus.h"
 #include "KEL3DSkVertex.h"
 #include "KELBody.h"
 #include "KELCrvLimits.h"
@@ -124,26 +117,6 @@ void EndsOnSurface(const KELEdge* iEdge, KELPCurve* iPCurve, KELSurParam& oStart
 
 double Distance(const KELSurParam& iA, const KELSurParam& iB) {
   return std::hypot(iA.GetU() - iB.GetU(), iA.GetV() - iB.GetV());
-}
-// Whether the solver moved a line, circle or curve adapter.
-bool IsMovedCurve(KELCSGeometryLeaf* iGeometry) {
-  switch (iGeometry->GetType()) {
-    case KELVORLineType: return static_cast<KEL3DSkVORLine*>(iGeometry)->IsMoved();
-    case KELVORCircleType: return static_cast<KEL3DSkVORCircle*>(iGeometry)->IsMoved();
-    case KELVORCurveType: return static_cast<KEL3DSkVORCurve*>(iGeometry)->IsMoved();
-    default: return false;
-  }
-}
-
-// Whether the solver moved a cylinder, cone, sphere or torus adapter.
-bool IsMovedSurface(KELCSGeometryLeaf* iGeometry) {
-  switch (iGeometry->GetType()) {
-    case KELVORCylinderType: return static_cast<KEL3DSkVORCylinder*>(iGeometry)->IsMoved();
-    case KELVORConeType: return static_cast<KEL3DSkVORCone*>(iGeometry)->IsMoved();
-    case KELVORSphereType: return static_cast<KEL3DSkVORSphere*>(iGeometry)->IsMoved();
-    case KELVORTorusType: return static_cast<KEL3DSkVORTorus*>(iGeometry)->IsMoved();
-    default: return false;
-  }
 }
 }  // namespace
 
@@ -266,35 +239,6 @@ void KEL3DSkFace::AbandonPYLFace(KELFace* iFace, int iTagMark) {
   factory->Remove(iFace, 1);
   // The loops and p-curves made for it since the mark go too.
   factory->RemoveUnusedNewerThan(iTagMark, false);
-}
-
-void KEL3DSkFace::UseVORResultAndOldGeometry(KELSurface*& oSurface) {
-  if (_NewPYLSurface) {
-    oSurface = _NewPYLSurface;
-    return;
-  }
-  KELFace* face = GetPYLObject() ? GetPYLFace() : GetOldPYLFace();
-  if (!face) return KELPYLNULL();
-  oSurface = AsSurface(face->GetSurface());
-  // A surface the solver moved is made anew by the solve's export; until
-  // that exists such a face is refused rather than left where it was.
-  KELCSGeometryLeaf* vor = ReadVORGeometry();
-  const KELVORType type = vor ? vor->GetType() : KELVORPlaneType;
-  bool moved = false;
-  if (type == KELVORPlaneType) {
-    moved = GetNbBoundaryCells() > 0;
-    for (int i = 1; i <= GetNbBoundaryCells() && moved; ++i) {
-      KEL3DSkCell* cell = GetBoundaryCell(i);
-      KELCSGeometryLeaf* bound = cell ? cell->ReadVORGeometry() : nullptr;
-      moved = bound && IsMovedCurve(bound);
-    }
-  } else {
-    moved = IsMovedSurface(vor);
-  }
-  if (moved) {
-    KELPYLNULL();
-    oSurface = nullptr;
-  }
 }
 
 bool KEL3DSkFace::ReuseOldPYLFace() {
