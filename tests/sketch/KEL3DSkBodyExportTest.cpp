@@ -12,6 +12,7 @@
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkImportFixture.h"
+#include "KEL3DSkPlane.h"
 #include "KEL3DSkVertex.h"
 #include "KEL3DSkVolume.h"
 #include "KELBodyMeasures.h"
@@ -22,6 +23,7 @@
 #include "KELLine.h"
 #include "KELSplineSurface.h"
 #include "KELGeoFactory.h"
+#include "KELMathPlane.h"
 #include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalList.h"
@@ -684,6 +686,118 @@ TEST_F(SketchBodyExportTest, EmptiedBodyNeverReplacesTheModelBody) {
     EXPECT_EQ(StateOf(_Factory), factory);
     EXPECT_EQ(_Journal->GetNbItems(), 0);
     EXPECT_EQ(SketchShape(body), shape);
+    EXPECT_EQ(Check(), "");
+  }
+}
+
+// The top face of the box raised by h: its four vertices and its plane move,
+// the bottom face with its edges and vertices stays. The new body is the box
+// of height 1 + h; every moved cell has exactly one image of its dimension in
+// the journal, and the model body follows onto the new cells.
+TEST_F(SketchBodyExportTest, RaisedTopFaceGivesTheTallerBoxAndTheModelFollows) {
+  const double h = 0.5;
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  KELBody* old = _Model->GetPYLBody();
+  KEL3DSkFace* top = nullptr;
+  KELListPtrKEL3DSkCell faces;
+  body->GetAllCells(KEL3DSkFaceDimension, faces);
+  for (int i = 1; i <= faces.Size() && !top; ++i) {
+    KEL3DSkFace* face = static_cast<KEL3DSkFace*>(faces[i]);
+    KELListPtrKEL3DSkCell vertices;
+    face->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+    bool high = vertices.Size() == 4;
+    for (int j = 1; j <= vertices.Size(); ++j) {
+      KELMathPoint p;
+      static_cast<KEL3DSkVertex*>(vertices[j])->EvaluateGeometry(p);
+      high = high && std::abs(p.GetZ() - 1) < 1e-9;
+    }
+    if (high) top = face;
+  }
+  std::vector<KEL3DSkVertex*> raised;
+  for (const KELMathPoint& p : {KELMathPoint(0, 0, 1), KELMathPoint(1, 0, 1), KELMathPoint(1, 1, 1), KELMathPoint(0, 1, 1)})
+    raised.push_back(VertexAt(body, p));
+  ASSERT_NE(top, nullptr);
+  // The kept cells: those of the bottom face.
+  std::set<KELCell*> kept;
+  for (KELCell* cell : CellSet(old)) {
+    std::vector<KELCell*> vertices;
+    if (cell->GetDimension() == 0) {
+      vertices.push_back(cell);
+    } else {
+      cell->GetBoundaryCells(0, vertices);
+    }
+    bool bottom = cell->GetDimension() < 3 && !vertices.empty();
+    for (KELCell* v : vertices) {
+      KELMathPoint p;
+      static_cast<KELPoint*>(static_cast<KELVertex*>(v)->GetPoint())->GetMathPoint(p);
+      bottom = bottom && std::abs(p.GetZ()) < 1e-9;
+    }
+    if (bottom) kept.insert(cell);
+  }
+  ASSERT_EQ(kept.size(), 9u);
+  const std::set<KELCell*> oldCells = CellSet(old);
+  // Held so that the journal can be asked about them afterwards.
+  for (KELCell* cell : oldCells) KELZEBGeoIntUtilities::AddRefPYLGeometry(cell);
+
+  KELMathPlane* plane = top->Get3DSkPlane()->GetMathPlane();
+  *plane = KELMathPlane(KELMathPoint(0, 0, 1 + h), plane->GetFirstDirection(), plane->GetSecondDirection());
+  top->Get3DSkPlane()->ReleasePYLObject();
+  for (KEL3DSkVertex* v : raised) {
+    KELMathPoint p;
+    v->EvaluateGeometry(p);
+    Move(v, KELMathPoint(p.GetX(), p.GetY(), 1 + h));
+  }
+  KEL3DSkExportDiagnostic diagnostic;
+  EXPECT_TRUE(Visualize(body, diagnostic));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Check(), "");
+  KELBody* now = body->GetPYLBody();
+  ASSERT_NE(now, old);
+  EXPECT_EQ(CellCounts(now), (std::array<int, 4>{8, 12, 6, 1}));
+  EXPECT_EQ(DomainCounts(now), (std::array<int, 4>{0, 0, 0, 1}));
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(now), 1 + h, 1e-9);
+  const std::set<KELCell*> cells = CellSet(now);
+  for (KELCell* cell : kept) EXPECT_EQ(cells.count(cell), 1u);
+  for (KELCell* cell : oldCells) {
+    std::vector<KELIPYLObject*> lasts;
+    ASSERT_EQ(_Journal->FindLasts(cell, lasts), 1);
+    KELCell* image = static_cast<KELCell*>(lasts[0]);
+    EXPECT_EQ(image->GetDimension(), cell->GetDimension());
+    EXPECT_EQ(cells.count(image), 1u);
+    EXPECT_EQ(image == cell, kept.count(cell) == 1);
+  }
+  EXPECT_EQ(_Model->GetPYLBody(), now);
+  EXPECT_EQ(_Model->CheckUp(0), S_OK);
+  for (KELZEBAtom* atom = _Model->GetFirstAtom(); atom; atom = _Model->GetNextAtom(atom)) {
+    if (!atom->IsA(ZEBGeometryType)) continue;
+    EXPECT_EQ(cells.count(static_cast<KELCell*>(static_cast<KELZEBGeometry*>(atom)->GetPYLGeometry())), 1u);
+  }
+  EXPECT_FALSE(_Factory->Contains(old));
+  for (KELCell* cell : oldCells) KELZEBGeoIntUtilities::ReleasePYLGeometry(cell, 1);
+}
+
+// One corner of the box lifted alone leaves three faces off their planes:
+// their export fails, with or without the collision check, and nothing of
+// it stays.
+TEST_F(SketchBodyExportTest, LiftedCornerAloneIsRefusedAndLeavesNothing) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  KELGeoFactory* root = _Geo->GetGeoFactory();
+  const ModelState model = StateOf(_Model);
+  const FactoryState implicit = StateOf(_Factory), main = StateOf(root);
+  const std::array<int, 8> shape = SketchShape(body);
+  for (unsigned char collisions = 0; collisions <= 1; ++collisions) {
+    SCOPED_TRACE(int(collisions));
+    Move(VertexAt(body, KELMathPoint(1, 1, 1)), KELMathPoint(1, 1, 1.5));
+    KEL3DSkExportDiagnostic diagnostic;
+    EXPECT_FALSE(Visualize(body, diagnostic, collisions));
+    EXPECT_EQ(diagnostic, KEL3DSkExportFailed);
+    EXPECT_EQ(StateOf(_Model), model);
+    EXPECT_EQ(StateOf(_Factory), implicit);
+    EXPECT_EQ(StateOf(root), main);
+    EXPECT_EQ(_Journal->GetNbItems(), 0);
+    EXPECT_EQ(body->GetPYLBody(), model.Body);
+    EXPECT_EQ(SketchShape(body), shape);
+    EXPECT_NE(VertexAt(body, KELMathPoint(1, 1, 1)), nullptr);
     EXPECT_EQ(Check(), "");
   }
 }
