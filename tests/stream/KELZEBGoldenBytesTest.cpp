@@ -16,6 +16,15 @@
 #include "KELPYLnull.h"
 #include "KELUnicodeString.h"
 #include "KELBody.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELGeoFactory.h"
+#include "KELLine.h"
+#include "KELMathPlane.h"
+#include "KELPlane.h"
+#include "KELPoint.h"
+#include "KELVertex.h"
 #include "KELZEBBody.h"
 #include "KELZEBColor.h"
 #include "KELZEBColorRef.h"
@@ -76,6 +85,30 @@ class Hand {
     return *this;
   }
   Hand& Point(double iX, double iY, double iZ) { return Head('P').Bits(iX).Bits(iY).Bits(iZ); }
+  Hand& Vector(double iX, double iY, double iZ) { return Head('V').Bits(iX).Bits(iY).Bits(iZ); }
+  Hand& Short(int16_t iValue) {
+    Head('h');
+    _Bytes.push_back(static_cast<unsigned char>(iValue));
+    _Bytes.push_back(static_cast<unsigned char>(static_cast<uint16_t>(iValue) >> 8));
+    return *this;
+  }
+  // Origin, first and second direction.
+  Hand& Plane(const std::vector<double>& iNine) {
+    Head('L');
+    for (double v : iNine) Bits(v);
+    return *this;
+  }
+  Hand& DoubleArray(const std::vector<double>& iValues) {
+    Head('D').Raw32(static_cast<uint32_t>(iValues.size()));
+    for (double v : iValues) Bits(v);
+    return *this;
+  }
+  // A 64-bit count, then the bytes.
+  Hand& CharArray(const std::vector<unsigned char>& iValues) {
+    Head('a').Raw32(static_cast<uint32_t>(iValues.size())).Raw32(0);
+    _Bytes.insert(_Bytes.end(), iValues.begin(), iValues.end());
+    return *this;
+  }
   Hand& LongArray(const std::vector<int32_t>& iValues, std::string_view iLabel = "") {
     Head('I', iLabel).Raw32(static_cast<uint32_t>(iValues.size()));
     for (int32_t v : iValues) Raw32(static_cast<uint32_t>(v));
@@ -477,4 +510,150 @@ TEST(GoldenBytes, TextureReferenceOlderForms) {
     made->Release();
     container->Release();
   }
+}
+
+// A modeller block on its own: two points and their vertices, a line and the
+// edge on it between them, a plane and the face on it bounded by a loop of
+// that edge, the body of those cells; parts before the objects made of them.
+// Each object: type, tag, use count, explicit mode, state, its own records,
+// its attributes (the edge has one).
+TEST(GoldenBytes, ModellerBlockOfPointLinePlaneEdgeFace) {
+  const int key = KELGiveUniqueAttributeKey();
+  const auto golden = [key](int32_t iUses) {
+    namespace Code = KELPYLTypeCode;
+    Hand bytes;
+    const auto object = [&](uint32_t iType, int32_t iTag, int32_t iExplicit, int32_t iState) -> Hand& {
+      return bytes.ULong(iType, "PYLType").Long(iTag).Long(iUses).Long(iExplicit).Long(iState);
+    };
+    // Version 1668, scale category 6, ten objects, two roots.
+    bytes.Head('G', "PYLObjectInInput").Raw32(1668).Raw32(6).Raw32(10).Raw32(2);
+    object(Code::Point, 21, 1, 2).Boolean(true).Point(1, 0, 0).LongArray({}).LongArray({});
+    object(Code::Vertex, 22, 0, 0).Long(1).LongArray({});
+    object(Code::Point, 23, 0, 0).Boolean(true).Point(1, 2, 0).LongArray({}).LongArray({});
+    object(Code::Vertex, 24, 0, 0).Long(3).LongArray({});
+    // Line: origin, direction, limits.
+    object(Code::Line, 25, 0, 4).Point(1, 0, 0).Vector(0, 1, 0).Double(0.0).Double(2.0).LongArray({});
+    // Edge: curve, orientation, start and end parameter, start and end
+    // vertex, no p-curves; one attribute of three bytes.
+    object(Code::Edge, 26, 0, 0).Long(5).Short(1).Double(0.0).Double(2.0).Long(2).Long(4).LongArray({});
+    bytes.LongArray({key}).Long(3).CharArray({7, 0, 255});
+    // Plane: origin and directions, then u low, v low, u high, v high.
+    object(Code::Plane, 27, 0, 0).Plane({0, 0, 0, 1, 0, 0, 0, 1, 0}).DoubleArray({-1, -2, 3, 4}).LongArray({});
+    // Loop: dimension, outer, the loop descriptor, its edge and its sense.
+    object(Code::Loop, 28, 0, 0).Short(1).Short(1).Short(3).LongArray({6}).LongArray({-1}).LongArray({});
+    // Face: surface, orientation, loops, lying cells.
+    object(Code::Face, 29, 0, 0).Long(7).Short(-1).LongArray({8}).LongArray({}).LongArray({});
+    // Body: cells of dimensions 0 to 3, domains, completed, in a model.
+    object(Code::Body, 30, 0, 0).LongArray({2, 4}).LongArray({6}).LongArray({9}).LongArray({}).LongArray({});
+    bytes.Boolean(true).Boolean(false).LongArray({});
+    bytes.LongArray({10, 1}, "PYLRoots");
+    return bytes.Bytes();
+  };
+  const char* const label = "PYLObjectInInput";
+  // Use counts are not restored: the holders outside the modeller take theirs.
+  const std::vector<unsigned char> bytes = golden(3);
+  KELPYLStream in(bytes.data(), bytes.size());
+  KELIPYLObject* roots[2] = {nullptr, nullptr};
+  ASSERT_EQ(in.ReadGeometryWz2(roots, 2, label), S_OK);
+  EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
+  KELGeoFactory* factory = in.GetFactory();
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory->GetScaleCategory(), 6);
+  auto* body = dynamic_cast<KELBody*>(roots[0]);
+  auto* first = dynamic_cast<KELPoint*>(roots[1]);
+  ASSERT_TRUE(body && first);
+  const auto tagged = [&](int iTag) { return factory->FindObject(iTag); };
+  struct Head {
+    int tag;
+    unsigned int type;
+    int explicitMode, state;
+  };
+  for (const Head& h : {Head{21, KELPYLTypeCode::Point, 1, 2}, Head{22, KELPYLTypeCode::Vertex, 0, 0},
+                        Head{23, KELPYLTypeCode::Point, 0, 0}, Head{24, KELPYLTypeCode::Vertex, 0, 0},
+                        Head{25, KELPYLTypeCode::Line, 0, 4}, Head{26, KELPYLTypeCode::Edge, 0, 0},
+                        Head{27, KELPYLTypeCode::Plane, 0, 0}, Head{28, KELPYLTypeCode::Loop, 0, 0},
+                        Head{29, KELPYLTypeCode::Face, 0, 0}, Head{30, KELPYLTypeCode::Body, 0, 0}}) {
+    SCOPED_TRACE(h.tag);
+    const KELIPYLObject* o = tagged(h.tag);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GetTypeCode(), h.type);
+    EXPECT_EQ(o->GetExplicitMode(), h.explicitMode);
+    EXPECT_EQ(o->GetState(), h.state);
+  }
+  EXPECT_EQ(first, tagged(21));
+  EXPECT_EQ(body, tagged(30));
+  KELMathPoint p;
+  ASSERT_TRUE(first->GetMathPoint(p));
+  EXPECT_EQ(p.GetX(), 1.0);
+  EXPECT_EQ(p.GetY(), 0.0);
+  EXPECT_EQ(p.GetZ(), 0.0);
+  ASSERT_TRUE(static_cast<const KELPoint*>(tagged(23))->GetMathPoint(p));
+  EXPECT_EQ(p.GetX(), 1.0);
+  EXPECT_EQ(p.GetY(), 2.0);
+  EXPECT_EQ(p.GetZ(), 0.0);
+  EXPECT_EQ(static_cast<const KELVertex*>(tagged(22))->GetPoint(), first);
+  EXPECT_EQ(static_cast<const KELVertex*>(tagged(24))->GetPoint(), tagged(23));
+
+  const auto* line = static_cast<const KELLine*>(tagged(25));
+  EXPECT_EQ(line->GetOrigin().GetX(), 1.0);
+  EXPECT_EQ(line->GetOrigin().GetY(), 0.0);
+  EXPECT_EQ(line->GetDirection().GetX(), 0.0);
+  EXPECT_EQ(line->GetDirection().GetY(), 1.0);
+  EXPECT_EQ(line->GetDirection().GetZ(), 0.0);
+  EXPECT_EQ(line->GetLimits().GetLowValue(), 0.0);
+  EXPECT_EQ(line->GetLimits().GetHighValue(), 2.0);
+
+  const auto* edge = static_cast<const KELEdge*>(tagged(26));
+  short orientation = 0;
+  EXPECT_EQ(edge->GetCurve(&orientation), line);
+  EXPECT_EQ(orientation, 1);
+  EXPECT_EQ(edge->GetStartParam(), 0.0);
+  EXPECT_EQ(edge->GetEndParam(), 2.0);
+  EXPECT_EQ(edge->GetStartVertex(), tagged(22));
+  EXPECT_EQ(edge->GetEndVertex(), tagged(24));
+  EXPECT_TRUE(edge->GetPCurves().empty());
+  int size = 0;
+  const auto* data = static_cast<const unsigned char*>(edge->GetAttribute(key, &size));
+  ASSERT_EQ(size, 3);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::vector<unsigned char>(data, data + 3), (std::vector<unsigned char>{7, 0, 255}));
+
+  const auto* plane = static_cast<const KELPlane*>(tagged(27));
+  const KELMathPlane& frame = plane->GetMathPlane();
+  EXPECT_EQ(frame.GetOrigin().DistanceTo(KELMathPoint(0, 0, 0)), 0.0);
+  EXPECT_EQ(frame.GetFirstDirection().GetX(), 1.0);
+  EXPECT_EQ(frame.GetSecondDirection().GetY(), 1.0);
+  EXPECT_EQ(plane->GetLimits().GetULow(), -1.0);
+  EXPECT_EQ(plane->GetLimits().GetVLow(), -2.0);
+  EXPECT_EQ(plane->GetLimits().GetUHigh(), 3.0);
+  EXPECT_EQ(plane->GetLimits().GetVHigh(), 4.0);
+
+  const auto* loop = static_cast<const KELDomain*>(tagged(28));
+  EXPECT_EQ(loop->GetDimension(), 1);
+  EXPECT_EQ(loop->GetSecondDescriptor(), 1);
+  EXPECT_EQ(loop->GetThirdDescriptor(), 3);
+  ASSERT_EQ(loop->GetNbCells(), 1);
+  EXPECT_EQ(loop->GetCell(1, &orientation), edge);
+  EXPECT_EQ(orientation, -1);
+
+  const auto* face = static_cast<const KELFace*>(tagged(29));
+  EXPECT_EQ(face->GetSurface(&orientation), plane);
+  EXPECT_EQ(orientation, -1);
+  ASSERT_EQ(face->GetNbLoops(), 1);
+  EXPECT_EQ(face->GetLoop(1), loop);
+  EXPECT_TRUE(face->GetLyingCells().empty());
+
+  std::vector<KELCell*> cells[4];
+  for (int d = 0; d <= 3; ++d) body->GetAllCells(d, cells[d]);
+  EXPECT_EQ(cells[0], (std::vector<KELCell*>{static_cast<KELCell*>(tagged(22)), static_cast<KELCell*>(tagged(24))}));
+  EXPECT_EQ(cells[1], (std::vector<KELCell*>{static_cast<KELCell*>(tagged(26))}));
+  EXPECT_EQ(cells[2], (std::vector<KELCell*>{static_cast<KELCell*>(tagged(29))}));
+  EXPECT_TRUE(cells[3].empty());
+  EXPECT_EQ(body->GetNbDomains(), 0);
+  EXPECT_TRUE(body->IsCompleted());
+  EXPECT_FALSE(body->IsInModel());
+
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  ASSERT_EQ(out.WriteGeometryWz2(roots, 2, label, 1668), S_OK);
+  ExpectSameBytes(Written(out), golden(0));
 }
