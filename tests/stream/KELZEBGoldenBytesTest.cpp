@@ -34,12 +34,17 @@
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELMathPoint.h"
+#include "KELMathPoint2D.h"
+#include "KELMath3x3Matrix.h"
+#include "KELMathTransformation2D.h"
 #include "KELZEBGeoMesh.h"
 #include "KELZEBImage.h"
 #include "KELZEBPort.h"
 #include "KELZEBSysStream.h"
 #include "KELZEBTexture.h"
 #include "KELZEBTextureRef.h"
+#include "KELIZEBApplicationData.h"
+#include "KELObject.h"
 #include "KELZEBVisuData.h"
 #include "StreamFixtures.h"
 
@@ -92,10 +97,12 @@ class Hand {
     _Bytes.push_back(static_cast<unsigned char>(static_cast<uint16_t>(iValue) >> 8));
     return *this;
   }
-  // Origin, first and second direction.
-  Hand& Plane(const std::vector<double>& iNine) {
-    Head('L');
-    for (double v : iNine) Bits(v);
+  // A record of a fixed number of doubles: a plane ('L': origin, first and
+  // second direction), a 2D point ('p'), a 2D transformation ('t': matrix
+  // row by row, then translation), a 3x3 matrix ('M': row by row).
+  Hand& Doubles(char iKind, const std::vector<double>& iValues) {
+    Head(iKind);
+    for (double v : iValues) Bits(v);
     return *this;
   }
   Hand& DoubleArray(const std::vector<double>& iValues) {
@@ -104,8 +111,8 @@ class Hand {
     return *this;
   }
   // A 64-bit count, then the bytes.
-  Hand& CharArray(const std::vector<unsigned char>& iValues) {
-    Head('a').Raw32(static_cast<uint32_t>(iValues.size())).Raw32(0);
+  Hand& CharArray(const std::vector<unsigned char>& iValues, std::string_view iLabel = "") {
+    Head('a', iLabel).Raw32(static_cast<uint32_t>(iValues.size())).Raw32(0);
     _Bytes.insert(_Bytes.end(), iValues.begin(), iValues.end());
     return *this;
   }
@@ -154,7 +161,9 @@ std::vector<unsigned char> Written(const KELPYLStream& iStream) {
 
 // A model without application data at version 9: three attribute
 // references (colour, image, texture on the image), a mesh, and a component holding a double, a port on it and a second mesh.
-Hand GoldenContainer(int32_t iPointTag) {
+// With an application data type (24, or 25 for the debug kind), its
+// content follows the marker: the size, then the bytes.
+Hand GoldenContainer(int32_t iPointTag, int32_t iApplicationType = 0, const std::vector<unsigned char>& iData = {}) {
   Hand bytes;
   bytes.String("ZEBStreamVersion9", "ZEBVersion");
   // With no modeller object the block holds one point at the origin.
@@ -181,7 +190,12 @@ Hand GoldenContainer(int32_t iPointTag) {
   bytes.Long(1).Object(kNoType, 34, "end").Long(33, "ZEBTag");
   bytes.Long(1).Object(kMesh, 35, "", 0).String("table.stl");
   bytes.Long(0);  // no reuse component
-  bytes.Long(0);  // no application data
+  if (iApplicationType == 0) {
+    bytes.Long(0);  // no application data
+    return bytes;
+  }
+  bytes.Long(1).Long(iApplicationType);
+  bytes.ULong(static_cast<uint32_t>(iData.size()), "ApplicationData").CharArray(iData, "ApplicationData");
   return bytes;
 }
 
@@ -292,26 +306,51 @@ TEST(GoldenBytes, ContainerOfEveryObjectLayerRecord) {
 // The texture of a body at version 9, on the texture reference at place 3
 // of those read: reference place, axis, scale, repeats, orientation,
 // placement, no skew data.
+const double kTextureAxis[12] = {1, 2, 3, 0, 1, 0, 0, 0, 1, 1, 0, 0};
+
+// The texture record at version 9 up to its has-skew-data flag.
+Hand TextureRecordHead() {
+  Hand bytes;
+  bytes.ULong(3);
+  for (double a : kTextureAxis) bytes.Double(a);
+  bytes.Double(2.5).Char(1).Char(0).Double(0.75).Identity();
+  return bytes;
+}
+
+// A body's texture in a container that has read a colour, an image and a
+// texture reference, at places 1, 2, 3.
+struct TexturedBody {
+  TexturedBody() : container(KELZEBGeoContainer::CreateContainer(nullptr)) {
+    KELZEBBody* owner = KELZEBBody::Create(container);
+    container->AddSystem(owner, 0);
+    owner->Release();
+    for (KELZEBAttributeType type : {ZEBColorAttributeType, ZEBImageAttributeType, ZEBTextureAttributeType}) {
+      made.push_back(container->CreateAttrRefFromType(type));
+      container->AddAttributeRef(made.back());
+      container->AddAttributeRefReadInUnstream(made.back());
+      made.back()->Release();
+    }
+    texture = static_cast<KELZEBTexture*>(owner->GetOrCreateAttribute(ZEBTextureAttributeType));
+  }
+  ~TexturedBody() { container->Release(); }
+  TexturedBody(const TexturedBody&) = delete;
+  TexturedBody& operator=(const TexturedBody&) = delete;
+
+  KELZEBGeoContainer* container;
+  std::vector<KELZEBAttrRef*> made;
+  KELZEBTexture* texture = nullptr;
+};
+
 TEST(GoldenBytes, TextureAttributeRecord) {
   KELZEBGeoSessionScaleGuard scale;
-  const double axis[12] = {1, 2, 3, 0, 1, 0, 0, 0, 1, 1, 0, 0};
-  Hand golden;
-  golden.ULong(3);
-  for (double a : axis) golden.Double(a);
-  golden.Double(2.5).Char(1).Char(0).Double(0.75).Identity().Boolean(false);
+  const double (&axis)[12] = kTextureAxis;
+  Hand golden = TextureRecordHead();
+  golden.Boolean(false);
 
-  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
-  KELZEBBody* owner = KELZEBBody::Create(container);
-  container->AddSystem(owner, 0);
-  owner->Release();
-  std::vector<KELZEBAttrRef*> made;
-  for (KELZEBAttributeType type : {ZEBColorAttributeType, ZEBImageAttributeType, ZEBTextureAttributeType}) {
-    made.push_back(container->CreateAttrRefFromType(type));
-    container->AddAttributeRef(made.back());
-    container->AddAttributeRefReadInUnstream(made.back());
-    made.back()->Release();
-  }
-  auto* texture = static_cast<KELZEBTexture*>(owner->GetOrCreateAttribute(ZEBTextureAttributeType));
+  TexturedBody textured;
+  KELZEBTexture* texture = textured.texture;
+  const std::vector<KELZEBAttrRef*>& made = textured.made;
+  KELZEBGeoContainer* container = textured.container;
   ASSERT_NE(texture, nullptr);
   ASSERT_TRUE(ReadRecord(texture, golden.Bytes(), 9, container));
   EXPECT_EQ(texture->GetTextureRef(), made[2]);
@@ -335,7 +374,57 @@ TEST(GoldenBytes, TextureAttributeRecord) {
 
   made[2]->SetPosInStreamList(3);
   ExpectSameBytes(WriteRecord(texture, 9), golden.Bytes());
-  container->Release();
+}
+
+// Skew data after the texture's flag: ratio, the skewed image's place, four
+// source and four destination points, the image transformation, the
+// homography.
+TEST(GoldenBytes, TextureSkewDataRecord) {
+  KELZEBGeoSessionScaleGuard scale;
+  const double source[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+  const double destination[8] = {0.125, 0, 1, 0.25, 0.75, 1, 0, 0.5};
+  const std::vector<double> transfo = {1, 0.5, -0.25, 2, 3, -4};
+  const std::vector<double> homography = {1, 2, 3, 4, 5, 6, 7, 8, 10};
+  Hand golden = TextureRecordHead();
+  golden.Boolean(true).Double(0.625).ULong(2);
+  for (int i = 0; i < 8; i += 2) golden.Doubles('p', {source[i], source[i + 1]});
+  for (int i = 0; i < 8; i += 2) golden.Doubles('p', {destination[i], destination[i + 1]});
+  golden.Doubles('t', transfo).Doubles('M', homography);
+
+  TexturedBody textured;
+  KELZEBTexture* texture = textured.texture;
+  ASSERT_NE(texture, nullptr);
+  ASSERT_TRUE(ReadRecord(texture, golden.Bytes(), 9, textured.container));
+  EXPECT_EQ(texture->GetTextureRef(), textured.made[2]);
+  ASSERT_NE(texture->GetSkewData(), nullptr);
+  double ratio = 0.0;
+  EXPECT_EQ(texture->GetRatio(ratio), S_OK);
+  EXPECT_EQ(ratio, 0.625);
+  EXPECT_EQ(texture->GetSkewedImage(), textured.made[1]);
+  KELMathPoint2D points[4];
+  for (const auto& [sourceSide, expected] : {std::pair{true, source}, std::pair{false, destination}}) {
+    SCOPED_TRACE(sourceSide ? "source" : "destination");
+    EXPECT_EQ(sourceSide ? texture->GetSourceSkewPoints(points) : texture->GetDestinationSkewPoints(points), S_OK);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(points[i].GetX(), expected[2 * i]) << i;
+      EXPECT_EQ(points[i].GetY(), expected[2 * i + 1]) << i;
+    }
+  }
+  // The image transformation maps (1, 0) to the first column plus the
+  // translation.
+  KELMathTransformation2D image;
+  EXPECT_EQ(texture->GetSkewImageTransfo(image), S_OK);
+  const KELMathPoint2D moved = image * KELMathPoint2D(1, 0);
+  EXPECT_EQ(moved.GetX(), 1 + 3);
+  EXPECT_EQ(moved.GetY(), -0.25 - 4);
+  KELMath3x3Matrix matrix;
+  EXPECT_EQ(texture->GetSkewHomoGraphicTransfoData(matrix), S_OK);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(matrix.GetCoef(r, c), homography[3 * r + c]) << r << c;
+
+  textured.made[1]->SetPosInStreamList(2);
+  textured.made[2]->SetPosInStreamList(3);
+  ExpectSameBytes(WriteRecord(texture, 9), golden.Bytes());
 }
 // A body in a colour with one vertex atom: the block holds the vertex's
 // point, the vertex and the modeller body (parts first), the roots being the
@@ -538,7 +627,7 @@ TEST(GoldenBytes, ModellerBlockOfPointLinePlaneEdgeFace) {
     object(Code::Edge, 26, 0, 0).Long(5).Short(1).Double(0.0).Double(2.0).Long(2).Long(4).LongArray({});
     bytes.LongArray({key}).Long(3).CharArray({7, 0, 255});
     // Plane: origin and directions, then u low, v low, u high, v high.
-    object(Code::Plane, 27, 0, 0).Plane({0, 0, 0, 1, 0, 0, 0, 1, 0}).DoubleArray({-1, -2, 3, 4}).LongArray({});
+    object(Code::Plane, 27, 0, 0).Doubles('L', {0, 0, 0, 1, 0, 0, 0, 1, 0}).DoubleArray({-1, -2, 3, 4}).LongArray({});
     // Loop: dimension, outer, the loop descriptor, its edge and its sense.
     object(Code::Loop, 28, 0, 0).Short(1).Short(1).Short(3).LongArray({6}).LongArray({-1}).LongArray({});
     // Face: surface, orientation, loops, lying cells.
@@ -656,4 +745,24 @@ TEST(GoldenBytes, ModellerBlockOfPointLinePlaneEdgeFace) {
   KELPYLStream out(nullptr, KELPYLStreamWrite);
   ASSERT_EQ(out.WriteGeometryWz2(roots, 2, label, 1668), S_OK);
   ExpectSameBytes(Written(out), golden(0));
+}
+
+// The application data's content after the model data, of both kinds.
+TEST(GoldenBytes, ApplicationDataContent) {
+  KELZEBGeoSessionScaleGuard scale;
+  const std::vector<unsigned char> content = {'k', 0, 0xfe, 3};
+  for (int32_t type : {24, 25}) {
+    SCOPED_TRACE(type);
+    KELZEBGeoContainer* read = NewTarget();
+    KELPYLnullCounter asserts;
+    ASSERT_EQ(Read(read, GoldenContainer(1, type, content).Bytes()), S_OK);
+    EXPECT_EQ(asserts.Count(), 0);
+    ASSERT_EQ(read->GetNbSystems(), 2);
+    auto* data = dynamic_cast<KELObject*>(read->GetApplicationData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetType(), type);
+    EXPECT_EQ(data->GetData(), content);
+    ExpectSameBytes(Write(read, 0), GoldenContainer(2, type, content).Bytes());
+    read->Release();
+  }
 }
