@@ -221,7 +221,7 @@ bool KELZEBStreamUtilities::WriteZEBFile(KELZEBGeoContainer* iContainer, const c
   // A file that cannot be opened or written is no saved model.
   const KELMathStreamImpl* bytes = model.GetImpl();
   file.GetImpl()->WriteBytes(bytes->GetData(), bytes->GetLength());
-  return !file.IsFailed();
+  return file.Flush();
 }
 
 bool KELZEBStreamUtilities::Save(KELZEBGeoContainer* iContainer, const char* iPath) {

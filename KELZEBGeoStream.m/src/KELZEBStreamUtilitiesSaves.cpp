@@ -161,7 +161,7 @@ bool KELZEBStreamUtilities::SaveAsNPYL(KELZEBGeoContainer* iContainer, const cha
                                                                                        : KELPYLGeometryVersion;
     if (FAILED(file.WriteGeometryWz2(objects.data(), count, KELDebugSaveLabel, version))) return false;
   }
-  return !file.IsFailed();
+  return file.Flush();
 }
 
 bool KELZEBStreamUtilities::SaveAsTABRY(KELZEBGeoContainer*, KEL3DRep* iRep, const char* iPath) {

@@ -86,7 +86,7 @@ extern "C" int SaveDataForPYLReplay(const KELUnicodeString& iPath, KEL3DRep*, KE
     }
   }
   file.CloseWriteStreamHeader(position, header);
-  return file.IsFailed() ? 0 : 1;
+  return file.Flush() ? 1 : 0;
 }
 
 extern "C" int OpenDataForPYLReplay(const KELUnicodeString& iPath, KELZEBPSContainer* iPSContainer,

@@ -37,6 +37,8 @@ class KELMathStream {
   HRESULT GetStatus() const { return _Impl->GetStatus(); }
   bool IsFailed() const { return _Impl->IsFailed(); }
   bool IsWriting() const { return _Impl->IsWriting(); }
+  // A file being written gets what its block holds; false when it failed.
+  bool Flush() { return _Impl->Flush(); }
 
   void WriteBoolean(bool iValue, const char* iLabel = "");
   bool ReadBoolean(bool& oValue, const char* iLabel = "");

@@ -1,191 +1,197 @@
 #include "KELMathStreamImpl.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace {
-template <class U>
-void ToLittle(U iValue, unsigned char* oBytes) {
-  for (unsigned i = 0; i < sizeof(U); ++i) oBytes[i] = static_cast<unsigned char>(iValue >> (8 * i));
-}
-template <class U>
-U FromLittle(const unsigned char* iBytes) {
-  U value = 0;
-  for (unsigned i = 0; i < sizeof(U); ++i) value |= static_cast<U>(static_cast<U>(iBytes[i]) << (8 * i));
-  return value;
-}
+// A file's block; memory starts smaller and doubles.
+constexpr uint64_t KELFileBlockBytes = uint64_t{1} << 18;
+constexpr uint64_t KELFirstMemoryBytes = uint64_t{1} << 12;
 }  // namespace
 
 KELMathStreamImpl::KELMathStreamImpl()
-    : _Writing(true), _Failed(false), _Data(nullptr), _File(nullptr), _Length(0), _Position(0) {}
-
-KELMathStreamImpl::KELMathStreamImpl(const void* iData, uint64_t iLength)
-    : _Writing(false),
+    : _Writing(true),
       _Failed(false),
-      _Data(static_cast<const unsigned char*>(iData)),
+      _Capacity(0),
+      _Room(0),
+      _Used(0),
+      _Flushed(0),
+      _View(nullptr),
+      _ViewStart(0),
+      _ViewSize(0),
+      _FileAt(0),
       _File(nullptr),
-      _Length(iData ? iLength : 0),
+      _Length(0),
       _Position(0) {}
 
-KELMathStreamImpl::KELMathStreamImpl(const char* iPath, bool iWrite)
-    : _Writing(iWrite), _Failed(false), _Data(nullptr), _File(nullptr), _Length(0), _Position(0) {
+KELMathStreamImpl::KELMathStreamImpl(const void* iData, uint64_t iLength) : KELMathStreamImpl() {
+  _Writing = false;
+  _View = static_cast<const unsigned char*>(iData);
+  _Length = _ViewSize = iData ? iLength : 0;
+}
+
+KELMathStreamImpl::KELMathStreamImpl(const char* iPath, bool iWrite) : KELMathStreamImpl() {
+  _Writing = iWrite;
   if (!iPath || !*iPath) {
-    _Failed = true;
+    SetFailed();
     return;
   }
   _Path = iPath;
   _File = std::fopen(iPath, iWrite ? "wb" : "rb");
   if (!_File) {
-    _Failed = true;
+    SetFailed();
     return;
   }
-  if (!iWrite) {
-    // The size bounds every read, so a corrupt count never reaches past it.
-    if (std::fseek(_File, 0, SEEK_END) != 0) {
-      _Failed = true;
-      return;
-    }
-    const long size = std::ftell(_File);
-    if (size < 0 || std::fseek(_File, 0, SEEK_SET) != 0) {
-      _Failed = true;
-      return;
-    }
-    _Length = static_cast<uint64_t>(size);
+  // The block is the only buffer: the C library's would copy each byte
+  // once more.
+  std::setvbuf(_File, nullptr, _IONBF, 0);
+  _Block = std::make_unique_for_overwrite<unsigned char[]>(KELFileBlockBytes);
+  _Capacity = KELFileBlockBytes;
+  if (iWrite) {
+    _Room = _Capacity;
+    return;
   }
+  // The size bounds every read, so a corrupt count never reaches past it.
+  if (std::fseek(_File, 0, SEEK_END) != 0) {
+    SetFailed();
+    return;
+  }
+  const long size = std::ftell(_File);
+  if (size < 0 || std::fseek(_File, 0, SEEK_SET) != 0) {
+    SetFailed();
+    return;
+  }
+  _Length = static_cast<uint64_t>(size);
+  _View = _Block.get();
 }
 
 KELMathStreamImpl::~KELMathStreamImpl() {
-  if (_File) std::fclose(_File);
+  if (!_File) return;
+  Flush();
+  std::fclose(_File);
 }
 
 bool KELMathStreamImpl::Short(uint64_t iSize) {
   if (_Failed || _Writing || iSize > _Length - _Position) {
-    _Failed = true;
+    SetFailed();
     return true;
   }
   return false;
 }
 
-void KELMathStreamImpl::WriteBytes(const void* iData, uint64_t iSize) {
+bool KELMathStreamImpl::Flush() {
+  if (!_File || !_Writing) return !_Failed;
+  // What a failed stream still holds is dropped: its bytes are no model.
+  if (!_Failed && _Used && std::fwrite(_Block.get(), 1, _Used, _File) != _Used) SetFailed();
+  if (!_Failed && std::fflush(_File) != 0) SetFailed();
+  if (_Failed) return false;
+  _Flushed += _Used;
+  _Used = 0;
+  return true;
+}
+
+void KELMathStreamImpl::WriteBytesSlow(const void* iData, uint64_t iSize) {
   if (_Failed || !_Writing) {
-    _Failed = true;
+    SetFailed();
     return;
   }
   if (iSize == 0) return;
   if (!iData) {
-    _Failed = true;
+    SetFailed();
     return;
   }
   if (_File) {
-    if (std::fwrite(iData, 1, iSize, _File) != iSize) {
-      _Failed = true;
-      return;
+    if (!Flush()) return;
+    if (iSize <= _Capacity) {
+      std::memcpy(_Block.get(), iData, iSize);
+      _Used = iSize;
+    } else if (std::fwrite(iData, 1, iSize, _File) == iSize) {
+      _Flushed += iSize;
+    } else {
+      SetFailed();
     }
-  } else {
-    const auto* bytes = static_cast<const unsigned char*>(iData);
-    _Buffer.insert(_Buffer.end(), bytes, bytes + iSize);
+    return;
   }
-  _Position += iSize;
+  if (iSize > std::numeric_limits<uint64_t>::max() / 4 - _Used) {
+    SetFailed();
+    return;
+  }
+  const uint64_t capacity = std::max({KELFirstMemoryBytes, 2 * _Capacity, _Used + iSize});
+  auto block = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+  if (_Used) std::memcpy(block.get(), _Block.get(), _Used);
+  std::memcpy(block.get() + _Used, iData, iSize);
+  _Block = std::move(block);
+  _Capacity = _Room = capacity;
+  _Used += iSize;
 }
 
-bool KELMathStreamImpl::ReadBytes(void* oData, uint64_t iSize) {
+bool KELMathStreamImpl::Fill() {
+  if (!_File) {
+    SetFailed();
+    return false;
+  }
+  const uint64_t size = std::min(_Capacity, _Length - _Position);
+  if ((_FileAt != _Position && std::fseek(_File, static_cast<long>(_Position), SEEK_SET) != 0) ||
+      std::fread(_Block.get(), 1, size, _File) != size) {
+    SetFailed();
+    return false;
+  }
+  _FileAt = _Position + size;
+  _ViewStart = _Position;
+  _ViewSize = size;
+  return true;
+}
+
+bool KELMathStreamImpl::ReadBytesSlow(void* oData, uint64_t iSize) {
   if (Short(iSize)) {
     if (oData && iSize) std::memset(oData, 0, iSize);
     return false;
   }
   if (iSize == 0) return true;
-  if (_File) {
-    if (std::fread(oData, 1, iSize, _File) != iSize) {
-      _Failed = true;
+  auto* target = static_cast<unsigned char*>(oData);
+  for (uint64_t done = 0; done < iSize;) {
+    if (_Position - _ViewStart >= _ViewSize && !Fill()) {
       std::memset(oData, 0, iSize);
       return false;
     }
-  } else {
-    std::memcpy(oData, _Data + _Position, iSize);
+    const uint64_t at = _Position - _ViewStart;
+    const uint64_t part = std::min(iSize - done, _ViewSize - at);
+    std::memcpy(target + done, _View + at, part);
+    done += part;
+    _Position += part;
   }
-  _Position += iSize;
   return true;
 }
 
 bool KELMathStreamImpl::SkipBytes(uint64_t iSize) {
   if (Short(iSize)) return false;
-  if (_File && iSize && std::fseek(_File, static_cast<long>(_Position + iSize), SEEK_SET) != 0) {
-    _Failed = true;
-    return false;
-  }
+  // A file seeks when it next reads past its block.
   _Position += iSize;
   return true;
 }
 
 bool KELMathStreamImpl::PatchBytes(uint64_t iPosition, const void* iData, uint64_t iSize) {
-  if (_Failed || !_Writing || !iData || iPosition > _Position || iSize > _Position - iPosition) {
-    _Failed = true;
+  const uint64_t end = Tell();
+  if (_Failed || !_Writing || !iData || iPosition > end || iSize > end - iPosition) {
+    SetFailed();
     return false;
   }
-  if (_File) {
-    const bool ok = std::fseek(_File, static_cast<long>(iPosition), SEEK_SET) == 0 &&
-                    std::fwrite(iData, 1, iSize, _File) == iSize && std::fseek(_File, 0, SEEK_END) == 0;
-    if (!ok) _Failed = true;
-    return ok;
+  if (iPosition >= _Flushed) {
+    if (iSize) std::memcpy(_Block.get() + (iPosition - _Flushed), iData, iSize);
+    return true;
   }
-  std::memcpy(_Buffer.data() + iPosition, iData, iSize);
-  return true;
-}
-
-void KELMathStreamImpl::PutU16(uint16_t iValue) {
-  unsigned char bytes[2];
-  ToLittle(iValue, bytes);
-  WriteBytes(bytes, 2);
-}
-void KELMathStreamImpl::PutU32(uint32_t iValue) {
-  unsigned char bytes[4];
-  ToLittle(iValue, bytes);
-  WriteBytes(bytes, 4);
-}
-void KELMathStreamImpl::PutU64(uint64_t iValue) {
-  unsigned char bytes[8];
-  ToLittle(iValue, bytes);
-  WriteBytes(bytes, 8);
-}
-void KELMathStreamImpl::PutDouble(double iValue) { PutU64(std::bit_cast<uint64_t>(iValue)); }
-void KELMathStreamImpl::PutFloat(float iValue) { PutU32(std::bit_cast<uint32_t>(iValue)); }
-
-bool KELMathStreamImpl::GetU8(uint8_t& oValue) { return ReadBytes(&oValue, 1); }
-bool KELMathStreamImpl::GetU16(uint16_t& oValue) {
-  unsigned char bytes[2];
-  const bool ok = ReadBytes(bytes, 2);
-  oValue = FromLittle<uint16_t>(bytes);
-  return ok;
-}
-bool KELMathStreamImpl::GetU32(uint32_t& oValue) {
-  unsigned char bytes[4];
-  const bool ok = ReadBytes(bytes, 4);
-  oValue = FromLittle<uint32_t>(bytes);
-  return ok;
-}
-bool KELMathStreamImpl::GetU64(uint64_t& oValue) {
-  unsigned char bytes[8];
-  const bool ok = ReadBytes(bytes, 8);
-  oValue = FromLittle<uint64_t>(bytes);
-  return ok;
-}
-bool KELMathStreamImpl::GetDouble(double& oValue) {
-  uint64_t bits = 0;
-  const bool ok = GetU64(bits);
-  oValue = ok ? std::bit_cast<double>(bits) : 0.0;
-  return ok;
-}
-bool KELMathStreamImpl::GetFloat(float& oValue) {
-  uint32_t bits = 0;
-  const bool ok = GetU32(bits);
-  oValue = ok ? std::bit_cast<float>(bits) : 0.0f;
+  // Bytes already on the file: the block goes first, so the patch lands
+  // on what was written.
+  const bool ok = Flush() && std::fseek(_File, static_cast<long>(iPosition), SEEK_SET) == 0 &&
+                  std::fwrite(iData, 1, iSize, _File) == iSize && std::fseek(_File, 0, SEEK_END) == 0;
+  if (!ok) SetFailed();
   return ok;
 }
 
 bool KELMathStreamImpl::CheckCount(uint64_t iCount, uint64_t iUnit) {
   if (_Failed || _Writing || (iUnit && iCount > GetRemaining() / iUnit)) {
-    _Failed = true;
+    SetFailed();
     return false;
   }
   return true;
@@ -194,7 +200,7 @@ bool KELMathStreamImpl::CheckCount(uint64_t iCount, uint64_t iUnit) {
 void KELMathStreamImpl::BeginRecord(unsigned char iKind, const char* iLabel) {
   const size_t length = iLabel ? std::strlen(iLabel) : 0;
   if (length > std::numeric_limits<uint16_t>::max()) {
-    _Failed = true;
+    SetFailed();
     return;
   }
   PutU8(iKind);
@@ -207,13 +213,13 @@ bool KELMathStreamImpl::ExpectRecord(unsigned char iKind, const char* iLabel) {
   uint16_t length = 0;
   if (!GetU8(kind) || !GetU16(length)) return false;
   if (kind != iKind) {
-    _Failed = true;
+    SetFailed();
     return false;
   }
   const size_t expected = iLabel ? std::strlen(iLabel) : 0;
   if (expected == 0) return SkipBytes(length);
   if (expected != length) {
-    _Failed = true;
+    SetFailed();
     return false;
   }
   char label[256];
@@ -225,7 +231,7 @@ bool KELMathStreamImpl::ExpectRecord(unsigned char iKind, const char* iLabel) {
   }
   if (!ReadBytes(target, length)) return false;
   if (std::memcmp(target, iLabel, length) != 0) {
-    _Failed = true;
+    SetFailed();
     return false;
   }
   return true;
@@ -234,7 +240,7 @@ bool KELMathStreamImpl::ExpectRecord(unsigned char iKind, const char* iLabel) {
 void KELMathStreamImpl::WriteString(const char* iString, const char* iLabel) {
   const size_t length = iString ? std::strlen(iString) : 0;
   if (length > std::numeric_limits<uint32_t>::max()) {
-    _Failed = true;
+    SetFailed();
     return;
   }
   BeginRecord(KELMathRecord::String, iLabel);
@@ -242,13 +248,18 @@ void KELMathStreamImpl::WriteString(const char* iString, const char* iLabel) {
   WriteBytes(iString, length);
 }
 
+bool KELMathStreamImpl::ReadStringHead(const char* iLabel, uint32_t& oLength) {
+  oLength = 0;
+  return ExpectRecord(KELMathRecord::String, iLabel) && GetU32(oLength) && CheckCount(oLength, 1);
+}
+
 char* KELMathStreamImpl::ReadString(const char* iLabel) {
   uint32_t length = 0;
-  if (!ExpectRecord(KELMathRecord::String, iLabel) || !GetU32(length) || !CheckCount(length, 1)) return nullptr;
+  if (!ReadStringHead(iLabel, length)) return nullptr;
   char* text = new char[static_cast<size_t>(length) + 1];
   if (!ReadBytes(text, length) || std::memchr(text, '\0', length)) {
     // A terminator inside would cut the text silently.
-    _Failed = true;
+    SetFailed();
     delete[] text;
     return nullptr;
   }
@@ -256,21 +267,34 @@ char* KELMathStreamImpl::ReadString(const char* iLabel) {
   return text;
 }
 
+bool KELMathStreamImpl::ReadString(std::string& oText, const char* iLabel) {
+  oText.clear();
+  uint32_t length = 0;
+  if (!ReadStringHead(iLabel, length)) return false;
+  oText.resize(length);
+  if (!ReadBytes(oText.data(), length) || std::memchr(oText.data(), '\0', length)) {
+    SetFailed();
+    oText.clear();
+    return false;
+  }
+  return true;
+}
+
 bool KELMathStreamImpl::ReadStringMemBook(int iSize, char* oBuffer, int& oLength, const char* iLabel) {
   oLength = 0;
   if (!oBuffer || iSize <= 0) {
-    _Failed = true;
+    SetFailed();
     return false;
   }
   oBuffer[0] = '\0';
   uint32_t length = 0;
   if (!ExpectRecord(KELMathRecord::String, iLabel) || !GetU32(length)) return false;
   if (length >= static_cast<uint32_t>(iSize)) {
-    _Failed = true;
+    SetFailed();
     return false;
   }
   if (!ReadBytes(oBuffer, length) || std::memchr(oBuffer, '\0', length)) {
-    _Failed = true;
+    SetFailed();
     oBuffer[0] = '\0';
     return false;
   }
@@ -298,10 +322,10 @@ HRESULT KELMathStreamImpl::GetValueOfArea(uint64_t* oSizes, void** oAreas) const
 
 const unsigned char* KELMathStreamImpl::GetData() const {
   if (_File) return nullptr;
-  return _Writing ? _Buffer.data() : _Data;
+  return _Writing ? _Block.get() : _View;
 }
 
 HRESULT KELMathStreamImpl::WriteGeometryWz2(KELIPYLObject**, unsigned int, const char*, int) {
-  _Failed = true;
+  SetFailed();
   return E_NOTIMPL;
 }

@@ -2,8 +2,11 @@
 // block, a caller's read-only block or a file. Owned by its KELMathStream.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,34 +60,68 @@ class KELMathStreamImpl {
   // (reads give zero values) and the status stays E_FAIL.
   HRESULT GetStatus() const { return _Failed ? E_FAIL : S_OK; }
   bool IsFailed() const { return _Failed; }
-  void SetFailed() { _Failed = true; }
+  void SetFailed() {
+    _Failed = true;
+    _Room = _Used;
+  }
 
   // The file's path, or null for a memory stream.
   const char* IsFilenamed() const { return _Path.empty() ? nullptr : _Path.c_str(); }
   // Bytes written so far, or the read position.
-  uint64_t Tell() const { return _Position; }
+  uint64_t Tell() const { return _Writing ? _Flushed + _Used : _Position; }
   // Bytes the stream holds (written so far, or readable in all).
-  uint64_t GetLength() const { return _Writing ? _Position : _Length; }
+  uint64_t GetLength() const { return _Writing ? _Flushed + _Used : _Length; }
   uint64_t GetRemaining() const { return _Writing ? 0 : _Length - _Position; }
 
-  // Raw little-endian values, without a record head.
-  void WriteBytes(const void* iData, uint64_t iSize);
-  bool ReadBytes(void* oData, uint64_t iSize);
+  // Raw little-endian values, without a record head. Bytes go through one
+  // block: a file is written and read a block at a time, so a record costs
+  // a copy, not a call into the C library.
+  void WriteBytes(const void* iData, uint64_t iSize) {
+    if (iData && iSize && iSize <= _Room - _Used) {
+      std::memcpy(_Block.get() + _Used, iData, iSize);
+      _Used += iSize;
+    } else {
+      WriteBytesSlow(iData, iSize);
+    }
+  }
+  bool ReadBytes(void* oData, uint64_t iSize) {
+    const uint64_t offset = _Position - _ViewStart;
+    if (!_Failed && iSize && offset <= _ViewSize && iSize <= _ViewSize - offset) {
+      std::memcpy(oData, _View + offset, iSize);
+      _Position += iSize;
+      return true;
+    }
+    return ReadBytesSlow(oData, iSize);
+  }
   bool SkipBytes(uint64_t iSize);
   // Overwrites bytes already written at iPosition (patching a length).
   bool PatchBytes(uint64_t iPosition, const void* iData, uint64_t iSize);
+  // A file being written gets the bytes of the block: false (the stream
+  // failed) when they could not all be written. Memory and read streams
+  // have nothing to flush. The destructor flushes too, but cannot report.
+  bool Flush();
   void PutU8(uint8_t iValue) { WriteBytes(&iValue, 1); }
-  void PutU16(uint16_t iValue);
-  void PutU32(uint32_t iValue);
-  void PutU64(uint64_t iValue);
-  void PutDouble(double iValue);
-  void PutFloat(float iValue);
-  bool GetU8(uint8_t& oValue);
-  bool GetU16(uint16_t& oValue);
-  bool GetU32(uint32_t& oValue);
-  bool GetU64(uint64_t& oValue);
-  bool GetDouble(double& oValue);
-  bool GetFloat(float& oValue);
+  void PutU16(uint16_t iValue) { PutLittle(iValue); }
+  void PutU32(uint32_t iValue) { PutLittle(iValue); }
+  void PutU64(uint64_t iValue) { PutLittle(iValue); }
+  void PutDouble(double iValue) { PutLittle(std::bit_cast<uint64_t>(iValue)); }
+  void PutFloat(float iValue) { PutLittle(std::bit_cast<uint32_t>(iValue)); }
+  bool GetU8(uint8_t& oValue) { return ReadBytes(&oValue, 1); }
+  bool GetU16(uint16_t& oValue) { return GetLittle(oValue); }
+  bool GetU32(uint32_t& oValue) { return GetLittle(oValue); }
+  bool GetU64(uint64_t& oValue) { return GetLittle(oValue); }
+  bool GetDouble(double& oValue) {
+    uint64_t bits = 0;
+    const bool ok = GetLittle(bits);
+    oValue = ok ? std::bit_cast<double>(bits) : 0.0;
+    return ok;
+  }
+  bool GetFloat(float& oValue) {
+    uint32_t bits = 0;
+    const bool ok = GetLittle(bits);
+    oValue = ok ? std::bit_cast<float>(bits) : 0.0f;
+    return ok;
+  }
   // A count read from the stream that promises iUnit bytes per element:
   // fails when the stream cannot hold that many.
   bool CheckCount(uint64_t iCount, uint64_t iUnit);
@@ -99,6 +136,9 @@ class KELMathStreamImpl {
   void WriteString(const char* iString, const char* iLabel);
   // A new string (delete[] by the caller), or null on failure.
   char* ReadString(const char* iLabel);
+  // Into the caller's string, whose room is reused; false (and empty) on
+  // failure.
+  bool ReadString(std::string& oText, const char* iLabel);
   // Into the caller's buffer of iSize bytes, terminator included: a longer
   // string is refused (failure, empty buffer).
   bool ReadStringMemBook(int iSize, char* oBuffer, int& oLength, const char* iLabel);
@@ -116,14 +156,46 @@ class KELMathStreamImpl {
   virtual HRESULT WriteGeometryWz2(KELIPYLObject** iObjects, unsigned int iCount, const char* iLabel, int iVersion);
 
  private:
+  template <class U>
+  void PutLittle(U iValue) {
+    unsigned char bytes[sizeof(U)];
+    for (unsigned i = 0; i < sizeof(U); ++i) bytes[i] = static_cast<unsigned char>(iValue >> (8 * i));
+    WriteBytes(bytes, sizeof(U));
+  }
+  template <class U>
+  bool GetLittle(U& oValue) {
+    unsigned char bytes[sizeof(U)];
+    const bool ok = ReadBytes(bytes, sizeof(U));
+    U value = 0;
+    for (unsigned i = 0; i < sizeof(U); ++i) value |= static_cast<U>(static_cast<U>(bytes[i]) << (8 * i));
+    oValue = value;
+    return ok;
+  }
   bool Short(uint64_t iSize);
+  void WriteBytesSlow(const void* iData, uint64_t iSize);
+  bool ReadBytesSlow(void* oData, uint64_t iSize);
+  // The string record's head and length, checked against the bytes left.
+  bool ReadStringHead(const char* iLabel, uint32_t& oLength);
+  // Makes the block hold the bytes from the read position on (a file).
+  bool Fill();
 
   bool _Writing;
   bool _Failed;
-  std::vector<unsigned char> _Buffer;  // memory writing
-  const unsigned char* _Data;          // memory reading, the caller's
-  std::FILE* _File;                    // file streams, owned
-  std::string _Path;                   // file streams
-  uint64_t _Length;                    // readable bytes
-  uint64_t _Position;                  // write or read position
+  // Writing: memory keeps every byte in the block, which grows; a file
+  // keeps the bytes after the _Flushed ones already on the file.
+  std::unique_ptr<unsigned char[]> _Block;
+  uint64_t _Capacity; // bytes the block has
+  uint64_t _Room;     // bytes the block may take: _Capacity, _Used once failed
+  uint64_t _Used;     // bytes in the block
+  uint64_t _Flushed;  // bytes already written to the file
+  // Reading: the bytes from stream position _ViewStart on, the caller's
+  // block for memory, the file's block for a file.
+  const unsigned char* _View;
+  uint64_t _ViewStart;
+  uint64_t _ViewSize;
+  uint64_t _FileAt;   // the file's own position while reading
+  std::FILE* _File;   // file streams, owned
+  std::string _Path;  // file streams
+  uint64_t _Length;   // readable bytes
+  uint64_t _Position; // read position
 };

@@ -63,5 +63,6 @@ int KELCX_NPYL::Write(const std::vector<KELIPYLObject*>& iObjects, const char* i
   if (_Stream->WriteGeometryWz2(objects.data(), static_cast<unsigned int>(objects.size()), iLabel ? iLabel : "",
                                 KELPYLGeometryVersion) != S_OK)
     return E_FAIL;
-  return _Stream->IsFailed() ? E_FAIL : S_OK;
+  // Each record reaches the file now: a debug record outlives a crash.
+  return _Stream->Flush() ? S_OK : E_FAIL;
 }

@@ -62,6 +62,7 @@
 #include "KELEdge.h"
 #include "KELEdgeCurve.h"
 #include "KELFace.h"
+#include "KELFlatMap.h"
 #include "KELGeoFactory.h"
 #include "KELLine.h"
 #include "KELMathAxis.h"
@@ -163,31 +164,38 @@ class BlockOrder {
   // p-curve on a face outside the block.
   void Reach(KELIPYLObject** iObjects, unsigned int iCount) {
     std::vector<const KELIPYLObject*> pending(iObjects, iObjects + iCount);
-    std::set<const KELIPYLObject*> seen;
+    KELFlatMap<const KELIPYLObject*, bool> seen;
     std::vector<KELIPYLObject*> parts;
     while (!pending.empty()) {
       const KELIPYLObject* object = pending.back();
       pending.pop_back();
-      if (!object || !seen.insert(object).second) continue;
-      if (object->GetTypeCode() == Code::Face) _Faces.insert(object);
+      if (!object || !seen.Insert(object, true).second) continue;
+      if (object->GetTypeCode() == Code::Face) _Faces.Insert(object, true);
       parts.clear();
       object->GetParts(parts);
       pending.insert(pending.end(), parts.begin(), parts.end());
     }
+    _Place.Reserve(seen.Size());
   }
   bool Add(KELIPYLObject* iObject) {
-    if (auto it = _Place.find(iObject); it != _Place.end()) return it->second > 0;  // 0: a cycle of parts
+    if (const int* place = _Place.Find(iObject)) return *place > 0;  // 0: a cycle of parts
     if (!Writable(iObject)) return false;
-    _Place[iObject] = 0;
-    std::vector<KELIPYLObject*> parts;
-    iObject->GetParts(parts);
+    _Place.Insert(iObject, 0);
+    // The parts of every object being added share one stack.
+    const size_t first = _Parts.size();
+    iObject->GetParts(_Parts);
     if (iObject->GetTypeCode() == Code::Edge)
       for (const KELEdge::PCurveOnFace& use : static_cast<const KELEdge*>(iObject)->GetPCurves())
-        if (use.PCurve && _Faces.count(use.Face)) parts.push_back(use.PCurve);
-    for (KELIPYLObject* part : parts)
-      if (!part || part->GetFactory() != iObject->GetFactory() || !Add(part)) return false;
+        if (use.PCurve && _Faces.Contains(use.Face)) _Parts.push_back(use.PCurve);
+    bool ok = true;
+    for (size_t i = first; ok && i < _Parts.size(); ++i) {
+      KELIPYLObject* part = _Parts[i];
+      ok = part && part->GetFactory() == iObject->GetFactory() && Add(part);
+    }
+    _Parts.resize(first);
+    if (!ok) return false;
     _Objects.push_back(iObject);
-    _Place[iObject] = static_cast<int>(_Objects.size());
+    *_Place.Find(iObject) = static_cast<int>(_Objects.size());
     return true;
   }
   const std::vector<KELIPYLObject*>& Objects() const { return _Objects; }
@@ -209,14 +217,15 @@ class BlockOrder {
   // The place of an object of the block, 0 for another; the pointer is not
   // read.
   int Find(const KELIPYLObject* iObject) const {
-    auto it = _Place.find(iObject);
-    return it == _Place.end() ? 0 : it->second;
+    const int* place = _Place.Find(iObject);
+    return place ? *place : 0;
   }
 
  private:
   std::vector<KELIPYLObject*> _Objects;
-  std::map<const KELIPYLObject*, int> _Place;
-  std::set<const KELIPYLObject*> _Faces;  // of the block, from Reach
+  KELFlatMap<const KELIPYLObject*, int> _Place;
+  KELFlatMap<const KELIPYLObject*, bool> _Faces;  // of the block, from Reach
+  std::vector<KELIPYLObject*> _Parts;
 };
 
 std::vector<double> Coordinates(const std::vector<KELMathPoint>& iPoints) {
@@ -543,7 +552,8 @@ class BlockReader {
   bool ReadObject(unsigned int iTypeCode, int iTag) {
     // The code is asked about its ancestors: it must have a depth they have.
     const unsigned int depth = Code::Depth(iTypeCode);
-    if (depth < 2 || depth > KELMaxCodeDepth || iTag <= 0 || iTag > KELMaxBlockTag || !_Tags.insert(iTag).second)
+    if (depth < 2 || depth > KELMaxCodeDepth || iTag <= 0 || iTag > KELMaxBlockTag ||
+        !_Tags.Insert(iTag, true).second)
       return Fail();
     KELIPYLObject* object = ReadOwn(iTypeCode);
     if (!object) return Fail();
@@ -698,7 +708,7 @@ class BlockReader {
   KELMathStream& _Stream;
   KELGeoFactory& _Factory;
   std::vector<KELIPYLObject*> _Objects;  // in block order
-  std::set<int> _Tags;                    // written tags met so far
+  KELFlatMap<int, bool> _Tags;            // written tags met so far
   std::vector<PendingPCurve> _Pending;
   KELBody* _Maker = nullptr;  // makes cells and domains before their body is read
 };

@@ -103,9 +103,8 @@ unsigned char KELZEBSysStream::ReadUChar() {
 
 void KELZEBSysStream::Record(KELZEBObject* iObject) {
   if (iObject->GetTag() == 0) return;
-  _Objects[iObject->GetTag()] = iObject;
-  _Forgotten.erase(iObject->GetTag());
-  _Places[iObject] = _Recorded.size();
+  _Objects.Set(iObject->GetTag(), {iObject, _Recorded.size()});
+  if (!_Forgotten.empty()) _Forgotten.erase(iObject->GetTag());
   _Recorded.push_back(iObject);
 }
 
@@ -120,24 +119,33 @@ const KELZEBObject* KELHolderOf(const KELZEBObject* iObject) {
 }  // namespace
 
 void KELZEBSysStream::Forget(KELZEBObject* iObject) {
-  const auto place = _Places.find(iObject);
   // Once failed, the table is not handed out any more (and may name
   // released objects, which must not be looked at).
-  if (!iObject || place == _Places.end() || IsFailed()) return;
+  if (!iObject || IsFailed()) return;
+  // Its last place: the table's, unless another object took its tag since.
+  size_t place = _Recorded.size();
+  if (const Recorded* entry = _Objects.Find(iObject->GetTag()); entry && entry->Object == iObject)
+    place = entry->Place;
+  else
+    for (size_t i = _Recorded.size(); i-- > 0 && place == _Recorded.size();)
+      if (_Recorded[i] == iObject) place = i;
+  if (place == _Recorded.size()) return;
   std::unordered_set<const KELZEBObject*> dead{iObject};
+  std::vector<size_t> places{place};
   // What a system holds was read, and recorded, after its header.
   if (dynamic_cast<KELZEBSystem*>(iObject))
-    for (size_t i = place->second + 1; i < _Recorded.size(); ++i)
-      if (_Recorded[i] && dead.count(KELHolderOf(_Recorded[i]))) dead.insert(_Recorded[i]);
-  for (const KELZEBObject* object : dead) {
-    const auto found = _Objects.find(object->GetTag());
-    if (found != _Objects.end() && found->second == object) {
-      _Objects.erase(found);
+    for (size_t i = place + 1; i < _Recorded.size(); ++i)
+      if (_Recorded[i] && dead.count(KELHolderOf(_Recorded[i]))) {
+        dead.insert(_Recorded[i]);
+        places.push_back(i);
+      }
+  for (const size_t at : places) {
+    KELZEBObject* object = _Recorded[at];
+    if (const Recorded* entry = _Objects.Find(object->GetTag()); entry && entry->Object == object) {
+      _Objects.Erase(object->GetTag());
       _Forgotten.insert(object->GetTag());
     }
-    const auto at = _Places.find(object);
-    _Recorded[at->second] = nullptr;
-    _Places.erase(at);
+    _Recorded[at] = nullptr;
   }
 }
 
@@ -172,11 +180,9 @@ bool KELZEBSysStream::ReadObject(KELZEBObject* iObject) {
   }
   if (!Usable()) return false;
   int32_t tag = 0;
-  if (!_Stream->ReadLong(tag, kHeaderLabel)) return false;
-  std::unique_ptr<char[]> name(_Stream->ReadString());
-  if (!name) return false;
+  if (!_Stream->ReadLong(tag, kHeaderLabel) || !_Stream->GetImpl()->ReadString(_Name, "")) return false;
   iObject->SetTag(tag);
-  iObject->SetName(name.get());
+  iObject->SetName(_Name.c_str());
   if (KELZEBVersionDefinition::IsNewerThanOrEqualTo(_VersionNumber, kAttributesVersion)) {
     const int count = ReadInt();
     if (IsFailed() || count < 0 || count > static_cast<int>(std::size(kHeaderAttributes))) {
@@ -237,12 +243,12 @@ bool KELZEBSysStream::EnterComponent() {
 
 KELZEBObject* KELZEBSysStream::Find(int iTag) {
   if (IsFailed()) return nullptr;
-  if (_Forgotten.count(iTag)) {
+  if (!_Forgotten.empty() && _Forgotten.count(iTag)) {
     SetFailed();
     return nullptr;
   }
-  const auto found = _Objects.find(iTag);
-  return found == _Objects.end() ? nullptr : found->second;
+  const Recorded* found = _Objects.Find(iTag);
+  return found ? found->Object : nullptr;
 }
 
 KELZEBSystem* KELZEBSysStream::GetSystem(int iTag) { return dynamic_cast<KELZEBSystem*>(Find(iTag)); }

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "KELTypes.h"
+#include "KELFlatMap.h"
 
 class KELPYLStream;
 class KELZEBObject;
@@ -143,8 +144,13 @@ class KELZEBSysStream {
   int _VersionNumber;
   bool _Failed;                                  // without a modeller stream
   int _Nesting = 0;                              // components entered
-  std::unordered_map<int, KELZEBObject*> _Objects;  // headers of this stream, not owned
-  std::vector<KELZEBObject*> _Recorded;             // in record order, null once forgotten
-  std::unordered_map<const KELZEBObject*, size_t> _Places;  // last place in _Recorded
-  std::unordered_set<int> _Forgotten;               // tags of dropped objects
+  // Headers of this stream (not owned) by tag, and their last place.
+  struct Recorded {
+    KELZEBObject* Object = nullptr;
+    size_t Place = 0;
+  };
+  KELFlatMap<int, Recorded> _Objects;
+  std::vector<KELZEBObject*> _Recorded;   // in record order, null once forgotten
+  std::unordered_set<int> _Forgotten;     // tags of dropped objects
+  std::string _Name;                      // room for the names read
 };

@@ -349,3 +349,136 @@ TEST(MathStream, MemoryAreas) {
   EXPECT_EQ(ReadBytes(copy, &same), S_OK);
   EXPECT_TRUE(same);
 }
+
+namespace {
+// Many small records around a text longer than any block, framed by a
+// header whose length is patched at the end, and one record after the frame:
+// a file stream crosses several of its blocks on both sides.
+constexpr int kRecords = 60000;
+const std::string& LongText() {
+  static const std::string text = [] {
+    std::string t(700000, 'x');
+    for (size_t i = 0; i < t.size(); ++i) t[i] = static_cast<char>('a' + i % 26);
+    return t;
+  }();
+  return text;
+}
+
+void WriteFramed(KELMathStream& ioStream) {
+  int64_t position = 0;
+  short version = 0;
+  ioStream.OpenWriteStreamHeader(position, version, 1);
+  for (int i = 0; i < kRecords; ++i) {
+    ioStream.WriteLong(i, "ab");
+    if (i == kRecords / 2) ioStream.WriteString(LongText().c_str(), "t");
+  }
+  ioStream.CloseWriteStreamHeader(position, version);
+  ioStream.WriteLong(-7, "end");
+}
+
+void PutLittle(std::vector<unsigned char>& ioBytes, uint64_t iValue, int iSize) {
+  for (int i = 0; i < iSize; ++i) ioBytes.push_back(static_cast<unsigned char>(iValue >> (8 * i)));
+}
+
+// The same bytes laid out by hand from the record layout: kind, 16-bit
+// label length, label, little-endian payload.
+std::vector<unsigned char> FramedBytes() {
+  std::vector<unsigned char> body;
+  for (int i = 0; i < kRecords; ++i) {
+    body.insert(body.end(), {'i', 2, 0, 'a', 'b'});
+    PutLittle(body, static_cast<uint32_t>(i), 4);
+    if (i == kRecords / 2) {
+      body.insert(body.end(), {'s', 1, 0, 't'});
+      PutLittle(body, LongText().size(), 4);
+      body.insert(body.end(), LongText().begin(), LongText().end());
+    }
+  }
+  const std::string label = "KELMathStream";
+  std::vector<unsigned char> bytes{'H', static_cast<unsigned char>(label.size()), 0};
+  bytes.insert(bytes.end(), label.begin(), label.end());
+  PutLittle(bytes, 1, 2);
+  PutLittle(bytes, body.size(), 8);
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  bytes.insert(bytes.end(), {'i', 3, 0, 'e', 'n', 'd'});
+  PutLittle(bytes, static_cast<uint32_t>(-7), 4);
+  return bytes;
+}
+
+std::vector<unsigned char> FileBytes(const std::string& iPath) {
+  std::vector<unsigned char> bytes;
+  if (std::FILE* file = std::fopen(iPath.c_str(), "rb")) {
+    unsigned char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + n);
+    std::fclose(file);
+  }
+  return bytes;
+}
+}  // namespace
+
+TEST(MathStream, BlocksKeepEveryByteInFilesAndMemory) {
+  const std::vector<unsigned char> expected = FramedBytes();
+  KELMathStream memory;
+  WriteFramed(memory);
+  ASSERT_EQ(memory.GetStatus(), S_OK);
+  const KELMathStreamImpl* impl = memory.GetImpl();
+  EXPECT_TRUE(std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength()) == expected);
+
+  const KELScratchDir scratch;
+  const std::string path = scratch.Path("blocks.bin");
+  {
+    KELMathStream file(new KELMathStreamImpl(path.c_str(), true));
+    WriteFramed(file);
+    EXPECT_EQ(file.GetImpl()->Tell(), expected.size());
+    EXPECT_TRUE(file.Flush());
+    // What the flush wrote is on the file while the stream still stands.
+    EXPECT_TRUE(FileBytes(path) == expected);
+  }
+  EXPECT_TRUE(FileBytes(path) == expected);
+
+  // Read back record by record, and with the frame skipped as a whole.
+  for (bool skip : {false, true}) {
+    KELMathStream file(new KELMathStreamImpl(path.c_str(), false));
+    int64_t position = 0;
+    short version = 0;
+    file.OpenReadStreamHeader(position, version, 1);
+    bool same = true;
+    for (int i = 0; i < kRecords && !skip; ++i) {
+      int32_t value = -1;
+      same = same && file.ReadLong(value, "ab") && value == i;
+      if (i == kRecords / 2) {
+        std::unique_ptr<char[]> text(file.ReadString("t"));
+        same = same && text && LongText() == text.get();
+      }
+    }
+    EXPECT_TRUE(same) << "skip " << skip;
+    file.CloseReadStreamHeader(position, version);
+    int32_t last = 0;
+    EXPECT_TRUE(file.ReadLong(last, "end"));
+    EXPECT_EQ(last, -7);
+    EXPECT_EQ(file.GetImpl()->GetRemaining(), 0u);
+    EXPECT_EQ(file.GetStatus(), S_OK) << "skip " << skip;
+    // Nothing is read past the end, even from a block.
+    EXPECT_FALSE(file.ReadLong(last));
+    EXPECT_EQ(file.GetStatus(), E_FAIL);
+  }
+}
+
+TEST(MathStream, FileThatCannotTakeTheBytesFails) {
+  // A device that refuses every write: the failure shows at the latest
+  // when the block is flushed, never as a saved file.
+  std::FILE* probe = std::fopen("/dev/full", "wb");
+  if (!probe) GTEST_SKIP() << "no /dev/full";
+  std::fclose(probe);
+  KELMathStream full(new KELMathStreamImpl("/dev/full", true));
+  ASSERT_EQ(full.GetStatus(), S_OK);
+  full.WriteLong(1, "small");
+  EXPECT_FALSE(full.Flush());
+  EXPECT_EQ(full.GetStatus(), E_FAIL);
+  // Sticky: later records neither write nor succeed.
+  full.WriteLong(2);
+  EXPECT_FALSE(full.Flush());
+
+  KELMathStream large(new KELMathStreamImpl("/dev/full", true));
+  large.WriteString(LongText().c_str(), "t");
+  EXPECT_EQ(large.GetStatus(), E_FAIL) << "a record larger than the block is written at once";
+}

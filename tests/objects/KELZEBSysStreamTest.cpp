@@ -211,6 +211,48 @@ TEST_F(SysStreamTest, ReferencesFallBackToTheContainer) {
   listed->Release();
 }
 
+TEST_F(SysStreamTest, ForgottenSystemTakesWhatItHoldsAlong) {
+  // Many headers, so that the table grows and a forgotten tag's removal
+  // moves others; the outer component holds an inner one, read after it.
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBSysStream stream(&out);
+  std::vector<KELZEBComponent*> before, after;
+  for (int i = 0; i < 300; ++i) before.push_back(KELZEBComponent::Create(_Container));
+  KELZEBComponent* outer = KELZEBComponent::Create(_Container);
+  KELZEBComponent* inner = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(outer->AddSystem(inner, 0), 0);
+  inner->Release();  // the outer one holds it
+  for (int i = 0; i < 300; ++i) after.push_back(KELZEBComponent::Create(_Container));
+  for (KELZEBComponent* c : before) stream.WriteObject(c);
+  stream.WriteObject(outer);
+  stream.WriteObject(inner);
+  for (KELZEBComponent* c : after) stream.WriteObject(c);
+  const int outerTag = outer->GetTag(), innerTag = inner->GetTag();
+
+  ASSERT_EQ(inner->GetOwnerComponent(), outer);
+  stream.Forget(outer);
+  bool found = true;
+  for (KELZEBComponent* c : before) found = found && stream.GetSystem(c->GetTag()) == c;
+  for (KELZEBComponent* c : after) found = found && stream.GetSystem(c->GetTag()) == c;
+  EXPECT_TRUE(found) << "what the outer one does not hold stays known";
+  EXPECT_FALSE(stream.IsFailed());
+  // A later record naming what went is damage.
+  EXPECT_EQ(stream.GetSystem(innerTag), nullptr);
+  EXPECT_TRUE(stream.IsFailed());
+
+  KELPYLStream out2(nullptr, KELPYLStreamWrite);
+  KELZEBSysStream again(&out2);
+  again.WriteObject(outer);
+  again.WriteObject(inner);
+  again.Forget(outer);
+  EXPECT_EQ(again.GetSystem(outerTag), nullptr);
+  EXPECT_TRUE(again.IsFailed());
+
+  for (KELZEBComponent* c : before) c->Release();
+  for (KELZEBComponent* c : after) c->Release();
+  outer->Release();
+}
+
 TEST(SysStream, DamagedCountsAndHeadersFail) {
   KELPYLStream out(nullptr, KELPYLStreamWrite);
   KELZEBSysStream writer(&out);
