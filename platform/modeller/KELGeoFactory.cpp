@@ -20,7 +20,7 @@ KELGeoFactory::~KELGeoFactory() {
   // Each leaves the live set before it goes: a whole's destructor may ask
   // whether a part is still there.
   for (auto it = _ByTag.rbegin(); it != _ByTag.rend(); ++it) {
-    _Live.erase(it->second);
+    _Live.Erase(it->second);
     delete it->second;
   }
   _ByTag.clear();
@@ -51,7 +51,7 @@ KELBody* KELGeoFactory::CreateBody(int iExplicitMode, const char*) {
 void KELGeoFactory::Register(KELIPYLObject* iObject) {
   iObject->_Tag = ++_LastTag;
   _ByTag.emplace_hint(_ByTag.end(), iObject->_Tag, iObject);
-  _Live.insert(iObject);
+  _Live.Insert(iObject, true);
   _Unused.emplace_hint(_Unused.end(), iObject->_Tag, iObject);
 }
 
@@ -102,7 +102,7 @@ KELIPYLObject* KELGeoFactory::FindObject(int iTag) const {
 }
 
 bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
-  return iObject && _Live.count(iObject) > 0;
+  return _Live.Contains(iObject);
 }
 
 void KELGeoFactory::Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oUnheld) {
@@ -129,7 +129,7 @@ void KELGeoFactory::Free(std::vector<KELIPYLObject*>& ioDoomed) {
   // Back links first, while every object of the batch is still there.
   for (KELIPYLObject* object : ioDoomed) object->LeaveParts();
   for (KELIPYLObject* object : ioDoomed) {
-    _Live.erase(object);
+    _Live.Erase(object);
     _ByTag.erase(object->_Tag);
     _Unused.erase(object->_Tag);
   }

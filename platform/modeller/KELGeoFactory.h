@@ -5,10 +5,10 @@
 #pragma once
 
 #include <map>
-#include <unordered_set>
 #include <vector>
 
 #include "KELBaseUnknown.h"
+#include "KELFlatMap.h"
 #include "KELMetaClass.h"
 #include "KELTolerance.h"
 
@@ -175,7 +175,7 @@ class KELGeoFactory : public KELBaseUnknown {
   KELGeoFactory* _Root;                  // null for a root; not referenced
   KELGeoFactory* _Implicit;              // owned by a root; null until asked
   std::map<int, KELIPYLObject*> _ByTag;           // owned; tag order is creation order
-  std::unordered_set<const KELIPYLObject*> _Live;  // the same, to test a pointer without reading it
+  KELFlatMap<const KELIPYLObject*, bool> _Live;  // the same, to test a pointer without reading it
   // The objects without uses or holders, by tag: what a clean-up may free,
   // found without a walk over the factory.
   std::map<int, KELIPYLObject*> _Unused;
