@@ -27,7 +27,10 @@ class KELZEBDouble : public KELZEBVariable {
   bool Compare(KELZEBObject* iOther) override;
 
   double GetValue() const { return _Value; }
-  void SetValue(double iValue) { _Value = iValue; }
+  void SetValue(double iValue) {
+    _Value = iValue;
+    NoteChange();
+  }
 
  private:
   explicit KELZEBDouble(KELZEBContainer* iContainer);

@@ -6,11 +6,16 @@
 #include <chrono>
 
 #include "KELBenchTimes.h"
+#include "KELBody.h"
+#include "KELGeoFactory.h"
+#include "KELModellerFixtures.h"
 #include "KELFnbSessionUndo.h"
+#include "KELZEBBody.h"
 #include "KELZEBComponent.h"
 #include "KELZEBDouble.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBGeoUtilities.h"
 #include "KELZEBSysUndoRedoFnb.h"
 
 namespace {
@@ -72,9 +77,51 @@ void BM_UndoStep(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoStep)->Arg(KELFewSystems)->Arg(KELManySystems)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Timed: an action that renames one model body of a container of N bodies,
+// ended as an undo step; nothing else changes.
+void BM_UndoStepRename(benchmark::State& state) {
+  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELZEBBody* first = nullptr;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    KELBody* box = container->GetGeoFactory()->CreateBody();
+    KELFixtures::AddBox(box, 2.0 * double(i), 0.0, 0.0, 1.0);
+    box->Completed();
+    KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, box, nullptr, nullptr, nullptr);
+    if (!first) first = body;
+  }
+  KELFnbSessionUndo::Start();
+  KELZEBGeoUndoRedoModeGuard mode(true);
+  KELZEBGeoUndoRedoFnb::Activate(container);
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    const auto start = std::chrono::steady_clock::now();
+    first->SetName(odd ? "odd" : "even");
+    KELZEBSysUndoRedoFnb::EndAction();
+    state.SetIterationTime(Seconds(start));
+    if (KELFnbSessionUndo::GetNbUndoSteps() != 1) {
+      state.SkipWithError("the action was not one undo step");
+      break;
+    }
+    // Untimed: the step is dropped, the baseline stays.
+    KELFnbSessionUndo::Stop();
+    KELFnbSessionUndo::Start();
+  }
+  KELZEBSysUndoRedoFnb::Deactivate();
+  KELFnbSessionUndo::Stop();
+  container->Release();
+}
+BENCHMARK(BM_UndoStepRename)
+    ->Arg(KELFewSystems)
+    ->Arg(KELManySystems)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 void PrintRatios(const KELBenchTimes& iTimes) {
   // What the action touched is the same: the goal is a ratio near 1.
   iTimes.PrintGrowth("undo step, time(1000 systems)/time(10)", "BM_UndoStep", KELManySystems, KELFewSystems, 1.0);
+  iTimes.PrintGrowth("undo step renaming a body, time(1000 bodies)/time(10)", "BM_UndoStepRename", KELManySystems,
+                     KELFewSystems, 1.0);
 }
 }  // namespace
 

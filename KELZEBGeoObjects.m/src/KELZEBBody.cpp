@@ -100,6 +100,7 @@ void KELZEBBody::ReleaseData() {
 void KELZEBBody::CleanUp() {
   KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLBody, KELForce);
   _PYLBody = nullptr;
+  NoteChange();
 }
 
 KELZEBAttribute* KELZEBBody::CreateAttribute(KELZEBAttributeType iType) { return KELCreateModelAttribute(this, iType); }
@@ -109,6 +110,7 @@ void KELZEBBody::SetPYLBody(KELBody* iBody, int iMode) {
   KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLBody, iMode);
   _PYLBody = iBody;
   KELZEBGeoIntUtilities::AddRefPYLGeometry(_PYLBody);
+  NoteChange();
 }
 
 void KELZEBBody::TakeBodyOf(KELZEBObject* iOther) {
@@ -239,6 +241,8 @@ void KELZEBBody::UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) {
   if (iOther && iOther->IsA(ZEBBodyType)) {
     KELZEBBody* other = static_cast<KELZEBBody*>(iOther);
     std::swap(_PYLBody, other->_PYLBody);
+    NoteChange();
+    other->NoteChange();
     for (KELZEBBody* body : {this, other}) {
       delete body->_ReverseTable;
       body->_ReverseTable = nullptr;
@@ -708,6 +712,8 @@ void KELZEBBody::SwapUndoData(KELZEBObject* iOther) {
   if (!iOther || iOther == this || !iOther->IsA(ZEBBodyType)) return;
   KELZEBBody* other = static_cast<KELZEBBody*>(iOther);
   std::swap(_PYLBody, other->_PYLBody);
+  NoteChange();
+  other->NoteChange();
   // The atoms' cells changed with the swap.
   ForgetReverseTable();
   other->ForgetReverseTable();

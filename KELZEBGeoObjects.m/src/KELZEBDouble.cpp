@@ -44,6 +44,7 @@ KELZEBObject* KELZEBDouble::CreateCopy(KELZEBCopy* iCopy) {
 void KELZEBDouble::UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) {
   if (iOther && iOther != this && iOther->IsA(ZEBDoubleType))
     std::swap(_Value, static_cast<KELZEBDouble*>(iOther)->_Value);
+  // The object layer's swap below tells of both.
   KELZEBVariable::UndoRedoDataSwapping(iOther, iEvent);
 }
 
@@ -87,7 +88,7 @@ HRESULT KELZEBDouble::UnStream(KELZEBSysStream* iStream, KELZEBContainer* iConta
   if (!iStream->ReadObject(this)) return E_FAIL;
   const double value = iStream->ReadDouble();
   if (iStream->IsFailed()) return E_FAIL;
-  _Value = value;
+  SetValue(value);
   if (dump) {
     out << "            KELZEBDouble::UnStream Value : " << _Value << "\n";
     out << "            KELZEBDouble::UnStream ended : " << "\n";
@@ -97,8 +98,11 @@ HRESULT KELZEBDouble::UnStream(KELZEBSysStream* iStream, KELZEBContainer* iConta
 
 void KELZEBDouble::SwapUndoData(KELZEBObject* iOther) {
   KELZEBVariable::SwapUndoData(iOther);
-  if (iOther && iOther != this && iOther->IsA(ZEBDoubleType))
+  if (iOther && iOther != this && iOther->IsA(ZEBDoubleType)) {
     std::swap(_Value, static_cast<KELZEBDouble*>(iOther)->_Value);
+    NoteChange();
+    iOther->NoteChange();
+  }
 }
 
 void KELZEBDouble::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {

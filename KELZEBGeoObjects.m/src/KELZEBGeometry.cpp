@@ -86,6 +86,7 @@ void KELZEBGeometry::ExtendedDump(KELUnicodeString& ioText) {
 void KELZEBGeometry::ReleaseData() {
   KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLGeometry, KELNoForce);
   _PYLGeometry = nullptr;
+  NoteChange();
   KELZEBAtom::ReleaseData();
 }
 
@@ -98,6 +99,7 @@ void KELZEBGeometry::SetPYLGeometry(KELGeometry* iGeometry, unsigned char iForce
   KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLGeometry, iForce != 0 ? KELForce : KELNoForce);
   _PYLGeometry = iGeometry;
   KELZEBGeoIntUtilities::AddRefPYLGeometry(_PYLGeometry);
+  NoteChange();
 }
 
 KELCell* KELZEBGeometry::GetPYLCell() const {
@@ -250,8 +252,11 @@ HRESULT KELZEBGeometry::UnStream(KELZEBSysStream* iStream, KELZEBContainer*) {
 void KELZEBGeometry::SwapUndoData(KELZEBObject* iOther) {
   KELZEBAtom::SwapUndoData(iOther);
   // Each keeps the one use it holds: the uses travel with the pointers.
-  if (iOther && iOther != this && iOther->IsA(ZEBGeometryType))
+  if (iOther && iOther != this && iOther->IsA(ZEBGeometryType)) {
     std::swap(_PYLGeometry, static_cast<KELZEBGeometry*>(iOther)->_PYLGeometry);
+    NoteChange();
+    iOther->NoteChange();
+  }
 }
 
 void KELZEBGeometry::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {

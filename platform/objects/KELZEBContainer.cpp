@@ -33,9 +33,22 @@ KELZEBObject* KELZEBContainer::CreateObjectfromType(int iType) {
 
 KELZEBAttrRef* KELZEBContainer::CreateAttrRefFromType(unsigned int) { return nullptr; }
 
-int KELZEBContainer::AddSystem(KELZEBSystem* iSystem, int) { return _Systems.Add(iSystem); }
+// The listing and the system itself are what the undo recorder looks at.
+int KELZEBContainer::AddSystem(KELZEBSystem* iSystem, int) {
+  const int result = _Systems.Add(iSystem);
+  if (result == 0) {
+    NoteChange();
+    iSystem->NoteChange();
+  }
+  return result;
+}
 
-int KELZEBContainer::RemoveSystem(KELZEBSystem* iSystem) { return _Systems.Remove(iSystem); }
+int KELZEBContainer::RemoveSystem(KELZEBSystem* iSystem) {
+  if (!_Systems.Contains(iSystem)) return -1;
+  NoteChange();
+  iSystem->NoteChange();
+  return _Systems.Remove(iSystem);
+}
 
 void KELZEBContainer::AddAttributeRef(KELZEBAttrRef* iRef) {
   if (!iRef) {

@@ -37,8 +37,14 @@ class KELZEBContainer : public KELZEBObject {
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
 
   // Relations listed by the container itself, 1-based (one reference held).
-  int AddRelation(KELZEBRelation* iRelation) { return _Relations.Add(iRelation); }
-  int RemoveRelation(KELZEBRelation* iRelation) { return _Relations.Remove(iRelation); }
+  int AddRelation(KELZEBRelation* iRelation) {
+    NoteChange();
+    return _Relations.Add(iRelation);
+  }
+  int RemoveRelation(KELZEBRelation* iRelation) {
+    NoteChange();
+    return _Relations.Remove(iRelation);
+  }
   int GetNbRelations() const { return _Relations.Size(); }
   KELZEBRelation* GetRelation(int iPos) const { return _Relations.Get(iPos); }
   // Appends the container's own relations and those of the components

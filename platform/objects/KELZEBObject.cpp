@@ -9,6 +9,8 @@
 
 KELImplementClass(KELZEBObject, KELBaseUnknown, "ZEBSystem")
 
+KELZEBObject::ChangeWatcher KELZEBObject::_ChangeWatcher = nullptr;
+
 KELZEBObject::KELZEBObject(KELZEBContainer* iContainer)
     : _Tag(0), _Container(iContainer), _Image(nullptr), _Link(nullptr), _Undoable(true), _Streamed(false) {
   if (_Container) _Tag = _Container->GetNewTag();
@@ -116,6 +118,7 @@ void KELZEBObject::IdenticalDataCopy(KELZEBObject* iOther) {
   if (iOther == this) return;
   _Tag = iOther->_Tag;
   _Name = iOther->_Name;
+  NoteChange();
   CopyData(iOther, nullptr, 1);
 }
 
@@ -147,6 +150,8 @@ void KELZEBObject::UndoRedoDataSwapping(KELZEBObject* iOther, int) {
   std::swap(_Attributes, iOther->_Attributes);
   for (KELZEBAttribute* attribute : _Attributes) attribute->SetOwner(this);
   for (KELZEBAttribute* attribute : iOther->_Attributes) attribute->SetOwner(iOther);
+  NoteChange();
+  iOther->NoteChange();
 }
 
 bool KELZEBObject::Compare(KELZEBObject* iOther) {
@@ -213,11 +218,13 @@ void KELZEBObject::AttachAttribute(KELZEBAttribute* iAttribute) {
   if (previous) delete previous;
   _Attributes.push_back(iAttribute);
   iAttribute->SetOwner(this);
+  NoteChange();
 }
 
 void KELZEBObject::DetachAttribute(KELZEBAttribute* iAttribute) {
   _Attributes.erase(std::remove(_Attributes.begin(), _Attributes.end(), iAttribute), _Attributes.end());
   iAttribute->SetOwner(nullptr);
+  NoteChange();
 }
 
 void KELZEBObject::RemoveAllAttributes() {
@@ -230,6 +237,8 @@ void KELZEBObject::SwapUndoData(KELZEBObject* iOther) {
   std::swap(_Attributes, iOther->_Attributes);
   for (KELZEBAttribute* attribute : _Attributes) attribute->SetOwner(this);
   for (KELZEBAttribute* attribute : iOther->_Attributes) attribute->SetOwner(iOther);
+  NoteChange();
+  iOther->NoteChange();
 }
 
 void KELZEBObject::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {

@@ -51,7 +51,19 @@ class KELZEBObject : public KELBaseUnknown {
   int GetTag() const { return _Tag; }
   void SetTag(int iTag) { _Tag = iTag; }
   const char* GetName() const { return _Name.c_str(); }
-  void SetName(const char* iName) { _Name = iName ? iName : ""; }
+  void SetName(const char* iName) {
+    _Name = iName ? iName : "";
+    NoteChange();
+  }
+
+  // The undo recorder's watcher, told of each change to what an undo
+  // signature covers (a name, attributes, atoms, ports, a value, a linked
+  // modeller object; a container's listings); none while nothing records.
+  using ChangeWatcher = void (*)(KELZEBObject*);
+  static void SetChangeWatcher(ChangeWatcher iWatcher) { _ChangeWatcher = iWatcher; }
+  void NoteChange() {
+    if (_ChangeWatcher) _ChangeWatcher(this);
+  }
 
   // The container the object lives in; a container answers itself.
   virtual KELZEBContainer* GetContainer() const { return _Container; }
@@ -141,6 +153,7 @@ class KELZEBObject : public KELBaseUnknown {
   void DetachAttribute(KELZEBAttribute* iAttribute);
 
   typedef std::pair<const KELZEBObject*, std::string> KELZEBUseKey;
+  static ChangeWatcher _ChangeWatcher;
 
   int _Tag;                          // persistent identity within the container
   std::string _Name;                 // display name, UTF-8

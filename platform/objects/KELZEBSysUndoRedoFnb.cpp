@@ -6,10 +6,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "KELFlatMap.h"
 #include "KELFnbSessionUndo.h"
 #include "KELZEBAtom.h"
 #include "KELZEBContainer.h"
 #include "KELZEBLog.h"
+#include "KELZEBPort.h"
 #include "KELZEBRelation.h"
 #include "KELZEBSysUndoRedoMemento.h"
 #include "KELZEBSystem.h"
@@ -31,7 +33,9 @@ void KELFreeState(KELSystemState& ioState) {
   ioState._Image = nullptr;
 }
 
-// The registered container as the current action began.
+// The registered container as the current action began, and what the
+// action touched since: the systems the object layer said changed and
+// whether the container's listings changed.
 class KELUndoBaseline {
  public:
   ~KELUndoBaseline() { Clear(); }
@@ -42,6 +46,7 @@ class KELUndoBaseline {
     if (!_Container) return;
     _Tags = _Container->GetTagCounter();
     ReadListings(_Systems, _Relations);
+    Index(_Systems, _Listed);
     for (KELZEBSystem* system : _Systems) TakeState(system);
   }
 
@@ -53,23 +58,54 @@ class KELUndoBaseline {
     _States.clear();
     _Systems.clear();
     _Relations.clear();
+    _Listed.Clear();
+    Untouch();
     _Container = nullptr;
   }
 
+  // The object layer's word that an object changed: its system is looked
+  // at when the action ends; the container's own change is one of its
+  // listings.
+  void Touch(KELZEBObject* iObject) {
+    // Images made for the baseline are no part of the action.
+    if (!_Container || !iObject || _Taking) return;
+    if (iObject == _Container) {
+      _ListingTouched = true;
+      return;
+    }
+    KELZEBSystem* system = KELSystemOf(iObject);
+    if (system && _Touched.Insert(system, true).second) _TouchedOrder.push_back(system);
+  }
+
   // What changed since the baseline, as a record (null when nothing did);
-  // the baseline then describes the container as it is. Without iRetake
-  // the states of new and changed systems are not taken again: the record
-  // is about to be undone, and its restore retakes what it touched.
+  // the baseline then describes the container as it is. Only what the
+  // action touched is looked at. Without iRetake the states of new and
+  // changed systems are not taken again: the record is about to be undone,
+  // and its restore retakes what it touched.
   KELZEBSysUndoRedoMemento* Diff(bool iRetake = true) {
     if (!_Container) return nullptr;
+    const bool listing = _ListingTouched;
     std::vector<KELZEBSystem*> systems;
     std::vector<KELZEBRelation*> relations;
-    ReadListings(systems, relations);
+    KELFlatMap<KELZEBSystem*, size_t> listed;
+    if (listing) {
+      ReadListings(systems, relations);
+      Index(systems, listed);
+    }
+    const KELFlatMap<KELZEBSystem*, size_t>& now = listing ? listed : _Listed;
+    // The touched systems still listed, in the listing's order, and those
+    // gone, in the baseline's: the order a walk over both would meet them.
+    std::vector<std::pair<size_t, KELZEBSystem*>> present, gone;
+    for (KELZEBSystem* system : _TouchedOrder) {
+      if (const size_t* at = now.Find(system)) present.emplace_back(*at, system);
+      else if (const size_t* was = _Listed.Find(system)) gone.emplace_back(*was, system);
+    }
+    // A listed system that left and came back is touched as well.
+    std::sort(present.begin(), present.end());
+    std::sort(gone.begin(), gone.end());
+    Untouch();
     KELZEBSysUndoRedoMemento* memento = KELZEBSysUndoRedoMemento::Create(_Container);
-    std::vector<KELZEBSystem*> gone;
-    for (KELZEBSystem* system : _Systems)
-      if (std::find(systems.begin(), systems.end(), system) == systems.end()) gone.push_back(system);
-    for (KELZEBSystem* system : systems) {
+    for (const auto& [at, system] : present) {
       auto it = _States.find(system);
       if (it == _States.end()) {
         memento->LogZEBObject(system, ZEBUndoOfNew, system);
@@ -79,19 +115,23 @@ class KELUndoBaseline {
         if (iRetake) RetakeState(system);
       }
     }
-    for (KELZEBSystem* system : gone) {
+    for (const auto& [at, system] : gone) {
       auto it = _States.find(system);
+      if (it == _States.end()) continue;
       if (Changed(system, it->second)) Record(memento, system, it->second, ZEBUndoOfReleased);
       else memento->LogZEBObject(system, ZEBUndoOfReleased, system);
       KELFreeState(it->second);
       _States.erase(it);
       system->Release();
     }
-    if (systems != _Systems) memento->SetSystemOrder(_Systems, systems);
-    if (relations != _Relations) memento->SetRelationOrder(_Relations, relations);
+    if (listing) {
+      if (systems != _Systems) memento->SetSystemOrder(_Systems, systems);
+      if (relations != _Relations) memento->SetRelationOrder(_Relations, relations);
+      _Systems.swap(systems);
+      _Relations.swap(relations);
+      std::swap(_Listed, listed);
+    }
     memento->SetTagCounters(_Tags, _Container->GetTagCounter());
-    _Systems = systems;
-    _Relations = relations;
     _Tags = _Container->GetTagCounter();
     if (memento->IsEmpty()) {
       memento->Release();
@@ -100,26 +140,48 @@ class KELUndoBaseline {
     return memento;
   }
 
-  // The systems a record restored are read again.
+  // The systems a record restored are read again. What the restore touched
+  // stays touched: looked at again, it is found as it was taken.
   void Refresh(const std::vector<KELZEBSystem*>& iSystems) {
     if (!_Container) return;
     ReadListings(_Systems, _Relations);
+    Index(_Systems, _Listed);
     _Tags = _Container->GetTagCounter();
     for (KELZEBSystem* system : iSystems) {
-      const bool listed = std::find(_Systems.begin(), _Systems.end(), system) != _Systems.end();
       auto it = _States.find(system);
       if (it != _States.end()) {
         KELFreeState(it->second);
         _States.erase(it);
         system->Release();
       }
-      if (listed) TakeState(system);
+      if (_Listed.Contains(system)) TakeState(system);
     }
   }
 
   KELZEBContainer* GetContainer() const { return _Container; }
 
  private:
+  // The system whose undo signature covers the object: itself, or the one
+  // of an atom or port; null for another object.
+  static KELZEBSystem* KELSystemOf(KELZEBObject* iObject) {
+    if (iObject->IsA(ZEBSystemType)) return static_cast<KELZEBSystem*>(iObject);
+    if (auto* atom = dynamic_cast<KELZEBAtom*>(iObject)) return atom->GetSystem();
+    if (auto* port = dynamic_cast<KELZEBPort*>(iObject)) return port->GetSystem();
+    return nullptr;
+  }
+
+  void Untouch() {
+    _Touched.Clear();
+    _TouchedOrder.clear();
+    _ListingTouched = false;
+  }
+
+  static void Index(const std::vector<KELZEBSystem*>& iSystems, KELFlatMap<KELZEBSystem*, size_t>& oPlaces) {
+    oPlaces.Clear();
+    oPlaces.Reserve(iSystems.size());
+    for (size_t i = 0; i < iSystems.size(); ++i) oPlaces.Insert(iSystems[i], i + 1);
+  }
+
   void ReadListings(std::vector<KELZEBSystem*>& oSystems, std::vector<KELZEBRelation*>& oRelations) const {
     oSystems.clear();
     oRelations.clear();
@@ -146,7 +208,9 @@ class KELUndoBaseline {
     // An image takes no tag of the container: tags of new model objects
     // stay what they would be without undo.
     const int tags = _Container->GetTagCounter();
+    _Taking = true;
     KELZEBObject* image = iSystem->CreateCopy(nullptr);
+    _Taking = false;
     _Container->SetTagCounter(tags);
     state._Image = dynamic_cast<KELZEBSystem*>(image);
     // An image must hold one copy of each atom, in order, to stand for it.
@@ -184,6 +248,13 @@ class KELUndoBaseline {
   std::vector<KELZEBRelation*> _Relations;
   int _Tags = 0;                          // the container's tag counter at the baseline
   std::unordered_map<KELZEBSystem*, KELSystemState> _States;  // one reference held on each system
+  KELFlatMap<KELZEBSystem*, size_t> _Listed;  // the baseline's systems and their places, from 1
+  // What the action touched: systems in the order first told, and whether
+  // a listing of the container changed.
+  KELFlatMap<KELZEBSystem*, bool> _Touched;
+  std::vector<KELZEBSystem*> _TouchedOrder;
+  bool _ListingTouched = false;
+  bool _Taking = false;  // an image is being made
 };
 
 struct KELUndoState {
@@ -201,6 +272,11 @@ KELUndoState& KELState() {
 
 bool KELRecording() { return KELState()._Container && KELState()._OffCount == 0; }
 
+// The object layer's word of a change, while a container is registered.
+void KELOnChange(KELZEBObject* iObject) {
+  if (KELRecording()) KELState()._Baseline.Touch(iObject);
+}
+
 }  // namespace
 
 HRESULT KELZEBSysUndoRedoFnb::Activate(KELIContainer* iContainer) {
@@ -214,6 +290,7 @@ HRESULT KELZEBSysUndoRedoFnb::Activate(KELIContainer* iContainer) {
   iContainer->AddRef();
   state._Container = iContainer;
   if (state._OffCount == 0) state._Baseline.Take(iContainer);
+  KELZEBObject::SetChangeWatcher(&KELOnChange);
   return S_OK;
 }
 
@@ -223,6 +300,7 @@ HRESULT KELZEBSysUndoRedoFnb::Deactivate() {
   state._Baseline.Clear();
   SetCurrentMemento(nullptr);
   state._UndoPoint = -1;
+  KELZEBObject::SetChangeWatcher(nullptr);
   if (state._Container) state._Container->Release();
   state._Container = nullptr;
   return S_OK;

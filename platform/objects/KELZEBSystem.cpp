@@ -46,6 +46,7 @@ int KELZEBSystem::AddAtomW(KELZEBAtom* iAtom, KELZEBAtom* iAfter) {
   iAtom->_System = this;
   ++_NbAtoms;
   iAtom->AddRef();
+  NoteChange();
   return 0;
 }
 
@@ -56,6 +57,7 @@ int KELZEBSystem::RemoveAtom(KELZEBAtom* iAtom) {
   iAtom->_Previous = iAtom->_Next = nullptr;
   iAtom->_System = nullptr;
   --_NbAtoms;
+  NoteChange();
   iAtom->Release();
   return 0;
 }
@@ -91,6 +93,8 @@ int KELZEBSystem::SwapAtomLoops(KELZEBSystem* iOther) {
   std::swap(_NbAtoms, iOther->_NbAtoms);
   ClaimAtoms();
   iOther->ClaimAtoms();
+  NoteChange();
+  iOther->NoteChange();
   return 0;
 }
 
@@ -109,6 +113,7 @@ int KELZEBSystem::AddPort(KELZEBPort* iPort) {
   _Ports.push_back(iPort);
   iPort->_System = this;
   iPort->AddRef();
+  NoteChange();
   return 0;
 }
 
@@ -117,6 +122,7 @@ int KELZEBSystem::RemovePort(KELZEBPort* iPort) {
   if (!iPort || it == _Ports.end()) return -1;
   _Ports.erase(it);
   iPort->_System = nullptr;
+  NoteChange();
   iPort->Release();
   return 0;
 }
