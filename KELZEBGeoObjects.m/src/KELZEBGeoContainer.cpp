@@ -81,6 +81,9 @@ KELZEBGeoContainer::KELZEBGeoContainer(KELGeoFactory* iFactory, KELZEBReference*
 }
 
 KELZEBGeoContainer::~KELZEBGeoContainer() {
+  // Holding the factory alone, the container lets it free the modeller
+  // objects all at once instead of body by body.
+  if (_GeoFactory && _GeoFactory->GetRefCount() == 1) _GeoFactory->BeginClosing();
   CleanUp();
   if (_GeoFactory) _GeoFactory->Release();
   _GeoFactory = nullptr;

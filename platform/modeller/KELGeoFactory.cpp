@@ -19,11 +19,14 @@ KELGeoFactory::~KELGeoFactory() {
   // Newest first: wholes go before the parts they hold.
   // Each leaves the live set before it goes: a whole's destructor may ask
   // whether a part is still there.
-  for (auto it = _ByTag.rbegin(); it != _ByTag.rend(); ++it) {
-    _Live.Erase(it->second);
-    delete it->second;
+  _Closing = true;
+  Tidy();
+  for (auto it = _Order.rbegin(); it != _Order.rend(); ++it) {
+    _Live.Erase(*it);
+    delete *it;
   }
-  _ByTag.clear();
+  _Order.clear();
+  _Places.Clear();
   if (_Implicit && _Implicit != this) _Implicit->Release();
 }
 
@@ -50,12 +53,14 @@ KELBody* KELGeoFactory::CreateBody(int iExplicitMode, const char*) {
 
 void KELGeoFactory::Register(KELIPYLObject* iObject) {
   iObject->_Tag = ++_LastTag;
-  _ByTag.emplace_hint(_ByTag.end(), iObject->_Tag, iObject);
+  Append(iObject);
   _Live.Insert(iObject, true);
   _Unused.emplace_hint(_Unused.end(), iObject->_Tag, iObject);
 }
 
 void KELGeoFactory::UpdateUnused(KELIPYLObject* iObject) {
+  // Nothing is cleaned up any more: everything goes with the factory.
+  if (_Closing) return;
   if (iObject->_UseCount <= 0 && iObject->_Holders == 0)
     _Unused.emplace(iObject->_Tag, iObject);
   else
@@ -81,24 +86,57 @@ void KELGeoFactory::DropHolderOfLive(KELIPYLObject* iPart) {
 }
 
 int KELGeoFactory::GetNbObjects(unsigned int iTypeCode) const {
-  if (iTypeCode == 0) return static_cast<int>(_ByTag.size());
-  return static_cast<int>(std::count_if(_ByTag.begin(), _ByTag.end(),
-                                        [&](const auto& entry) { return entry.second->IsATypeOf(iTypeCode); }));
+  if (iTypeCode == 0) return static_cast<int>(_Count);
+  Tidy();
+  return static_cast<int>(
+      std::count_if(_Order.begin(), _Order.end(), [&](const KELIPYLObject* o) { return o->IsATypeOf(iTypeCode); }));
 }
 
 void KELGeoFactory::GetObjects(std::vector<KELIPYLObject*>& oObjects, unsigned int iTypeCode) const {
-  for (const auto& [tag, object] : _ByTag)
+  Tidy();
+  for (KELIPYLObject* object : _Order)
     if (iTypeCode == 0 || object->IsATypeOf(iTypeCode)) oObjects.push_back(object);
 }
 
 void KELGeoFactory::GetBodies(std::vector<KELBody*>& oBodies) const {
-  for (const auto& [tag, object] : _ByTag)
+  Tidy();
+  for (KELIPYLObject* object : _Order)
     if (object->IsATypeOf(KELPYLTypeCode::Body)) oBodies.push_back(static_cast<KELBody*>(object));
 }
 
 KELIPYLObject* KELGeoFactory::FindObject(int iTag) const {
-  auto it = _ByTag.find(iTag);
-  return it == _ByTag.end() ? nullptr : it->second;
+  const size_t* place = _Places.Find(iTag);
+  KELIPYLObject* object = place ? _Order[*place] : nullptr;
+  return object && object->_Tag == iTag ? object : nullptr;
+}
+
+void KELGeoFactory::Append(KELIPYLObject* iObject) {
+  if (iObject->_Tag < _OrderEnd) _Sorted = false;
+  _OrderEnd = std::max(_OrderEnd, iObject->_Tag);
+  _Places.Set(iObject->_Tag, _Order.size());
+  _Order.push_back(iObject);
+  ++_Count;
+}
+
+void KELGeoFactory::Unplace(const KELIPYLObject* iObject) {
+  const size_t* place = _Places.Find(iObject->_Tag);
+  if (!place || _Order[*place] != iObject) return;
+  _Order[*place] = nullptr;
+  --_Count;
+  // Holes go once they are half the order: each costs its share once.
+  if (++_Holes > 64 && 2 * _Holes > _Order.size()) Tidy();
+}
+
+void KELGeoFactory::Tidy() const {
+  if (_Holes == 0 && _Sorted) return;
+  std::erase(_Order, nullptr);
+  if (!_Sorted)
+    std::sort(_Order.begin(), _Order.end(),
+              [](const KELIPYLObject* a, const KELIPYLObject* b) { return a->_Tag < b->_Tag; });
+  _Places.Clear(_Order.size());
+  for (size_t i = 0; i < _Order.size(); ++i) _Places.Insert(_Order[i]->_Tag, i);
+  _Holes = 0;
+  _Sorted = true;
 }
 
 bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
@@ -130,7 +168,7 @@ void KELGeoFactory::Free(std::vector<KELIPYLObject*>& ioDoomed) {
   for (KELIPYLObject* object : ioDoomed) object->LeaveParts();
   for (KELIPYLObject* object : ioDoomed) {
     _Live.Erase(object);
-    _ByTag.erase(object->_Tag);
+    Unplace(object);
     _Unused.erase(object->_Tag);
   }
   // Newest first, so that wholes go before parts.
@@ -142,10 +180,10 @@ bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
   if (!Contains(iObject) || iTag <= 0) return false;
   if (iObject->_Tag == iTag) return true;
   if (FindObject(iTag)) return false;
-  _ByTag.erase(iObject->_Tag);
+  Unplace(iObject);
   const bool unused = _Unused.erase(iObject->_Tag) > 0;
   iObject->_Tag = iTag;
-  _ByTag.emplace(iTag, iObject);
+  Append(iObject);
   if (unused) _Unused.emplace(iTag, iObject);
   _LastTag = std::max(_LastTag, iTag);
   return true;
@@ -153,6 +191,7 @@ bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
 
 bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
   if (!Contains(iObject) || iObject->_UseCount > 0 || iObject->_Holders > 0) return false;
+  if (_Closing) return true;
   // Mode 1 goes on with the parts that nothing else holds any more.
   std::unordered_set<KELIPYLObject*> seen{iObject};
   std::vector<KELIPYLObject*> doomed{iObject};
@@ -169,6 +208,7 @@ bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
 }
 
 int KELGeoFactory::RemoveUnusedNewerThan(int iTagMark, bool iAlsoExplicit) {
+  if (_Closing) return 0;
   auto freeable = [&](const KELIPYLObject* iObject) {
     return iObject->_Tag > iTagMark && (iAlsoExplicit || !iObject->_Explicit);
   };

@@ -148,6 +148,12 @@ class KELGeoFactory : public KELBaseUnknown {
   // goes, so that parts freed by their whole go too. Returns the count.
   int RemoveUnusedNewerThan(int iTagMark, bool iAlsoExplicit);
 
+  // Its last holder is letting it go: removals and clean-ups wait for the
+  // destructor, which frees every object at once, newest first. For the
+  // holder of the only reference, just before it releases it.
+  void BeginClosing() { _Closing = true; }
+  bool IsClosing() const { return _Closing; }
+
  protected:
   ~KELGeoFactory() override;
 
@@ -174,12 +180,27 @@ class KELGeoFactory : public KELBaseUnknown {
   KELTolerance _Tolerance;               // scale of every object made here
   KELGeoFactory* _Root;                  // null for a root; not referenced
   KELGeoFactory* _Implicit;              // owned by a root; null until asked
-  std::map<int, KELIPYLObject*> _ByTag;           // owned; tag order is creation order
+  // The objects (owned) in tag order, null where one was freed: tags grow
+  // as objects are made, so appending keeps the order; a retag that breaks
+  // it leaves the order to be sorted before the next walk (Tidy).
+  mutable std::vector<KELIPYLObject*> _Order;
+  // Tag -> place in _Order; a freed object's entry stays until Tidy (a
+  // look-up checks the place's object), a retag's new entry replaces it.
+  mutable KELFlatMap<int, size_t> _Places;
+  size_t _Count = 0;  // objects
+  mutable size_t _Holes = 0;
+  mutable bool _Sorted = true;
+  int _OrderEnd = 0;  // greatest tag appended
+  // Drops the holes and sorts the order when a retag broke it.
+  void Tidy() const;
+  void Append(KELIPYLObject* iObject);
+  void Unplace(const KELIPYLObject* iObject);
   KELFlatMap<const KELIPYLObject*, bool> _Live;  // the same, to test a pointer without reading it
   // The objects without uses or holders, by tag: what a clean-up may free,
   // found without a walk over the factory.
   std::map<int, KELIPYLObject*> _Unused;
   int _LastTag;                          // last persistent tag handed out
+  bool _Closing = false;
 };
 
 // Creates a root container of the modeller by class name (only

@@ -74,6 +74,16 @@ class KELFlatMap {
   }
   size_t Size() const { return _Count; }
   bool Empty() const { return _Count == 0; }
+  // Empty, keeping the array when it is not far more than iCount keys need.
+  void Clear(size_t iCount) {
+    if (_Slots.size() > 8 * (iCount + 8)) {
+      Clear();
+      Reserve(iCount);
+      return;
+    }
+    for (Slot& slot : _Slots) slot = Slot{};
+    _Count = 0;
+  }
   void Clear() {
     _Slots.clear();
     _Mask = 0;
