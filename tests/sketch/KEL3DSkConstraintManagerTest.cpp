@@ -45,24 +45,7 @@ class ConstraintManagerTest : public SketchImportTest {
   }
   // The sketch cell of a dimension whose vertices' mean is at the point.
   KEL3DSkCell* CellAt(int iDimension, const V3& iCentre) {
-    std::vector<KELCell*> cells;
-    _Model->GetPYLBody()->GetAllCells(iDimension, cells);
-    for (KELCell* c : cells) {
-      std::vector<KELCell*> vertices;
-      c->GetBoundaryCells(0, vertices);
-      if (iDimension == 0) vertices = {c};
-      V3 mean{0, 0, 0};
-      for (KELCell* v : vertices) {
-        KELMathPoint p;
-        KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(v), p);
-        mean[0] += p.GetX() / vertices.size();
-        mean[1] += p.GetY() / vertices.size();
-        mean[2] += p.GetZ() / vertices.size();
-      }
-      if (!vertices.empty() && std::fabs(mean[0] - iCentre[0]) + std::fabs(mean[1] - iCentre[1]) +
-                                       std::fabs(mean[2] - iCentre[2]) < 1e-9)
-        return _Sketch->Get3DSkCell(c);
-    }
+    if (KELCell* c = ModelCellAt(_Model, iDimension, iCentre)) return _Sketch->Get3DSkCell(c);
     ADD_FAILURE() << "no cell of dimension " << iDimension;
     return nullptr;
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -14,7 +16,9 @@
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
 #include "KELGeoFactory.h"
+#include "KELVertex.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoUtilities.h"
 #include "ListPOfKELZEBBody.h"
@@ -52,6 +56,29 @@ class SketchImportTest : public ::testing::Test {
     return _Sketch->Get3DSkBody(body->GetPYLBody());
   }
   std::string Check() { return KEL3DSkCheck(_Sketch); }
+  // The modeller cell of the model body, of a dimension, whose vertices'
+  // mean is at the point; null when there is none.
+  static KELCell* ModelCellAt(KELZEBBody* iModel, int iDimension, const std::array<double, 3>& iCentre) {
+    std::vector<KELCell*> cells;
+    iModel->GetPYLBody()->GetAllCells(iDimension, cells);
+    for (KELCell* c : cells) {
+      std::vector<KELCell*> vertices;
+      c->GetBoundaryCells(0, vertices);
+      if (iDimension == 0) vertices = {c};
+      double mean[3] = {0, 0, 0};
+      for (KELCell* v : vertices) {
+        KELMathPoint p;
+        KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(v), p);
+        mean[0] += p.GetX() / vertices.size();
+        mean[1] += p.GetY() / vertices.size();
+        mean[2] += p.GetZ() / vertices.size();
+      }
+      if (!vertices.empty() && std::fabs(mean[0] - iCentre[0]) < 1e-9 && std::fabs(mean[1] - iCentre[1]) < 1e-9 &&
+          std::fabs(mean[2] - iCentre[2]) < 1e-9)
+        return c;
+    }
+    return nullptr;
+  }
 
   KELZEBGeoContainer* _Geo = nullptr;
   KELGeoFactory* _Factory = nullptr;

@@ -36,24 +36,7 @@ class SketchSharpnessTest : public SketchImportTest {
   // The sketch cell of a dimension whose vertices' mean is at the point.
   template <class T>
   T* At(int iDimension, const V3& iCentre) {
-    std::vector<KELCell*> cells;
-    _Model->GetPYLBody()->GetAllCells(iDimension, cells);
-    for (KELCell* c : cells) {
-      std::vector<KELCell*> vertices;
-      c->GetBoundaryCells(0, vertices);
-      if (iDimension == 0) vertices = {c};
-      double m[3] = {0, 0, 0};
-      for (KELCell* v : vertices) {
-        KELMathPoint p;
-        KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(v), p);
-        m[0] += p.GetX() / vertices.size();
-        m[1] += p.GetY() / vertices.size();
-        m[2] += p.GetZ() / vertices.size();
-      }
-      if (!vertices.empty() && std::fabs(m[0] - iCentre[0]) + std::fabs(m[1] - iCentre[1]) +
-                                       std::fabs(m[2] - iCentre[2]) < 1e-9)
-        return static_cast<T*>(_Sketch->Get3DSkCell(c));
-    }
+    if (KELCell* c = ModelCellAt(_Model, iDimension, iCentre)) return static_cast<T*>(_Sketch->Get3DSkCell(c));
     ADD_FAILURE() << "no cell of dimension " << iDimension;
     return nullptr;
   }

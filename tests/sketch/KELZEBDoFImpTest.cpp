@@ -154,20 +154,7 @@ class DoFAxesTest : public SketchImportTest {
   }
   // The modeller cell of a dimension whose vertices' mean is at the point.
   KELCell* CellAt(int iDimension, const V3& iCentre) {
-    std::vector<KELCell*> cells;
-    _Model->GetPYLBody()->GetAllCells(iDimension, cells);
-    for (KELCell* c : cells) {
-      std::vector<KELCell*> vertices;
-      c->GetBoundaryCells(0, vertices);
-      if (iDimension == 0) vertices = {c};
-      V3 mean{0, 0, 0};
-      for (KELCell* v : vertices) {
-        KELMathPoint p;
-        KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(v), p);
-        for (int j = 0; j < 3; ++j) mean[j] += Of(p)[j] / vertices.size();
-      }
-      if (!vertices.empty() && Near(mean, iCentre)) return c;
-    }
+    if (KELCell* c = ModelCellAt(_Model, iDimension, iCentre)) return c;
     ADD_FAILURE() << "no cell of dimension " << iDimension << " at " << Text(iCentre);
     return nullptr;
   }
