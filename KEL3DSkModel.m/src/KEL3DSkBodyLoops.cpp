@@ -44,6 +44,20 @@ bool OnCylinder(KEL3DSkLoop* iLoop) {
   return iLoop->GetSurface() && iLoop->GetSurface()->IsATypeOf(KEL3DSkCylinderType);
 }
 
+// An edge the walk can follow: a vertex at each end (a closed edge has its
+// one vertex, linked with unknown side, at both). Anything else, such as
+// two vertices on one side, gives loops that face creation makes again
+// and again.
+bool HasBothEnds(const KEL3DSkEdge* iEdge) {
+  if (iEdge->GetNbBoundaryCells() == 1) {
+    KEL3DSkSign sign = KEL3DSkPositiveSide;
+    KEL3DSkCell* cell = iEdge->GetBoundaryCell(1, &sign);
+    if (sign == KEL3DSkUnknownSide) return cell && cell->IsATypeOf(KEL3DSkVertexType);
+  }
+  return iEdge->GetNbBoundaryCells() == 2 && iEdge->GetBoundaryVertex(KEL3DSkPositiveSide) &&
+         iEdge->GetBoundaryVertex(KEL3DSkNegativeSide);
+}
+
 void DeleteAll(KELListPtrKEL3DSkLoop& ioLoops) {
   for (int i = 1; i <= ioLoops.Size(); ++i) delete ioLoops[i];
   ioLoops.RemoveAll(KELCollec::KeepAllocation);
@@ -67,7 +81,7 @@ class LoopsOnError {
 
 unsigned char KEL3DSkBody::FindLoops(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkLoop& ioLoops,
                                      KELListPtrKEL3DSkEdge* iRestriction, unsigned char iSkipCovered) {
-  if (!iEdge) return KELPYLNULL(), 0;
+  if (!iEdge || !HasBothEnds(iEdge)) return KELPYLNULL(), 0;
   KELListPtrKEL3DSkLoop left, right;
   // An error of the right search must not leak the loops of the left one.
   LoopsOnError leftGuard(left), rightGuard(right);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "KEL3DSkContext.h"
+#include "KEL3DSkCreateFaces.h"
 #include "KEL3DSkCylinder.h"
 #include "KEL3DSkFixture.h"
 #include "KEL3DSkImportFixture.h"
@@ -597,3 +598,42 @@ TEST_F(ArcLoopTest, CylinderSupportRefusesMismatchedGeometry) {
 }
 
 }  // namespace
+
+// An edge with its two vertices on one side has no way through it: the search answers no
+// loop with a soft assertion instead of walking it, and face creation over a square of
+// such edges ends without a face (it once made faces on the same loop for ever).
+TEST_F(LoopTest, EdgeWithBothVerticesOnOneSideIsNotWalked) {
+  for (const Point2& p : KELSquare) _V.push_back(Vertex(p.X, p.Y, p.Z));
+  auto broken = [&](int iA, int iB) {
+    KEL3DSkEdge* edge = _Body->CreateEdge(nullptr);
+    edge->AddBoundaryCell(_V[static_cast<size_t>(iA)], KEL3DSkNegativeSide, 0);
+    edge->AddBoundaryCell(_V[static_cast<size_t>(iB)], KEL3DSkNegativeSide, 0);
+    return edge;
+  };
+  // Edges 0 to 2 sound, edge 3 (from (0, 1) back to the origin) broken.
+  for (int i = 0; i < 3; ++i) _E.push_back(Edge(_V[static_cast<size_t>(i)], _V[static_cast<size_t>(i + 1)]));
+  _E.push_back(broken(3, 0));
+  {
+    KELPYLnullCounter asserts;
+    EXPECT_TRUE(Find(3).empty());
+    EXPECT_GE(asserts.Count(), 1);
+  }
+  // With its fourth side sound the square has its loop.
+  _E[3] = Edge(_V[3], _V[0]);
+  EXPECT_EQ(Find(0), (std::vector<std::string>{"0+ 1+ 2+ 3+"}));
+
+  std::vector<KEL3DSkEdge*> all;
+  KELListPtrKEL3DSkEdge restriction;
+  for (int i = 0; i < 4; ++i) {
+    all.push_back(broken(i, (i + 1) % 4));
+    restriction.Append(all.back());
+  }
+  KEL3DSkCreateFaces op(_Sketch, _Body);
+  op.SetEdgeForClosedLoopDetection(all[0]);
+  op.SetEdgesForPropagationRestriction(restriction);
+  op.SetAllEdges(1);
+  KELPYLnullCounter asserts;
+  op.Run();
+  EXPECT_EQ(op.GetNbCreatedFaces(), 0);
+  EXPECT_GE(asserts.Count(), 1);
+}
