@@ -107,9 +107,11 @@ class KEL3DSkToolkit {
   // The sketch body (cell) mirroring a modeller body (cell); null when none.
   static KEL3DSkBody* Get3DSkBody(KEL3DSkContainer* iContainer, KELBody* iBody);
   static KEL3DSkCell* Get3DSkCell(KEL3DSkContainer* iContainer, KELCell* iCell);
-  // Simplifies the cell (with its partners) in the body; FALSE when a
-  // simplification was refused. Until the simplification operator exists
-  // every simplification is refused, with a soft assertion.
+  // Simplifies the cell in the body, merging its two partners when given
+  // (else the two cells it bounds); the role-swap list (A) and the
+  // protected list (B) steer which cell absorbs or forbid the merge.
+  // Unless iOnlySelected, the ends of a simplified edge are simplified too.
+  // FALSE when the cell was refused; errors are thrown on.
   static unsigned char Simplify(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KEL3DSkCell* iPartner1,
                                 KEL3DSkCell* iPartner2, KELListPtrKEL3DSkCell* iListA, KELListPtrKEL3DSkCell* iListB,
                                 unsigned char iOnlySelected);

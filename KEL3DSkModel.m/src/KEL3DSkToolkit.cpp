@@ -1,6 +1,7 @@
 #include "KEL3DSkToolkit.h"
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
+#include "KEL3DSkSimplify.h"
 #include "KEL3DSkVertex.h"
 #include "KELBody.h"
 #include "KELIPYLObject.h"
@@ -51,13 +53,37 @@ void KEL3DSkToolkit::Subdivide(KEL3DSkBody*, KELListPtrKEL3DSkCell&, bool, unsig
   KELThrow(KELTopOpIntError("KEL3DSkOperators", "SketchNotAvailable"));
 }
 
-unsigned char KEL3DSkToolkit::Simplify(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KEL3DSkCell*, KEL3DSkCell*,
-                                       KELListPtrKEL3DSkCell*, KELListPtrKEL3DSkCell*, unsigned char) {
-  if (!iBody || !iBody->GetContainerNoCheck() || !iCell) return KELPYLNULL(), 0;
-  // No simplification operator yet: the cell stays as it is, which is what
-  // a refused simplification gives.
-  KELPYLNULL();
-  return 0;
+unsigned char KEL3DSkToolkit::Simplify(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KEL3DSkCell* iPartner1,
+                                       KEL3DSkCell* iPartner2, KELListPtrKEL3DSkCell* iListA,
+                                       KELListPtrKEL3DSkCell* iListB, unsigned char iOnlySelected) {
+  KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;
+  if (!container || !iCell) return KELPYLNULL(), 0;
+  // The ends of an edge are noted before the edge goes: once it has merged
+  // two cells, its vertices may separate two cells that can merge too.
+  KEL3DSkVertex* start = nullptr;
+  KEL3DSkVertex* end = nullptr;
+  if (iCell->IsATypeOf(KEL3DSkEdgeType)) {
+    start = static_cast<KEL3DSkEdge*>(iCell)->GetBoundaryVertex(KEL3DSkPositiveSide);
+    end = static_cast<KEL3DSkEdge*>(iCell)->GetBoundaryVertex(KEL3DSkNegativeSide);
+  }
+  auto configured = [&] {
+    auto simplify = std::make_unique<KEL3DSkSimplify>(container, iBody);
+    if (iListA) simplify->AddRoleSwapCells(*iListA);
+    if (iListB) simplify->AddProtectedCells(*iListB);
+    return simplify;
+  };
+  auto first = configured();
+  first->AddCellToSimplify(iCell, iPartner1, iPartner2);
+  first->Run();
+  if (first->GetNbFailedCells() > 0) return 0;
+  if (!iOnlySelected && iCell->IsATypeOf(KEL3DSkEdgeType)) {
+    // What the ends refuse does not change the answer.
+    auto ends = configured();
+    ends->AddCellToSimplify(start, nullptr, nullptr);
+    ends->AddCellToSimplify(end, nullptr, nullptr);
+    ends->Run();
+  }
+  return 1;
 }
 
 // ---- container and bodies ----

@@ -30,18 +30,8 @@
 
 namespace {
 
-using Link = std::tuple<KEL3DSkCell*, int, int>;
-
-std::vector<Link> Links(KEL3DSkCell* iCell) {
-  std::vector<Link> links;
-  for (int i = 1; i <= iCell->GetNbBoundaryCells(); ++i) {
-    KEL3DSkSign sign = KEL3DSkUnknownSide;
-    int domain = 0;
-    KEL3DSkCell* cell = iCell->GetBoundaryCell(i, &sign, &domain);
-    links.emplace_back(cell, sign, domain);
-  }
-  return links;
-}
+using Link = KEL3DSkLink;
+std::vector<Link> Links(KEL3DSkCell* iCell) { return KEL3DSkLinks(iCell); }
 
 bool Listed(KEL3DSkBody* iBody, KEL3DSkCell* iCell) {
   for (int i = 1; i <= iBody->GetEdges().Size(); ++i)

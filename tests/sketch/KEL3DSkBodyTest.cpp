@@ -88,16 +88,16 @@ TEST_F(TwoSquaresTest, DetachOnlyLeavesTheBoundaryAndASecondRemoveDoesNothing) {
 
 // Removing the right square under each option: the shared edge stays on
 // the left square; the right square's own edges are dropped or kept at top
-// level; the simplification (refused for now) gets the shared edge only
-// when asked and when freed edges are not kept.
+// level; the shared edge, left bounding the left square alone, is no
+// separating cell: its simplification, when asked, is refused silently.
 TEST_F(TwoSquaresTest, RemovalOptionsDecideWhatBecomesOfTheFreedEdges) {
   struct Case {
     const char* Name;
     unsigned char Keep, Simplify;
     int TopEdges;         // top-level edges afterwards
-    long Simplifications;  // soft assertions of refused simplifications
+    long Asserts;          // soft assertions
   };
-  const Case cases[] = {{"plain", 0, 1, 0, 1}, {"keep", 1, 1, 3, 0}, {"no simplify", 0, 0, 0, 0}};
+  const Case cases[] = {{"plain", 0, 1, 0, 0}, {"keep", 1, 1, 3, 0}, {"no simplify", 0, 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TearDown();
@@ -107,7 +107,7 @@ TEST_F(TwoSquaresTest, RemovalOptionsDecideWhatBecomesOfTheFreedEdges) {
     unsigned char simplified = 0;
     KELPYLnullCounter asserts;
     _Body->Remove(t.Right, c.Keep, 0, 0, nullptr, nullptr, nullptr, &simplified, c.Simplify);
-    EXPECT_EQ(asserts.Count(), c.Simplifications);
+    EXPECT_EQ(asserts.Count(), c.Asserts);
     EXPECT_EQ(simplified, 0);
     EXPECT_EQ(Check(), "");
     EXPECT_EQ(_Body->GetFaces()[slot], nullptr);
@@ -219,7 +219,9 @@ TEST_F(BodyImportTest, FlaggedVerticesAreThoseOfTheRemovedCell) {
   face->SetBodyListIndex(0);
   KELPYLnullCounter asserts;
   body->Remove(face, 0, 1, 0, nullptr, nullptr, nullptr, nullptr, 1);
-  EXPECT_EQ(asserts.Count(), 4);
+  // Its four edges, each left on one face, separate nothing: their
+  // simplifications are refused without a soft assertion.
+  EXPECT_EQ(asserts.Count(), 0);
   EXPECT_EQ(Check(), "");
   body->GetAllCells(KEL3DSkVertexDimension, all);
   EXPECT_EQ(all.Size(), 8);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 #include "KEL3DSkBody.h"
@@ -20,6 +21,21 @@
 #include "KELMathPoint.h"
 #include "KELPYLnull.h"
 #include "KELZEBGeoContainer.h"
+
+// A boundary link as (cell, sign, domain).
+using KEL3DSkLink = std::tuple<KEL3DSkCell*, int, int>;
+
+// The boundary links of a cell, in order.
+inline std::vector<KEL3DSkLink> KEL3DSkLinks(KEL3DSkCell* iCell) {
+  std::vector<KEL3DSkLink> links;
+  for (int i = 1; i <= iCell->GetNbBoundaryCells(); ++i) {
+    KEL3DSkSign sign = KEL3DSkUnknownSide;
+    int domain = 0;
+    KEL3DSkCell* cell = iCell->GetBoundaryCell(i, &sign, &domain);
+    links.emplace_back(cell, sign, domain);
+  }
+  return links;
+}
 
 class SketchTest : public ::testing::Test {
  protected:
