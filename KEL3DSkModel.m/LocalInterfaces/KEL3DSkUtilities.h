@@ -141,3 +141,13 @@ void GetCommonPlanes(KELListPtrKEL3DSkCell& iCells, KELListPtrKEL3DSkPlane& oPla
 // container), or TRUE without plane for points that span none; FALSE when
 // no plane holds them.
 unsigned char GetCommonPlane(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkEdge& iEdges, KEL3DSkPlane*& oPlane);
+
+// ---- swept vertices ----
+class KEL3DSkBody;
+// A new vertex of the body at the vertex's point moved by length x
+// direction: on the vertex's planes that still hold it, the one plane the
+// move leaves being carried along when two stay; else a free vertex. Null
+// with a soft assertion for a null body or vertex or a plane without
+// geometry.
+KEL3DSkVertex* CreateTranslatedVertex(KEL3DSkBody* iBody, KEL3DSkVertex* iVertex, double iLength,
+                                      KELMathDirection& iDirection);

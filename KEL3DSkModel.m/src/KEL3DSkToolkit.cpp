@@ -9,6 +9,7 @@
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkCreateEdge.h"
 #include "KEL3DSkEdge.h"
+#include "KEL3DSkExtrude.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkSimplify.h"
@@ -291,10 +292,31 @@ void KEL3DSkToolkit::Erase(KEL3DSkBody*, KEL3DSkCell*) { KELPYLNULL(); }
 
 void KEL3DSkToolkit::Subdivide(KEL3DSkBody*, KEL3DSkBody*) { KELPYLNULL(); }
 
-void KEL3DSkToolkit::Extrude(KEL3DSkBody*, KELListPtrKEL3DSkCell&, double, KELMathDirection&, KELListPtrKEL3DSkCell*,
-                             KELListPtrKEL3DSkCell*, unsigned char, unsigned char, unsigned char, unsigned char,
-                             KELListPtrKEL3DSkCell*, KELPYLJournalList**, KEL3DSkExportDiagnostic*) {
-  KELPYLNULL();
+void KEL3DSkToolkit::Extrude(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, double iDistance,
+                             KELMathDirection& iDirection, KELListPtrKEL3DSkCell* oTopCells,
+                             KELListPtrKEL3DSkCell* oCreatedCells, unsigned char iSimplify,
+                             unsigned char iKeepFreeBorders, unsigned char iIntersect,
+                             unsigned char iExportOnlyExtrusionBody, KELListPtrKEL3DSkCell* oNonManifoldLateralCells,
+                             KELPYLJournalList** oJournal, KEL3DSkExportDiagnostic* oDiagnostic) {
+  KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;
+  // Nothing to sweep in: the outputs stay as they are.
+  if (!container) return KELPYLNULL();
+  KEL3DSkExtrude op(container, iBody);
+  for (int i = 1; i <= iCells.Size(); ++i) op.AddCellToExtrude(iCells[i]);
+  op.SetExtrudeDirection(iDirection);
+  op.SetExtrudeDistance(iDistance);
+  op.SetSimplifyResult(iSimplify);
+  op.SetKeepFreeBorders(iKeepFreeBorders);
+  op.SetIntersectResult(iIntersect);
+  op.SetExportOnlyExtrusionBody(iExportOnlyExtrusionBody);
+  op.Run();
+  if (oTopCells)
+    for (int i = 1; i <= op.GetNbTopCells(); ++i) oTopCells->Append(op.GetTopCell(i));
+  if (oCreatedCells)
+    for (int i = 1; i <= op.GetNbCreatedCells(); ++i) oCreatedCells->Append(op.GetCreatedCell(i));
+  if (oNonManifoldLateralCells) op.GetNonManifoldLateralCellList(*oNonManifoldLateralCells);
+  if (oJournal) *oJournal = op.GetJournalList(1);
+  if (oDiagnostic) *oDiagnostic = op.GetExportDiagnostic();
 }
 
 void KEL3DSkToolkit::Extrude(KEL3DSkBody* iBody, KEL3DSkCell* iCell, double iDistance, KELMathDirection& iDirection,
@@ -302,6 +324,7 @@ void KEL3DSkToolkit::Extrude(KEL3DSkBody* iBody, KEL3DSkCell* iCell, double iDis
                              unsigned char iSimplify, unsigned char iKeepFreeBorders, unsigned char iIntersect,
                              unsigned char iExportOnlyExtrusionBody, KELListPtrKEL3DSkCell* oNonManifoldLateralCells,
                              KELPYLJournalList** oJournal, KEL3DSkExportDiagnostic* oDiagnostic) {
+  if (!iCell) KELPYLNULL();
   KELListPtrKEL3DSkCell cells;
   cells.Append(iCell);
   Extrude(iBody, cells, iDistance, iDirection, oTopCells, oCreatedCells, iSimplify, iKeepFreeBorders, iIntersect,

@@ -131,10 +131,10 @@ TEST_F(SketchToolkitWrappersTest, RefusalsAnswerTheirNeutralValue) {
       {"erase", [&] { KEL3DSkToolkit::Erase(_Body, s.Face); return true; }},
       {"subdivide two bodies", [&] { KEL3DSkToolkit::Subdivide(_Body, _Body); return true; }},
       {"update", [&] { KEL3DSkToolkit::Update(_Sketch, nullptr); return true; }},
-      {"extrude", [&] {
+      {"extrude in a null body", [&] {
          KELListPtrKEL3DSkCell top;
          KELPYLJournalList* journal = nullptr;
-         KEL3DSkToolkit::Extrude(_Body, s.Face, 1.0, dir, &top, nullptr, 1, 0, 0, 0, nullptr, &journal, nullptr);
+         KEL3DSkToolkit::Extrude(none, s.Face, 1.0, dir, &top, nullptr, 1, 0, 0, 0, nullptr, &journal, nullptr);
          return top.Size() == 0 && journal == nullptr;
        }},
   };

@@ -1,0 +1,342 @@
+// Sweeping sketch cells along a vector: a face into a block, an edge into a
+// face, a vertex into an edge; the result exported to the modeller and
+// checked there; degenerate sweeps refused with the sketch unchanged.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkExtrude.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkImportFixture.h"
+#include "KEL3DSkPlane.h"
+#include "KEL3DSkVertex.h"
+#include "KELBody.h"
+#include "KELBodyChecker.h"
+#include "KELMathDirection.h"
+#include "KELMathPlane.h"
+#include "KELMathPoint.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLJournalList.h"
+#include "KELPYLnull.h"
+
+namespace {
+
+class SketchExtrudeTest : public SketchImportTest {
+ public:
+  // An empty sketch with one body to build in.
+  void MakeEmpty() {
+    MakeSketch();
+    _Body = KEL3DSkToolkit::CreateBody(_Sketch);
+    ASSERT_NE(_Body, nullptr);
+  }
+  KEL3DSkVertex* V(double iX, double iY, double iZ) {
+    return static_cast<KEL3DSkVertex*>(KEL3DSkToolkit::CreateVertex(_Body, iX, iY, iZ));
+  }
+  KEL3DSkEdge* E(KEL3DSkVertex* iStart, KEL3DSkVertex* iEnd) {
+    return static_cast<KEL3DSkEdge*>(KEL3DSkToolkit::CreateEdge(_Body, iStart, iEnd, nullptr));
+  }
+  // The face closed by the polygon's edges, made in order.
+  KEL3DSkCell* Polygon(const std::vector<std::array<double, 3>>& iCorners) {
+    MakeEmpty();
+    std::vector<KEL3DSkVertex*> v;
+    for (const auto& c : iCorners) v.push_back(V(c[0], c[1], c[2]));
+    for (size_t i = 0; i < v.size(); ++i) E(v[i], v[(i + 1) % v.size()]);
+    EXPECT_EQ(Check(), "");
+    return OnlyCell(KEL3DSkFaceDimension);
+  }
+  KEL3DSkCell* OnlyCell(KEL3DSkCellDimension iDimension) {
+    KELListPtrKEL3DSkCell cells;
+    KEL3DSkToolkit::GetAllCells(_Body, iDimension, cells);
+    EXPECT_EQ(cells.Size(), 1);
+    return cells.Size() == 1 ? cells[1] : nullptr;
+  }
+  std::array<int, 3> Counts() {
+    std::array<int, 3> n{};
+    for (int d = 0; d < 3; ++d) {
+      KELListPtrKEL3DSkCell cells;
+      KEL3DSkToolkit::GetAllCells(_Body, static_cast<KEL3DSkCellDimension>(d), cells);
+      n[d] = cells.Size();
+    }
+    return n;
+  }
+  static KELMathPoint At(KEL3DSkCell* iVertex) {
+    KELMathPoint p;
+    static_cast<KEL3DSkVertex*>(iVertex)->EvaluateGeometry(p);
+    return p;
+  }
+  // Faults of the modeller's body checker on the exported body, one line.
+  std::string BodyCheck() {
+    KELBody* body = KEL3DSkToolkit::GetPYLBody(_Body);
+    if (!body) return "no modeller body";
+    KELBodyChecker checker(_Factory, nullptr, body, nullptr);
+    checker.Run();
+    std::string faults;
+    for (const KELTopologyFault& fault : checker.GetFaults()) faults += fault.Check + ": " + fault.Text + "; ";
+    return faults;
+  }
+  // The volume bounded by the straight-edged planar faces, from their
+  // oriented boundary edges: one sixth of the sum of p . (a x b) over each
+  // face's edges a -> b (as the face runs them), p a point of the face. The
+  // top face runs as the bottom face does, so it counts reversed.
+  double EnclosedVolume(KEL3DSkCell* iTop) {
+    KELListPtrKEL3DSkCell faces;
+    KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkFaceDimension, faces);
+    double sum = 0;
+    for (int f = 1; f <= faces.Size(); ++f) {
+      KEL3DSkCell* face = faces[f];
+      KELListPtrKEL3DSkCell corners;
+      face->GetAllBoundaryCells(KEL3DSkVertexDimension, corners, 0, 0);
+      const KELMathVector p = At(corners[1]) - KELMathPoint(0, 0, 0);
+      for (int i = 1; i <= face->GetNbBoundaryCells(); ++i) {
+        KEL3DSkSign sign = KEL3DSkUnknownSide;
+        auto* edge = static_cast<KEL3DSkEdge*>(face->GetBoundaryCell(i, &sign));
+        KELMathPoint a = At(edge->GetBoundaryVertex(KEL3DSkPositiveSide));
+        KELMathPoint b = At(edge->GetBoundaryVertex(KEL3DSkNegativeSide));
+        if ((sign == KEL3DSkNegativeSide) != (face == iTop)) std::swap(a, b);
+        sum += p * ((a - KELMathPoint(0, 0, 0)) ^ (b - KELMathPoint(0, 0, 0)));
+      }
+    }
+    return std::fabs(sum) / 6.0;
+  }
+  // Edges of the closed block whose two faces do not run them as a sheet
+  // oriented throughout would (opposite signs), the top face taken
+  // reversed.
+  int MisorientedEdges(KEL3DSkCell* iTop) {
+    KELListPtrKEL3DSkCell edges;
+    KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkEdgeDimension, edges);
+    int bad = 0;
+    for (int i = 1; i <= edges.Size(); ++i) {
+      KELListPtrKEL3DSkCell bound;
+      KELRawCollint signs;
+      edges[i]->GetBoundCells(bound, &signs);
+      if (bound.Size() != 2) {
+        ++bad;
+        continue;
+      }
+      int product = signs[1] * signs[2];
+      if (bound.Locate(iTop, 1)) product = -product;
+      if (product != -1) ++bad;
+    }
+    return bad;
+  }
+
+  KEL3DSkBody* _Body = nullptr;
+};
+
+// What one sweep must give.
+struct SweepCase {
+  const char* Name;
+  // Builds the sketch (setting _Body) and answers the cell to sweep.
+  std::function<KEL3DSkCell*(SketchExtrudeTest&)> Make;
+  std::array<double, 3> Direction;
+  double Distance;
+  std::array<int, 3> Cells;     // sketch vertices, edges, faces after the sweep
+  int TopDimension;             // of the single top cell
+  int Created;                  // lateral and top faces
+  std::array<int, 4> Exported;  // modeller cells by dimension
+  double Volume;                // closed form; < 0 when the result is open
+};
+
+const double KELRoot2 = std::sqrt(2.0);
+
+const SweepCase KELSweeps[] = {
+    {"square_face_to_block",
+     [](SketchExtrudeTest& s) { return s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}); },
+     {0, 0, 1}, 2.0, {8, 12, 6}, 2, 5, {8, 12, 6, 0}, 1.0 * 2.0},
+    // Swept downwards the block lies under the face.
+    {"square_face_downwards",
+     [](SketchExtrudeTest& s) { return s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}); },
+     {0, 0, -1}, 3.0, {8, 12, 6}, 2, 5, {8, 12, 6, 0}, 3.0},
+    // A slanted sweep gives a prism of height distance x cos(45 degrees).
+    {"square_face_slanted",
+     [](SketchExtrudeTest& s) { return s.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}); },
+     {1, 0, 1}, KELRoot2, {8, 12, 6}, 2, 5, {8, 12, 6, 0}, 4.0 * 1.0},
+    {"l_shaped_face",
+     [](SketchExtrudeTest& s) {
+       return s.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
+     },
+     {0, 0, 1}, 1.5, {12, 18, 8}, 2, 7, {12, 18, 8, 0}, 3.0 * 1.5},
+    // A triangle on the plane x = 0, swept along +x.
+    {"triangle_across_x",
+     [](SketchExtrudeTest& s) { return s.Polygon({{0, 0, 0}, {0, 4, 0}, {0, 0, 3}}); },
+     {1, 0, 0}, 0.5, {6, 9, 5}, 2, 4, {6, 9, 5, 0}, 6.0 * 0.5},
+    {"edge_to_face",
+     [](SketchExtrudeTest& s) {
+       s.MakeEmpty();
+       return static_cast<KEL3DSkCell*>(s.E(s.V(0, 0, 0), s.V(2, 0, 0)));
+     },
+     {0, 1, 0}, 3.0, {4, 4, 1}, 1, 1, {4, 4, 1, 0}, -1},
+    {"vertex_to_edge",
+     [](SketchExtrudeTest& s) {
+       s.MakeEmpty();
+       return static_cast<KEL3DSkCell*>(s.V(1, 2, 3));
+     },
+     {0, 0, 1}, 4.0, {2, 1, 0}, 0, 0, {2, 1, 0, 0}, -1},
+};
+
+class SketchSweepTest : public SketchExtrudeTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(SketchSweepTest, SweepMakesTheLateralAndTopCellsAndExportsThem) {
+  const SweepCase& c = GetParam();
+  KEL3DSkCell* cell = c.Make(*this);
+  ASSERT_NE(cell, nullptr);
+  ASSERT_EQ(Check(), "");
+  KELListPtrKEL3DSkCell bottom;
+  if (cell->IsATypeOf(KEL3DSkVertexType))
+    bottom.Append(cell);
+  else
+    cell->GetAllBoundaryCells(KEL3DSkVertexDimension, bottom, 0, 0);
+
+  KELMathDirection direction(c.Direction[0], c.Direction[1], c.Direction[2]);
+  KELListPtrKEL3DSkCell tops, created, nonManifold;
+  KELPYLJournalList* journal = nullptr;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Extrude(_Body, cell, c.Distance, direction, &tops, &created, 0, 0, 0, 0, &nonManifold, &journal,
+                          &diagnostic);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Check(), "");
+  EXPECT_EQ(Counts(), c.Cells);
+  EXPECT_EQ(created.Size(), c.Created);
+  EXPECT_EQ(nonManifold.Size(), 0);
+
+  // One top cell (for a vertex, its top vertex), every one of its vertices
+  // a bottom vertex moved by the vector.
+  ASSERT_EQ(tops.Size(), 1);
+  KEL3DSkCell* top = tops[1];
+  EXPECT_EQ(top->GetDimension(), c.TopDimension);
+  KELListPtrKEL3DSkCell raised;
+  if (top->IsATypeOf(KEL3DSkVertexType))
+    raised.Append(top);
+  else
+    top->GetAllBoundaryCells(KEL3DSkVertexDimension, raised, 0, 0);
+  ASSERT_EQ(raised.Size(), bottom.Size());
+  const KELMathVector shift = c.Distance * KELMathVector(direction);
+  for (int i = 1; i <= raised.Size(); ++i) {
+    double nearest = 1e9;
+    for (int j = 1; j <= bottom.Size(); ++j) nearest = std::min(nearest, At(raised[i]).DistanceTo(At(bottom[j]) + shift));
+    EXPECT_LT(nearest, 1e-9) << "top vertex " << i;
+  }
+  // The top face of a block lies on the bottom plane moved by the vector.
+  if (c.TopDimension == 2) {
+    KEL3DSkPlane* plane = KEL3DSkToolkit::GetPlane(top);
+    ASSERT_NE(plane, nullptr);
+    EXPECT_NEAR(plane->GetMathPlane()->DistanceTo(At(bottom[1]) + shift), 0.0, 1e-9);
+    EXPECT_NE(created.Locate(top, 1), 0);
+  }
+  if (c.Volume >= 0) {
+    EXPECT_EQ(MisorientedEdges(top), 0);
+    EXPECT_NEAR(EnclosedVolume(top), c.Volume, 1e-9);
+  }
+
+  // The export made the model body and handed its journal over.
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  ASSERT_NE(journal, nullptr);
+  EXPECT_GE(journal->GetNbItems(), 1);
+  delete journal;
+  KELBody* model = KEL3DSkToolkit::GetPYLBody(_Body);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ((std::array<int, 4>{model->GetNbCells(0), model->GetNbCells(1), model->GetNbCells(2),
+                                model->GetNbCells(3)}),
+            c.Exported);
+  EXPECT_EQ(BodyCheck(), "");
+  EXPECT_EQ(Check(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchSweepTest, ::testing::ValuesIn(KELSweeps),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// Sweeps that would make degenerate or foreign cells.
+struct RefusalCase {
+  const char* Name;
+  std::array<double, 3> Direction;
+  double Distance;
+  bool ForeignVertex;  // also sweep a vertex of another body
+};
+
+const RefusalCase KELRefusals[] = {
+    {"zero_vector", {0, 0, 1}, 0.0, false},
+    {"vector_in_the_face_plane", {1, 1, 0}, 2.0, false},
+    {"cells_of_two_bodies", {0, 0, 1}, 2.0, true},
+};
+
+class SketchSweepRefusalTest : public SketchExtrudeTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SketchSweepRefusalTest, RefusedWithASoftAssertionAndTheSketchUnchanged) {
+  const RefusalCase& c = GetParam();
+  KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_NE(face, nullptr);
+  KELListPtrKEL3DSkCell cells;
+  cells.Append(face);
+  KEL3DSkBody* other = KEL3DSkToolkit::CreateBody(_Sketch);
+  if (c.ForeignVertex) cells.Append(KEL3DSkToolkit::CreateVertex(other, 5, 5, 5));
+  const auto before = Counts();
+  const int containerVertices = _Sketch->GetNbVertices();
+
+  KELMathDirection direction(c.Direction[0], c.Direction[1], c.Direction[2]);
+  KELListPtrKEL3DSkCell tops, created;
+  KELPYLJournalList* journal = nullptr;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkExported;
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Extrude(_Body, cells, c.Distance, direction, &tops, &created, 0, 0, 0, 0, nullptr, &journal,
+                          &diagnostic);
+  EXPECT_GE(asserts.Count(), 1);
+  EXPECT_EQ(Counts(), before);
+  EXPECT_EQ(_Sketch->GetNbVertices(), containerVertices);
+  EXPECT_EQ(tops.Size(), 0);
+  EXPECT_EQ(created.Size(), 0);
+  EXPECT_EQ(journal, nullptr);
+  EXPECT_EQ(diagnostic, KEL3DSkNotExported);
+  EXPECT_EQ(KEL3DSkToolkit::GetPYLBody(_Body), nullptr);
+  EXPECT_EQ(Check(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchSweepRefusalTest, ::testing::ValuesIn(KELRefusals),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// The operator's life: the container's operation type, its results read
+// out of range, and a straight edge swept along itself.
+TEST_F(SketchExtrudeTest, OperatorKeepsTheExtrusionTypeAndAnswersNullOutOfRange) {
+  MakeEmpty();
+  KEL3DSkEdge* edge = E(V(0, 0, 0), V(1, 0, 0));
+  ASSERT_NE(edge, nullptr);
+  _Sketch->SetZEBGeoOpType(KELZEBGeoOpCreateEdge);
+  {
+    KEL3DSkExtrude op(_Sketch, _Body);
+    EXPECT_EQ(_Sketch->GetZEBGeoOpType(), KELZEBGeoOpExtrude);
+    op.AddCellToExtrude(nullptr);
+    op.AddCellToExtrude(edge);
+    KELMathDirection along(1, 0, 0);
+    op.SetExtrudeDirection(along);
+    op.SetExtrudeDistance(1.0);
+    const auto before = Counts();
+    KELPYLnullCounter asserts;
+    op.Run();
+    EXPECT_EQ(asserts.Count(), 1);
+    EXPECT_EQ(Counts(), before);
+
+    KEL3DSkExtrude sweep(_Sketch, _Body);
+    sweep.AddCellToExtrude(edge);
+    KELMathDirection up(0, 0, 1);
+    sweep.SetExtrudeDirection(up);
+    sweep.SetExtrudeDistance(1.0);
+    sweep.Run();
+    ASSERT_EQ(sweep.GetNbTopCells(), 1);
+    ASSERT_EQ(sweep.GetNbCreatedCells(), 1);
+    EXPECT_EQ(sweep.GetTopCell(0), nullptr);
+    EXPECT_EQ(sweep.GetTopCell(2), nullptr);
+    EXPECT_EQ(sweep.GetCreatedCell(2), nullptr);
+    EXPECT_TRUE(sweep.GetTopCell(1)->IsATypeOf(KEL3DSkEdgeType));
+    EXPECT_TRUE(sweep.GetCreatedCell(1)->IsATypeOf(KEL3DSkFaceType));
+    EXPECT_EQ(sweep.GetExportDiagnostic(), KEL3DSkExported);
+  }
+  EXPECT_EQ(_Sketch->GetZEBGeoOpType(), KELZEBGeoOpCreateEdge);
+  EXPECT_EQ(Check(), "");
+}
+
+}  // namespace
