@@ -17,7 +17,11 @@ class KELEdgeCurve;
 class KELGeoFactory;
 class KELGeometry;
 class KELMathDirection;
+class KELFace;
+class KELListPtrKEL3DSkFace;
 class KELMathTransformation;
+class KELMathTransformation1D;
+class KELMathTransformation2D;
 class KELMathVector;
 class KELPCurve;
 class KEL3DSkPlane;
@@ -114,10 +118,22 @@ class KEL3DSkEdge : public KEL3DSkCell {
   // Completes the curve with its p-curves on the curved bound surfaces.
   void CompleteOnSurfaces(KELGeoFactory* iFactory, Geometry& ioGeometry, bool iKeep, bool iHasAddedCurve,
                           KELListPtrKELSurface& iSurfaces);
-  // The old curve moved by the solver; without a move, the old curve as it
-  // is. False when nothing is to be reused from here.
+  // ---- the old curve under the solver's motion (KEL3DSkEdgeSolved.cpp) ----
+  // The old curve moved by the solver with its p-curves on the moved faces;
+  // without a move, the old curve as it is. False when nothing is to be
+  // reused from here (a moved line between planes is made afresh).
   bool UseVORResultAndOldGeometry(KELEdge* iOldEdge, KELCurve*& ioCurve, short& ioOrientation,
                                   unsigned char& oTransformed, KELMathTransformation& oTransformation);
+  // Shifts the motion of a line along itself where it would carry an end
+  // past the apex of a cone it lies on.
+  void AdaptTransfo(KELListPtrKEL3DSkFace& iFaces, KELMathTransformation& ioTransformation);
+  // The map from the old p-curve's parameter to its image's.
+  void Compute1DTransformation(KELPCurve* iOld, KELPCurve* iImage, KELEdge* iOldEdge,
+                               KELMathTransformation& iTransformation, KELMathTransformation1D& oMap);
+  // The map from the old surface's parameters to its image's along the old
+  // edge: 0, or E_FAIL when the samples do not give one map.
+  long Compute2DTransformation(KELSurface* iOld, KELSurface* iImage, KELFace* iOldFace, KELEdge* iOldEdge,
+                               KELMathTransformation& iTransformation, KELMathTransformation2D& oMap);
   // The old modeller plane under the faces of this edge on the sketch plane.
   KELSurface* GetOldPYLPlanarSurface(KEL3DSkPlane* iPlane);
   // Re-parameterises (and stretches) the kept curve at the ends to update.

@@ -234,46 +234,6 @@ void KEL3DSkEdge::BindVertices(KELEdge* iEdge, Geometry& ioGeometry) {
 
 // ---- reuse of the old curve ----
 
-bool KEL3DSkEdge::UseVORResultAndOldGeometry(KELEdge* iOldEdge, KELCurve*& ioCurve, short& ioOrientation,
-                                             unsigned char& oTransformed, KELMathTransformation& oTransformation) {
-  if (!iOldEdge) return KELPYLNULL(), false;
-  oTransformed = 0;
-  ioCurve = nullptr;
-  ioOrientation = 2;
-  short orientation = 2;
-  KELCurve* oldCurve = AsCurve(iOldEdge->GetCurve(&orientation));
-  KEL3DSkContainer* container = GetContainerNoCheck();
-  if (!GetCurrentBody() || !oldCurve || !container || !container->GetImplicitGeoFactory())
-    return KELPYLNULL(), false;
-  KELCSGeometryLeaf* vor = ReadVORGeometry();
-  if (!vor) return false;
-  bool moved = false;
-  switch (vor->GetType()) {
-    case KELVORLineType: moved = static_cast<KEL3DSkVORLine*>(vor)->IsMoved(); break;
-    case KELVORCircleType: moved = static_cast<KEL3DSkVORCircle*>(vor)->IsMoved(); break;
-    case KELVORCurveType: moved = static_cast<KEL3DSkVORCurve*>(vor)->IsMoved(); break;
-    default: break;
-  }
-  KELListPtrKEL3DSkFace faces;
-  GetBoundFaces(faces);
-  for (int i = 1; i <= faces.Size() && !moved; ++i) {
-    KEL3DSkFace* face = faces[i];
-    KELFace* oldFace = face ? face->GetOldPYLFace() : nullptr;
-    if (!oldFace || face->IsCanonicalPlane()) continue;
-    KELSurface* replacement = face->GetNewPYLSurface();
-    if (replacement && replacement != oldFace->GetSurface()) moved = true;
-  }
-  oTransformation = KELMathTransformation();
-  if (!moved) {
-    ioCurve = oldCurve;
-    ioOrientation = orientation;
-    return true;
-  }
-  // Carrying the old curve along the solver's motion is the solve's export
-  // work; until then a moved edge gets its curve afresh.
-  return false;
-}
-
 KELSurface* KEL3DSkEdge::GetOldPYLPlanarSurface(KEL3DSkPlane* iPlane) {
   KELListPtrKEL3DSkFace faces;
   GetBoundFaces(faces);
