@@ -17,6 +17,8 @@
 #include "KELCurve.h"
 #include "KELEdge.h"
 #include "KELEdgeCurve.h"
+#include "KELEdgeCurveIterator.h"
+#include "KELLine.h"
 #include "KELMathAxis.h"
 #include "KELMathPlane.h"
 #include "KELMathTransformation.h"
@@ -24,6 +26,7 @@
 #include "KELPCurve.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
+#include "KELPlane.h"
 
 namespace {
 
@@ -123,6 +126,133 @@ TEST_F(EdgeSolvedTest, MovedArcIsTheOldCircleCarriedByTheMotion) {
     }
     EXPECT_EQ(asserts.Count(), 0);
     EXPECT_EQ(Check(), "");
+  }
+}
+
+// An adapter the solver left alone: the exported edge lies on the old curve object itself,
+// with its orientation and parameters.
+TEST_F(EdgeSolvedTest, UnmovedArcKeepsItsOldCurve) {
+  const KELMathAxis world(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0),
+                          KELMathVector(0, 0, 1));
+  Import([&](KELGeoFactory* f) { return KELFixtures::MakeSplitCircle(f, world, 2.0, true); });
+  KELPYLnullCounter asserts;
+  for (KEL3DSkCell* cell : Cells(KEL3DSkEdgeDimension)) {
+    auto* edge = static_cast<KEL3DSkEdge*>(cell);
+    KELEdge* old = edge->GetPYLEdge();
+    ASSERT_NE(dynamic_cast<KEL3DSkVORCircle*>(edge->GetVORGeometry()), nullptr);
+    edge->SetPYLTopologyToBeExported(1);
+    edge->Export(0);
+    KELEdge* made = edge->GetPYLEdge();
+    ASSERT_NE(made, old);
+    short o1 = 0, o2 = 0;
+    EXPECT_EQ(made->GetCurve(&o1), old->GetCurve(&o2));
+    EXPECT_EQ(o1, o2);
+    EXPECT_DOUBLE_EQ(made->GetStartParam(), old->GetStartParam());
+    EXPECT_DOUBLE_EQ(made->GetEndParam(), old->GetEndParam());
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+}
+
+// The top face of the unit box raised by 10 by the solver, onto a plane z = 11 whose
+// parameters start elsewhere ((3, -2, 11)) and run turned a quarter: each top edge ends on the old line raised by 10,
+// and each side edge runs from its unmoved bottom corner up to z = 11. Lines the solver moved
+// between planes are made afresh through the planes; an edge the solver presents as a general
+// curve keeps its old line, carried, with its p-curves on the new top plane and on its side.
+TEST_F(EdgeSolvedTest, BoxTopRaisedByTenCarriesItsEdges) {
+  for (bool asCurves : {false, true}) {
+    SCOPED_TRACE(asCurves ? "edges as curves" : "edges as lines");
+    TearDown();
+    SetUp();
+    Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f, true); });
+    KEL3DSkFace* top = nullptr;
+    for (KEL3DSkCell* cell : Cells(KEL3DSkFaceDimension)) {
+      auto* face = static_cast<KEL3DSkFace*>(cell);
+      if (face->Get3DSkPlane() && std::fabs(face->Get3DSkPlane()->GetMathPlane()->GetOrigin().GetZ() - 1) < KELClose &&
+          std::fabs(face->Get3DSkPlane()->GetMathPlane()->GetNormal().GetZ()) > 0.5)
+        top = face;
+    }
+    ASSERT_NE(top, nullptr);
+    // Its parameters also turned a quarter: (u, v) runs along (y, -x).
+    auto* raised = new KELMathPlane(KELMathPoint(3, -2, 11), KELMathVector(0, 1, 0), KELMathVector(-1, 0, 0));
+    KEL3DSkPlane* plane = _Sketch->CreatePlane(raised, 0, nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(plane, nullptr);
+    plane->CreatePYLObject();
+    ASSERT_NE(plane->GetPYLPlane(), nullptr);
+    top->SwitchSurface(1, plane);
+
+    const double up[3] = {0, 0, 10};
+    std::vector<KEL3DSkEdge*> topEdges, sideEdges;
+    for (KEL3DSkCell* cell : Cells(KEL3DSkEdgeDimension)) {
+      auto* edge = static_cast<KEL3DSkEdge*>(cell);
+      if (edge->IsBoundaryOf(top, nullptr, nullptr, 0)) {
+        topEdges.push_back(edge);
+        if (asCurves) edge->SetVORGeometry(new KEL3DSkVORCurve(edge));
+        edge->GetVORGeometry()->ApplyTransformation(KELIdentity, up);
+      } else if (std::fabs(At(edge->GetBoundaryVertex(KEL3DSkPositiveSide)).GetZ() -
+                           At(edge->GetBoundaryVertex(KEL3DSkNegativeSide)).GetZ()) > 0.5) {
+        sideEdges.push_back(edge);
+      }
+    }
+    ASSERT_EQ(topEdges.size(), 4u);
+    ASSERT_EQ(sideEdges.size(), 4u);
+    for (KEL3DSkEdge* edge : topEdges) edge->UpdateSurfaces();
+    // Re-exported faces: their modeller faces become the old ones.
+    for (KEL3DSkCell* cell : Cells(KEL3DSkFaceDimension)) cell->SetPYLTopologyToBeExported(1);
+    for (KEL3DSkCell* cell : Cells(KEL3DSkVertexDimension)) {
+      auto* vertex = static_cast<KEL3DSkVertex*>(cell);
+      const KELMathPoint p = At(vertex);
+      if (p.GetZ() > 0.5) MoveVertex(vertex, KELMathPoint(p.GetX(), p.GetY(), 11));
+    }
+    const KELMathTransformation motion(KELMathVector(0, 0, 10));
+    KELPYLnullCounter asserts;
+    for (KEL3DSkEdge* edge : topEdges) {
+      KELEdge* old = edge->GetPYLEdge();
+      KELCurve* oldCurve = CurveOf(old);
+      const double s0 = old->GetStartParam(), s1 = old->GetEndParam();
+      edge->SetPYLTopologyToBeExported(1);
+      edge->Export(0);
+      KELEdge* made = edge->GetPYLEdge();
+      ASSERT_NE(made, old);
+      KELCurve* curve = CurveOf(made);
+      ASSERT_NE(curve, nullptr);
+      EXPECT_NE(curve, oldCurve);
+      const double t0 = made->GetStartParam(), t1 = made->GetEndParam();
+      for (double r : {0.0, 0.3, 0.5, 1.0})
+        EXPECT_LT(curve->EvalPoint(t0 + r * (t1 - t0)).DistanceTo(motion * oldCurve->EvalPoint(s0 + r * (s1 - s0))),
+                  KELClose)
+            << "at " << r;
+      ASSERT_TRUE(curve->IsATypeOf(KELPYLTypeCode::EdgeCurve));
+      auto* edgeCurve = static_cast<KELEdgeCurve*>(curve);
+      KELPCurve* onTop = edgeCurve->GetPCurve(plane->GetPYLPlane());
+      ASSERT_NE(onTop, nullptr);
+      const KELCrvLimits range = onTop->GetLimits();
+      for (double r : {0.0, 0.5, 1.0}) {
+        const KELMathPoint p = onTop->EvalPoint(range.GetLowValue() + r * (range.GetHighValue() - range.GetLowValue()));
+        EXPECT_NEAR(p.GetZ(), 11.0, KELClose);
+      }
+      if (asCurves) {
+        // The old line itself, raised: same direction, origin raised by 10.
+        KELLine* line = nullptr;
+        KELEdgeCurveIterator leaves(edgeCurve);
+        leaves.SetLeafScan(1);
+        while (KELCurve* leaf = leaves.Next())
+          if (auto* found = dynamic_cast<KELLine*>(leaf)) line = found;
+        auto* oldLine = dynamic_cast<KELLine*>(oldCurve);
+        ASSERT_TRUE(line && oldLine);
+        EXPECT_LT(line->GetOrigin().DistanceTo(motion * oldLine->GetOrigin()), KELClose);
+        EXPECT_LT((KELMathVector(line->GetDirection()) - KELMathVector(oldLine->GetDirection())).GetNorm(), KELClose);
+      }
+    }
+    for (KEL3DSkEdge* edge : sideEdges) {
+      edge->SetPYLTopologyToBeExported(1);
+      edge->Export(0);
+      KELEdge* made = edge->GetPYLEdge();
+      KELCurve* curve = CurveOf(made);
+      const KELMathPoint a = curve->EvalPoint(made->GetStartParam()), b = curve->EvalPoint(made->GetEndParam());
+      EXPECT_NEAR(std::fabs(b.GetZ() - a.GetZ()), 11.0, KELClose);
+      EXPECT_NEAR(a.DistanceTo(b), 11.0, KELClose);
+    }
+    EXPECT_EQ(asserts.Count(), 0);
   }
 }
 
