@@ -23,6 +23,7 @@
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
+#include "KELZEBSysUtilities.h"
 
 namespace {
 
@@ -338,5 +339,55 @@ TEST_F(SketchExtrudeTest, OperatorKeepsTheExtrusionTypeAndAnswersNullOutOfRange)
   EXPECT_EQ(_Sketch->GetZEBGeoOpType(), KELZEBGeoOpCreateEdge);
   EXPECT_EQ(Check(), "");
 }
+
+}  // namespace
+
+namespace {
+
+// A block swept again from its top face, the result simplified: the face
+// between the two blocks goes and each pair of side faces becomes one, which
+// leaves one block as high as both. The re-export waits for the collision
+// inhibitor switch.
+class SketchSweepSimplifyTest : public SketchExtrudeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SketchSweepSimplifyTest, SecondSweepOfATopFaceMergesIntoOneTallerBlock) {
+  const int inhibitor = GetParam();
+  KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, inhibitor);
+  KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_NE(face, nullptr);
+  KELMathDirection up(0, 0, 1);
+  KELListPtrKEL3DSkCell tops;
+  KEL3DSkToolkit::Extrude(_Body, face, 1.0, up, &tops, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  ASSERT_EQ(tops.Size(), 1);
+  ASSERT_EQ(Check(), "");
+  KELZEBBody* zeb = KELZEBGeoIntUtilities::FindZEBBody(_Geo, _Body->GetPYLBody(), nullptr);
+  ASSERT_NE(zeb, nullptr);
+
+  KELListPtrKEL3DSkCell second;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KELPYLJournalList* journal = nullptr;
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Extrude(_Body, tops[1], 2.0, up, &second, nullptr, 1, 0, 0, 0, nullptr, &journal, &diagnostic);
+  EXPECT_EQ(asserts.Count(), 0);
+  delete journal;
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Check(), "");
+  EXPECT_EQ(Counts(), (std::array<int, 3>{8, 12, 6}));
+  ASSERT_EQ(second.Size(), 1);
+  EXPECT_EQ(MisorientedEdges(second[1]), 0);
+  EXPECT_NEAR(EnclosedVolume(second[1]), 3.0, 1e-9);
+  // Without the switch the model keeps the body of the sweep's own export.
+  KELBody* model = zeb->GetPYLBody();
+  ASSERT_NE(model, nullptr);
+  const std::array<int, 3> exported = {model->GetNbCells(0), model->GetNbCells(1), model->GetNbCells(2)};
+  EXPECT_EQ(exported, inhibitor ? (std::array<int, 3>{8, 12, 6}) : (std::array<int, 3>{12, 20, 11}));
+  if (inhibitor) {
+    EXPECT_EQ(model, _Body->GetPYLBody());
+    EXPECT_EQ(BodyCheck(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, SketchSweepSimplifyTest, ::testing::Values(0, 1),
+                         [](const auto& iInfo) { return iInfo.param ? "reexported" : "not_reexported"; });
 
 }  // namespace
