@@ -1,5 +1,6 @@
 // The cells of one swept domain: top vertices with their lateral edges, then
 // the top edges, whose face creation closes the lateral faces and the top.
+#include <algorithm>
 #include <new>
 
 #include "KEL3DSkBody.h"
@@ -7,12 +8,29 @@
 #include "KEL3DSkContext.h"
 #include "KEL3DSkCreateEdge.h"
 #include "KEL3DSkCreateFaces.h"
+#include "KEL3DSkCylinder.h"
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkExtrude.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkUtilities.h"
 #include "KEL3DSkVertex.h"
+#include "KELCrvLimits.h"
+#include "KELCrvParam.h"
+#include "KELCylinder.h"
+#include "KELEdge.h"
+#include "KELEdgeCurve.h"
+#include "KELFace.h"
+#include "KELGeoFactory.h"
+#include "KELGeoFactoryProtected.h"
+#include "KELListValKELMathPoint.h"
+#include "KELMathPoint.h"
+#include "KELMathTransformation.h"
+#include "KELMathTransformation1D.h"
+#include "KELMathTransformation2D.h"
+#include "KELPCurve.h"
+#include "KELProjection.h"
+#include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
 
 KEL3DSkCell* KEL3DSkExtrude::GetCellToExtrude(KEL3DSkVertex* iVertex) {
@@ -318,25 +336,171 @@ void KEL3DSkExtrude::CreateTopEdges(KELListPtrKEL3DSkVertex& iV, KELListPtrKEL3D
   }
 }
 
+namespace {
+// The edge's end parameters on a curve it lies on: its own curve, or one
+// under its edge curve. False when the edge's curve does not hold it.
+bool EdgeParamsOn(KELEdge* iEdge, KELCurve* iTarget, double& oStart, double& oEnd) {
+  KELGeometry* own = iEdge ? iEdge->GetCurve() : nullptr;
+  if (!own || !iTarget) return false;
+  oStart = iEdge->GetStartParam();
+  oEnd = iEdge->GetEndParam();
+  if (own == iTarget) return true;
+  if (!own->IsATypeOf(KELPYLTypeCode::EdgeCurve)) return false;
+  auto* curve = static_cast<KELEdgeCurve*>(own);
+  KELCrvParam start, end;
+  if (!curve->ConvertParam(KELCrvParam(oStart, curve), iTarget, start) ||
+      !curve->ConvertParam(KELCrvParam(oEnd, curve), iTarget, end))
+    return false;
+  oStart = start.GetParam();
+  oEnd = end.GetParam();
+  return true;
+}
+
+// The modeller cylinder the sweep runs along: the one surface of the faces
+// around the edge that is a cylinder carried onto itself by the sweep; none
+// when two different cylinders meet there.
+KELSurface* AdoptedCylinder(KEL3DSkEdge* iEdge, const KELMathVector& iShift) {
+  KELListPtrKEL3DSkFace faces;
+  iEdge->GetBoundFaces(faces);
+  KELSurface* adopted = nullptr;
+  for (int i = 1; i <= faces.Size(); ++i) {
+    KELFace* face = faces[i] ? faces[i]->GetPYLFace() : nullptr;
+    if (!face) {
+      if (faces[i] && faces[i]->GetPYLObject()) KELPYLNULL();
+      continue;
+    }
+    KELGeometry* surface = face->GetSurface();
+    if (!surface || !surface->IsATypeOf(KELPYLTypeCode::Cylinder)) continue;
+    auto* cylinder = static_cast<KELSurface*>(surface);
+    if (adopted && adopted != cylinder) return nullptr;
+    KELMathTransformation2D map;
+    if (!adopted && cylinder->IsInvariantByTranslation(iShift, map)) adopted = cylinder;
+  }
+  return adopted;
+}
+
+// The stand-in modeller's B-rep wants a 3D curve on every edge: the circle
+// carried by the sweep joins the p-curve on top, over the same stretch.
+void AddSweptCircle(KELGeoFactory* iFactory, KELEdgeCurve* ioTop, KELCurve* iCircle, const KELMathVector& iShift) {
+  KELMathTransformation1D map;
+  KELCurve* moved = iCircle->CreateTransformedCurve(KELMathTransformation(iShift), iFactory, map);
+  if (!moved) return KELPYLNULL();
+  const KELCrvLimits range = ioTop->GetLimits();
+  KELCrvParam low, high;
+  if (!moved->Project(ioTop->EvalPoint(range.GetLowValue()), low) ||
+      !moved->Project(ioTop->EvalPoint(range.GetHighValue()), high)) {
+    iFactory->Remove(moved);
+    return KELPYLNULL();
+  }
+  const short orientation = low.GetParam() <= high.GetParam() ? 1 : -1;
+  const KELCrvLimits limits(std::min(low.GetParam(), high.GetParam()), std::max(low.GetParam(), high.GetParam()),
+                            moved);
+  if (!ioTop->AddCurve(moved, limits, orientation)) iFactory->Remove(moved);
+}
+}  // namespace
+
 bool KEL3DSkExtrude::PrepareCircles(KELListPtrKEL3DSkEdge& iToExtrude, KEL3DSkFace* iFace) {
   bool found = false;
+  KEL3DSkContainer* container = GetContainer();
+  KELGeoFactory* factory = container ? container->GetImplicitTargetGeoFactory() : nullptr;
   for (int i = 1; i <= iToExtrude.Size(); ++i) {
     KEL3DSkEdge* edge = iToExtrude[i];
     double r = 0, cx = 0, cy = 0, cz = 0, nx = 0, ny = 0, nz = 0;
-    if (!edge || !KEL3DSkUtilities::IsCircle(edge, r, cx, cy, cz, nx, ny, nz, nullptr, iFace, 0)) continue;
+    KELCurve* circle = nullptr;
+    if (!edge || !KEL3DSkUtilities::IsCircle(edge, r, cx, cy, cz, nx, ny, nz, &circle, iFace, 0)) continue;
     found = true;
-    // The circle's shared copy as the edge's added curve is still to come.
-    KELPYLNULL();
+    KELEdge* pylEdge = edge->GetPYLEdge();
+    if (!pylEdge || !circle) {
+      KELPYLNULL();
+      continue;
+    }
+    // The bottom edge keeps its circle through the export that follows.
+    KELEdgeCurve* copy = KELGeoFactoryProtected::CreateSimCurve(factory, circle);
+    double start = 0, end = 0;
+    if (!copy || !EdgeParamsOn(pylEdge, circle, start, end)) {
+      KELPYLNULL();
+      continue;
+    }
+    edge->SetAddedCurve(copy);
+    edge->SetAddedStPar(new KELCrvParam(start, copy));
+    edge->SetAddedEnPar(new KELCrvParam(end, copy));
   }
   return found;
 }
 
-void KEL3DSkExtrude::GetInfoForExtrude(KEL3DSkEdge* iEdge, KEL3DSkCell*, KELCurve*& oCurve, KELCrvParam*& oStart,
-                                       KELCrvParam*& oEnd, KEL3DSkSurface*& oSurface) {
+void KEL3DSkExtrude::GetInfoForExtrude(KEL3DSkEdge* iEdge, KEL3DSkCell* iCell, KELCurve*& oCurve,
+                                       KELCrvParam*& oStart, KELCrvParam*& oEnd, KEL3DSkSurface*& oSurface) {
   oCurve = nullptr;
   oStart = oEnd = nullptr;
   oSurface = nullptr;
-  if (!iEdge) return;
-  // The exact curve of a swept circle is still to come.
-  KELPYLNULL();
+  KEL3DSkFace* face = iCell && iCell->IsATypeOf(KEL3DSkFaceType) ? static_cast<KEL3DSkFace*>(iCell) : nullptr;
+  double r = 0, cx = 0, cy = 0, cz = 0, nx = 0, ny = 0, nz = 0;
+  KELCurve* circle = nullptr;
+  if (!iEdge || !KEL3DSkUtilities::IsCircle(iEdge, r, cx, cy, cz, nx, ny, nz, &circle, face, 0)) return;
+  KEL3DSkContainer* container = GetContainer();
+  KELGeoFactory* factory = container ? container->GetImplicitTargetGeoFactory() : nullptr;
+  KELSoftwareConfiguration* configuration = container ? container->GetSoftwareConfiguration() : nullptr;
+  KELEdge* pylEdge = iEdge->GetPYLEdge();
+  KELGeometry* edgeCurve = pylEdge ? pylEdge->GetCurve() : nullptr;
+  if (!factory || !configuration || !edgeCurve || !circle) return KELPYLNULL();
+  const KELMathVector shift = _Distance * KELMathVector(_Direction);
+
+  KELSurface* adopted = AdoptedCylinder(iEdge, shift);
+  KELMathPoint centre(cx, cy, cz);
+  KELMathVector axis(nx, ny, nz);
+  KEL3DSkCylinder* cylinder = container->CreateCylinder(centre, axis, r);
+  if (!cylinder) return KELPYLNULL();
+  if (adopted) cylinder->SetPYLCylinder(adopted);
+
+  KEL3DSkVertex* start = iEdge->GetBoundaryVertex(KEL3DSkPositiveSide);
+  KEL3DSkVertex* end = iEdge->GetBoundaryVertex(KEL3DSkNegativeSide);
+  if (!start || !end) return KELPYLNULL();
+  KELListValKELMathPoint limits, references;
+  KELMathPoint a, b;
+  start->EvaluateGeometry(a);
+  end->EvaluateGeometry(b);
+  // Modeller cylinders are bounded: the ends carried by the sweep make the
+  // cylinder span the whole lateral face (the first point's height bounds
+  // it on both sides of the bottom), at the ends' own angles.
+  limits.Append(a + shift);
+  limits.Append(b + shift);
+  cylinder->AddLimitPoints(limits);
+  // The curve at its ends and thirds fixes where the angles start.
+  const double t0 = pylEdge->GetStartParam(), t1 = pylEdge->GetEndParam();
+  auto* curve = static_cast<KELCurve*>(edgeCurve);
+  for (double f : {0.0, 1.0 / 3.0, 2.0 / 3.0, 1.0}) references.Append(curve->EvalPoint(t0 + f * (t1 - t0)));
+  cylinder->AddReferencePoints(references);
+
+  cylinder->CreatePYLObject();
+  KELCylinder* pylCylinder = cylinder->GetPYLCylinder();
+  if (!pylCylinder) return KELPYLNULL();
+  KELMathTransformation2D onCylinder;
+  if (!pylCylinder->IsInvariantByTranslation(shift, onCylinder)) return KELPYLNULL();
+
+  // The bottom arc on the cylinder: a p-curve the sweep can carry upwards.
+  double s = 0, e = 0;
+  if (!EdgeParamsOn(pylEdge, circle, s, e)) return KELPYLNULL();
+  KELProjection* projection =
+      KELCreateProjection(factory, configuration, circle, KELCrvLimits(std::min(s, e), std::max(s, e), circle),
+                          pylCylinder, pylCylinder->GetLimits(), nullptr, 1);
+  if (!projection) return KELPYLNULL();
+  projection->Run();
+  KELPCurve* result = projection->GetNumberOfResults() == 1 && projection->IsValid(1) ? projection->GetResult(1)
+                                                                                     : nullptr;
+  projection->Remove();
+  if (!result) return KELPYLNULL();
+  KELCrvParam onStart, onEnd;
+  if (!result->Project(a, onStart) || !result->Project(b, onEnd)) return KELPYLNULL();
+
+  KELMathTransformation1D along;
+  KELPCurve* image = result->CreateTransformedPCurve(pylCylinder, onCylinder, along);
+  if (!image) return KELPYLNULL();
+  KELEdgeCurve* top = KELGeoFactoryProtected::CreateSimCurve(factory, image);
+  if (!top) return KELPYLNULL();
+  if (result != image) factory->Remove(result);
+  AddSweptCircle(factory, top, circle, shift);
+  oCurve = top;
+  oStart = new KELCrvParam(along(onStart.GetParam()), top);
+  oEnd = new KELCrvParam(along(onEnd.GetParam()), top);
+  oSurface = cylinder;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "KEL3DSkContext.h"
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkExtrude.h"
 #include "KEL3DSkFace.h"
@@ -16,6 +17,13 @@
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkVertex.h"
 #include "KELBody.h"
+#include "KELCurve.h"
+#include "KELCylinder.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELMathAxis.h"
+#include "KELPYLTypeCode.h"
+#include "KEL3DSkUtilities.h"
 #include "KELBodyChecker.h"
 #include "KELMathDirection.h"
 #include "KELMathPlane.h"
@@ -389,5 +397,79 @@ TEST_P(SketchSweepSimplifyTest, SecondSweepOfATopFaceMergesIntoOneTallerBlock) {
 
 INSTANTIATE_TEST_SUITE_P(Switch, SketchSweepSimplifyTest, ::testing::Values(0, 1),
                          [](const auto& iInfo) { return iInfo.param ? "reexported" : "not_reexported"; });
+
+}  // namespace
+
+namespace {
+
+// An arc that the context lists to extrude sweeps in circle mode: its
+// lateral face lies on the cylinder of the arc's circle and its top edge is
+// the circle moved by the vector.
+TEST_F(SketchExtrudeTest, ArcListedToExtrudeSweepsIntoACylindricalFace) {
+  const KELMathPoint centre(1, 2, 0);
+  const double radius = 2.0, height = 3.0;
+  KELMathAxis frame(centre, KELMathVector(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1));
+  _Body = ImportOne([&](KELGeoFactory* f) { return KELFixtures::MakeSplitCircle(f, frame, radius); });
+  ASSERT_NE(_Body, nullptr);
+  ASSERT_EQ(Check(), "");
+  // The arc through (1, 4, 0): the upper half.
+  KELListPtrKEL3DSkCell edges;
+  KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkEdgeDimension, edges);
+  ASSERT_EQ(edges.Size(), 2);
+  KEL3DSkEdge* arc = nullptr;
+  for (int i = 1; i <= edges.Size(); ++i) {
+    KELEdge* edge = static_cast<KEL3DSkEdge*>(edges[i])->GetPYLEdge();
+    auto* curve = static_cast<KELCurve*>(edge->GetCurve());
+    const KELMathPoint middle = curve->EvalPoint(0.5 * (edge->GetStartParam() + edge->GetEndParam()));
+    if (middle.DistanceTo(KELMathPoint(1, 4, 0)) < 1e-9) arc = static_cast<KEL3DSkEdge*>(edges[i]);
+  }
+  ASSERT_NE(arc, nullptr);
+  auto* context = new KEL3DSkContext();
+  context->SetContainer(_Sketch);
+  context->AddType(KEL3DSkContext::KELExtrudeType);
+  context->AddToExtrude(arc);
+  _Sketch->SetContext(context);
+
+  KELMathDirection up(0, 0, 1);
+  KELListPtrKEL3DSkCell tops, created;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Extrude(_Body, arc, height, up, &tops, &created, 0, 0, 0, 0, nullptr, nullptr, &diagnostic);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Check(), "");
+  EXPECT_EQ(Counts(), (std::array<int, 3>{4, 5, 1}));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  ASSERT_EQ(created.Size(), 1);
+  ASSERT_EQ(tops.Size(), 1);
+  ASSERT_TRUE(tops[1]->IsATypeOf(KEL3DSkEdgeType));
+
+  // The lateral face: on the arc's cylinder, about the arc's axis.
+  auto* face = static_cast<KEL3DSkFace*>(created[1]);
+  EXPECT_NE(face->Get3DSkCylinder(), nullptr);
+  ASSERT_NE(face->GetPYLFace(), nullptr);
+  KELGeometry* surface = face->GetPYLFace()->GetSurface();
+  ASSERT_TRUE(surface && surface->IsATypeOf(KELPYLTypeCode::Cylinder));
+  auto* cylinder = static_cast<KELCylinder*>(surface);
+  EXPECT_NEAR(cylinder->GetRadius(), radius, 1e-9);
+  KELMathPoint origin;
+  KELMathVector first, second, axis;
+  cylinder->GetAxis(origin, first, second, axis);
+  EXPECT_NEAR((KELMathDirection(axis) ^ KELMathDirection(0, 0, 1)).GetNorm(), 0.0, 1e-9);
+  const KELMathVector off = origin - centre;
+  EXPECT_NEAR((off ^ KELMathDirection(0, 0, 1)).GetNorm(), 0.0, 1e-9);
+
+  // The top edge: the arc's circle raised by the height, through (1, 4, 3).
+  auto* top = static_cast<KEL3DSkEdge*>(tops[1]);
+  double r = 0, cx = 0, cy = 0, cz = 0, nx = 0, ny = 0, nz = 0;
+  ASSERT_TRUE(KEL3DSkUtilities::IsCircle(top, r, cx, cy, cz, nx, ny, nz, nullptr, face, 0));
+  EXPECT_NEAR(r, radius, 1e-9);
+  EXPECT_NEAR(KELMathPoint(cx, cy, cz).DistanceTo(KELMathPoint(1, 2, height)), 0.0, 1e-9);
+  KELEdge* pylTop = top->GetPYLEdge();
+  ASSERT_NE(pylTop, nullptr);
+  auto* topCurve = static_cast<KELCurve*>(pylTop->GetCurve());
+  const KELMathPoint middle = topCurve->EvalPoint(0.5 * (pylTop->GetStartParam() + pylTop->GetEndParam()));
+  EXPECT_NEAR(middle.DistanceTo(KELMathPoint(1, 4, height)), 0.0, 1e-9);
+  EXPECT_EQ(BodyCheck(), "");
+}
 
 }  // namespace
