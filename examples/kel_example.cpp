@@ -31,6 +31,7 @@
 #include "KELZEBSession.h"
 #include "kel_example_edges.h"
 #include "kel_example_export.h"
+#include "kel_example_extrude.h"
 #include "kel_example_files.h"
 #include "kel_example_import.h"
 #include "kel_example_loops.h"
@@ -206,6 +207,7 @@ int main() {
     std::fprintf(stderr, "sketch export demonstration failed\n");
   if (KELExampleLoops(container) != 0) std::fprintf(stderr, "loop demonstration failed\n");
   if (KELExampleSketchEdges() != 0) std::fprintf(stderr, "sketch edge demonstration failed\n");
+  if (KELExampleExtrude(container) != 0) std::fprintf(stderr, "extrusion demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -43,6 +43,11 @@ class SketchExtrudeTest : public SketchImportTest {
     _Body = KEL3DSkToolkit::CreateBody(_Sketch);
     ASSERT_NE(_Body, nullptr);
   }
+  // The only face of an imported model body.
+  KEL3DSkCell* ImportedFace(const KELBodyBuilder& iBuilder) {
+    _Body = ImportOne(iBuilder);
+    return _Body ? OnlyCell(KEL3DSkFaceDimension) : nullptr;
+  }
   KEL3DSkVertex* V(double iX, double iY, double iZ) {
     return static_cast<KEL3DSkVertex*>(KEL3DSkToolkit::CreateVertex(_Body, iX, iY, iZ));
   }
@@ -149,6 +154,7 @@ struct SweepCase {
   int Created;                  // lateral and top faces
   std::array<int, 4> Exported;  // modeller cells by dimension
   double Volume;                // closed form; < 0 when the result is open
+  int TopLoops = 1;             // of a top face
 };
 
 const double KELRoot2 = std::sqrt(2.0);
@@ -237,6 +243,7 @@ TEST_P(SketchSweepTest, SweepMakesTheLateralAndTopCellsAndExportsThem) {
     ASSERT_NE(plane, nullptr);
     EXPECT_NEAR(plane->GetMathPlane()->DistanceTo(At(bottom[1]) + shift), 0.0, 1e-9);
     EXPECT_NE(created.Locate(top, 1), 0);
+    EXPECT_EQ(static_cast<KEL3DSkFace*>(top)->GetNbLoops(), c.TopLoops);
   }
   if (c.Volume >= 0) {
     EXPECT_EQ(MisorientedEdges(top), 0);
