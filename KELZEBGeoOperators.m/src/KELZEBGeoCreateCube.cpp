@@ -1,0 +1,182 @@
+#include "KELZEBGeoCreateCube.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "KEL3DSkBody.h"
+#include "KEL3DSkCell.h"
+#include "KEL3DSkToolkit.h"
+#include "KEL3DSkVolume.h"
+#include "KELMathDirection.h"
+#include "KELPYLOutput.h"
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELTopData.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoStream.h"
+
+namespace {
+constexpr const char* KELDashes = "-----------------------------------------------\n";
+// The whole model is imported: the new box is exported beside every body.
+constexpr int KELCubeImportDepth = 2;
+constexpr int KELRunFailed = 1;
+// The volume's six faces: the first five outward, the last inward.
+constexpr int KELBlockFaces = 6;
+
+void DumpPoint(KELPYLOutput& ioOutput, const KELMathPoint& iPoint) {
+  ioOutput << "   ( " << iPoint.GetX() << " , " << iPoint.GetY() << " , " << iPoint.GetZ() << " )\n";
+}
+}  // namespace
+
+KELZEBGeoCreateCubeExt::KELZEBGeoCreateCubeExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData)
+    : KELZEBGeoCreateSystemExt(iContainer, iTopData), _VolumeCreationMode(false) {}
+
+KELZEBGeoCreateCubeExt::KELZEBGeoCreateCubeExt(KELTopData* iTopData)
+    : KELZEBGeoCreateSystemExt(iTopData), _VolumeCreationMode(false) {}
+
+const char* KELZEBGeoCreateCubeExt::GetOperatorId() {
+  return KELZEBGeoCreateCube::GetDefaultOperatorId()->CastToCharPtr();
+}
+
+void KELZEBGeoCreateCubeExt::SetPoints(const KELMathPoint& iFirst, const KELMathPoint& iSecond) {
+  _FirstPoint = iFirst;
+  _SecondPoint = iSecond;
+}
+
+int KELZEBGeoCreateCubeExt::RunSystemOperator() {
+  KELZEBGeoContainer* container = GetZEBGeoContainer();
+  if (!GetInputFactory() || !container) return KELPYLNULL(), KELRunFailed;
+  KELMathPoint first = _FirstPoint, second = _SecondPoint;
+  if (FAILED(TransformInput(first)) || FAILED(TransformInput(second))) return KELPYLNULL(), KELRunFailed;
+  const double xmin = std::min(first.GetX(), second.GetX()), xmax = std::max(first.GetX(), second.GetX());
+  const double ymin = std::min(first.GetY(), second.GetY()), ymax = std::max(first.GetY(), second.GetY());
+  const double zmin = std::min(first.GetZ(), second.GetZ()), zmax = std::max(first.GetZ(), second.GetZ());
+  const double dz = zmax - zmin;
+  const double threshold = GetDistanceTolerance();
+  const bool hasX = xmax - xmin >= threshold, hasY = ymax - ymin >= threshold, hasZ = dz >= threshold;
+  if (GetResultSystem()) return KELPYLNULL(), KELRunFailed;
+
+  KELZEBLog* log = InitializeLog();
+  if (!GetSketchContainer()) {
+    KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(container, GetInputFactory(), nullptr, nullptr, log,
+                                                               nullptr, nullptr, nullptr, KELCubeImportDepth);
+    if (!sketch) return KELPYLNULL(), KELRunFailed;
+    SetSketchContainer(sketch);
+  }
+  KEL3DSkBody* body = KEL3DSkToolkit::CreateBody(GetSketchContainer());
+  if (!body) return KELPYLNULL(), KELRunFailed;
+
+  // The bottom outline at zmin: A always, B along X, C along Y, D across.
+  KEL3DSkCell* a = KEL3DSkToolkit::CreateVertex(body, xmin, ymin, zmin);
+  KEL3DSkCell* b = hasX ? KEL3DSkToolkit::CreateVertex(body, xmax, ymin, zmin) : nullptr;
+  KEL3DSkCell* c = hasY ? KEL3DSkToolkit::CreateVertex(body, xmin, ymax, zmin) : nullptr;
+  KEL3DSkCell* d = hasX && hasY ? KEL3DSkToolkit::CreateVertex(body, xmax, ymax, zmin) : nullptr;
+  // The last edge closes the loop: the toolkit makes the bottom face.
+  KEL3DSkCell* const loop[][2] = {{a, b}, {b, d}, {d, c}, {c, a}};
+  for (const auto& ends : loop)
+    if (ends[0] && ends[1]) KEL3DSkToolkit::CreateEdge(body, ends[0], ends[1], nullptr);
+
+  if (hasZ) {
+    KELListPtrKEL3DSkCell profile;
+    KEL3DSkToolkit::GetAllCells(body, KEL3DSkFaceDimension, profile);
+    if (profile.Size() == 0) KEL3DSkToolkit::GetAllCells(body, KEL3DSkEdgeDimension, profile);
+    if (profile.Size() == 0) KEL3DSkToolkit::GetAllCells(body, KEL3DSkVertexDimension, profile);
+    KELMathDirection up(0.0, 0.0, 1.0);
+    KEL3DSkToolkit::Extrude(body, profile, dz, up, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  }
+
+  if (_VolumeCreationMode) {
+    KELListPtrKEL3DSkCell faces;
+    KEL3DSkToolkit::GetAllCells(body, KEL3DSkFaceDimension, faces);
+    if (faces.Size() == KELBlockFaces) {
+      KEL3DSkVolume* volume = body->CreateVolume(nullptr);
+      if (!volume) return KELPYLNULL(), KELRunFailed;
+      for (int i = 1; i <= faces.Size(); ++i)
+        volume->AddBoundaryCell(faces[i], i < KELBlockFaces ? KEL3DSkPositiveSide : KEL3DSkNegativeSide, 0);
+    }
+  }
+
+  // The host learns of a box out of the model's box through the diagnostic.
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 0, &diagnostic);
+  if (diagnostic == KEL3DSkOutOfScale) SetOutOfScaleFailure(true);
+  if (body && body->GetPYLBody())
+    SetResultSystem(KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr));
+  AddResultSystemToHostComponent();
+  DestroySketchContainer();
+  KELZEBGeoIntUtilities::CheckUp(container, nullptr);
+  return 0;
+}
+
+void KELZEBGeoCreateCubeExt::WriteInput(KELPYLStream& ioStream) {
+  KELZEBGeoCreateSystemExt::WriteInput(ioStream);
+  ioStream.WritePoint(_FirstPoint, "");
+  ioStream.WritePoint(_SecondPoint, "");
+  ioStream.WriteBoolean(_VolumeCreationMode, "");
+}
+
+void KELZEBGeoCreateCubeExt::Dump(KELPYLOutput& ioOutput) {
+  KELZEBGeoCreateSystemExt::Dump(ioOutput);
+  ioOutput << " Operator " << GetOperatorId() << "\n" << KELDashes;
+  ioOutput << "   _FirstPoint informations \n";
+  DumpPoint(ioOutput, _FirstPoint);
+  ioOutput << KELDashes << "   _SecondPoint informations \n";
+  DumpPoint(ioOutput, _SecondPoint);
+  ioOutput << KELDashes;
+}
+
+// ---- facade ----
+
+KELZEBGeoCreateCube* KELZEBGeoCreateCube::Create(KELZEBGeoContainer* iContainer, KELTopData* iTopData) {
+  return CreateOperator<KELZEBGeoCreateCube, KELZEBGeoCreateCubeExt>(iContainer, iTopData);
+}
+
+KELZEBGeoCreateCube* KELZEBGeoCreateCube::Create(KELZEBInstancePath* iPath, KELTopData* iTopData) {
+  return CreateOperator<KELZEBGeoCreateCube, KELZEBGeoCreateCubeExt>(iPath, iTopData);
+}
+
+const KELString* KELZEBGeoCreateCube::GetDefaultOperatorId() {
+  static const KELString id("KELZEBGeoCreateCube");
+  return &id;
+}
+
+void KELZEBGeoCreateCube::SetPoints(KELMathPoint& iFirst, KELMathPoint& iSecond) {
+  GetCubeExt()->SetPoints(iFirst, iSecond);
+}
+
+void KELZEBGeoCreateCube::SetVolumeCreationMode(bool iMode) { GetCubeExt()->SetVolumeCreationMode(iMode); }
+
+void KELZEBGeoCreateCube::SetHostComponent(KELZEBComponent* iComponent) { GetCubeExt()->SetHostComponent(iComponent); }
+
+KELZEBBody* KELZEBGeoCreateCube::GetResultingZEBBody() { return GetCubeExt()->GetResultingZEBBody(); }
+
+extern "C" KELZEBGeoCreateCube* KELLoadKELZEBGeoCreateCube(KELPYLStream& ioStream, short, short) {
+  KELZEBGeoContainer* container = nullptr;
+  KELTopData topData;
+  KELZEBGeoStream geoStream(&ioStream);
+  KELZEBGeoOperatorExt::ReadContainerAndTopData(ioStream, geoStream, container, topData);
+  KELZEBGeoCreateCube* cube = KELZEBGeoCreateCube::Create(container, &topData);
+  if (!cube) {
+    // Create reported it.
+    KELZEBGeoOperatorExt::ReleaseLoadedFrame(container, topData);
+    return nullptr;
+  }
+  KELZEBGeoCreateSystemExt::ReadHostComponent(cube->GetCubeExt(), geoStream, 0, 0, nullptr);
+  KELMathPoint first, second;
+  bool volume = false;
+  ioStream.ReadPoint(first, "");
+  ioStream.ReadPoint(second, "");
+  ioStream.ReadBoolean(volume, "");
+  KELZEBGeoOperatorExt::ReleaseLoadedFrame(container, topData);
+  // A damaged record rebuilds nothing.
+  if (ioStream.IsFailed()) {
+    delete cube;
+    return nullptr;
+  }
+  cube->SetPoints(first, second);
+  cube->SetVolumeCreationMode(volume);
+  cube->SetNoInputObjects();
+  return cube;
+}
