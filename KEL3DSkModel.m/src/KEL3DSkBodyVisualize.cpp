@@ -10,6 +10,7 @@
 #include "KELBody.h"
 #include "KELBodyChecker.h"
 #include "KELError.h"
+#include "KELFailureSeam.h"
 #include "KELGeoFactory.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLOutput.h"
@@ -117,7 +118,15 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
 
   unsigned char exported = 0;
   bool failed = false;
-  KELTry { exported = Export(iExportOnlyNewObjects); }
+  KELTry {
+    // Counted as a modeller build: a test can make it fail as a refused build does.
+    if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) {
+      failed = true;
+      if (oDiagnostic) *oDiagnostic = KEL3DSkExportFailed;
+    } else {
+      exported = Export(iExportOnlyNewObjects);
+    }
+  }
   KELCatch(KELError, error) {
     exported = 0;
     failed = true;

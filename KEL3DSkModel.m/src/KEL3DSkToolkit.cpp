@@ -124,12 +124,13 @@ unsigned char KEL3DSkToolkit::Visualize(KEL3DSkBody*& ioBody, unsigned char iRel
                                         KEL3DSkExportDiagnostic* oDiagnostic) {
   KEL3DSkBody* body = ioBody;
   if (!body) return KELPYLNULL(), 0;
-  KELPYLJournalList* local = nullptr;
+  // The private journal goes on every way out, an error's too.
+  std::unique_ptr<KELPYLJournalList> local;
   if (!ioJournal) {
-    local = new (std::nothrow) KELPYLJournalList(nullptr);
+    local.reset(new (std::nothrow) KELPYLJournalList(nullptr));
     if (!local) return KELPYLNULL(), 0;
   }
-  KELPYLJournalList* journal = ioJournal ? ioJournal : local;
+  KELPYLJournalList* journal = ioJournal ? ioJournal : local.get();
   unsigned char exported = 0;
   if (KEL3DSkContainer* container = body->GetContainerNoCheck()) {
     const unsigned char partial = body->IsPartialImportExportActive() && body->GetNonIsotopologicalExportMode();
@@ -144,7 +145,6 @@ unsigned char KEL3DSkToolkit::Visualize(KEL3DSkBody*& ioBody, unsigned char iRel
       exported = body->Visualize(journal, iUpdateModel, iFullExport, iCheckCollisions, partial, oDiagnostic);
     }
   }
-  delete local;
   return exported;
 }
 

@@ -1,5 +1,6 @@
 #include "KELZEBGeoUtilities.h"
 
+#include "KELError.h"
 #include "KELPYLnull.h"
 #include "KELZEBBody.h"
 #include "KELZEBComponent.h"
@@ -70,7 +71,15 @@ KELZEBBody* KELZEBGeoUtilities::CreateZEBBody(KELZEBGeoContainer* iContainer, KE
   }
   update->SetBody(body, iBody, iJournal);
   update->SetZEBLog(iLog);
-  const HRESULT updated = update->Run();
+  HRESULT updated = E_FAIL;
+  KELTry { updated = update->Run(); }
+  KELCatchOthers {
+    // The half-made body never entered the model: it leaves with the error.
+    delete update;
+    body->Release();
+    KELRethrow;
+  }
+  KELEndTry
   delete update;
   // A body that mirrors nothing never enters the model.
   if (FAILED(updated)) {

@@ -7,6 +7,8 @@
 #include "KEL3DSkCell.h"
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkVolume.h"
+#include "KELError.h"
+#include "KELGeoFactory.h"
 #include "KELMathDirection.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
@@ -98,12 +100,28 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     }
   }
 
-  // The host learns of a box out of the model's box through the diagnostic.
+  // What an export that came to nothing made leaves the factory with the
+  // sketch; a refused export is the run's failure, not an empty success.
+  KELGeoFactory* factory = GetInputFactory();
+  const int mark = factory->GetLastTag();
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
-  KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 0, &diagnostic);
+  KELTry { KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 0, &diagnostic); }
+  KELCatchOthers {
+    DestroySketchContainer();
+    factory->RemoveUnusedNewerThan(mark, true);
+    KELRethrow;
+  }
+  KELEndTry
+  // Out of the model's box the host also reads why.
   if (diagnostic == KEL3DSkOutOfScale) SetOutOfScaleFailure(true);
   if (body && body->GetPYLBody())
     SetResultSystem(KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr));
+  const bool refused = diagnostic == KEL3DSkExportFailed || diagnostic == KEL3DSkCollisionFound;
+  if (refused || (body && body->GetPYLBody() && !GetResultSystem())) {
+    DestroySketchContainer();
+    factory->RemoveUnusedNewerThan(mark, true);
+    return KELRunFailed;
+  }
   AddResultSystemToHostComponent();
   DestroySketchContainer();
   KELZEBGeoIntUtilities::CheckUp(container, nullptr);

@@ -48,7 +48,11 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
     _TagsBefore = iBefore;
     _TagsAfter = iAfter;
   }
-  bool IsEmpty() const { return _Changes.empty() && !_HasSystemOrder && !_HasRelationOrder; }
+  // An action that only handed out tags (objects made and dropped) is
+  // recorded too: its undo hands them out again.
+  bool IsEmpty() const {
+    return _Changes.empty() && !_HasSystemOrder && !_HasRelationOrder && _TagsBefore == _TagsAfter;
+  }
   KELZEBContainer* GetContainer() const { return _Container; }
   // Systems the record restores, each once.
   void GetTouchedSystems(std::vector<KELZEBSystem*>& oSystems) const;

@@ -26,6 +26,7 @@
 #include "KELZEBBody.h"
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoCreateCube.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoMerge.h"
 #include "KELZEBGeoStream.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-enum class KELOperatorKind { Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator };
+enum class KELOperatorKind { Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube };
 
 const char* NameOf(KELOperatorKind iKind) {
   switch (iKind) {
@@ -49,6 +50,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::Transformation: return "Transformation";
     case KELOperatorKind::Recentring: return "Recentring";
     case KELOperatorKind::TestOperator: return "TestOperator";
+    case KELOperatorKind::Cube: return "Cube";
   }
   return "?";
 }
@@ -65,7 +67,8 @@ const char* NameOf(KELSeamFailure iFailure) {
 // Operators the Part lets keep what a failed run changed: they allow no
 // undo, so the host's undo takes them back.
 bool KeepsChanges(KELOperatorKind iKind) {
-  return iKind == KELOperatorKind::Transformation || iKind == KELOperatorKind::Recentring;
+  return iKind == KELOperatorKind::Transformation || iKind == KELOperatorKind::Recentring ||
+         iKind == KELOperatorKind::Cube;
 }
 
 std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) {
@@ -181,6 +184,15 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       move->AddBody(ioModel.AddBox(3.0, 0.0, 0.0, 1.0));
       move->SetTranslation(KELMathVector(2.0, 0.0, 0.0));
       oOperator.reset(move);
+      break;
+    }
+    case KELOperatorKind::Cube: {
+      // Beside a body the sketch imports with the whole model.
+      ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELZEBGeoCreateCube* cube = KELZEBGeoCreateCube::Create(container, topData);
+      KELMathPoint first(3.0, 0.0, 0.0), second(5.0, 2.0, 0.0);
+      cube->SetPoints(first, second);
+      oOperator.reset(cube);
       break;
     }
   }
@@ -322,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
     EveryOperatorStepAndError, FailureInjectionTest,
     ::testing::Combine(::testing::Values(KELOperatorKind::Merge, KELOperatorKind::MergeOnAFace,
                                          KELOperatorKind::AdvancedMerge, KELOperatorKind::Transformation,
-                                         KELOperatorKind::Recentring, KELOperatorKind::TestOperator),
+                                         KELOperatorKind::Recentring, KELOperatorKind::TestOperator,
+                                         KELOperatorKind::Cube),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <memory>
 #include <string>
@@ -10,11 +11,13 @@
 
 #include "KELBody.h"
 #include "KELExtPYLReplay.h"
+#include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
 #include "KELMathPoint.h"
 #include "KELMathStreamImpl.h"
 #include "KELMathTransformation.h"
 #include "KELModelFixtures.h"
+#include "KELModellerFixtures.h"
 #include "KELOcctBridge.h"
 #include "KELOcctCellMap.h"
 #include "KELOperatorsTestSupport.h"
@@ -30,10 +33,13 @@
 #include "KELZEBGeoCreateCube.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoStream.h"
+#include "KELZEBGeoUtilities.h"
 #include "KELZEBInstance.h"
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUtilities.h"
 
 namespace {
@@ -143,31 +149,386 @@ class ZEBGeoCreateCubeTest : public ::testing::Test {
   KELZEBInstancePath* _Path = nullptr;
 };
 
+// The bytes of the container's stream.
+std::vector<unsigned char> ContainerBytes(KELZEBGeoContainer* iContainer) {
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBGeoStream stream(&out);
+  EXPECT_EQ(iContainer->Stream(&stream, 0), S_OK);
+  const KELMathStreamImpl* impl = out.GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+// The systems a container lists at its top level.
+std::vector<KELZEBSystem*> TopSystems(KELZEBContainer* iContainer) {
+  std::vector<KELZEBSystem*> systems;
+  for (int i = 1; i <= iContainer->GetNbSystems(); ++i) systems.push_back(iContainer->GetSystem(i));
+  return systems;
+}
+
+bool Lists(KELZEBReference* iReference, KELZEBSystem* iSystem) {
+  for (int i = 1; i <= iReference->GetNbSystems(); ++i)
+    if (iReference->GetSystem(i) == iSystem) return true;
+  return false;
+}
+
 struct KELFormCase {
   const char* Name;
   KELMathPoint First, Second;
   KELCounts Cells;
 };
 
-TEST_F(ZEBGeoCreateCubeTest, Probe) {
-  const KELFormCase cases[] = {
-      {"rectangle", {0, 0, 1}, {3, 2, 1}, {4, 4, 1, 0}},
-      {"segment", {0, 0, 1}, {3, 0, 1}, {2, 1, 0, 0}},
-      {"vertex", {1, 2, 3}, {1, 2, 3}, {1, 0, 0, 0}},
-      {"block", {0, 0, 0}, {3, 2, 1}, {8, 12, 6, 0}},
-  };
-  for (const KELFormCase& c : cases) {
+// The forms whose box is flat in Z: the bottom outline alone.
+const KELFormCase KELFlatForms[] = {
+    {"rectangle", {0, 0, 1}, {3, 2, 1}, {4, 4, 1, 0}},
+    {"segment along X", {-1, 2, 1}, {4, 2, 1}, {2, 1, 0, 0}},
+    {"segment along Y", {1, 4, -2}, {1, -3, -2}, {2, 1, 0, 0}},
+    {"vertex", {1, 2, 3}, {1, 2, 3}, {1, 0, 0, 0}},
+};
+
+class ZEBGeoCubeFormTest : public ZEBGeoCreateCubeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ZEBGeoCubeFormTest, EachFormHasItsCellsAtItsPlace) {
+  const bool onPath = GetParam();
+  KELZEBInstancePath* path = onPath ? MovedPath() : nullptr;
+  for (const KELFormCase& c : KELFlatForms) {
     SCOPED_TRACE(c.Name);
     KELPYLnullCounter soft;
-    auto cube = Cube(c.First, c.Second);
+    auto cube = Cube(c.First, c.Second, path);
     ASSERT_NE(cube, nullptr);
-    EXPECT_EQ(cube->RunSafe(), S_OK);
+    EXPECT_EQ(cube->GetResultingZEBBody(), nullptr) << "no result before the run";
+    ASSERT_EQ(cube->RunSafe(), S_OK);
     KELZEBBody* body = cube->GetResultingZEBBody();
     ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetPYLBody(), nullptr);
     EXPECT_EQ(CountsOf(body->GetPYLBody()), c.Cells);
     EXPECT_EQ(soft.Count(), 0);
-    ExpectSamePoints(VertexPoints(body), BoxCorners(c.First, c.Second));
+    // The corners are the host's: on the path they are taken into the
+    // part's frame, where the body is made.
+    const KELMathPoint first = onPath ? IntoPart(c.First) : c.First;
+    const KELMathPoint second = onPath ? IntoPart(c.Second) : c.Second;
+    const KELMathPoint low(std::min(first.GetX(), second.GetX()), std::min(first.GetY(), second.GetY()),
+                           std::min(first.GetZ(), second.GetZ()));
+    const KELMathPoint high(std::max(first.GetX(), second.GetX()), std::max(first.GetY(), second.GetY()),
+                            std::max(first.GetZ(), second.GetZ()));
+    ExpectSamePoints(VertexPoints(body), BoxCorners(low, high));
+    KELZEBGeoContainer* home = onPath ? cube->GetCubeExt()->GetZEBGeoContainer() : _Container;
+    EXPECT_EQ(body->GetContainer(), home);
+    EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(home->GetGeoFactory(), &_TopData, body->GetPYLBody(), nullptr));
+    if (onPath) {
+      EXPECT_TRUE(Lists(_Part, body)) << "the body goes under the path's last reference";
+    }
   }
+  if (onPath) {
+    // The part had no container: one was made for it and holds every box.
+    ASSERT_NE(_Part->GetDataContainer(), nullptr);
+    EXPECT_TRUE(_Part->GetDataContainer()->IsA(ZEBGeoContainerType));
+    EXPECT_EQ(_Part->GetDataContainer()->GetNbSystems(), static_cast<int>(std::size(KELFlatForms)));
+    EXPECT_EQ(_Part->GetNbSystems(), static_cast<int>(std::size(KELFlatForms)));
+    EXPECT_EQ(_Container->GetNbSystems(), 0) << "nothing lands in the root's container";
+  } else {
+    EXPECT_EQ(_Container->GetNbSystems(), static_cast<int>(std::size(KELFlatForms)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnAContainerAndOnAMovedPath, ZEBGeoCubeFormTest, ::testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& iInfo) {
+                           return std::string(iInfo.param ? "OnAMovedPath" : "OnAContainer");
+                         });
+
+TEST_F(ZEBGeoCreateCubeTest, CornersInAnyOrderGiveTheSameBox) {
+  const KELMathPoint low(-1, 2, 1), high(3, 5, 1);
+  const std::vector<KELMathPoint> corners = BoxCorners(low, high);
+  // Every sign of the differences: each coordinate swapped or not.
+  for (int swap = 0; swap < 8; ++swap) {
+    SCOPED_TRACE(swap);
+    KELMathPoint first(swap & 1 ? high.GetX() : low.GetX(), swap & 2 ? high.GetY() : low.GetY(),
+                       swap & 4 ? high.GetZ() : low.GetZ());
+    KELMathPoint second(swap & 1 ? low.GetX() : high.GetX(), swap & 2 ? low.GetY() : high.GetY(),
+                        swap & 4 ? low.GetZ() : high.GetZ());
+    auto cube = Cube(first, second);
+    ASSERT_EQ(cube->RunSafe(), S_OK);
+    ASSERT_NE(cube->GetResultingZEBBody(), nullptr);
+    EXPECT_EQ(CountsOf(cube->GetResultingZEBBody()->GetPYLBody()), (KELCounts{4, 4, 1, 0}));
+    ExpectSamePoints(VertexPoints(cube->GetResultingZEBBody()), corners);
+  }
+}
+
+TEST_F(ZEBGeoCreateCubeTest, AnExtentOfTheDistanceResolutionCountsASmallerOneCollapses) {
+  const double resolution = _Container->GetDistanceTolerance();
+  ASSERT_GT(resolution, 0.0);
+  struct {
+    const char* Name;
+    double Extent;
+    KELCounts Cells;
+  } const cases[] = {
+      // The sketch refuses an edge no longer than the resolution: the two
+      // ends stay apart.
+      {"at the resolution", resolution, {2, 0, 0, 0}},
+      {"just below it", 0.9 * resolution, {1, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(c.Extent, 0, 0));
+    ASSERT_EQ(cube->RunSafe(), S_OK);
+    ASSERT_NE(cube->GetResultingZEBBody(), nullptr);
+    EXPECT_EQ(CountsOf(cube->GetResultingZEBBody()->GetPYLBody()), c.Cells);
+  }
+}
+
+TEST_F(ZEBGeoCreateCubeTest, BadInputGetsItsAnswerAndLeavesTheModelAsItWas) {
+  KELPYLOutputCapture quiet;
+  {
+    KELPYLnullCounter soft;
+    EXPECT_EQ(KELZEBGeoCreateCube::Create(static_cast<KELZEBGeoContainer*>(nullptr), &_TopData), nullptr);
+    EXPECT_EQ(KELZEBGeoCreateCube::Create(static_cast<KELZEBInstancePath*>(nullptr), &_TopData), nullptr);
+    EXPECT_EQ(soft.Count(), 2) << "each refusal is reported";
+  }
+  // Zero sizes: the two corners are one point, the box a vertex.
+  {
+    auto cube = Cube(KELMathPoint(2, 2, 2), KELMathPoint(2, 2, 2));
+    ASSERT_EQ(cube->RunSafe(), S_OK);
+    ASSERT_NE(cube->GetResultingZEBBody(), nullptr);
+    EXPECT_EQ(CountsOf(cube->GetResultingZEBBody()->GetPYLBody()), (KELCounts{1, 0, 0, 0}));
+  }
+  const std::vector<unsigned char> before = ContainerBytes(_Container);
+  const std::vector<KELZEBSystem*> systems = TopSystems(_Container);
+  std::vector<KELIPYLObject*> objects;
+  _Container->GetImplicitGeoFactory()->GetObjects(objects);
+  // A box reaching out of the model's box: the modeller refuses to build
+  // it, and the run answers failure.
+  const double size = _Container->GetModelSize();
+  {
+    auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(2.0 * size, 1, 0));
+    EXPECT_EQ(cube->RunSafe(), E_FAIL);
+    EXPECT_EQ(cube->GetResultingZEBBody(), nullptr);
+  }
+  EXPECT_TRUE(ContainerBytes(_Container) == before) << "the box out of scale changed the model";
+  EXPECT_EQ(TopSystems(_Container), systems);
+  std::vector<KELIPYLObject*> after;
+  _Container->GetImplicitGeoFactory()->GetObjects(after);
+  EXPECT_EQ(after, objects) << "the refused box left something in the factory";
+  // A second run of one operator is refused.
+  {
+    auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(1, 1, 0));
+    ASSERT_EQ(cube->RunSafe(), S_OK);
+    KELZEBBody* body = cube->GetResultingZEBBody();
+    ASSERT_NE(body, nullptr);
+    const std::vector<unsigned char> once = ContainerBytes(_Container);
+    KELPYLnullCounter soft;
+    EXPECT_EQ(cube->Run(), 1);
+    EXPECT_EQ(cube->RunSafe(), E_FAIL);
+    EXPECT_GT(soft.Count(), 0);
+    EXPECT_EQ(cube->GetResultingZEBBody(), body);
+    EXPECT_TRUE(ContainerBytes(_Container) == once) << "a refused run changes nothing";
+  }
+}
+
+TEST_F(ZEBGeoCreateCubeTest, TheResultGoesUnderItsHostComponent) {
+  KELZEBComponent* host = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(_Container->AddSystem(host, 0), 0);
+  host->Release();
+  KELZEBComponent* other = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(_Container->AddSystem(other, 0), 0);
+  other->Release();
+  auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(1, 1, 0));
+  cube->SetHostComponent(host);
+  ASSERT_EQ(cube->RunSafe(), S_OK);
+  KELZEBBody* body = cube->GetResultingZEBBody();
+  ASSERT_NE(body, nullptr);
+  // Owned by none, in the host's container: it leaves the top level.
+  EXPECT_EQ(body->GetOwnerComponent(), host);
+  EXPECT_EQ(host->GetNbSystems(), 1);
+  EXPECT_EQ(TopSystems(_Container), (std::vector<KELZEBSystem*>{host, other}));
+  // Already under the host: it stays.
+  cube->GetCubeExt()->AddResultSystemToHostComponent();
+  EXPECT_EQ(body->GetOwnerComponent(), host);
+  EXPECT_EQ(host->GetNbSystems(), 1);
+  // Owned by another component: it moves, alive.
+  cube->GetCubeExt()->SetHostComponent(other);
+  cube->GetCubeExt()->AddResultSystemToHostComponent();
+  EXPECT_EQ(body->GetOwnerComponent(), other);
+  EXPECT_EQ(host->GetNbSystems(), 0);
+  ASSERT_EQ(other->GetNbSystems(), 1);
+  EXPECT_EQ(other->GetSystem(1), body);
+  EXPECT_EQ(CountsOf(body->GetPYLBody()), (KELCounts{4, 4, 1, 0}));
+}
+
+TEST_F(ZEBGeoCreateCubeTest, AHostSetAfterThePathReplacesThePathsReference) {
+  KELZEBInstancePath* path = MovedPath();
+  auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(1, 1, 0), path);
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->GetCubeExt()->GetHostReference(), _Part);
+  KELZEBGeoContainer* part = cube->GetCubeExt()->GetZEBGeoContainer();
+  KELZEBComponent* host = KELZEBComponent::Create(part);
+  ASSERT_EQ(part->AddSystem(host, 0), 0);
+  host->Release();
+  cube->SetHostComponent(host);
+  ASSERT_EQ(cube->RunSafe(), S_OK);
+  KELZEBBody* body = cube->GetResultingZEBBody();
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->GetOwnerComponent(), host);
+  EXPECT_FALSE(Lists(_Part, body));
+}
+
+TEST_F(ZEBGeoCreateCubeTest, APathToAReferenceHoldingAnotherContainerMakesNoOperator) {
+  KELZEBInstancePath* path = MovedPath();
+  KELZEBPSContainer* assembly = KELZEBPSContainer::CreateContainer(nullptr);
+  _Part->SetDataContainer(assembly);
+  assembly->Release();
+  KELPYLnullCounter soft;
+  EXPECT_EQ(KELZEBGeoCreateCube::Create(path, &_TopData), nullptr);
+  EXPECT_EQ(soft.Count(), 1);
+  EXPECT_EQ(_Part->GetDataContainer(), assembly) << "its data stays where it is";
+}
+
+// The bytes a record of the math stream spells for a point and a boolean
+// with an empty label: the kind, a 16-bit label length of 0, the payload.
+std::vector<unsigned char> PointRecord(double iX, double iY, double iZ) {
+  std::vector<unsigned char> bytes{'P', 0, 0};
+  for (double value : {iX, iY, iZ}) {
+    unsigned char raw[sizeof(double)];
+    std::memcpy(raw, &value, sizeof(double));  // little-endian, as the stream writes
+    bytes.insert(bytes.end(), raw, raw + sizeof(double));
+  }
+  return bytes;
+}
+
+std::vector<unsigned char> RecordBytes(KELPYLStream& iStream) {
+  const KELMathStreamImpl* impl = iStream.GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+TEST_F(ZEBGeoCreateCubeTest, TheRecordEndsWithBothCornersAndTheVolumeFlag) {
+  auto cube = Cube(KELMathPoint(1.5, -2, 3), KELMathPoint(-4, 5.25, 0));
+  cube->SetVolumeCreationMode(true);
+  KELPYLStream record(nullptr, KELPYLStreamWrite);
+  cube->WriteInput(record);
+  ASSERT_FALSE(record.IsFailed());
+  std::vector<unsigned char> tail = PointRecord(1.5, -2, 3);
+  const std::vector<unsigned char> second = PointRecord(-4, 5.25, 0);
+  tail.insert(tail.end(), second.begin(), second.end());
+  tail.insert(tail.end(), {'B', 0, 0, 1});
+  const std::vector<unsigned char> bytes = RecordBytes(record);
+  ASSERT_GT(bytes.size(), tail.size());
+  EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - static_cast<long>(tail.size())))
+      << "first corner, second corner, flag, in that order";
+}
+
+TEST_F(ZEBGeoCreateCubeTest, TheLoaderRebuildsCornersFlagAndHost) {
+  KELZEBComponent* host = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(_Container->AddSystem(host, 0), 0);
+  host->Release();
+  auto cube = Cube(KELMathPoint(1, 2, 3), KELMathPoint(4, -5, 3));
+  cube->SetVolumeCreationMode(true);
+  cube->SetHostComponent(host);
+  KELPYLStream record(nullptr, KELPYLStreamWrite);
+  cube->WriteInput(record);
+  const std::vector<unsigned char> bytes = RecordBytes(record);
+  {
+    KELPYLStream read(bytes.data(), bytes.size());
+    KELPYLOutputCapture trace;
+    std::unique_ptr<KELZEBGeoCreateCube> loaded(KELLoadKELZEBGeoCreateCube(read, 0, 1));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(trace.Text().find("   KELZEBGeoContainer::Stream : begins\n"), 0u);
+    KELZEBGeoCreateCubeExt* ext = loaded->GetCubeExt();
+    EXPECT_EQ(ext->GetFirstPoint().DistanceTo(KELMathPoint(1, 2, 3)), 0.0);
+    EXPECT_EQ(ext->GetSecondPoint().DistanceTo(KELMathPoint(4, -5, 3)), 0.0);
+    EXPECT_TRUE(ext->GetVolumeCreationMode());
+    ASSERT_NE(ext->GetHostComponent(), nullptr);
+    EXPECT_NE(ext->GetHostComponent(), host) << "the host of the read container";
+    EXPECT_EQ(ext->GetHostComponent()->GetTag(), host->GetTag());
+    EXPECT_EQ(ext->GetHostComponent()->GetContainer(), ext->GetZEBGeoContainer());
+  }
+  // A record cut anywhere rebuilds nothing.
+  KELPYLOutputCapture quiet;
+  for (size_t cut : {bytes.size() - 1, bytes.size() - 30, bytes.size() / 2}) {
+    SCOPED_TRACE(cut);
+    KELPYLStream read(bytes.data(), cut);
+    std::unique_ptr<KELZEBGeoCreateCube> loaded(KELLoadKELZEBGeoCreateCube(read, 0, 1));
+    EXPECT_EQ(loaded, nullptr);
+  }
+}
+
+TEST_F(ZEBGeoCreateCubeTest, ARecordedCubeIsReplayedAndValidated) {
+  for (const KELFormCase& c : KELFlatForms) {
+    SCOPED_TRACE(c.Name);
+    auto cube = Cube(c.First, c.Second);
+    short first = 0, version = 0;
+    KELExtPYLReplay* factory = cube->IsRecordable(first, version);
+    ASSERT_NE(factory, nullptr);
+    factory->Release();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(version, 1);
+    ExpectReplayValidates(cube.get(), &KELLoadKELZEBGeoCreateCube, version);
+  }
+  EXPECT_STREQ(KELZEBGeoCreateCube::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoCreateCube");
+}
+
+// The cube allows no undo of its own: the run opens no action, and the
+// host's undo point takes the new body back, its redo brings it again.
+TEST_F(ZEBGeoCreateCubeTest, TheHostsUndoTakesTheCubeBackByteForByte) {
+  // A body already there (an empty container streams a placeholder of its own).
+  KELBody* box = _Container->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(box, 5.0, 5.0, 5.0, 1.0);
+  box->Completed();
+  ASSERT_NE(KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr), nullptr);
+  KELFnbSessionUndo::Start();
+  KELZEBGeoUndoRedoModeGuard mode(true);
+  KELZEBGeoUndoRedoFnb::Activate(_Container);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+  const std::vector<unsigned char> before = ContainerBytes(_Container);
+  std::vector<unsigned char> after;
+  KELZEBBody* redone = nullptr;
+  {
+    KELPYLOutputCapture trace;
+    auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(2, 1, 0));
+    EXPECT_FALSE(cube->GetCubeExt()->IsUndoRedoAllowed());
+    ASSERT_EQ(cube->RunSafe(), S_OK);
+    EXPECT_EQ(trace.Text().find("KELZEBGeoUndoRedoFnb::BeginAction"), std::string::npos);
+    EXPECT_EQ(trace.Text().find("KELZEBGeoUndoRedoFnb::EndAction"), std::string::npos);
+    after = ContainerBytes(_Container);
+    redone = cube->GetResultingZEBBody();
+  }
+  EXPECT_FALSE(after == before);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+  EXPECT_EQ(_Container->GetNbSystems(), 1);
+  EXPECT_TRUE(ContainerBytes(_Container) == before);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+  EXPECT_EQ(_Container->GetNbSystems(), 2);
+  // The undo record keeps a use of what it brought back, so the stream
+  // differs in use counts: the model itself is the same.
+  ASSERT_NE(redone, nullptr);
+  EXPECT_EQ(TopSystems(_Container).back(), redone);
+  ASSERT_NE(redone->GetPYLBody(), nullptr);
+  EXPECT_EQ(CountsOf(redone->GetPYLBody()), (KELCounts{4, 4, 1, 0}));
+  ExpectSamePoints(VertexPoints(redone), BoxCorners(KELMathPoint(0, 0, 0), KELMathPoint(2, 1, 0)));
+  {
+    KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 1);
+    EXPECT_EQ(redone->CheckUp(0), S_OK);
+  }
+  KELZEBGeoUndoRedoFnb::Deactivate();
+  KELFnbSessionUndo::Stop();
+}
+
+TEST_F(ZEBGeoCreateCubeTest, TheDumpShowsHostAndCorners) {
+  KELZEBComponent* host = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(_Container->AddSystem(host, 0), 0);
+  host->Release();
+  auto cube = Cube(KELMathPoint(1, 2, 3), KELMathPoint(4, 5, 6));
+  cube->SetHostComponent(host);
+  KELPYLOutputCapture trace;
+  cube->GetCubeExt()->Dump(KELPYLOutput::GetOut());
+  const std::string dash(47, '-');
+  const std::string text = trace.Text();
+  const std::string head = dash + "\n Operator KELZEBGeoCreateCube\n" + dash + "\n   _Component informations \n" +
+                           " ZEBComponent Tag= " + std::to_string(host->GetTag()) + "\n" + dash + "\n";
+  EXPECT_EQ(text.substr(0, head.size()), head);
+  const size_t first = text.find("   _FirstPoint informations \n");
+  const size_t second = text.find("   _SecondPoint informations \n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_NE(text.find("4", second), std::string::npos);
 }
 
 }  // namespace
