@@ -209,11 +209,13 @@ unsigned char KEL3DSkBody::FindLoops(KELListPtrKEL3DSkEdge& ioCandidates, KELLis
       KEL3DSkEdge* e1 = found->GetEdge(1);
       KEL3DSkEdge* e2 = found->GetEdge(2);
       if (!e1 || !e2) return KELPYLNULL(), 0;
-      // Two straight edges between the same two vertices bound nothing.
+      // Two straight edges between the same two vertices bound nothing. An
+      // edge waiting for its export has let its modeller edge go and counts
+      // as straight: the circle test asks its previous one too.
       double r, cx, cy, cz, nx, ny, nz;
       drop = e1->IsCanonicalLine() && e2->IsCanonicalLine() &&
-             !KEL3DSkUtilities::IsCircle(e1, r, cx, cy, cz, nx, ny, nz, nullptr, nullptr, 0) &&
-             !KEL3DSkUtilities::IsCircle(e2, r, cx, cy, cz, nx, ny, nz, nullptr, nullptr, 0);
+             !KEL3DSkUtilities::IsCircle(e1, r, cx, cy, cz, nx, ny, nz, nullptr, nullptr, 1) &&
+             !KEL3DSkUtilities::IsCircle(e2, r, cx, cy, cz, nx, ny, nz, nullptr, nullptr, 1);
     }
     if (drop) {
       delete found;

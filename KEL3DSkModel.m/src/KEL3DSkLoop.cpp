@@ -196,8 +196,12 @@ double KEL3DSkLoop::ComputeSignedArea() const {
     KEL3DSkVertex* b = EndOf(edge, KEL3DSkNegativeSide);
     if (!a || !b) return KELPYLNULL(), 0.0;
     const KELMathPoint pa = PointOf(a), pb = PointOf(b);
+    // An edge waiting for its export has let its modeller edge go: its
+    // previous one still tells whether and how it bends.
     KELEdge* pyl = edge->GetPYLEdge();
-    if (!pyl || edge->IsCanonicalLine()) {
+    const bool straight = pyl ? edge->IsCanonicalLine() : edge->WasCanonicalLine();
+    if (!pyl) pyl = edge->GetOldPYLEdge();
+    if (!pyl || straight) {
       if (v0 != a && v0 != b) sum += Triangle(p0, pa, pb, normal, sign, epsilon);
       continue;
     }

@@ -637,3 +637,81 @@ TEST_F(LoopTest, EdgeWithBothVerticesOnOneSideIsNotWalked) {
   EXPECT_EQ(op.GetNbCreatedFaces(), 0);
   EXPECT_GE(asserts.Count(), 1);
 }
+
+namespace {
+// The half of the unit circle about the origin from (1, 0, 0) to (-1, 0, 0)
+// above the x axis, and its chord back.
+KELBody* MakeHalfDisc(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  KELVertex* v = body->CreateVertex(iFactory->CreatePoint(1, 0, 0));
+  KELVertex* t = body->CreateVertex(iFactory->CreatePoint(-1, 0, 0));
+  KELDomain* wire = body->CreateDomain(1, 3, 3);
+  wire->AddCell(ArcEdge(body, iFactory, KELWorld, v, t, 0.0, KELPi), 1);
+  wire->AddCell(LineEdge(body, iFactory, t, {-1, 0, 0}, v, {1, 0, 0}), 1);
+  body->AddDomain(wire, 3);
+  body->Completed(true, "", 0);
+  return body;
+}
+}  // namespace
+
+// Faces made on curved chains, with the sketch checker after each step. A half circle and
+// its chord bound one face on z = 0. Its area is taken through the arc's middle: the
+// triangle (1, 0), (0, 1), (-1, 0) of area 1, also once the arc waits for its export and
+// has let its modeller edge go (it then counted as straight, and the face as empty).
+TEST_F(ArcLoopTest, FaceOnAnArcAndItsChord) {
+  {
+    KEL3DSkBody* body = ImportOne(MakeHalfDisc);
+    ASSERT_NE(body, nullptr);
+    const std::vector<KEL3DSkEdge*> edges = Edges(body);
+    ASSERT_EQ(edges.size(), 2u);
+    KELPYLnullCounter asserts;
+    KEL3DSkCreateFaces op(_Sketch, body);
+    op.SetEdgeForClosedLoopDetection(edges[0]);
+    op.Run();
+    EXPECT_EQ(Check(), "");
+    ASSERT_EQ(op.GetNbCreatedFaces(), 1);
+    KEL3DSkFace* face = op.GetCreatedFace(1);
+    EXPECT_EQ(face->GetNbBoundaryCells(), 2);
+    EXPECT_EQ(face->GetNbLoops(), 1);
+    KEL3DSkPlane* plane = face->Get3DSkPlane();
+    ASSERT_NE(plane, nullptr);
+    EXPECT_NEAR(std::fabs(plane->GetMathPlane()->GetNormal().GetZ()), 1.0, 1e-12);
+    EXPECT_NEAR(std::fabs(face->ComputeSignedSurfaceArea()), 1.0, 1e-9);
+    for (KEL3DSkEdge* edge : edges) EXPECT_TRUE(edge->IsBoundaryOf(face, nullptr, nullptr, 0));
+    // The loop is bounded now: a second run makes nothing.
+    KEL3DSkCreateFaces again(_Sketch, body);
+    again.SetEdgeForClosedLoopDetection(edges[1]);
+    again.Run();
+    EXPECT_EQ(again.GetNbCreatedFaces(), 0);
+    EXPECT_EQ(Check(), "");
+    EXPECT_EQ(asserts.Count(), 0);
+  }
+}
+
+// The quarter flank's loop makes no face until cylinder loops are switched on, then one face
+// on a sketch cylinder bounded by its four edges.
+TEST_F(ArcLoopTest, FaceOnACylinderFlankLoop) {
+  KEL3DSkBody* body = ImportOne(MakeQuarterFlankWire);
+  ASSERT_NE(body, nullptr);
+  const std::vector<KEL3DSkEdge*> edges = Edges(body);
+  ASSERT_EQ(edges.size(), 4u);
+  {
+    KEL3DSkCreateFaces op(_Sketch, body);
+    op.SetEdgeForClosedLoopDetection(edges[0]);
+    op.Run();
+    EXPECT_EQ(op.GetNbCreatedFaces(), 0);
+    EXPECT_EQ(Check(), "");
+  }
+  KELZEBSysSwitchGuard cylinders(KELZEBSwitch::LoopCyl, 1);
+  KEL3DSkCreateFaces op(_Sketch, body);
+  op.SetEdgeForClosedLoopDetection(edges[0]);
+  op.Run();
+  EXPECT_EQ(Check(), "");
+  ASSERT_EQ(op.GetNbCreatedFaces(), 1);
+  KEL3DSkFace* face = op.GetCreatedFace(1);
+  EXPECT_EQ(face->GetNbBoundaryCells(), 4);
+  EXPECT_EQ(face->Get3DSkPlane(), nullptr);
+  ASSERT_GE(face->GetNbSurfaces(), 1);
+  EXPECT_TRUE(face->GetSurface(1)->IsATypeOf(KEL3DSkCylinderType));
+  for (KEL3DSkEdge* edge : edges) EXPECT_TRUE(edge->IsBoundaryOf(face, nullptr, nullptr, 0));
+}
