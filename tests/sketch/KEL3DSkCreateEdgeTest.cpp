@@ -14,6 +14,7 @@
 #include "KEL3DSkCreateEdge.h"
 #include "KEL3DSkCreateFaces.h"
 #include "KEL3DSkEdge.h"
+#include "KEL3DSkEmptySketchFixture.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkToolkit.h"
@@ -28,22 +29,7 @@
 
 namespace {
 
-class SketchCreateEdgeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    _Geo = KELZEBGeoContainer::CreateContainer(nullptr);
-    ASSERT_NE(_Geo, nullptr);
-    // A sketch on the model's factories that imports nothing.
-    _Sketch = new KEL3DSkContainer(_Geo, _Geo->GetGeoFactory(), nullptr, nullptr);
-    _Sketch->DetermineFactories();
-    _Body = KEL3DSkToolkit::CreateBody(_Sketch);
-    ASSERT_NE(_Body, nullptr);
-  }
-  void TearDown() override {
-    KEL3DSkToolkit::DestroyContainer(_Sketch);
-    _Geo->Release();
-  }
-
+class SketchCreateEdgeTest : public EmptySketchTest {
  public:
   KEL3DSkVertex* V(double iX, double iY, double iZ, KEL3DSkBody* iBody = nullptr) {
     KEL3DSkCell* v = KEL3DSkToolkit::CreateVertex(iBody ? iBody : _Body, iX, iY, iZ);
@@ -67,12 +53,6 @@ class SketchCreateEdgeTest : public ::testing::Test {
   }
   // The four corners of the unit square on z = 0, counter-clockwise.
   std::array<KEL3DSkVertex*, 4> Corners() { return {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}; }
-
- protected:
-
-  KELZEBGeoContainer* _Geo = nullptr;
-  KEL3DSkContainer* _Sketch = nullptr;
-  KEL3DSkBody* _Body = nullptr;
 };
 
 struct EdgeCase {

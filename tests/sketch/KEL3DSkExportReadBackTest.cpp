@@ -11,6 +11,7 @@
 #include "KEL3DSkChecker.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkCreateFaces.h"
+#include "KEL3DSkEmptySketchFixture.h"
 #include "KEL3DSkToolkit.h"
 #include "KELCell.h"
 #include "KELPYLJournalList.h"
@@ -18,20 +19,8 @@
 
 namespace {
 
-class ExportReadBackTest : public ::testing::Test {
+class ExportReadBackTest : public EmptySketchTest {
  protected:
-  void SetUp() override {
-    _Geo = KELZEBGeoContainer::CreateContainer(nullptr);
-    ASSERT_NE(_Geo, nullptr);
-    _Sketch = new KEL3DSkContainer(_Geo, _Geo->GetGeoFactory(), nullptr, nullptr);
-    _Sketch->DetermineFactories();
-    _Body = KEL3DSkToolkit::CreateBody(_Sketch);
-    ASSERT_NE(_Body, nullptr);
-  }
-  void TearDown() override {
-    KEL3DSkToolkit::DestroyContainer(_Sketch);
-    _Geo->Release();
-  }
   std::vector<KEL3DSkCell*> AllCells() {
     std::vector<KEL3DSkCell*> cells;
     for (int d = 0; d < 3; ++d) {
@@ -48,10 +37,6 @@ class ExportReadBackTest : public ::testing::Test {
     const bool shown = KEL3DSkToolkit::Visualize(body, 0, &ioJournal, iUpdateModel, 0, 1, &diagnostic) != 0;
     return shown && body == _Body && diagnostic == KEL3DSkExported;
   }
-
-  KELZEBGeoContainer* _Geo = nullptr;
-  KEL3DSkContainer* _Sketch = nullptr;
-  KEL3DSkBody* _Body = nullptr;
 };
 
 // A square face made through the toolkit, shown, then every cell re-exported: the second
