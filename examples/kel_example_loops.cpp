@@ -10,7 +10,11 @@
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkVertex.h"
+#include "KELBody.h"
+#include "KELBodyChecker.h"
 #include "KELMathPlane.h"
+#include "KELPYLJournalList.h"
+#include "KELTopologyCheck.h"
 #include "KELMathPoint.h"
 #include "KELZEBGeoContainer.h"
 #include "ListPOfKEL3DSkLoop.h"
@@ -68,6 +72,8 @@ bool Triangles(KEL3DSkContainer* iSketch) {
   return ok;
 }
 
+bool Show(KEL3DSkBody* iBody);
+
 // Two unit squares side by side on z = 0, merged across their common edge.
 bool Merge(KEL3DSkContainer* iSketch) {
   KEL3DSkBody* body = iSketch->CreateBody(nullptr);
@@ -94,7 +100,28 @@ bool Merge(KEL3DSkContainer* iSketch) {
   std::printf("sketch faces merged    face %d absorbed face %d across edge %d: %d edges, %d loop, area %.1f\n",
               left->GetTag(), right->GetTag(), common->GetTag(), left->GetNbBoundaryCells(), left->GetNbLoops(),
               left->ComputeSignedSurfaceArea());
-  return true;
+  return Show(body);
+}
+
+// The merged face exported to the model, and the modeller's checker run on
+// the new modeller body.
+bool Show(KEL3DSkBody* iBody) {
+  KELPYLJournalList journal(nullptr);
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KEL3DSkBody* body = iBody;
+  const bool kept = KEL3DSkToolkit::Visualize(body, 0, &journal, 1, 0, 1, &diagnostic) != 0;
+  KELBody* exported = kept && body ? KEL3DSkToolkit::GetPYLBody(body) : nullptr;
+  if (!exported) {
+    std::printf("merged face export     failed (diagnostic %d)\n", static_cast<int>(diagnostic));
+    return false;
+  }
+  KELBodyChecker checker(exported->GetFactory(), nullptr, exported, nullptr);
+  checker.Run();
+  std::printf("merged face export     %d vertices, %d edges, %d face; body checker: %zu fault(s)\n",
+              exported->GetNbCells(0), exported->GetNbCells(1), exported->GetNbCells(2), checker.GetFaults().size());
+  for (const KELTopologyFault& fault : checker.GetFaults())
+    std::printf("  %s: %s\n", fault.Check.c_str(), fault.Text.c_str());
+  return checker.GetFaults().empty() && exported->GetNbCells(2) == 1;
 }
 }  // namespace
 
@@ -103,7 +130,16 @@ int KELExampleLoops(KELZEBGeoContainer* iContainer) {
   KEL3DSkContainer* sketch =
       KEL3DSkToolkit::CreateContainer(iContainer, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 2);
   if (!sketch) return 1;
-  const bool ok = Triangles(sketch) && Merge(sketch);
+  bool ok = Triangles(sketch);
   KEL3DSkToolkit::DestroyContainer(sketch);
+  // The merge is exported: into a model of its own, whose factory the
+  // sketch works in.
+  KELZEBGeoContainer* model = KELZEBGeoContainer::CreateContainer(nullptr);
+  if (!model) return 1;
+  KEL3DSkContainer* merging = KEL3DSkToolkit::CreateContainer(model, model->GetGeoFactory(), nullptr, nullptr,
+                                                              nullptr, nullptr, nullptr, nullptr, 2);
+  ok = merging && Merge(merging) && ok;
+  KEL3DSkToolkit::DestroyContainer(merging);
+  model->Release();
   return ok ? 0 : 1;
 }
