@@ -61,28 +61,30 @@ struct EdgeCase {
   std::function<KEL3DSkEdge*(SketchCreateEdgeTest&)> Make;
   std::array<int, 3> Cells;      // sketch vertices, edges, faces after the edge
   int Faces;                      // faces the last edge closed
+  KEL3DSkExportDiagnostic Shown;  // what showing the body answers
 };
 
 const EdgeCase KELEdgeCases[] = {
     {"two_free_points", [](SketchCreateEdgeTest& s) {
        return s.E(s.V(0, 0, 0), s.V(2, 0, 0));
-     }, {2, 1, 0}, 0},
+     }, {2, 1, 0}, 0, KEL3DSkExported},
     {"two_vertices_of_one_body_closing_a_square", [](SketchCreateEdgeTest& s) {
        auto c = s.Corners();
        for (int i = 0; i < 3; ++i) s.E(c[i], c[i + 1]);
        return s.E(c[3], c[0]);
-     }, {4, 4, 1}, 1},
-    // The edge creation splits nothing: the crossing is left to the subdivision.
+     }, {4, 4, 1}, 1, KEL3DSkExported},
+    // The edge creation splits nothing: the crossing is left to the subdivision, and the
+  // export finds the two edges colliding.
     {"crossing_an_existing_edge", [](SketchCreateEdgeTest& s) {
        s.E(s.V(0, 0, 0), s.V(1, 1, 0));
        return s.E(s.V(1, 0, 0), s.V(0, 1, 0));
-     }, {4, 2, 0}, 0},
+     }, {4, 2, 0}, 0, KEL3DSkCollisionFound},
     // A skew quadrilateral has no common plane: no face.
     {"closing_a_skew_quadrilateral", [](SketchCreateEdgeTest& s) {
        std::array<KEL3DSkVertex*, 4> c = {s.V(0, 0, 0), s.V(1, 0, 0), s.V(1, 1, 1), s.V(0, 1, 0)};
        for (int i = 0; i < 3; ++i) s.E(c[i], c[i + 1]);
        return s.E(c[3], c[0]);
-     }, {4, 4, 0}, 0},
+     }, {4, 4, 0}, 0, KEL3DSkExported},
 };
 
 class SketchEdgeCaseTest : public SketchCreateEdgeTest, public ::testing::WithParamInterface<EdgeCase> {};
@@ -106,6 +108,40 @@ TEST_P(SketchEdgeCaseTest, EdgeIsMadeBetweenItsVerticesWithTheFacesItCloses) {
   // The vertices are marked for the export that the caller makes.
   EXPECT_EQ(start->GetPYLTopologyToBeExported(), 1);
   EXPECT_EQ(end->GetPYLTopologyToBeExported(), 1);
+
+  // Shown: the new model body holds the sketch's cells, and every sketch cell reads back
+  // from the journal as itself (an export creates nothing). A refused export leaves the
+  // sketch as it was.
+  KELPYLJournalList journal(nullptr);
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KEL3DSkBody* body = _Body;
+  const unsigned char shown = KEL3DSkToolkit::Visualize(body, 0, &journal, 1, 0, 1, &diagnostic);
+  EXPECT_EQ(diagnostic, c.Shown);
+  EXPECT_EQ(shown != 0, c.Shown == KEL3DSkExported);
+  EXPECT_EQ(KEL3DSkCheck(_Sketch), "");
+  ASSERT_EQ(body, _Body);
+  EXPECT_EQ(Counts(_Body), c.Cells);
+  if (!shown) return;
+  KELBody* model = KEL3DSkToolkit::GetPYLBody(_Body);
+  ASSERT_NE(model, nullptr);
+  KELListPtrKEL3DSkCell all;
+  for (int d = 0; d < 3; ++d) {
+    EXPECT_EQ(model->GetNbCells(d), c.Cells[static_cast<size_t>(d)]) << "dimension " << d;
+    KELListPtrKEL3DSkCell cells;
+    KEL3DSkToolkit::GetAllCells(_Body, static_cast<KEL3DSkCellDimension>(d), cells);
+    all.Append(cells);
+  }
+  KEL3DSkCreateFaces reader(_Sketch, _Body);
+  reader.SetJournalList(&journal);
+  EXPECT_EQ(reader.GetNbCreatedCells(), 0);
+  KELListPtrKEL3DSkCell images;
+  reader.GetNewObjects(all, images);
+  reader.SetJournalList(nullptr);
+  ASSERT_EQ(images.Size(), all.Size());
+  for (int i = 1; i <= all.Size(); ++i) {
+    EXPECT_EQ(images[i], all[i]);
+    EXPECT_TRUE(model->ContainsCell(KEL3DSkToolkit::GetPYLCell(all[i])));
+  }
 }
 
 // Free vertices made by the toolkit go to the model as a new model body.
