@@ -43,10 +43,34 @@ class SketchExtrudeTest : public SketchImportTest {
     _Body = KEL3DSkToolkit::CreateBody(_Sketch);
     ASSERT_NE(_Body, nullptr);
   }
-  // The only face of an imported model body.
-  KEL3DSkCell* ImportedFace(const KELBodyBuilder& iBuilder) {
+  // The only face of an imported model body (the first of several).
+  KEL3DSkCell* ImportedFace(const KELBodyBuilder& iBuilder, int iFaces = 1) {
     _Body = ImportOne(iBuilder);
-    return _Body ? OnlyCell(KEL3DSkFaceDimension) : nullptr;
+    KELListPtrKEL3DSkCell faces;
+    if (_Body) KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkFaceDimension, faces);
+    EXPECT_EQ(faces.Size(), iFaces);
+    return faces.Size() >= 1 ? faces[1] : nullptr;
+  }
+  // The face of the body whose vertices' mean is at (x, y, 0).
+  KEL3DSkCell* FaceAt(double iX, double iY) {
+    KELListPtrKEL3DSkCell faces;
+    KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkFaceDimension, faces);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KELMathPoint middle;
+      KEL3DSkToolkit::GetMiddlePoint(faces[i], middle);
+      if (middle.DistanceTo(KELMathPoint(iX, iY, 0)) < 1e-9) return faces[i];
+    }
+    return nullptr;
+  }
+  // Appends the vertices of the cell (the cell itself for a vertex), each once.
+  static void VerticesOf(KEL3DSkCell* iCell, KELListPtrKEL3DSkCell& ioVertices) {
+    KELListPtrKEL3DSkCell found;
+    if (iCell->IsATypeOf(KEL3DSkVertexType))
+      found.Append(iCell);
+    else
+      iCell->GetAllBoundaryCells(KEL3DSkVertexDimension, found, 0, 0);
+    for (int i = 1; i <= found.Size(); ++i)
+      if (!ioVertices.Locate(found[i], 1)) ioVertices.Append(found[i]);
   }
   KEL3DSkVertex* V(double iX, double iY, double iZ) {
     return static_cast<KEL3DSkVertex*>(KEL3DSkToolkit::CreateVertex(_Body, iX, iY, iZ));
@@ -145,91 +169,113 @@ class SketchExtrudeTest : public SketchImportTest {
 // What one sweep must give.
 struct SweepCase {
   const char* Name;
-  // Builds the sketch (setting _Body) and answers the cell to sweep.
-  std::function<KEL3DSkCell*(SketchExtrudeTest&)> Make;
+  // Builds the sketch (setting _Body) and answers the cells to sweep.
+  std::function<std::vector<KEL3DSkCell*>(SketchExtrudeTest&)> Make;
   std::array<double, 3> Direction;
   double Distance;
   std::array<int, 3> Cells;     // sketch vertices, edges, faces after the sweep
-  int TopDimension;             // of the single top cell
+  int TopDimension;             // of each top cell
   int Created;                  // lateral and top faces
   std::array<int, 4> Exported;  // modeller cells by dimension
   double Volume;                // closed form; < 0 when the result is open
   int TopLoops = 1;             // of a top face
+  int Tops = 1;                 // top cells
+  unsigned char KeepFreeBorders = 0;
+  int NonManifold = 0;          // lateral faces on an edge of more than two cells
 };
 
 const double KELRoot2 = std::sqrt(2.0);
 
 const SweepCase KELSweeps[] = {
     {"square_face_to_block",
-     [](SketchExtrudeTest& s) { return s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}); },
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})}; },
      {0, 0, 1}, 2.0, {8, 12, 6}, 2, 5, {8, 12, 6, 0}, 1.0 * 2.0},
     // Swept downwards the block lies under the face.
     {"square_face_downwards",
-     [](SketchExtrudeTest& s) { return s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}); },
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})}; },
      {0, 0, -1}, 3.0, {8, 12, 6}, 2, 5, {8, 12, 6, 0}, 3.0},
     // A slanted sweep gives a prism of height distance x cos(45 degrees).
     {"square_face_slanted",
-     [](SketchExtrudeTest& s) { return s.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}); },
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}})}; },
      {1, 0, 1}, KELRoot2, {8, 12, 6}, 2, 5, {8, 12, 6, 0}, 4.0 * 1.0},
     {"l_shaped_face",
-     [](SketchExtrudeTest& s) {
-       return s.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}});
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
+       return {s.Polygon({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}})};
      },
      {0, 0, 1}, 1.5, {12, 18, 8}, 2, 7, {12, 18, 8, 0}, 3.0 * 1.5},
     // A triangle on the plane x = 0, swept along +x.
     {"triangle_across_x",
-     [](SketchExtrudeTest& s) { return s.Polygon({{0, 0, 0}, {0, 4, 0}, {0, 0, 3}}); },
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.Polygon({{0, 0, 0}, {0, 4, 0}, {0, 0, 3}})}; },
      {1, 0, 0}, 0.5, {6, 9, 5}, 2, 4, {6, 9, 5, 0}, 6.0 * 0.5},
     {"edge_to_face",
-     [](SketchExtrudeTest& s) {
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
        s.MakeEmpty();
-       return static_cast<KEL3DSkCell*>(s.E(s.V(0, 0, 0), s.V(2, 0, 0)));
+       return {s.E(s.V(0, 0, 0), s.V(2, 0, 0))};
      },
      {0, 1, 0}, 3.0, {4, 4, 1}, 1, 1, {4, 4, 1, 0}, -1},
     {"vertex_to_edge",
-     [](SketchExtrudeTest& s) {
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
        s.MakeEmpty();
-       return static_cast<KEL3DSkCell*>(s.V(1, 2, 3));
+       return {s.V(1, 2, 3)};
      },
      {0, 0, 1}, 4.0, {2, 1, 0}, 0, 0, {2, 1, 0, 0}, -1},
+    // Three edges of an open chain, given one by one: a top edge each.
+    {"open_chain_of_three_edges",
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
+       s.MakeEmpty();
+       KEL3DSkVertex* a = s.V(0, 0, 0);
+       KEL3DSkVertex* b = s.V(1, 0, 0);
+       KEL3DSkVertex* c = s.V(1, 1, 0);
+       KEL3DSkVertex* d = s.V(0, 1, 0);
+       return {s.E(a, b), s.E(b, c), s.E(c, d)};
+     },
+     {0, 0, 1}, 1.0, {8, 10, 3}, 1, 3, {8, 10, 3, 0}, -1, 1, 3},
+    // Two squares side by side, the right one swept keeping free borders:
+    // only the common edge, which two faces share, is swept sideways; the
+    // top face still closes on the four top edges.
+    {"keeping_free_borders",
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
+       s.ImportedFace([](KELGeoFactory* f) { return KELFixtures::MakeSplitSquare(f); }, 2);
+       return {s.FaceAt(1.5, 0.5)};
+     },
+     {0, 0, 1}, 1.0, {10, 13, 4}, 2, 2, {10, 13, 4, 0}, -1, 1, 1, 1, 1},
 };
 
 class SketchSweepTest : public SketchExtrudeTest, public ::testing::WithParamInterface<SweepCase> {};
 
 TEST_P(SketchSweepTest, SweepMakesTheLateralAndTopCellsAndExportsThem) {
   const SweepCase& c = GetParam();
-  KEL3DSkCell* cell = c.Make(*this);
-  ASSERT_NE(cell, nullptr);
+  const std::vector<KEL3DSkCell*> made = c.Make(*this);
   ASSERT_EQ(Check(), "");
-  KELListPtrKEL3DSkCell bottom;
-  if (cell->IsATypeOf(KEL3DSkVertexType))
-    bottom.Append(cell);
-  else
-    cell->GetAllBoundaryCells(KEL3DSkVertexDimension, bottom, 0, 0);
+  KELListPtrKEL3DSkCell cells, bottom;
+  for (KEL3DSkCell* cell : made) {
+    ASSERT_NE(cell, nullptr);
+    cells.Append(cell);
+    VerticesOf(cell, bottom);
+  }
 
   KELMathDirection direction(c.Direction[0], c.Direction[1], c.Direction[2]);
   KELListPtrKEL3DSkCell tops, created, nonManifold;
   KELPYLJournalList* journal = nullptr;
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
   KELPYLnullCounter asserts;
-  KEL3DSkToolkit::Extrude(_Body, cell, c.Distance, direction, &tops, &created, 0, 0, 0, 0, &nonManifold, &journal,
-                          &diagnostic);
+  KEL3DSkToolkit::Extrude(_Body, cells, c.Distance, direction, &tops, &created, 0, c.KeepFreeBorders, 0, 0,
+                          &nonManifold, &journal, &diagnostic);
   EXPECT_EQ(asserts.Count(), 0);
   EXPECT_EQ(Check(), "");
   EXPECT_EQ(Counts(), c.Cells);
   EXPECT_EQ(created.Size(), c.Created);
-  EXPECT_EQ(nonManifold.Size(), 0);
+  EXPECT_EQ(nonManifold.Size(), c.NonManifold);
 
-  // One top cell (for a vertex, its top vertex), every one of its vertices
-  // a bottom vertex moved by the vector.
-  ASSERT_EQ(tops.Size(), 1);
+  // The top cells (for a vertex, its top vertex): every one of their
+  // vertices a bottom vertex moved by the vector.
+  ASSERT_EQ(tops.Size(), c.Tops);
   KEL3DSkCell* top = tops[1];
-  EXPECT_EQ(top->GetDimension(), c.TopDimension);
   KELListPtrKEL3DSkCell raised;
-  if (top->IsATypeOf(KEL3DSkVertexType))
-    raised.Append(top);
-  else
-    top->GetAllBoundaryCells(KEL3DSkVertexDimension, raised, 0, 0);
+  for (int i = 1; i <= tops.Size(); ++i) {
+    EXPECT_EQ(tops[i]->GetDimension(), c.TopDimension);
+    VerticesOf(tops[i], raised);
+  }
   ASSERT_EQ(raised.Size(), bottom.Size());
   const KELMathVector shift = c.Distance * KELMathVector(direction);
   for (int i = 1; i <= raised.Size(); ++i) {
@@ -477,6 +523,25 @@ TEST_F(SketchExtrudeTest, ArcListedToExtrudeSweepsIntoACylindricalFace) {
   const KELMathPoint middle = topCurve->EvalPoint(0.5 * (pylTop->GetStartParam() + pylTop->GetEndParam()));
   EXPECT_NEAR(middle.DistanceTo(KELMathPoint(1, 4, height)), 0.0, 1e-9);
   EXPECT_EQ(BodyCheck(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The cells swept from a face of the model come from its modeller face in
+// the journal.
+TEST_F(SketchExtrudeTest, CreatedCellsComeFromTheSweptModellerFace) {
+  KEL3DSkCell* face = ImportedFace([](KELGeoFactory* f) { return KELFixtures::MakeSplitSquare(f); }, 2);
+  ASSERT_NE(face, nullptr);
+  KELCell* origin = face->GetPYLCell();
+  ASSERT_NE(origin, nullptr);
+  KELMathDirection up(0, 0, 1);
+  KELListPtrKEL3DSkCell created;
+  KEL3DSkToolkit::Extrude(_Body, face, 1.0, up, nullptr, &created, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+  ASSERT_EQ(created.Size(), 5);
+  for (int i = 1; i <= created.Size(); ++i) EXPECT_EQ(created[i]->GetPYLJournalOriginCell(), origin) << i;
+  EXPECT_EQ(Check(), "");
 }
 
 }  // namespace
