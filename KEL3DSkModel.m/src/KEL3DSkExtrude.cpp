@@ -185,7 +185,17 @@ void KEL3DSkExtrude::ExtrudeSingleDomain(int iDomain, KELListPtrKEL3DSkCell& oTo
 
   const int nv = V.Size(), nb = B.Size();
   if (nv >= 2 && nb >= 1 && oTopCells.Size() == 1 && E.Size() >= nv + nb + 1 && cell && oTopCells[1]) {
+    // The bottom edge between the first two vertices: the first one listed
+    // is not, when the loop's links run against its chain (the vertices
+    // then come in by the front).
     auto* bottom = static_cast<KEL3DSkEdge*>(B[1]);
+    for (int i = 1; i <= nb; ++i) {
+      auto* edge = static_cast<KEL3DSkEdge*>(B[i]);
+      if (edge && RunFactor(edge, V[1], V[2]) != 0) {
+        bottom = edge;
+        break;
+      }
+    }
     KEL3DSkEdge* top = E[nv + nb + 1];
     KEL3DSkSign sb = KEL3DSkUnknownSide, st = KEL3DSkUnknownSide;
     if (bottom && top && bottom->IsBoundaryOf(cell, &sb, nullptr, 0) &&

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "KEL3DSkContext.h"
+#include "KEL3DSkCreateEdge.h"
+#include "KEL3DSkCreateFaces.h"
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkExtrude.h"
 #include "KEL3DSkFace.h"
@@ -42,6 +44,31 @@ class SketchExtrudeTest : public SketchImportTest {
     MakeSketch();
     _Body = KEL3DSkToolkit::CreateBody(_Sketch);
     ASSERT_NE(_Body, nullptr);
+  }
+  // The face of z = 0 on the outer square [0, 3]^2 with the hole [1, 2]^2,
+  // made in the sketch: the edges first, then one face search over them.
+  KEL3DSkCell* SketchPlate() {
+    MakeEmpty();
+    KELListPtrKEL3DSkEdge edges;
+    const std::array<std::array<double, 2>, 2> squares = {{{0, 3}, {1, 2}}};
+    for (const auto& [lo, hi] : squares) {
+      std::array<KEL3DSkVertex*, 4> v = {V(lo, lo, 0), V(hi, lo, 0), V(hi, hi, 0), V(lo, hi, 0)};
+      for (int i = 0; i < 4; ++i) {
+        KEL3DSkCreateEdge edge(_Sketch, _Body);
+        edge.SetStartVertex(v[i]);
+        edge.SetEndVertex(v[(i + 1) % 4]);
+        edge.SetAutomaticFaceCreationMode(0, nullptr);
+        edge.Run();
+        edges.Append(edge.GetCreatedEdge());
+      }
+    }
+    KEL3DSkCreateFaces faces(_Sketch, _Body);
+    faces.SetEdgeForClosedLoopDetection(edges[1]);
+    faces.SetEdgesForPropagationRestriction(edges);
+    faces.SetAllEdges(1);
+    faces.Run();
+    EXPECT_EQ(faces.GetNbCreatedFaces(), 1);
+    return faces.GetCreatedFace(1);
   }
   // The only face of an imported model body (the first of several).
   KEL3DSkCell* ImportedFace(const KELBodyBuilder& iBuilder, int iFaces = 1) {
