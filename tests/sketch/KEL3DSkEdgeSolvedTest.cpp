@@ -1,7 +1,6 @@
 // The old curve of an edge the solver moved, on export: carried by the solver's motion
 // (scaled about its centre for a resized circle), against closed forms of the moved curves.
 #include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -30,7 +29,6 @@
 
 namespace {
 
-constexpr double KELPi = std::numbers::pi;
 constexpr double KELClose = 1e-7;
 
 const double KELIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
