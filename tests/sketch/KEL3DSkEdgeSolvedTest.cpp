@@ -151,6 +151,32 @@ TEST_F(EdgeSolvedTest, UnmovedArcKeepsItsOldCurve) {
   EXPECT_EQ(asserts.Count(), 0);
 }
 
+// A stretch is no motion a curve can follow: the old circle stays under the edge, as it was,
+// after a soft assertion (carrying it would throw from the transformation manager).
+TEST_F(EdgeSolvedTest, StretchedArcKeepsItsOldCircle) {
+  const KELMathAxis world(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0),
+                          KELMathVector(0, 0, 1));
+  Import([&](KELGeoFactory* f) { return KELFixtures::MakeSplitCircle(f, world, 2.0, true); });
+  const double stretch[3][3] = {{2, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double none[3] = {0, 0, 0};
+  for (KEL3DSkCell* cell : Cells(KEL3DSkEdgeDimension)) {
+    auto* edge = static_cast<KEL3DSkEdge*>(cell);
+    KELEdge* old = edge->GetPYLEdge();
+    edge->GetVORGeometry()->ApplyTransformation(stretch, none);
+    edge->SetPYLTopologyToBeExported(1);
+    KELPYLnullCounter asserts;
+    ASSERT_NO_THROW(edge->Export(0));
+    EXPECT_GE(asserts.Count(), 1);
+    KELEdge* made = edge->GetPYLEdge();
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, old);
+    EXPECT_EQ(made->GetCurve(), old->GetCurve());
+    EXPECT_DOUBLE_EQ(made->GetStartParam(), old->GetStartParam());
+    EXPECT_DOUBLE_EQ(made->GetEndParam(), old->GetEndParam());
+  }
+  EXPECT_EQ(Check(), "");
+}
+
 // The top face of the unit box raised by 10 by the solver, onto a plane z = 11 whose
 // parameters start elsewhere ((3, -2, 11)) and run turned a quarter: each top edge ends on the old line raised by 10,
 // and each side edge runs from its unmoved bottom corner up to z = 11. Lines the solver moved
