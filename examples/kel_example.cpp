@@ -1,6 +1,6 @@
 // Example host program: opens a model the way a modelling application does,
-// builds a modeller box cell by cell, makes its model body, reports what the
-// geometric layer holds, opens a sketch on it, and closes the model.
+// creates a box with the cube operator, reports what the geometric layer
+// holds, runs operators and sketches on it, and closes the model.
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -16,7 +16,6 @@
 #include "KELMathStreamImpl.h"
 #include "KELPYLStream.h"
 #include "KELPoint.h"
-#include "KELTopologyCheck.h"
 #include "KELVertex.h"
 #include "KELVolume.h"
 #include "KELZEBAtom.h"
@@ -29,6 +28,7 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBSession.h"
+#include "kel_example_cube.h"
 #include "kel_example_edges.h"
 #include "kel_example_export.h"
 #include "kel_example_extrude.h"
@@ -182,10 +182,7 @@ int main() {
   std::printf("session opened\n");
   ReportContainer(*container);
 
-  KELBody* box = BuildBox(*container->GetGeoFactory(), 10.0);
-  KELTopologyCheck check(box);
-  std::printf("modeller box           %d cells, %s\n", box->GetNbCells(-1), check.Run() ? "valid" : "faulty");
-  KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, box, nullptr, nullptr, nullptr);
+  KELZEBBody* body = KELExampleCube(container, 10.0);
   if (!body) {
     std::fprintf(stderr, "could not make the model body\n");
     session->Release();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkCell.h"
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkVertex.h"
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkVolume.h"
 #include "KELError.h"
@@ -24,8 +27,34 @@ constexpr const char* KELDashes = "---------------------------------------------
 // The whole model is imported: the new box is exported beside every body.
 constexpr int KELCubeImportDepth = 2;
 constexpr int KELRunFailed = 1;
-// The volume's six faces: the first five outward, the last inward.
+// A closed block has six faces.
 constexpr int KELBlockFaces = 6;
+
+KELMathVector FromOrigin(const KEL3DSkVertex* iVertex) {
+  KELMathPoint point;
+  if (iVertex) iVertex->EvaluateGeometry(point);
+  return point - KELMathPoint(0.0, 0.0, 0.0);
+}
+
+// The side by which a face of the block bounds its inside: +1 when the way
+// its boundary runs turns about the outward direction. The sweep gives the
+// top face the bottom's run, so no fixed side per face holds.
+KEL3DSkSign OutwardSide(KEL3DSkCell* iFace, const KELMathPoint& iCentre) {
+  KELMathVector turn(0.0, 0.0, 0.0);
+  for (int i = 1; i <= iFace->GetNbBoundaryCells(); ++i) {
+    KEL3DSkSign sign = KEL3DSkUnknownSide;
+    KEL3DSkCell* cell = iFace->GetBoundaryCell(i, &sign);
+    if (!cell || !cell->IsATypeOf(KEL3DSkEdgeType)) continue;
+    const auto* edge = static_cast<KEL3DSkEdge*>(cell);
+    KELMathVector from = FromOrigin(edge->GetBoundaryVertex(KEL3DSkPositiveSide));
+    KELMathVector to = FromOrigin(edge->GetBoundaryVertex(KEL3DSkNegativeSide));
+    if (sign == KEL3DSkNegativeSide) std::swap(from, to);
+    turn += from ^ to;
+  }
+  KELMathPoint middle;
+  KEL3DSkToolkit::GetMiddlePoint(iFace, middle);
+  return turn * (middle - iCentre) > 0.0 ? KEL3DSkPositiveSide : KEL3DSkNegativeSide;
+}
 
 void DumpPoint(KELPYLOutput& ioOutput, const KELMathPoint& iPoint) {
   ioOutput << "   ( " << iPoint.GetX() << " , " << iPoint.GetY() << " , " << iPoint.GetZ() << " )\n";
@@ -95,8 +124,8 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     if (faces.Size() == KELBlockFaces) {
       KEL3DSkVolume* volume = body->CreateVolume(nullptr);
       if (!volume) return KELPYLNULL(), KELRunFailed;
-      for (int i = 1; i <= faces.Size(); ++i)
-        volume->AddBoundaryCell(faces[i], i < KELBlockFaces ? KEL3DSkPositiveSide : KEL3DSkNegativeSide, 0);
+      const KELMathPoint centre(0.5 * (xmin + xmax), 0.5 * (ymin + ymax), 0.5 * (zmin + zmax));
+      for (int i = 1; i <= faces.Size(); ++i) volume->AddBoundaryCell(faces[i], OutwardSide(faces[i], centre), 0);
     }
   }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KELBody.h"
+#include "KELBodyMeasures.h"
 #include "KELExtPYLReplay.h"
 #include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
@@ -175,26 +176,44 @@ struct KELFormCase {
   const char* Name;
   KELMathPoint First, Second;
   KELCounts Cells;
+  double Volume;  // of the volume cell the volume mode makes; 0 for none
+  double Area;    // of the faces
 };
 
-// The forms whose box is flat in Z: the bottom outline alone.
-const KELFormCase KELFlatForms[] = {
-    {"rectangle", {0, 0, 1}, {3, 2, 1}, {4, 4, 1, 0}},
-    {"segment along X", {-1, 2, 1}, {4, 2, 1}, {2, 1, 0, 0}},
-    {"segment along Y", {1, 4, -2}, {1, -3, -2}, {2, 1, 0, 0}},
-    {"vertex", {1, 2, 3}, {1, 2, 3}, {1, 0, 0, 0}},
+// Every form, by the extents that count: a flat box is its bottom outline,
+// one with height that outline swept up along Z.
+const KELFormCase KELForms[] = {
+    {"block", {0, 0, 0}, {3, 2, 1}, {8, 12, 6, 1}, 6.0, 22.0},
+    {"rectangle", {0, 0, 1}, {3, 2, 1}, {4, 4, 1, 0}, 0.0, 6.0},
+    {"rectangle swept from a segment along X", {-1, 2, 1}, {4, 2, 3}, {4, 4, 1, 0}, 0.0, 10.0},
+    {"rectangle swept from a segment along Y", {1, 4, -2}, {1, 1, 1}, {4, 4, 1, 0}, 0.0, 9.0},
+    {"segment along X", {-1, 2, 1}, {4, 2, 1}, {2, 1, 0, 0}, 0.0, 0.0},
+    {"segment along Y", {1, 4, -2}, {1, -3, -2}, {2, 1, 0, 0}, 0.0, 0.0},
+    {"segment swept from a vertex", {1, 2, 3}, {1, 2, 5}, {2, 1, 0, 0}, 0.0, 0.0},
+    {"vertex", {1, 2, 3}, {1, 2, 3}, {1, 0, 0, 0}, 0.0, 0.0},
 };
+
+// The area of a model body's faces as OCCT measures it, and the volume its
+// volume cells enclose.
+void ExpectMeasures(KELZEBBody* iBody, double iVolume, double iArea) {
+  KELOcctCellMap map;
+  const TopoDS_Shape shape = KELOcctBridge::ToShape(iBody->GetPYLBody(), map);
+  EXPECT_NEAR(KELShapeArea(shape), iArea, 1e-9);
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(iBody->GetPYLBody()), iVolume, 1e-9);
+}
 
 class ZEBGeoCubeFormTest : public ZEBGeoCreateCubeTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ZEBGeoCubeFormTest, EachFormHasItsCellsAtItsPlace) {
   const bool onPath = GetParam();
   KELZEBInstancePath* path = onPath ? MovedPath() : nullptr;
-  for (const KELFormCase& c : KELFlatForms) {
+  for (const KELFormCase& c : KELForms) {
     SCOPED_TRACE(c.Name);
     KELPYLnullCounter soft;
     auto cube = Cube(c.First, c.Second, path);
     ASSERT_NE(cube, nullptr);
+    // A volume where the box is closed; no other form has one.
+    cube->SetVolumeCreationMode(true);
     EXPECT_EQ(cube->GetResultingZEBBody(), nullptr) << "no result before the run";
     ASSERT_EQ(cube->RunSafe(), S_OK);
     KELZEBBody* body = cube->GetResultingZEBBody();
@@ -214,6 +233,7 @@ TEST_P(ZEBGeoCubeFormTest, EachFormHasItsCellsAtItsPlace) {
     KELZEBGeoContainer* home = onPath ? cube->GetCubeExt()->GetZEBGeoContainer() : _Container;
     EXPECT_EQ(body->GetContainer(), home);
     EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(home->GetGeoFactory(), &_TopData, body->GetPYLBody(), nullptr));
+    ExpectMeasures(body, c.Volume, c.Area);
     if (onPath) {
       EXPECT_TRUE(Lists(_Part, body)) << "the body goes under the path's last reference";
     }
@@ -222,11 +242,11 @@ TEST_P(ZEBGeoCubeFormTest, EachFormHasItsCellsAtItsPlace) {
     // The part had no container: one was made for it and holds every box.
     ASSERT_NE(_Part->GetDataContainer(), nullptr);
     EXPECT_TRUE(_Part->GetDataContainer()->IsA(ZEBGeoContainerType));
-    EXPECT_EQ(_Part->GetDataContainer()->GetNbSystems(), static_cast<int>(std::size(KELFlatForms)));
-    EXPECT_EQ(_Part->GetNbSystems(), static_cast<int>(std::size(KELFlatForms)));
+    EXPECT_EQ(_Part->GetDataContainer()->GetNbSystems(), static_cast<int>(std::size(KELForms)));
+    EXPECT_EQ(_Part->GetNbSystems(), static_cast<int>(std::size(KELForms)));
     EXPECT_EQ(_Container->GetNbSystems(), 0) << "nothing lands in the root's container";
   } else {
-    EXPECT_EQ(_Container->GetNbSystems(), static_cast<int>(std::size(KELFlatForms)));
+    EXPECT_EQ(_Container->GetNbSystems(), static_cast<int>(std::size(KELForms)));
   }
 }
 
@@ -236,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(OnAContainerAndOnAMovedPath, ZEBGeoCubeFormTest, ::test
                          });
 
 TEST_F(ZEBGeoCreateCubeTest, CornersInAnyOrderGiveTheSameBox) {
-  const KELMathPoint low(-1, 2, 1), high(3, 5, 1);
+  const KELMathPoint low(-1, 2, 1), high(3, 5, 4);
   const std::vector<KELMathPoint> corners = BoxCorners(low, high);
   // Every sign of the differences: each coordinate swapped or not.
   for (int swap = 0; swap < 8; ++swap) {
@@ -248,8 +268,36 @@ TEST_F(ZEBGeoCreateCubeTest, CornersInAnyOrderGiveTheSameBox) {
     auto cube = Cube(first, second);
     ASSERT_EQ(cube->RunSafe(), S_OK);
     ASSERT_NE(cube->GetResultingZEBBody(), nullptr);
-    EXPECT_EQ(CountsOf(cube->GetResultingZEBBody()->GetPYLBody()), (KELCounts{4, 4, 1, 0}));
+    EXPECT_EQ(CountsOf(cube->GetResultingZEBBody()->GetPYLBody()), (KELCounts{8, 12, 6, 0}));
     ExpectSamePoints(VertexPoints(cube->GetResultingZEBBody()), corners);
+    ExpectMeasures(cube->GetResultingZEBBody(), 0.0, 2.0 * (12.0 + 12.0 + 9.0));
+  }
+}
+
+TEST_F(ZEBGeoCreateCubeTest, TheVolumeModeFillsOnlyAClosedBlock) {
+  const struct {
+    const char* Name;
+    KELMathPoint First, Second;
+    int Volumes;
+    double Volume;
+  } cases[] = {
+      {"block", {1, 1, 1}, {3, 4, 5}, 1, 24.0},
+      {"rectangle", {1, 1, 1}, {3, 4, 1}, 0, 0.0},
+      {"segment", {1, 1, 1}, {1, 4, 1}, 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELPYLnullCounter soft;
+    auto cube = Cube(c.First, c.Second);
+    cube->SetVolumeCreationMode(true);
+    ASSERT_EQ(cube->RunSafe(), S_OK);
+    KELZEBBody* body = cube->GetResultingZEBBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetPYLBody()->GetNbCells(3), c.Volumes);
+    EXPECT_NEAR(KELBodyMeasures::GetVolume(body->GetPYLBody()), c.Volume, 1e-9);
+    EXPECT_EQ(soft.Count(), 0) << "a flat box with the mode on is no error";
+    EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(_Container->GetGeoFactory(), &_TopData, body->GetPYLBody(),
+                                                       nullptr));
   }
 }
 
@@ -450,9 +498,15 @@ TEST_F(ZEBGeoCreateCubeTest, TheLoaderRebuildsCornersFlagAndHost) {
 }
 
 TEST_F(ZEBGeoCreateCubeTest, ARecordedCubeIsReplayedAndValidated) {
-  for (const KELFormCase& c : KELFlatForms) {
+  for (const KELFormCase& c : KELForms) {
     SCOPED_TRACE(c.Name);
-    auto cube = Cube(c.First, c.Second);
+    // Each record with a model of its own, as the replay engine keeps them.
+    KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+    std::unique_ptr<KELZEBGeoCreateCube> cube(KELZEBGeoCreateCube::Create(container, &_TopData));
+    container->Release();
+    KELMathPoint firstCorner = c.First, secondCorner = c.Second;
+    cube->SetPoints(firstCorner, secondCorner);
+    cube->SetVolumeCreationMode(true);
     short first = 0, version = 0;
     KELExtPYLReplay* factory = cube->IsRecordable(first, version);
     ASSERT_NE(factory, nullptr);
