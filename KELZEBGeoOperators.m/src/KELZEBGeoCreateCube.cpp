@@ -98,6 +98,17 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
   }
   KEL3DSkBody* body = KEL3DSkToolkit::CreateBody(GetSketchContainer());
   if (!body) return KELPYLNULL(), KELRunFailed;
+  // What a sweep or an export that came to nothing made leaves the factory
+  // with the sketch; a refused one is the run's failure, not an empty success.
+  KELGeoFactory* factory = GetInputFactory();
+  const int mark = factory->GetLastTag();
+  auto abandon = [this, factory, mark] {
+    DestroySketchContainer();
+    factory->RemoveUnusedNewerThan(mark, true);
+  };
+  auto refused = [](KEL3DSkExportDiagnostic iDiagnostic) {
+    return iDiagnostic == KEL3DSkExportFailed || iDiagnostic == KEL3DSkCollisionFound;
+  };
 
   // The bottom outline at zmin: A always, B along X, C along Y, D across.
   KEL3DSkCell* a = KEL3DSkToolkit::CreateVertex(body, xmin, ymin, zmin);
@@ -115,7 +126,20 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     if (profile.Size() == 0) KEL3DSkToolkit::GetAllCells(body, KEL3DSkEdgeDimension, profile);
     if (profile.Size() == 0) KEL3DSkToolkit::GetAllCells(body, KEL3DSkVertexDimension, profile);
     KELMathDirection up(0.0, 0.0, 1.0);
-    KEL3DSkToolkit::Extrude(body, profile, dz, up, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+    KEL3DSkExportDiagnostic swept = KEL3DSkNotExported;
+    KELTry { KEL3DSkToolkit::Extrude(body, profile, dz, up, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, &swept); }
+    KELCatchOthers {
+      abandon();
+      KELRethrow;
+    }
+    KELEndTry
+    // The sweep exports its body: one the model did not take failed too.
+    const bool unmodelled =
+        body->GetPYLBody() && !KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr);
+    if (refused(swept) || unmodelled) {
+      abandon();
+      return KELRunFailed;
+    }
   }
 
   if (_VolumeCreationMode) {
@@ -129,15 +153,10 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     }
   }
 
-  // What an export that came to nothing made leaves the factory with the
-  // sketch; a refused export is the run's failure, not an empty success.
-  KELGeoFactory* factory = GetInputFactory();
-  const int mark = factory->GetLastTag();
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
   KELTry { KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 0, &diagnostic); }
   KELCatchOthers {
-    DestroySketchContainer();
-    factory->RemoveUnusedNewerThan(mark, true);
+    abandon();
     KELRethrow;
   }
   KELEndTry
@@ -145,10 +164,8 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
   if (diagnostic == KEL3DSkOutOfScale) SetOutOfScaleFailure(true);
   if (body && body->GetPYLBody())
     SetResultSystem(KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr));
-  const bool refused = diagnostic == KEL3DSkExportFailed || diagnostic == KEL3DSkCollisionFound;
-  if (refused || (body && body->GetPYLBody() && !GetResultSystem())) {
-    DestroySketchContainer();
-    factory->RemoveUnusedNewerThan(mark, true);
+  if (refused(diagnostic) || (body && body->GetPYLBody() && !GetResultSystem())) {
+    abandon();
     return KELRunFailed;
   }
   AddResultSystemToHostComponent();

@@ -187,11 +187,12 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       break;
     }
     case KELOperatorKind::Cube: {
-      // Beside a body the sketch imports with the whole model.
+      // A solid block beside a body the sketch imports with the whole model.
       ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
       KELZEBGeoCreateCube* cube = KELZEBGeoCreateCube::Create(container, topData);
-      KELMathPoint first(3.0, 0.0, 0.0), second(5.0, 2.0, 0.0);
+      KELMathPoint first(3.0, 0.0, 0.0), second(5.0, 2.0, 1.5);
       cube->SetPoints(first, second);
+      cube->SetVolumeCreationMode(true);
       oOperator.reset(cube);
       break;
     }

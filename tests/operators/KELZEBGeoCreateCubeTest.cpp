@@ -564,6 +564,30 @@ TEST_F(ZEBGeoCreateCubeTest, TheHostsUndoTakesTheCubeBackByteForByte) {
   KELFnbSessionUndo::Stop();
 }
 
+// Under the run protocol's check-up (its default setting) a cube passes the
+// check after its run and marks the model changed; a refused one leaves
+// the mark as it was.
+TEST_F(ZEBGeoCreateCubeTest, TheRunIsCheckedAndMarksTheModelChanged) {
+  KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 2);
+  KELPYLOutputCapture quiet;
+  {
+    auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(2, 2, 2));
+    EXPECT_EQ(cube->GetCheckupSetting(), 1);
+    _Container->SetDirtyState(false);
+    ASSERT_EQ(cube->RunSafe(), S_OK);
+    EXPECT_FALSE(cube->HasFailedBefore());
+    EXPECT_FALSE(cube->HasFailedAfter());
+    EXPECT_TRUE(_Container->GetDirtyState());
+  }
+  {
+    auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(2.0 * _Container->GetModelSize(), 1, 1));
+    _Container->SetDirtyState(false);
+    EXPECT_EQ(cube->RunSafe(), E_FAIL);
+    EXPECT_FALSE(cube->HasFailedAfter());
+    EXPECT_FALSE(_Container->GetDirtyState());
+  }
+}
+
 TEST_F(ZEBGeoCreateCubeTest, TheDumpShowsHostAndCorners) {
   KELZEBComponent* host = KELZEBComponent::Create(_Container);
   ASSERT_EQ(_Container->AddSystem(host, 0), 0);
