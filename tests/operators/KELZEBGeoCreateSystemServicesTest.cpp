@@ -16,11 +16,16 @@
 #include "KELTopData.h"
 #include "KELZEBAtom.h"
 #include "KELZEBBody.h"
+#include "KELMathStreamImpl.h"
+#include "KELPYLStream.h"
+#include "KELZEBComponent.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoCreateSystemExt.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoUtilities.h"
+#include "KELZEBGeoStream.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBStreamUtilities.h"
 #include "KELZEBLog.h"
 
 namespace {
@@ -33,6 +38,7 @@ class KELTestCreation : public KELZEBGeoCreateSystemExt {
   using KELZEBGeoCreateSystemExt::CreateFacesOnClosedLoops;
   using KELZEBGeoCreateSystemExt::InitializeLog;
   using KELZEBGeoCreateSystemExt::MergeInputBodies;
+  using KELZEBGeoCreateSystemExt::SetResultSystem;
   using KELZEBGeoCreateSystemExt::UpdateZEBWithScaleCheck;
 };
 
@@ -182,6 +188,51 @@ TEST_F(ZEBGeoCreateSystemServicesTest, InputBodiesMergeIntoTheFirstAndTheirCells
   EXPECT_EQ(merged->GetPYLBody()->GetNbCells(3), 3);
   EXPECT_EQ(followed.Size(), 8);
   for (int i = 1; i <= followed.Size(); ++i) EXPECT_EQ(followed[i]->GetBody(), merged);
+}
+
+TEST_F(ZEBGeoCreateSystemServicesTest, OnlyABodyIsTheResultingBody) {
+  EXPECT_EQ(_Creation->GetResultingZEBBody(), nullptr);
+  KELZEBComponent* component = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(_Container->AddSystem(component, 0), 0);
+  component->Release();
+  _Creation->SetResultSystem(component);
+  EXPECT_EQ(_Creation->GetResultSystem(), component);
+  EXPECT_EQ(_Creation->GetResultingZEBBody(), nullptr);
+  KELZEBBody* box = Box(0.0, 0.0, 0.0, 1.0);
+  _Creation->SetResultSystem(box);
+  EXPECT_EQ(_Creation->GetResultingZEBBody(), box);
+}
+
+// A record's host is taken only when it names a component.
+TEST_F(ZEBGeoCreateSystemServicesTest, TheHostReadBackMustBeAComponent) {
+  KELZEBComponent* component = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(_Container->AddSystem(component, 0), 0);
+  component->Release();
+  KELZEBBody* box = Box(0.0, 0.0, 0.0, 1.0);
+  for (KELZEBObject* written : {static_cast<KELZEBObject*>(component), static_cast<KELZEBObject*>(box),
+                                static_cast<KELZEBObject*>(nullptr)}) {
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    {
+      KELZEBGeoStream stream(&out);
+      KELZEBStreamUtilities::KELStreamZEBContainer(_Container, &stream);
+      stream.WriteZEBObject(written);
+    }
+    KELPYLStream in(out.GetImpl()->GetData(), out.GetImpl()->GetLength());
+    KELZEBGeoStream stream(&in);
+    KELZEBGeoContainer* read = nullptr;
+    KELZEBStreamUtilities::KELLoadZEBContainer(read, &stream, nullptr);
+    ASSERT_NE(read, nullptr);
+    std::unique_ptr<KELTestCreation, KELReleaser> creation(new KELTestCreation(read, &_TopData));
+    KELZEBGeoCreateSystemExt::ReadHostComponent(creation.get(), stream, 0, 0, nullptr);
+    if (written == component) {
+      ASSERT_NE(creation->GetHostComponent(), nullptr);
+      EXPECT_EQ(creation->GetHostComponent()->GetTag(), component->GetTag());
+    } else {
+      EXPECT_EQ(creation->GetHostComponent(), nullptr);
+    }
+    creation.reset();
+    read->Release();
+  }
 }
 
 }  // namespace
