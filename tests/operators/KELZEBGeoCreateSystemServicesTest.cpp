@@ -188,6 +188,17 @@ TEST_F(ZEBGeoCreateSystemServicesTest, InputBodiesMergeIntoTheFirstAndTheirCells
   EXPECT_EQ(merged->GetPYLBody()->GetNbCells(3), 3);
   EXPECT_EQ(followed.Size(), 8);
   for (int i = 1; i <= followed.Size(); ++i) EXPECT_EQ(followed[i]->GetBody(), merged);
+
+  // The same inputs again, under the same log: the bodies it released are
+  // passed over, and the survivor stays as it is.
+  ASSERT_TRUE(_Creation->GetLog()->IsReleasedObject(third));
+  KELBody* before = merged->GetPYLBody();
+  KELListPtrKELZEBGeometry none, still;
+  KELZEBBody* again = alone;
+  EXPECT_EQ(_Creation->MergeInputBodies(again, others, none, still), S_OK);
+  EXPECT_EQ(again, second);
+  EXPECT_EQ(second->GetPYLBody(), before);
+  EXPECT_EQ(_Container->GetNbSystems(), 1);
 }
 
 TEST_F(ZEBGeoCreateSystemServicesTest, OnlyABodyIsTheResultingBody) {
