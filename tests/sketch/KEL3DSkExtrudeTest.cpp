@@ -572,3 +572,71 @@ TEST_F(SketchExtrudeTest, CreatedCellsComeFromTheSweptModellerFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the simplification of a lone block removes: nothing when the swept
+// face still closes it, the face itself when asked to erase it, and nothing
+// at all when the option is off.
+struct SimplifyCase {
+  const char* Name;
+  unsigned char Simplify;
+  unsigned char EraseCell;
+  std::array<int, 3> Cells;  // sketch vertices, edges, faces afterwards
+};
+
+const SimplifyCase KELSimplifyCases[] = {
+    {"simplify_off", 0, 1, {8, 12, 6}},
+    {"swept_face_kept", 1, 0, {8, 12, 6}},
+    {"swept_face_erased", 1, 1, {8, 12, 5}},
+};
+
+class SketchSweepResultTest : public SketchExtrudeTest, public ::testing::WithParamInterface<SimplifyCase> {};
+
+TEST_P(SketchSweepResultTest, SimplificationRemovesWhatTheOptionsAsk) {
+  const SimplifyCase& c = GetParam();
+  KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_NE(face, nullptr);
+  KEL3DSkExtrude op(_Sketch, _Body);
+  op.AddCellToExtrude(face);
+  KELMathDirection up(0, 0, 1);
+  op.SetExtrudeDirection(up);
+  op.SetExtrudeDistance(1.0);
+  op.SetSimplifyResult(c.Simplify);
+  op.SetEraseCellToExtrude(c.EraseCell);
+  KELPYLnullCounter asserts;
+  op.Run();
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Counts(), c.Cells);
+  EXPECT_EQ(Check(), "");
+  // The top face and the lateral faces stay, whatever went.
+  ASSERT_EQ(op.GetNbTopCells(), 1);
+  KELListPtrKEL3DSkCell faces;
+  KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkFaceDimension, faces);
+  for (int i = 1; i <= op.GetNbCreatedCells(); ++i) EXPECT_NE(faces.Locate(op.GetCreatedCell(i), 1), 0) << i;
+  EXPECT_EQ(faces.Locate(face, 1) != 0, c.Cells[2] == 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchSweepResultTest, ::testing::ValuesIn(KELSimplifyCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// A simplification without run, on two cells, changes nothing.
+TEST_F(SketchExtrudeTest, SimplificationOfTwoCellsChangesNothing) {
+  KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_NE(face, nullptr);
+  KEL3DSkCell* far = V(5, 5, 5);
+  const auto before = Counts();
+  KEL3DSkExtrude op(_Sketch, _Body);
+  op.AddCellToExtrude(face);
+  op.AddCellToExtrude(far);
+  op.SetSimplifyResult(1);
+  op.SetEraseCellToExtrude(1);
+  KELPYLnullCounter asserts;
+  op.Simplify(1);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Counts(), before);
+  EXPECT_EQ(op.GetExportDiagnostic(), KEL3DSkNotExported);
+  EXPECT_EQ(Check(), "");
+}
+
+}  // namespace
