@@ -10,6 +10,7 @@
 #include "ListPOfKEL3DSkPlane.h"
 #include "ListPOfKELSurface.h"
 
+class KEL3DSkBody;
 class KEL3DSkCell;
 class KEL3DSkContainer;
 class KEL3DSkEdge;
@@ -130,6 +131,11 @@ class KEL3DSkUtilities {
   // no output on missing or unfit cells.
   static void GetGlobalSharpness(KEL3DSkEdge* iEdge, KELSoftwareConfiguration* iConfiguration, KEL3DSkFace* iFace1,
                                  KEL3DSkFace* iFace2, KELTopSharpness& oRecord, short* oSharpness);
+
+  // ---- neighbourhoods (KEL3DSkUtilitiesAdjacent.cpp) ----
+  // Appends, for each cell listed on entry, every cell bounded by one of its
+  // edges; then drops nulls and duplicates. The body is not read.
+  static void AddAdjacentCells(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& ioCells);
 };
 
 // The number of distinct values of the collection, which is left as it is.

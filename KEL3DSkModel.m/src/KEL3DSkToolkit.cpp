@@ -331,16 +331,6 @@ void KEL3DSkToolkit::Extrude(KEL3DSkBody* iBody, KEL3DSkCell* iCell, double iDis
           iExportOnlyExtrusionBody, oNonManifoldLateralCells, oJournal, oDiagnostic);
 }
 
-unsigned char KEL3DSkToolkit::Drag(KEL3DSkBody*, KELListPtrKEL3DSkCell&, KELMathDirection&, double, unsigned char) {
-  return KELPYLNULL(), 0;
-}
-
-unsigned char KEL3DSkToolkit::Drag(KEL3DSkBody*, KEL3DSkCell*, KELMathDirection&, double, unsigned char, KEL3DSkCell**,
-                                   KELListPtrKEL3DSkCell*, unsigned char) {
-  return KELPYLNULL(), 0;
-}
-
-void KEL3DSkToolkit::Update(KEL3DSkContainer*, KELListPtrKEL3DSkCell*) { KELPYLNULL(); }
 
 unsigned char KEL3DSkToolkit::CollisionCheck(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkCell& iCells) {
   if (!iContainer || iCells.Size() == 0) return 1;

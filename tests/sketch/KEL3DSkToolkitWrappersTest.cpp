@@ -125,12 +125,12 @@ TEST_F(SketchToolkitWrappersTest, RefusalsAnswerTheirNeutralValue) {
       {"copy of a face", [&] { return KEL3DSkToolkit::CreateVertex(_Body, s.Face, nullptr) == nullptr; }},
       {"body of null cell", [&] { return KEL3DSkToolkit::Get3DSkBody(_Sketch, static_cast<KEL3DSkCell*>(nullptr)) == nullptr; }},
       {"visualize null body", [&] { return KEL3DSkToolkit::Visualize(none, 0, nullptr, 1, 0, 1, nullptr) == 0; }},
-      {"drag a list", [&] { return KEL3DSkToolkit::Drag(_Body, cells, dir, 1.0, 0) == 0; }},
-      {"drag a cell", [&] { return KEL3DSkToolkit::Drag(_Body, s.Face, dir, 1.0, 0, nullptr, nullptr, 0) == 0; }},
+      {"drag in a null body", [&] { return KEL3DSkToolkit::Drag(nullptr, cells, dir, 1.0, 0) == 0; }},
+      {"drag a null cell", [&] { return KEL3DSkToolkit::Drag(_Body, nullptr, dir, 1.0, 0, nullptr, nullptr, 0) == 0; }},
       {"collision check", [&] { return KEL3DSkToolkit::CollisionCheck(_Sketch, cells) == 0; }},
       {"erase", [&] { KEL3DSkToolkit::Erase(_Body, s.Face); return true; }},
       {"subdivide two bodies", [&] { KEL3DSkToolkit::Subdivide(_Body, _Body); return true; }},
-      {"update", [&] { KEL3DSkToolkit::Update(_Sketch, nullptr); return true; }},
+      {"update a null container", [&] { KEL3DSkToolkit::Update(nullptr, nullptr); return true; }},
       {"extrude in a null body", [&] {
          KELListPtrKEL3DSkCell top;
          KELPYLJournalList* journal = nullptr;

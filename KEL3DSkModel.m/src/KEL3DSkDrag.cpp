@@ -1,0 +1,204 @@
+#include "KEL3DSkDrag.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "KEL3DSkApplySolution.h"
+#include "KEL3DSkConstraintManager.h"
+#include "KEL3DSkContainer.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkToolkit.h"
+#include "KEL3DSkUtilities.h"
+#include "KELCell.h"
+#include "KELGeoFactory.h"
+#include "KELMathDirection.h"
+#include "KELPYLJournalList.h"
+#include "KELPYLnull.h"
+#include "KELZEBDoFImp.h"
+#include "KELZEBSysUtilities.h"
+#include "ListPOfKEL3DSkConstraint.h"
+
+KEL3DSkDrag::KEL3DSkDrag(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody)
+    : KEL3DSkOperator(iContainer, iBody),
+      _DragDirection{1.0, 0.0, 0.0},
+      _DragDistance(0.0),
+      _CreateStep(0),
+      _DragForExtrusion(0),
+      _UserTransformationGiven(0),
+      _DirectionOrDistanceGiven(0),
+      _DoF(nullptr),
+      _CheckOK(1) {
+  SetResult(iBody);
+}
+
+KEL3DSkDrag::~KEL3DSkDrag() {
+  DeleteJournalList();
+  _DoF = nullptr;
+}
+
+void KEL3DSkDrag::SetUserTransfo(KELMathTransformation& iTransformation, KELRawColldouble& iDeltas) {
+  _UserTransformation = iTransformation;
+  _ParameterDeltas.Append(iDeltas);
+  _UserTransformationGiven = 1;
+}
+
+void KEL3DSkDrag::SetDragDirection(KELMathDirection& iDirection) {
+  _DragDirection[0] = iDirection.GetX();
+  _DragDirection[1] = iDirection.GetY();
+  _DragDirection[2] = iDirection.GetZ();
+  _DirectionOrDistanceGiven = 1;
+}
+
+void KEL3DSkDrag::SetDragDistance(double iDistance) {
+  _DragDistance = iDistance;
+  _DirectionOrDistanceGiven = 1;
+}
+
+KEL3DSkCell* KEL3DSkDrag::GetCellToDrag(int iPos) const {
+  if (iPos < 1 || iPos > _UserMovedCells.Size()) return KELPYLNULL(), nullptr;
+  return _UserMovedCells[iPos];
+}
+
+KEL3DSkConstraintManager* KEL3DSkDrag::BuildCM() {
+  auto* manager = new KEL3DSkConstraintManager(GetContainer());
+  manager->SetUserMovedCells(_UserMovedCells);
+  KELMathTransformation transformation;
+  if (_UserTransformationGiven) transformation = _UserTransformation;
+  // Direction times distance wins over a given transformation's translation.
+  if (_DirectionOrDistanceGiven)
+    transformation.SetVector(_DragDistance * KELMathVector(_DragDirection[0], _DragDirection[1], _DragDirection[2]));
+  if (_UserTransformationGiven || _DirectionOrDistanceGiven) manager->SetUserTransfo(transformation, _ParameterDeltas);
+  manager->SetDragForExtrudeMode(_DragForExtrusion);
+  return manager;
+}
+
+void KEL3DSkDrag::CreateStep() {
+  if (_UserMovedCells.Size() != 1 || _UserTransformationGiven) return;
+  KEL3DSkCell* cell = _UserMovedCells[1];
+  if (!cell || !cell->IsATypeOf(KEL3DSkFaceType)) return;
+  KELListPtrKEL3DSkFace tangent;
+  KEL3DSkUtilities::GetTangentFaces(static_cast<KEL3DSkFace*>(cell), tangent);
+  if (tangent.Size() <= 1) return;
+
+  KELGeoFactory* factory = GetContainer() ? GetContainer()->GetGeoFactory() : nullptr;
+  if (!factory) KELPYLNULL();
+  const double r = factory ? factory->GetResolution() : 0.0;
+  const double d = _DragDistance;
+  // Half the way as a step, kept a resolution short of the middle.
+  const double step = d > 4.0 * r ? d / 2.0 - r : r;
+  double extrusion = d;
+  _DragDistance = 0.0;
+  if (d > 2.0 * step) {
+    extrusion = step;
+    _DragDistance = d - step;
+  }
+  KELMathDirection direction(KELMathVector(_DragDirection[0], _DragDirection[1], _DragDirection[2]));
+  KELListPtrKEL3DSkCell top;
+  KEL3DSkToolkit::Extrude(GetResult(), cell, extrusion, direction, &top, nullptr, 1, 1, 1, 0, nullptr, nullptr,
+                          nullptr);
+  _UserMovedCells = top;
+}
+
+void KEL3DSkDrag::Run() {
+  if (!InitJournalList()) KELPYLNULL();
+  if (_CreateStep) CreateStep();
+  KEL3DSkContainer* container = GetContainer();
+
+  KELListPtrKEL3DSkCell moved;
+  std::unique_ptr<KEL3DSkConstraintManager> manager;
+  unsigned char ownConstraints = 0;
+  const bool modelSolve = container->GetConstraintManager() != nullptr;
+  if (modelSolve) {
+    // The model-level manager's solution cannot be read in this build:
+    // nothing is taken from it, so nothing moves.
+    KELPYLNULL();
+  } else {
+    KELListPtrKEL3DSkConstraint own;
+    container->GetConstraintsDebug(own);
+    ownConstraints = own.Size() > 0;
+    manager.reset(BuildCM());
+    manager->SetMoveMode(KEL3DSkConstraintManager::KELDynamicMove);
+    manager->Run();
+    manager->GetCellsToMove(moved);
+  }
+
+  const bool checkCollisions = container->GetGeoFactory() &&
+                               (KELZEBSysUtilities::Is_CollisionInhibitor_Activated() ||
+                                KELZEBSysUtilities::Is_ZEB_FlexibleBRep_Activated());
+  KELListPtrKELCell noted;
+  if (checkCollisions) {
+    for (int i = 1; i <= moved.Size(); ++i) {
+      KELCell* cell = moved[i] ? moved[i]->GetPYLCell() : nullptr;
+      if (cell && !noted.Locate(cell, 1)) noted.Append(cell);
+    }
+    if (noted.Size() != moved.Size()) KELPYLNULL();
+  }
+
+  // On a KELError the application, then the manager, go with the frame.
+  auto application = std::make_unique<KEL3DSkApplySolution>(container, GetJournalList(0));
+  application->SetMovedCells(moved);
+  application->SetCollisionTest(!_DragForExtrusion);
+  application->Run();
+  SetExportDiagnostic(application->GetExportDiagnostic());
+  if (GetExportDiagnostic() != KEL3DSkExported) _CheckOK = 0;
+  KELListPtrKEL3DSkBody exported;
+  application->GetExportedBodies(exported);
+  AddExportedBodies(exported);
+  application.reset();
+
+  if (checkCollisions) FollowImages(moved, noted);
+  KEL3DSkUtilities::AddAdjacentCells(GetBody(), moved);
+  _CellsToIntersect.Append(moved);
+
+  if (modelSolve) return;
+  ComputeDoF(std::move(manager), ownConstraints);
+}
+
+void KEL3DSkDrag::FollowImages(KELListPtrKEL3DSkCell& ioMoved, KELListPtrKELCell& iNoted) {
+  KELPYLJournalList* journal = GetJournalList(0);
+  std::vector<KELCell*> images;
+  for (int i = 1; i <= iNoted.Size() && journal; ++i) {
+    std::vector<KELIPYLObject*> lasts;
+    journal->FindLasts(iNoted[i], lasts, KELPYLJournalModifications);
+    if (lasts.size() != 1) KELPYLNULL();
+    KELCell* image = lasts.empty() ? nullptr : dynamic_cast<KELCell*>(lasts.front());
+    if (!image) {
+      KELPYLNULL();
+      continue;
+    }
+    if (std::find(images.begin(), images.end(), image) == images.end()) images.push_back(image);
+  }
+  if (static_cast<int>(images.size()) != ioMoved.Size()) KELPYLNULL();
+  // Paired by position as far as images go; the rest stay as they are.
+  size_t next = 0;
+  for (int i = 1; i <= ioMoved.Size() && next < images.size(); ++i) {
+    KEL3DSkCell* cell = ioMoved[i];
+    if (!cell) continue;
+    KEL3DSkCell* image = KEL3DSkToolkit::Get3DSkCell(GetContainer(), images[next++]);
+    if (!image) {
+      KELPYLNULL();
+      continue;
+    }
+    for (int j = _UserMovedCells.Locate(cell, 1); j; j = _UserMovedCells.Locate(cell, j + 1)) _UserMovedCells[j] = image;
+    ioMoved[i] = image;
+  }
+}
+
+void KEL3DSkDrag::ComputeDoF(std::unique_ptr<KEL3DSkConstraintManager> iManager, unsigned char iOwnConstraints) {
+  if (iOwnConstraints) {
+    iManager->ComputeDoF();
+    _DoF = iManager->GetDoF();
+    return;
+  }
+  iManager.reset();
+  if (_DragForExtrusion) return;
+  // No user motion: the problem is built around the dragged cells, not solved.
+  KEL3DSkConstraintManager second(GetContainer());
+  second.SetUserMovedCells(_UserMovedCells);
+  second.SetDragForExtrudeMode(_DragForExtrusion);
+  second.SetMoveMode(KEL3DSkConstraintManager::KELDynamicMove);
+  second.Run();
+  second.ComputeDoF();
+  _DoF = second.GetDoF();
+}

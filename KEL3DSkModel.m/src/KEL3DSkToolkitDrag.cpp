@@ -1,0 +1,56 @@
+// The toolkit's doors to the sketch drag and the sketch update.
+#include <memory>
+
+#include "KEL3DSkBody.h"
+#include "KEL3DSkDrag.h"
+#include "KEL3DSkToolkit.h"
+#include "KEL3DSkUpdate.h"
+#include "KELMathDirection.h"
+#include "KELPYLnull.h"
+#include "KELZEBDoFImp.h"
+
+namespace {
+// Runs the configured drag; true when its check passed and the model stayed in scale.
+unsigned char RunDrag(KEL3DSkDrag& ioDrag, KELMathDirection& iDirection, double iDistance,
+                      unsigned char iDragForExtrusion) {
+  ioDrag.SetDragDirection(iDirection);
+  ioDrag.SetDragDistance(iDistance);
+  if (iDragForExtrusion) ioDrag.SetDragForExtrudeMode(1);
+  ioDrag.Run();
+  const unsigned char result = ioDrag.IsCheckOK() && ioDrag.GetExportDiagnostic() != KEL3DSkOutOfScale;
+  delete ioDrag.GetDoF();
+  return result;
+}
+}  // namespace
+
+unsigned char KEL3DSkToolkit::Drag(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, KELMathDirection& iDirection,
+                                   double iDistance, unsigned char iDragForExtrusion) {
+  if (!iBody || !iBody->GetContainerNoCheck()) return KELPYLNULL(), 0;
+  KEL3DSkDrag drag(iBody->GetContainer(), iBody);
+  drag.SetUserMovedCells(iCells);
+  return RunDrag(drag, iDirection, iDistance, iDragForExtrusion);
+}
+
+unsigned char KEL3DSkToolkit::Drag(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KELMathDirection& iDirection,
+                                   double iDistance, unsigned char iCreateStep, KEL3DSkCell** oDraggedCell,
+                                   KELListPtrKEL3DSkCell* oCellsToIntersect, unsigned char iDragForExtrusion) {
+  if (!iBody || !iCell || !iBody->GetContainerNoCheck()) return KELPYLNULL(), 0;
+  KEL3DSkDrag drag(iBody->GetContainer(), iBody);
+  KELListPtrKEL3DSkCell cells;
+  cells.Append(iCell);
+  drag.SetUserMovedCells(cells);
+  if (iCreateStep) drag.SetCreateStep(1);
+  const unsigned char result = RunDrag(drag, iDirection, iDistance, iDragForExtrusion);
+  if (oDraggedCell) *oDraggedCell = drag.GetCellToDrag(1);
+  if (oCellsToIntersect) drag.GetCellsToIntersect(*oCellsToIntersect);
+  return result;
+}
+
+void KEL3DSkToolkit::Update(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkCell*) {
+  if (!iContainer) {
+    KELPYLNULL();
+    return;
+  }
+  KEL3DSkUpdate update(iContainer);
+  update.Run();
+}

@@ -1,0 +1,20 @@
+#include "KEL3DSkCell.h"
+#include "KEL3DSkUtilities.h"
+
+void KEL3DSkUtilities::AddAdjacentCells(KEL3DSkBody*, KELListPtrKEL3DSkCell& ioCells) {
+  // Cells appended here are not visited: only the neighbours of the given ones.
+  const int given = ioCells.Size();
+  for (int i = 1; i <= given; ++i) {
+    KEL3DSkCell* cell = ioCells[i];
+    if (!cell) continue;
+    for (int j = 1; j <= cell->GetNbBoundaryCells(); ++j) {
+      KEL3DSkCell* edge = cell->GetBoundaryCell(j);
+      if (!edge || edge->GetDimension() != KEL3DSkEdgeDimension) continue;
+      KELListPtrKEL3DSkCell bound;
+      edge->GetBoundCells(bound);
+      ioCells.Append(bound);
+    }
+  }
+  ioCells.RemoveNulls();
+  ioCells.RemoveDuplicates(nullptr);
+}
