@@ -10,6 +10,7 @@
 #include "KEL3DSkOperator.h"
 #include "KELMathTransformation.h"
 #include "KELRawColldouble.h"
+#include "KELVORTypes.h"
 #include "ListPOfKEL3DSkCell.h"
 
 class KEL3DSkConstraintManager;
@@ -37,6 +38,8 @@ class KEL3DSkDrag : public KEL3DSkOperator {
   void GetCellsToIntersect(KELListPtrKEL3DSkCell& oCells) const { oCells.Append(_CellsToIntersect); }
   KELZEBDoFImp* GetDoF() const { return _DoF; }
   unsigned char IsCheckOK() const { return _CheckOK; }
+  // What the sketch solve answered; not run when nothing was solved here.
+  KELVORDiagnostic GetSolverDiagnostic() const { return _SolverDiagnostic; }
   // The drag as it stands, for a step: its distance after one was made.
   double GetDragDistance() const { return _DragDistance; }
 
@@ -61,4 +64,5 @@ class KEL3DSkDrag : public KEL3DSkOperator {
   unsigned char _DirectionOrDistanceGiven;
   KELZEBDoFImp* _DoF;                         // the taker's, never deleted here
   unsigned char _CheckOK;                     // cleared by an export that reported a failure
+  KELVORDiagnostic _SolverDiagnostic;         // a failed solve moved nothing and is no success
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "KEL3DSkOperator.h"
+#include "KELVORTypes.h"
 #include "ListPOfKEL3DSkCell.h"
 
 class KEL3DSkUpdate : public KEL3DSkOperator {
@@ -19,6 +20,9 @@ class KEL3DSkUpdate : public KEL3DSkOperator {
   // Always false: a collision is reported through the export diagnostic.
   unsigned char GetCollisionTestResult() const { return _CollisionTestResult; }
 
+  // What the solve answered; a failed solve moved nothing.
+  KELVORDiagnostic GetSolverDiagnostic() const { return _SolverDiagnostic; }
+
   void Run() override;
 
  private:
@@ -26,4 +30,5 @@ class KEL3DSkUpdate : public KEL3DSkOperator {
   unsigned char _CollisionTestMode;
   unsigned char _OtherMode;      // handed in with the mode, never read
   unsigned char _CollisionTestResult;
+  KELVORDiagnostic _SolverDiagnostic;
 };

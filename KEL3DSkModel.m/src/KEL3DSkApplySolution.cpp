@@ -260,4 +260,7 @@ void KEL3DSkApplySolution::ExportBodies() {
     if (exported && body) AddExportedBody(body);
     if (diagnostic != KEL3DSkNotExported && diagnostic != GetExportDiagnostic()) SetExportDiagnostic(diagnostic);
   }
+  // A refused export went back to the old cells: the planes the solve made
+  // for them, with their modeller planes, must not outlive it.
+  if (GetExportDiagnostic() != KEL3DSkExported) GetContainer()->RemoveUnusedCells();
 }

@@ -6,6 +6,7 @@
 
 #include "KEL3DSkApplySolution.h"
 #include "KEL3DSkConstraintManager.h"
+#include "KEL3DSkConstraintSolver.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkToolkit.h"
@@ -28,7 +29,8 @@ KEL3DSkDrag::KEL3DSkDrag(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody)
       _UserTransformationGiven(0),
       _DirectionOrDistanceGiven(0),
       _DoF(nullptr),
-      _CheckOK(1) {
+      _CheckOK(1),
+      _SolverDiagnostic(KELVORNotRun) {
   SetResult(iBody);
 }
 
@@ -121,6 +123,7 @@ void KEL3DSkDrag::Run() {
     manager->SetMoveMode(KEL3DSkConstraintManager::KELDynamicMove);
     manager->Run();
     manager->GetCellsToMove(moved);
+    if (manager->GetSolver()) _SolverDiagnostic = manager->GetSolver()->GetDiagnostic();
   }
 
   const bool checkCollisions = container->GetGeoFactory() &&

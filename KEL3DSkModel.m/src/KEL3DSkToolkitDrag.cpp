@@ -10,14 +10,21 @@
 #include "KELZEBDoFImp.h"
 
 namespace {
-// Runs the configured drag; true when its check passed and the model stayed in scale.
+// A solve that failed moved nothing: the drag did not happen.
+bool SolveFailed(const KEL3DSkDrag& iDrag) {
+  return iDrag.GetSolverDiagnostic() == KELVOROverConstrained || iDrag.GetSolverDiagnostic() == KELVORNotConsistent;
+}
+
+// Runs the configured drag; true when its solve and check passed and the
+// model stayed in scale.
 unsigned char RunDrag(KEL3DSkDrag& ioDrag, KELMathDirection& iDirection, double iDistance,
                       unsigned char iDragForExtrusion) {
   ioDrag.SetDragDirection(iDirection);
   ioDrag.SetDragDistance(iDistance);
   if (iDragForExtrusion) ioDrag.SetDragForExtrudeMode(1);
   ioDrag.Run();
-  const unsigned char result = ioDrag.IsCheckOK() && ioDrag.GetExportDiagnostic() != KEL3DSkOutOfScale;
+  const unsigned char result =
+      ioDrag.IsCheckOK() && ioDrag.GetExportDiagnostic() != KEL3DSkOutOfScale && !SolveFailed(ioDrag);
   delete ioDrag.GetDoF();
   return result;
 }

@@ -4,10 +4,12 @@
 
 #include "KEL3DSkApplySolution.h"
 #include "KEL3DSkConstraintManager.h"
+#include "KEL3DSkConstraintSolver.h"
 #include "KELPYLnull.h"
 
 KEL3DSkUpdate::KEL3DSkUpdate(KEL3DSkContainer* iContainer)
-    : KEL3DSkOperator(iContainer, nullptr), _CollisionTestMode(0), _OtherMode(0), _CollisionTestResult(0) {}
+    : KEL3DSkOperator(iContainer, nullptr), _CollisionTestMode(0), _OtherMode(0), _CollisionTestResult(0),
+      _SolverDiagnostic(KELVORNotRun) {}
 
 KEL3DSkUpdate::~KEL3DSkUpdate() { DeleteJournalList(); }
 
@@ -17,6 +19,7 @@ void KEL3DSkUpdate::Run() {
   manager->SetMoveMode(KEL3DSkConstraintManager::KELPlainSolve);
   manager->Run();
   manager->GetCellsToMove(_Cells);
+  if (manager->GetSolver()) _SolverDiagnostic = manager->GetSolver()->GetDiagnostic();
 
   auto application = std::make_unique<KEL3DSkApplySolution>(GetContainer(), GetJournalList(0));
   application->SetMovedCells(_Cells);

@@ -1,26 +1,83 @@
-// The sketch drag and the sketch update on imported bodies: cells moved by
-// the solve, their neighbours re-placed, the model following the export.
+// The sketch drag and the sketch update on imported bodies: the cells the
+// solve moved, their neighbours re-placed, every body exported and the model
+// following the export's journal; the motions left to a dragged cell; and
+// drags that cannot be made leaving sketch and model as they were.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <ostream>
+#include <string>
+#include <vector>
 
+#include "KEL3DSkConstraint.h"
 #include "KEL3DSkDrag.h"
 #include "KEL3DSkImportFixture.h"
 #include "KEL3DSkUpdate.h"
+#include "KEL3DSkVertex.h"
 #include "KELBodyMeasures.h"
+#include "KELMathBox.h"
 #include "KELMathDirection.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLnull.h"
+#include "KELZEBComponent.h"
+#include "KELZEBDistance.h"
 #include "KELZEBDoFImp.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeometry.h"
+#include "ListPOfKEL3DSkConstraint.h"
 
 namespace {
 
 using V3 = std::array<double, 3>;
 
+KELBody* Box(KELGeoFactory* iFactory) { return KELFixtures::MakeUnitBox(iFactory); }
+KELBody* Plate(KELGeoFactory* iFactory) { return KELFixtures::MakePlateWithHole(iFactory); }
+constexpr double KELFillet = 0.25;
+KELBody* FilletBox(KELGeoFactory* iFactory) { return KELFixtures::MakeFilletBox(iFactory, KELFillet); }
+// What the quarter round takes off the unit box's corner.
+const double KELFilletLoss = KELFillet * KELFillet * (1.0 - std::numbers::pi / 4.0);
+
+// The box of the model's points, low then high corner.
+std::array<double, 6> BoxOf(KELBody* iBody) {
+  KELMathBox box;
+  KELBodyMeasures::AddBoundingBox(iBody, box);
+  return {box.GetLow().GetX(), box.GetLow().GetY(), box.GetLow().GetZ(),
+          box.GetHigh().GetX(), box.GetHigh().GetY(), box.GetHigh().GetZ()};
+}
+
+void ExpectNear(const std::array<double, 6>& iGot, const std::array<double, 6>& iWant, double iTol) {
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(iGot[k], iWant[k], iTol) << "coordinate " << k;
+}
+
+// A constraint of the host: a type, the faces at the centres, a value.
+struct Debug {
+  KEL3DSkConstraintType Type;
+  std::vector<V3> Faces;
+  double Value;
+};
+
+// A test name from a case's name.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& iInfo) {
+  std::string name = iInfo.param.Name;
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
+
 class SketchDragTest : public SketchImportTest {
  protected:
+  void TearDown() override {
+    if (_Sketch) {
+      KELListPtrKEL3DSkConstraint none;
+      _Sketch->SetConstraintsDebug(none);
+    }
+    SketchImportTest::TearDown();
+  }
   KEL3DSkBody* Import(const KELBodyBuilder& iBuilder) {
     _Model = AddModelBody(iBuilder);
     MakeSketch();
@@ -32,19 +89,329 @@ class SketchDragTest : public SketchImportTest {
     return nullptr;
   }
   double Volume() const { return KELBodyMeasures::GetVolume(_Model->GetPYLBody()); }
+  // The points of the sketch's vertices, in the body's order.
+  std::vector<KELMathPoint> SketchPoints(KEL3DSkBody* iBody) const {
+    KELListPtrKEL3DSkCell vertices;
+    iBody->GetAllCells(KEL3DSkVertexDimension, vertices);
+    std::vector<KELMathPoint> points;
+    for (int i = 1; i <= vertices.Size(); ++i) {
+      KELMathPoint p;
+      static_cast<KEL3DSkVertex*>(vertices[i])->EvaluateGeometry(p);
+      points.push_back(p);
+    }
+    return points;
+  }
+  // A drag of one cell by direction x distance, run and kept for reading.
+  std::unique_ptr<KEL3DSkDrag> Drag(KEL3DSkBody* iBody, KEL3DSkCell* iCell, const V3& iDirection, double iDistance) {
+    auto drag = std::make_unique<KEL3DSkDrag>(_Sketch, iBody);
+    KELListPtrKEL3DSkCell cells;
+    cells.Append(iCell);
+    drag->SetUserMovedCells(cells);
+    KELMathDirection direction(iDirection[0], iDirection[1], iDirection[2]);
+    drag->SetDragDirection(direction);
+    drag->SetDragDistance(iDistance);
+    drag->Run();
+    return drag;
+  }
+  void SetDebugConstraints(const std::vector<Debug>& iConstraints) {
+    KELListPtrKEL3DSkConstraint list;
+    for (const Debug& d : iConstraints) {
+      _Constraints.push_back(std::make_unique<KEL3DSkConstraint>(d.Type));
+      KELListPtrKEL3DSkCell cells;
+      for (const V3& f : d.Faces) cells.Append(CellAt(2, f));
+      _Constraints.back()->SetCells(cells);
+      _Constraints.back()->SetTargetValue(d.Value);
+      list.Append(_Constraints.back().get());
+    }
+    _Sketch->SetConstraintsDebug(list);
+  }
+  // A model distance between the faces at the two centres, on the value.
+  void AddModelDistance(const V3& iA, const V3& iB, KELZEBDouble* iValue) {
+    KELZEBDistance* distance = KELZEBDistance::Create(_Geo);
+    distance->AddHandle(_Model->FindGeometry(ModelCellAt(_Model, 2, iA)), 0);
+    distance->AddHandle(_Model->FindGeometry(ModelCellAt(_Model, 2, iB)), 0);
+    distance->AddHandle(iValue, 1);
+    _Geo->AddRelation(distance);
+    distance->Release();
+  }
+  // A model value of a component of the container.
+  KELZEBDouble* AddValue(double iValue) {
+    KELZEBComponent* component = KELZEBComponent::Create(_Geo);
+    _Geo->AddSystem(component, 0);
+    component->Release();
+    KELZEBDouble* value = KELZEBDouble::Create(_Geo);
+    value->SetValue(iValue);
+    component->AddAtomW(value, nullptr);
+    value->Release();
+    return value;
+  }
 
   KELZEBBody* _Model = nullptr;
+  std::vector<std::unique_ptr<KEL3DSkConstraint>> _Constraints;
 };
 
-TEST_F(SketchDragTest, Explore) {
-  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
-  KEL3DSkCell* top = CellAt(2, {0.5, 0.5, 1});
-  KELMathDirection up(0, 0, 1);
+// ---- a face dragged ----
+
+struct FaceDragCase {
+  const char* Name;
+  KELBodyBuilder Build;
+  V3 Face;       // centre of the dragged face
+  V3 Direction;
+  double Distance;
+  double Volume;                 // closed form after the drag
+  std::array<double, 6> Extent;  // the model's box after the drag
+  int Around;                    // the face and the faces across its edges
+};
+
+void PrintTo(const FaceDragCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
+
+const FaceDragCase KELFaceDrags[] = {
+    {"box top pulled up", Box, {0.5, 0.5, 1}, {0, 0, 1}, 10.0, 11.0, {0, 0, 0, 1, 1, 11}, 5},
+    {"box side pushed in", Box, {1, 0.5, 0.5}, {-1, 0, 0}, 0.5, 0.5, {0, 0, 0, 0.5, 1, 1}, 5},
+    {"fillet box pulled away from its round", FilletBox, {0, 0.5, 0.5}, {-1, 0, 0}, 10.0, 11.0 - KELFilletLoss,
+     {-10, 0, 0, 1, 1, 1}, 5},
+    {"plate with a hole lifted", Plate, {1.5, 1.5, 0}, {0, 0, 1}, 10.0, 0.0, {0, 0, 10, 3, 3, 10}, 1},
+};
+
+class SketchFaceDragTest : public SketchDragTest, public ::testing::WithParamInterface<FaceDragCase> {};
+
+// Through the toolkit: the face moves, its neighbours follow, the sketch and
+// the model agree, and the model geometry of the face follows the export's
+// journal to the new modeller face.
+TEST_P(SketchFaceDragTest, TheFaceMovesItsNeighboursFollowAndTheModelFollowsTheJournal) {
+  const FaceDragCase& c = GetParam();
+  KEL3DSkBody* body = Import(c.Build);
+  ASSERT_NE(body, nullptr);
+  KEL3DSkCell* face = CellAt(2, c.Face);
+  ASSERT_NE(face, nullptr);
+  KELBody* old = _Model->GetPYLBody();
+  KELCell* oldFace = face->GetPYLCell();
+  KELZEBGeometry* geometry = _Model->FindGeometry(oldFace);
+  ASSERT_NE(geometry, nullptr);
+
+  KELMathDirection direction(c.Direction[0], c.Direction[1], c.Direction[2]);
+  KEL3DSkCell* dragged = nullptr;
+  KELListPtrKEL3DSkCell around;
   KELPYLnullCounter soft;
-  EXPECT_TRUE(KEL3DSkToolkit::Drag(body, top, up, 10.0, 0, nullptr, nullptr, 0));
+  EXPECT_TRUE(KEL3DSkToolkit::Drag(body, face, direction, c.Distance, 0, &dragged, &around, 0));
   EXPECT_EQ(soft.Count(), 0);
-  EXPECT_NEAR(Volume(), 11.0, 1e-9);
+  EXPECT_EQ(dragged, face);
+  EXPECT_NE(around.Locate(face, 1), 0);
+  EXPECT_EQ(around.Size(), c.Around);
   EXPECT_EQ(Check(), "");
+
+  KELBody* now = _Model->GetPYLBody();
+  EXPECT_NE(now, old);
+  EXPECT_EQ(now, body->GetPYLBody());
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(now), c.Volume, 1e-9);
+  ExpectNear(BoxOf(now), c.Extent, 1e-9);
+  EXPECT_EQ(_Model->CheckUp(0), S_OK);
+  // The model's face is the same model geometry on the moved modeller face.
+  EXPECT_NE(face->GetPYLCell(), oldFace);
+  EXPECT_EQ(geometry->GetPYLGeometry(), face->GetPYLCell());
+  EXPECT_EQ(_Model->FindGeometry(face->GetPYLCell()), geometry);
+  const KELMathPoint moved =
+      KELMathPoint(c.Face[0], c.Face[1], c.Face[2]) + c.Distance * KELMathVector(c.Direction[0], c.Direction[1], c.Direction[2]);
+  KELMathBox faceBox;
+  ASSERT_TRUE(KELBodyMeasures::AddBoundingBox(face->GetPYLCell(), faceBox));
+  EXPECT_TRUE(faceBox.IsContaining(moved, 1e-9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, SketchFaceDragTest, ::testing::ValuesIn(KELFaceDrags),
+                         CaseName<FaceDragCase>);
+
+
+// ---- the update ----
+
+// A model dimension changed after the import: the update solves it without a
+// user motion and brings sketch and model to it; its value stays the host's.
+TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
+  struct Case {
+    const char* Name;
+    KELBodyBuilder Build;
+    V3 A, B;        // centres of the two faces held apart
+    double Value;
+    double Volume;  // closed form once held
+  } cases[] = {
+      {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, 2.5, 2.5},
+      {"fillet box depth", FilletBox, {0.5, 0, 0.5}, {0.5, 1, 0.5}, 1.0, 1.0 - KELFilletLoss},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    KEL3DSkBody* body = Import(c.Build);
+    ASSERT_NE(body, nullptr);
+    KELZEBDouble* value = AddValue(1.0);
+    AddModelDistance(c.A, c.B, value);
+    value->SetValue(c.Value);
+    KEL3DSkUpdate update(_Sketch);
+    update.SetCollisionTestMode(1, 1);
+    update.Run();
+    EXPECT_EQ(update.GetSolverDiagnostic(), KELVORSolved);
+    EXPECT_EQ(update.GetExportDiagnostic(), KEL3DSkExported);
+    EXPECT_FALSE(update.GetCollisionTestResult());
+    EXPECT_NEAR(Volume(), c.Volume, 1e-9);
+    EXPECT_EQ(value->GetValue(), c.Value);
+    EXPECT_EQ(_Model->GetPYLBody(), body->GetPYLBody());
+    EXPECT_EQ(Check(), "");
+  }
+}
+
+// One value shared by two dimensions: edited, both take it and it holds.
+TEST_F(SketchDragTest, ASharedValueEditedHoldsForEveryDimensionOnIt) {
+  Import(Box);
+  KELZEBDouble* value = AddValue(1.0);
+  AddModelDistance({0.5, 0.5, 1}, {0.5, 0.5, 0}, value);
+  AddModelDistance({1, 0.5, 0.5}, {0, 0.5, 0.5}, value);
+  value->SetValue(2.0);
+  KEL3DSkToolkit::Update(_Sketch, nullptr);
+  EXPECT_NEAR(Volume(), 4.0, 1e-9);
+  const std::array<double, 6> extent = BoxOf(_Model->GetPYLBody());
+  EXPECT_NEAR(extent[3] - extent[0], 2.0, 1e-9);
+  EXPECT_NEAR(extent[4] - extent[1], 1.0, 1e-9);
+  EXPECT_NEAR(extent[5] - extent[2], 2.0, 1e-9);
+  EXPECT_EQ(value->GetValue(), 2.0);
+  // Solved again with nothing changed, nothing moves.
+  KELBody* solved = _Model->GetPYLBody();
+  KEL3DSkToolkit::Update(_Sketch, nullptr);
+  EXPECT_NEAR(Volume(), 4.0, 1e-9);
+  EXPECT_EQ(value->GetValue(), 2.0);
+  EXPECT_EQ(_Model->GetPYLBody(), solved);
+  EXPECT_EQ(Check(), "");
+}
+
+// ---- the motions left to a dragged cell ----
+
+struct DoFCase {
+  const char* Name;
+  KELBodyBuilder Build;
+  int Dimension;
+  V3 Cell;  // centre of the dragged cell
+  V3 Direction;
+  double Distance;
+  std::vector<Debug> Constraints;
+  std::vector<V3> Translations;  // directions, up to their sense
+  std::vector<V3> Rotations;     // axes, up to their sense
+  V3 Through;                    // the point the axes pass through after the drag
+};
+
+// The top face alone is free in all six motions; held at its distance above
+// a fixed bottom it keeps the two slides of its plane and the turn about its
+// normal. A lone vertex keeps its three slides; a hole's edge its own
+// direction, the plate's normal and the plate's third direction.
+void PrintTo(const DoFCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
+
+const DoFCase KELDoFCases[] = {
+    {"free face", Box, 2, {0.5, 0.5, 1}, {0, 0, 1}, 10.0, {},
+     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0.5, 0.5, 11}},
+    {"face above a fixed face", Box, 2, {0.5, 0.5, 1}, {1, 0, 0}, 0.5,
+     {{KEL3DSkConstraintType(0), {{0.5, 0.5, 0}}, 0.0}, {KEL3DSkConstraintType(1), {{0.5, 0.5, 1}, {0.5, 0.5, 0}}, 1.0}},
+     {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}}, {0.5, 0.5, 1}},
+    {"lone vertex", [](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); }, 0, {2, 2, 2},
+     {1, 0, 0}, 1.0, {}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {3, 2, 2}},
+    {"edge of a hole", Plate, 1, {1.5, 1, 0}, {0, 1, 0}, 0.25, {},
+     {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1.5, 1.25, 0}},
+};
+
+class SketchDragDoFTest : public SketchDragTest, public ::testing::WithParamInterface<DoFCase> {};
+
+TEST_P(SketchDragDoFTest, TheDraggedCellKeepsTheMotionsItsConstraintsLeave) {
+  const DoFCase& c = GetParam();
+  KEL3DSkBody* body = Import(c.Build);
+  ASSERT_NE(body, nullptr);
+  if (!c.Constraints.empty()) SetDebugConstraints(c.Constraints);
+  KEL3DSkCell* cell = CellAt(c.Dimension, c.Cell);
+  ASSERT_NE(cell, nullptr);
+  auto drag = Drag(body, cell, c.Direction, c.Distance);
+  EXPECT_TRUE(drag->IsCheckOK());
+  std::unique_ptr<KELZEBDoFImp> dof(drag->GetDoF());
+  ASSERT_NE(dof, nullptr);
+  KELListPtrKEL3DSkCell cells;
+  cells.Append(drag->GetCellToDrag(1));
+  dof->PostProcess(cells);
+  ASSERT_EQ(dof->GetNbTranslations(), static_cast<int>(c.Translations.size()));
+  ASSERT_EQ(dof->GetNbRotations(), static_cast<int>(c.Rotations.size()));
+  EXPECT_EQ(dof->GetNbScrews(), 0);
+  const KELMathPoint through(c.Through[0], c.Through[1], c.Through[2]);
+  for (int k = 1; k <= dof->GetNbDoF(); ++k) {
+    SCOPED_TRACE(k);
+    KELZEBDoFType type = -1;
+    KELMathPoint point;
+    KELMathVector vector;
+    double value = -2.0;
+    dof->GetDoF(k, type, point, vector, value);
+    const bool translation = k <= dof->GetNbTranslations();
+    EXPECT_EQ(type, translation ? 0 : 1);
+    const V3& want = translation ? c.Translations[k - 1] : c.Rotations[k - 1 - dof->GetNbTranslations()];
+    EXPECT_NEAR(std::fabs(vector * KELMathVector(want[0], want[1], want[2])), 1.0, 1e-9);
+    EXPECT_NEAR(vector.GetNorm(), 1.0, 1e-9);
+    // A rotation's axis passes through the dragged cell where it ended.
+    if (!translation) {
+      EXPECT_LT(((through - point) ^ vector).GetNorm(), 1e-9);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, SketchDragDoFTest, ::testing::ValuesIn(KELDoFCases),
+                         CaseName<DoFCase>);
+
+// ---- drags that cannot be made ----
+
+// A dimension held between fixed faces, two dimensions that contradict each
+// other, a dimension the box cannot take, a drag far out of the model's box:
+// the drag answers false, names why, and sketch and model are as they were.
+TEST_F(SketchDragTest, ADragThatCannotBeMadeLeavesSketchAndModelAsTheyWere) {
+  const V3 top{0.5, 0.5, 1}, bottom{0.5, 0.5, 0};
+  const KEL3DSkConstraintType fix = KEL3DSkConstraintType(0), distance = KEL3DSkConstraintType(1);
+  struct Case {
+    const char* Name;
+    std::vector<Debug> Constraints;
+    double Distance;
+    KELVORDiagnostic Solver;
+    KEL3DSkExportDiagnostic Export;
+  } cases[] = {
+      {"a dimension between fixed faces",
+       {{fix, {top}, 0.0}, {fix, {bottom}, 0.0}, {distance, {top, bottom}, 2.0}}, 1.0, KELVORNotConsistent,
+       KEL3DSkExported},
+      {"contradictory dimensions", {{distance, {top, bottom}, 2.0}, {distance, {top, bottom}, 3.0}}, 1.0,
+       KELVORNotConsistent, KEL3DSkExported},
+      {"a dimension turning the box inside out", {{distance, {top, bottom}, -2.0}}, 1.0, KELVORSolved,
+       KEL3DSkExportFailed},
+      {"out of the model box", {}, 2.0e6, KELVORSolved, KEL3DSkExportFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    KEL3DSkBody* body = Import(Box);
+    ASSERT_NE(body, nullptr);
+    if (!c.Constraints.empty()) SetDebugConstraints(c.Constraints);
+    KELBody* old = _Model->GetPYLBody();
+    const std::vector<KELMathPoint> points = SketchPoints(body);
+    std::vector<KELIPYLObject*> objects;
+    _Factory->GetObjects(objects);
+
+    auto drag = Drag(body, CellAt(2, top), {0, 0, 1}, c.Distance);
+    EXPECT_EQ(drag->GetSolverDiagnostic(), c.Solver);
+    EXPECT_EQ(drag->GetExportDiagnostic(), c.Export);
+    delete drag->GetDoF();
+    KELMathDirection up(0, 0, 1);
+    body = _Sketch->Get3DSkBody(_Model->GetPYLBody());
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(KEL3DSkToolkit::Drag(body, CellAt(2, top), up, c.Distance, 0, nullptr, nullptr, 0));
+
+    EXPECT_EQ(_Model->GetPYLBody(), old);
+    EXPECT_NEAR(Volume(), 1.0, 1e-9);
+    ExpectNear(BoxOf(old), {0, 0, 0, 1, 1, 1}, 1e-12);
+    std::vector<KELIPYLObject*> after;
+    _Factory->GetObjects(after);
+    EXPECT_EQ(after, objects);
+    const std::vector<KELMathPoint> now = SketchPoints(body);
+    ASSERT_EQ(now.size(), points.size());
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_LT(now[i].DistanceTo(points[i]), 1e-12) << i;
+    EXPECT_EQ(Check(), "");
+  }
 }
 
 }  // namespace

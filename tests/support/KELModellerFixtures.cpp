@@ -18,6 +18,7 @@
 #include "KELLine.h"
 #include "KELMathAxis.h"
 #include "KELMathPlane.h"
+#include "KELPCircle.h"
 #include "KELPLine.h"
 #include "KELPlane.h"
 #include "KELPoint.h"
@@ -85,6 +86,14 @@ KELBody* Finish(KELBody* ioBody, bool iComplete) {
   if (iComplete) ioBody->Completed(true, "", 0);
   return ioBody;
 }
+
+// The volume as a lump of its own.
+KELVolume* AddLumpOf(KELBody* ioBody, KELVolume* iVolume) {
+  KELDomain* lump = ioBody->CreateDomain(3, KELDescriptor, KELDescriptor);
+  lump->AddCell(iVolume, 1);
+  ioBody->AddDomain(lump, KELBodyDomainMode);
+  return iVolume;
+}
 }  // namespace
 
 namespace {
@@ -145,10 +154,7 @@ KELVolume* AddBoxTo(KELBody* ioBody, double iX, double iY, double iZ, double iSi
     }
     volume->AddFace(shell, face, side);
   }
-  KELDomain* lump = ioBody->CreateDomain(3, KELDescriptor, KELDescriptor);
-  lump->AddCell(volume, 1);
-  ioBody->AddDomain(lump, KELBodyDomainMode);
-  return volume;
+  return AddLumpOf(ioBody, volume);
 }
 }  // namespace
 
@@ -345,6 +351,161 @@ KELBody* MakeSplitCircle(KELGeoFactory* iFactory, const KELMathAxis& iFrame, dou
   arc(first, second, 0.0);
   arc(second, first, std::numbers::pi);
   body->AddDomain(wire, KELBodyDomainMode);
+  return Finish(body, iComplete);
+}
+}  // namespace KELFixtures
+
+namespace {
+// Axial reach of the fixtures' cylinder surfaces on either side of their origin.
+constexpr double KELFarAxial = 100.0;
+
+// A face of a surface with one outer loop of edges, each with its p-curve.
+struct Use {
+  KELEdge* Edge;
+  short Side;
+  KELPCurve* PCurve;
+};
+
+KELFace* MakeFaceOf(KELBody* ioBody, KELSurface* iSurface, short iSense, const std::vector<Use>& iLoop) {
+  KELFace* face = ioBody->CreateFace();
+  face->SetSurface(iSurface, iSense);
+  KELDomain* loop = ioBody->CreateLoop(KELLoopOuter);
+  face->AddLoop(loop);
+  for (const Use& use : iLoop) face->AddEdge(loop, use.Edge, use.Side, use.PCurve);
+  return face;
+}
+
+// A circular edge from a to b on the frame's circle between two angles.
+KELEdge* MakeArcEdge(KELBody* ioBody, const KELMathAxis& iFrame, double iRadius, KELVertex* iA, KELVertex* iB,
+                     double iLow, double iHigh) {
+  KELEdge* edge = ioBody->CreateEdge();
+  edge->SetGeometry(ioBody->GetFactory()->CreateCircle(iFrame, iRadius, iLow, iHigh), 1);
+  edge->AddVertex(iA, 1, iLow);
+  edge->AddVertex(iB, -1, iHigh);
+  return edge;
+}
+
+// A straight edge from a to b on a line reaching far on both sides, its
+// parameter the distance from a: the ends may slide along it.
+KELEdge* MakeLongLineEdge(KELBody* ioBody, KELVertex* iA, KELVertex* iB) {
+  const KELMathPoint a = PointOf(iA), b = PointOf(iB);
+  KELLine* line = ioBody->GetFactory()->CreateLine(a, b - a, -KELFarAxial, KELFarAxial);
+  KELEdge* edge = ioBody->CreateEdge();
+  edge->SetGeometry(line, 1);
+  edge->AddVertex(iA, 1, 0.0);
+  edge->AddVertex(iB, -1, a.DistanceTo(b));
+  return edge;
+}
+
+KELVolume* AddVolumeOf(KELBody* ioBody, const std::vector<KELFace*>& iFaces) {
+  KELVolume* volume = ioBody->CreateVolume();
+  KELDomain* shell = ioBody->CreateShell();
+  volume->AddShell(shell);
+  for (KELFace* face : iFaces) volume->AddFace(shell, face, 1);
+  return AddLumpOf(ioBody, volume);
+}
+}  // namespace
+
+namespace KELFixtures {
+KELBody* MakeSolidCylinder(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const double radius = 1.0, height = 1.0, turn = radius * KELFullTurn;
+  // The surface reaches well beyond the face, so a face moved along the
+  // axis still lies on it.
+  KELCylinder* cylinder = iFactory->CreateCylinder(KELMathAxis(KELMathPoint(0, 0, 0), x, y, z), radius,
+                                                   -KELFarAxial, KELFarAxial, 0.0, KELFullTurn);
+  KELVertex* bottom = MakeVertex(body, radius, 0.0, 0.0);
+  KELVertex* top = MakeVertex(body, radius, 0.0, height);
+  auto circle = [&](KELVertex* iVertex, double iZ) {
+    return MakeArcEdge(body, KELMathAxis(KELMathPoint(0, 0, iZ), x, y, z), radius, iVertex, iVertex, 0.0, KELFullTurn);
+  };
+  KELEdge* lower = circle(bottom, 0.0);
+  KELEdge* upper = circle(top, height);
+  KELEdge* seam = MakeLongLineEdge(body, bottom, top);
+  auto pline = [&](double iU0, double iV0, double iU1, double iV1) {
+    return iFactory->CreatePLine(cylinder, KELSurParam(iU0, iV0, cylinder), KELSurParam(iU1, iV1, cylinder));
+  };
+  KELFace* flank = MakeFaceOf(body, cylinder, 1,
+                              {{lower, 1, pline(0.0, 0.0, turn, 0.0)},
+                               {seam, 1, pline(turn, 0.0, turn, height)},
+                               {upper, -1, pline(0.0, height, turn, height)},
+                               {seam, -1, pline(0.0, 0.0, 0.0, height)}});
+  // The disks on planes of directions x, y: their circles run as the edges do.
+  auto disk = [&](KELEdge* iCircle, double iZ, short iSense) {
+    KELPlane* plane = iFactory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, iZ), x, y));
+    KELPCurve* pcircle = iFactory->CreatePCircle(plane, KELSurParam(0.0, 0.0, plane), radius, 0.0, KELFullTurn);
+    return MakeFaceOf(body, plane, iSense, {{iCircle, iSense, pcircle}});
+  };
+  AddVolumeOf(body, {flank, disk(lower, 0.0, -1), disk(upper, height, 1)});
+  return Finish(body, iComplete);
+}
+
+KELBody* MakeFilletBox(KELGeoFactory* iFactory, double iRadius, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double r = iRadius, c = 1.0 - iRadius;
+  const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  // Corners A..E of the section at y = 0 and y = 1, around the outward -y.
+  const double section[5][2] = {{0, 0}, {1, 0}, {1, c}, {c, 1}, {0, 1}};
+  KELVertex* v[2][5];
+  for (int s = 0; s < 2; ++s)
+    for (int k = 0; k < 5; ++k) v[s][k] = MakeVertex(body, section[k][0], s, section[k][1]);
+  // Section edges AB, BC, CD (the arc), DE, EA; then the edges along y.
+  KELEdge* e[2][5];
+  for (int s = 0; s < 2; ++s) {
+    for (int k = 0; k < 5; ++k)
+      e[s][k] = k == 2 ? MakeArcEdge(body, KELMathAxis(KELMathPoint(c, s, c), x, z, KELMathVector(0, -1, 0)), r,
+                                     v[s][2], v[s][3], 0.0, KELFullTurn / 4.0)
+                       : MakeLineEdge(body, v[s][k], v[s][(k + 1) % 5]);
+  }
+  KELEdge* along[5];
+  for (int k = 0; k < 5; ++k) along[k] = MakeLongLineEdge(body, v[0][k], v[1][k]);
+
+  // A planar face: p-lines from each edge's start to its end, p-circles on arcs.
+  auto planar = [&](const KELMathPlane& iPlane, short iSense, const std::vector<std::pair<KELEdge*, short>>& iLoop) {
+    KELPlane* plane = iFactory->CreatePlane(iPlane);
+    std::vector<Use> uses;
+    for (const auto& [edge, side] : iLoop) {
+      double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
+      iPlane.Project(PointOf(edge->GetStartVertex()), &u0, &v0);
+      iPlane.Project(PointOf(edge->GetEndVertex()), &u1, &v1);
+      KELPCurve* pcurve = nullptr;
+      if (edge == e[0][2] || edge == e[1][2]) {
+        double cu = 0.0, cv = 0.0;
+        iPlane.Project(KELMathPoint(c, 0, c), &cu, &cv);
+        pcurve = iFactory->CreatePCircle(plane, KELSurParam(cu, cv, plane), r, 0.0, KELFullTurn / 4.0);
+      } else {
+        pcurve = iFactory->CreatePLine(plane, KELSurParam(u0, v0, plane), KELSurParam(u1, v1, plane));
+      }
+      uses.push_back({edge, side, pcurve});
+    }
+    return MakeFaceOf(body, plane, iSense, uses);
+  };
+  const KELMathPoint o(0, 0, 0);
+  std::vector<KELFace*> faces;
+  faces.push_back(planar(KELMathPlane(o, x, z), 1, {{e[0][0], 1}, {e[0][1], 1}, {e[0][2], 1}, {e[0][3], 1}, {e[0][4], 1}}));
+  faces.push_back(planar(KELMathPlane(KELMathPoint(0, 1, 0), x, z), -1,
+                         {{e[1][4], -1}, {e[1][3], -1}, {e[1][2], -1}, {e[1][1], -1}, {e[1][0], -1}}));
+  faces.push_back(planar(KELMathPlane(o, x, y), -1, {{along[0], 1}, {e[1][0], 1}, {along[1], -1}, {e[0][0], -1}}));
+  faces.push_back(planar(KELMathPlane(KELMathPoint(1, 0, 0), y, z), 1,
+                         {{along[1], 1}, {e[1][1], 1}, {along[2], -1}, {e[0][1], -1}}));
+  faces.push_back(planar(KELMathPlane(KELMathPoint(0, 0, 1), x, y), 1,
+                         {{e[0][3], -1}, {along[3], 1}, {e[1][3], 1}, {along[4], -1}}));
+  faces.push_back(planar(KELMathPlane(o, z, y), 1, {{e[0][4], -1}, {along[4], 1}, {e[1][4], 1}, {along[0], -1}}));
+  // The strip about the axis (c, *, c) along y: U the arc length from C's side
+  // at 3/4 of a turn (D) to the full turn (C), V the height along y.
+  const double low = 0.75 * KELFullTurn, high = KELFullTurn;
+  KELCylinder* strip = iFactory->CreateCylinder(KELMathAxis(KELMathPoint(c, 0, c), x, KELMathVector(0, 0, -1), y), r,
+                                                -KELFarAxial, KELFarAxial, low, high);
+  auto pline = [&](double iU0, double iV0, double iU1, double iV1) {
+    return iFactory->CreatePLine(strip, KELSurParam(r * iU0, iV0, strip), KELSurParam(r * iU1, iV1, strip));
+  };
+  faces.push_back(MakeFaceOf(body, strip, 1,
+                             {{e[0][2], -1, pline(high, 0.0, low, 0.0)},
+                              {along[2], 1, pline(high, 0.0, high, 1.0)},
+                              {e[1][2], 1, pline(high, 1.0, low, 1.0)},
+                              {along[3], -1, pline(low, 0.0, low, 1.0)}}));
+  AddVolumeOf(body, faces);
   return Finish(body, iComplete);
 }
 }  // namespace KELFixtures

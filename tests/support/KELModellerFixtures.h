@@ -49,4 +49,12 @@ KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete = tru
 // first two directions, split into two half-circle arcs (angles 0 to pi and
 // pi to 2 pi) joined at two vertices, as a wire.
 KELBody* MakeSplitCircle(KELGeoFactory* iFactory, const KELMathAxis& iFrame, double iRadius, bool iComplete = true);
+// The solid cylinder of radius 1 about z between z = 0 and z = 1: the flank
+// of MakeCylinderFlank and the two disks, one volume: 2 vertices, 3 edges,
+// 3 faces, all oriented outwards.
+KELBody* MakeSolidCylinder(KELGeoFactory* iFactory, bool iComplete = true);
+// The unit box with its edge x = 1, z = 1 (along y) rounded by a quarter
+// cylinder of the radius, tangent to the top and the x-high face: 10
+// vertices, 15 edges, 7 faces, one volume of 1 - r^2 (1 - pi / 4).
+KELBody* MakeFilletBox(KELGeoFactory* iFactory, double iRadius, bool iComplete = true);
 }  // namespace KELFixtures
