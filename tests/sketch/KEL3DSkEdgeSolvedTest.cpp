@@ -15,6 +15,12 @@
 #include "KELCircle.h"
 #include "KELCurve.h"
 #include "KELEdge.h"
+#include "KELCrvLimits.h"
+#include "KELSurParam.h"
+#include "KELPoint.h"
+#include "KELVertex.h"
+#include "KELFace.h"
+#include "KELDomain.h"
 #include "KELEdgeCurve.h"
 #include "KELEdgeCurveIterator.h"
 #include "KELLine.h"
@@ -25,6 +31,7 @@
 #include "KELPCurve.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
+#include "KELPCircle.h"
 #include "KELPlane.h"
 
 namespace {
@@ -42,6 +49,30 @@ KELMathPoint At(KEL3DSkVertex* iVertex) {
 }
 
 KELCurve* CurveOf(const KELEdge* iEdge) { return static_cast<KELCurve*>(iEdge->GetCurve()); }
+
+// The disc of radius 2 about the origin on z = 0: one vertex at (2, 0, 0), its circle closed
+// on it, and the planar face it bounds, with the circle's p-circle on the plane.
+KELBody* MakeDisc(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  KELPlane* plane = iFactory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, 0), x, y));
+  KELVertex* vertex = body->CreateVertex(iFactory->CreatePoint(2, 0, 0));
+  KELEdge* edge = body->CreateEdge();
+  const double turn = 2 * std::acos(-1.0);
+  edge->SetGeometry(iFactory->CreateCircle(KELMathAxis(KELMathPoint(0, 0, 0), x, y, z), 2.0, 0.0, turn), 1);
+  edge->AddVertex(vertex, 1, 0.0);
+  edge->AddVertex(vertex, -1, turn);
+  KELFace* face = body->CreateFace();
+  face->SetSurface(plane, 1);
+  KELDomain* loop = body->CreateLoop(KELLoopOuter);
+  face->AddLoop(loop);
+  face->AddEdge(loop, edge, 1, iFactory->CreatePCircle(plane, KELSurParam(0.0, 0.0, plane), 2.0, 0.0, turn));
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(face, 1);
+  body->AddDomain(shell, 3);
+  body->Completed(true, "", 0);
+  return body;
+}
 
 class EdgeSolvedTest : public SketchImportTest {
  protected:
@@ -63,6 +94,22 @@ class EdgeSolvedTest : public SketchImportTest {
     iVertex->SetPoint(iTo);
     iVertex->SetGeometryIsMoved(1);
     iVertex->SetPYLVertexToBeExported(1, 1);
+  }
+  // Puts a face on a new sketch plane, as a solve that moved it would, to be exported.
+  KEL3DSkPlane* MoveOnto(KEL3DSkFace* iFace, KELMathPlane* iPlane) {
+    KEL3DSkPlane* plane = _Sketch->CreatePlane(iPlane, 0, nullptr, 0, nullptr, nullptr);
+    if (!plane) return nullptr;
+    plane->CreatePYLObject();
+    iFace->SwitchSurface(1, plane);
+    return plane->GetPYLPlane() ? plane : nullptr;
+  }
+  // Exports the edge again: its new modeller edge, not the old one; null when none.
+  static KELEdge* Reexport(KEL3DSkEdge* iEdge) {
+    KELEdge* old = iEdge->GetPYLEdge();
+    iEdge->SetPYLTopologyToBeExported(1);
+    iEdge->Export(0);
+    KELEdge* made = iEdge->GetPYLEdge();
+    return made && made != old && made->GetCurve() ? made : nullptr;
   }
   KEL3DSkBody* _Body = nullptr;
 };
@@ -177,6 +224,47 @@ TEST_F(EdgeSolvedTest, StretchedArcKeepsItsOldCircle) {
   EXPECT_EQ(Check(), "");
 }
 
+// The disc raised by 10 onto a plane z = 10 whose parameters start at (3, -2, 10) and run
+// turned a quarter: its circle is the old one raised (points at the old angles), with its
+// p-circle carried onto the new plane through the map of three samples of the old one.
+TEST_F(EdgeSolvedTest, RaisedDiscCarriesItsCircleOntoTheNewPlane) {
+  Import(MakeDisc);
+  std::vector<KEL3DSkCell*> faces = Cells(KEL3DSkFaceDimension), edges = Cells(KEL3DSkEdgeDimension);
+  ASSERT_EQ(faces.size(), 1u);
+  ASSERT_EQ(edges.size(), 1u);
+  auto* disc = static_cast<KEL3DSkFace*>(faces[0]);
+  auto* edge = static_cast<KEL3DSkEdge*>(edges[0]);
+  KEL3DSkPlane* plane =
+      MoveOnto(disc, new KELMathPlane(KELMathPoint(3, -2, 10), KELMathVector(0, 1, 0), KELMathVector(-1, 0, 0)));
+  ASSERT_NE(plane, nullptr);
+  edge->UpdateSurfaces();
+  disc->SetPYLTopologyToBeExported(1);
+  for (KEL3DSkCell* cell : Cells(KEL3DSkVertexDimension)) MoveVertex(static_cast<KEL3DSkVertex*>(cell), {2, 0, 10});
+  const double up[3] = {0, 0, 10};
+  ASSERT_NE(dynamic_cast<KEL3DSkVORCircle*>(edge->GetVORGeometry()), nullptr);
+  edge->GetVORGeometry()->ApplyTransformation(KELIdentity, up);
+  KELPYLnullCounter asserts;
+  KELEdge* made = Reexport(edge);
+  ASSERT_NE(made, nullptr);
+  KELCurve* curve = CurveOf(made);
+  const double t0 = made->GetStartParam(), t1 = made->GetEndParam();
+  for (double r : {0.0, 0.2, 0.5, 0.75}) {
+    const double t = t0 + r * (t1 - t0);
+    EXPECT_LT(curve->EvalPoint(t).DistanceTo(KELMathPoint(2 * std::cos(t), 2 * std::sin(t), 10)), KELClose) << r;
+  }
+  ASSERT_TRUE(curve->IsATypeOf(KELPYLTypeCode::EdgeCurve));
+  KELPCurve* onPlane = static_cast<KELEdgeCurve*>(curve)->GetPCurve(plane->GetPYLPlane());
+  ASSERT_NE(onPlane, nullptr);
+  EXPECT_TRUE(onPlane->IsATypeOf(KELPYLTypeCode::PCircle));
+  const KELCrvLimits range = onPlane->GetLimits();
+  for (double r : {0.0, 0.3, 0.6}) {
+    const KELMathPoint p = onPlane->EvalPoint(range.GetLowValue() + r * (range.GetHighValue() - range.GetLowValue()));
+    EXPECT_NEAR(p.GetZ(), 10.0, KELClose);
+    EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), 2.0, KELClose);
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+}
+
 // The top face of the unit box raised by 10 by the solver, onto a plane z = 11 whose
 // parameters start elsewhere ((3, -2, 11)) and run turned a quarter: each top edge ends on the old line raised by 10,
 // and each side edge runs from its unmoved bottom corner up to z = 11. Lines the solver moved
@@ -197,12 +285,9 @@ TEST_F(EdgeSolvedTest, BoxTopRaisedByTenCarriesItsEdges) {
     }
     ASSERT_NE(top, nullptr);
     // Its parameters also turned a quarter: (u, v) runs along (y, -x).
-    auto* raised = new KELMathPlane(KELMathPoint(3, -2, 11), KELMathVector(0, 1, 0), KELMathVector(-1, 0, 0));
-    KEL3DSkPlane* plane = _Sketch->CreatePlane(raised, 0, nullptr, 0, nullptr, nullptr);
+    KEL3DSkPlane* plane =
+        MoveOnto(top, new KELMathPlane(KELMathPoint(3, -2, 11), KELMathVector(0, 1, 0), KELMathVector(-1, 0, 0)));
     ASSERT_NE(plane, nullptr);
-    plane->CreatePYLObject();
-    ASSERT_NE(plane->GetPYLPlane(), nullptr);
-    top->SwitchSurface(1, plane);
 
     const double up[3] = {0, 0, 10};
     std::vector<KEL3DSkEdge*> topEdges, sideEdges;
@@ -233,12 +318,9 @@ TEST_F(EdgeSolvedTest, BoxTopRaisedByTenCarriesItsEdges) {
       KELEdge* old = edge->GetPYLEdge();
       KELCurve* oldCurve = CurveOf(old);
       const double s0 = old->GetStartParam(), s1 = old->GetEndParam();
-      edge->SetPYLTopologyToBeExported(1);
-      edge->Export(0);
-      KELEdge* made = edge->GetPYLEdge();
-      ASSERT_NE(made, old);
+      KELEdge* made = Reexport(edge);
+      ASSERT_NE(made, nullptr);
       KELCurve* curve = CurveOf(made);
-      ASSERT_NE(curve, nullptr);
       EXPECT_NE(curve, oldCurve);
       const double t0 = made->GetStartParam(), t1 = made->GetEndParam();
       for (double r : {0.0, 0.3, 0.5, 1.0})
