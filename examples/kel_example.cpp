@@ -29,6 +29,7 @@
 #include "KELZEBGeometry.h"
 #include "KELZEBSession.h"
 #include "kel_example_cube.h"
+#include "kel_example_drag.h"
 #include "kel_example_edges.h"
 #include "kel_example_export.h"
 #include "kel_example_extrude.h"
@@ -205,6 +206,8 @@ int main() {
   if (KELExampleLoops(container) != 0) std::fprintf(stderr, "loop demonstration failed\n");
   if (KELExampleSketchEdges() != 0) std::fprintf(stderr, "sketch edge demonstration failed\n");
   if (KELExampleExtrude(container) != 0) std::fprintf(stderr, "extrusion demonstration failed\n");
+  if (KELExampleDrag(container, BuildBox(*container->GetGeoFactory()->GetImplicitFactory(), 10.0), 10.0) != 0)
+    std::fprintf(stderr, "drag demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "KEL3DSkApplySolution.h"
 #include "KEL3DSkConstraint.h"
 #include "KEL3DSkDrag.h"
 #include "KEL3DSkImportFixture.h"
@@ -22,6 +23,7 @@
 #include "KELMathBox.h"
 #include "KELMathDirection.h"
 #include "KELModellerFixtures.h"
+#include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
 #include "KELZEBComponent.h"
 #include "KELZEBDistance.h"
@@ -412,6 +414,98 @@ TEST_F(SketchDragTest, ADragThatCannotBeMadeLeavesSketchAndModelAsTheyWere) {
     for (size_t i = 0; i < now.size(); ++i) EXPECT_LT(now[i].DistanceTo(points[i]), 1e-12) << i;
     EXPECT_EQ(Check(), "");
   }
+}
+
+
+// ---- the step before a lone face among coplanar neighbours ----
+
+// A square dragged alone out of the plane it shares with its neighbour first
+// grows a step, about half the way a resolution short, then the step's top
+// is dragged the rest: the walls stand the whole distance on the square.
+// Steps of a resolution or less are left to the extrusion, which refuses
+// them: only the rest of the way is checked there.
+TEST_F(SketchDragTest, ALoneFaceAmongCoplanarFacesIsDraggedOnAStep) {
+  struct Case {
+    double Distance;
+    double Rest;  // what the step's top is dragged once the step is made
+    bool Built;   // the step is longer than a resolution
+  } cases[] = {{10.0, 5.001, true}, {0.003, 0.002, false}, {0.002, 0.0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Distance);
+    TearDown();
+    SetUp();
+    KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeSplitSquare(f); });
+    ASSERT_NE(body, nullptr);
+    KEL3DSkCell* left = CellAt(2, {0.5, 0.5, 0});
+    ASSERT_NE(left, nullptr);
+    KEL3DSkDrag drag(_Sketch, body);
+    KELListPtrKEL3DSkCell cells;
+    cells.Append(left);
+    drag.SetUserMovedCells(cells);
+    KELMathDirection up(0, 0, 1);
+    drag.SetDragDirection(up);
+    drag.SetDragDistance(c.Distance);
+    drag.SetCreateStep(1);
+    drag.Run();
+    delete drag.GetDoF();
+    EXPECT_NEAR(drag.GetDragDistance(), c.Rest, 1e-12);
+    if (!c.Built) continue;
+    KEL3DSkCell* dragged = drag.GetCellToDrag(1);
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_NE(dragged, left);
+    EXPECT_TRUE(drag.IsCheckOK());
+    EXPECT_EQ(_Model->GetPYLBody(), body->GetPYLBody());
+    ExpectNear(BoxOf(_Model->GetPYLBody()), {0, 0, 0, 2, 1, c.Distance}, 1e-9);
+    KELMathBox top;
+    ASSERT_TRUE(KELBodyMeasures::AddBoundingBox(dragged->GetPYLCell(), top));
+    EXPECT_NEAR(top.GetLow().GetZ(), c.Distance, 1e-9);
+    EXPECT_NEAR(top.GetHigh().GetZ(), c.Distance, 1e-9);
+    EXPECT_EQ(Check(), "");
+  }
+}
+
+// ---- the solution application ----
+
+// Nothing moved: every body goes through the export, which finds nothing to
+// change; the journal stays its caller's.
+TEST_F(SketchDragTest, WithNoMovedCellEveryBodyIsExportedAndNothingMoves) {
+  KEL3DSkBody* body = Import(Box);
+  ASSERT_NE(body, nullptr);
+  const std::vector<KELMathPoint> points = SketchPoints(body);
+  KELBody* old = _Model->GetPYLBody();
+  KELPYLJournalList journal(nullptr);
+  {
+    KEL3DSkApplySolution application(_Sketch, &journal);
+    application.Run();
+    EXPECT_EQ(application.GetExportDiagnostic(), KEL3DSkExported);
+  }
+  EXPECT_EQ(_Model->GetPYLBody(), old);
+  const std::vector<KELMathPoint> now = SketchPoints(body);
+  ASSERT_EQ(now.size(), points.size());
+  for (size_t i = 0; i < now.size(); ++i) EXPECT_LT(now[i].DistanceTo(points[i]), 1e-12) << i;
+  EXPECT_NEAR(Volume(), 1.0, 1e-12);
+  EXPECT_EQ(Check(), "");
+}
+
+// A vertex off the two non-parallel planes it lies on comes back to the
+// point of their common line nearest to it.
+TEST_F(SketchDragTest, AVertexOnTwoPlanesIsPlacedOnTheirLineNearestItsPoint) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeBookOfFaces(f); });
+  ASSERT_NE(body, nullptr);
+  // The spine's low end lies on the pages y = 0 and x = 0.
+  auto* spine = static_cast<KEL3DSkVertex*>(CellAt(0, {0, 0, 0}));
+  ASSERT_NE(spine, nullptr);
+  KELMathPoint off(0.3, 0.4, 0.2);
+  spine->SetPoint(off);
+  KELListPtrKEL3DSkCell moved;
+  moved.Append(CellAt(2, {0, 0.5, 0.5}));
+  KELPYLJournalList journal(nullptr);
+  KEL3DSkApplySolution application(_Sketch, &journal);
+  application.SetMovedCells(moved);
+  application.Run();
+  KELMathPoint placed;
+  spine->EvaluateGeometry(placed);
+  EXPECT_LT(placed.DistanceTo(KELMathPoint(0, 0, 0.2)), 1e-12);
 }
 
 }  // namespace

@@ -1,0 +1,189 @@
+// Frames of the sketch drag through the toolkit: a face of the first of N
+// unit boxes in a row pulled to and fro along x. Each box is held at its
+// width, and at distance 1 from the next box, by model dimensions, so the
+// whole row follows the face. A frame is the whole drag: the problem built
+// from the sketch and the model's dimensions, solved, applied to the sketch
+// and exported to the model. The baseline in the same run is the solver's
+// own frame on the same problem: its Run alone, the problem already built.
+// Printed: the median frame of each and their ratio (the bridge's overhead).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "KEL3DSkBody.h"
+#include "KEL3DSkConstraintManager.h"
+#include "KEL3DSkConstraintSolver.h"
+#include "KEL3DSkContainer.h"
+#include "KEL3DSkToolkit.h"
+#include "KELBenchTimes.h"
+#include "KELBody.h"
+#include "KELCell.h"
+#include "KELGeoFactory.h"
+#include "KELMathDirection.h"
+#include "KELMathTransformation.h"
+#include "KELModellerFixtures.h"
+#include "KELRawColldouble.h"
+#include "KELVertex.h"
+#include "KELZEBBody.h"
+#include "KELZEBComponent.h"
+#include "KELZEBDistance.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoUtilities.h"
+
+namespace {
+
+constexpr double KELGap = 2.0;   // from one box's low corner to the next one's
+constexpr double KELStep = 0.1;  // of a frame, to and fro
+// A move mode that is neither a drag nor a plain solve: the problem is built, not solved.
+constexpr int KELBuildOnly = 2;
+
+// The model: N boxes in one body, the dimensions, and the sketch on them.
+struct Row {
+  KELZEBGeoContainer* Geo = nullptr;
+  KELZEBBody* Model = nullptr;
+  KEL3DSkContainer* Sketch = nullptr;
+
+  explicit Row(int iBoxes) {
+    Geo = KELZEBGeoContainer::CreateContainer(nullptr);
+    KELGeoFactory* factory = Geo->GetGeoFactory()->GetImplicitFactory();
+    KELBody* body = factory->CreateBody(1, "Unknown");
+    for (int i = 0; i < iBoxes; ++i) KELFixtures::AddBox(body, KELGap * i, 0.0, 0.0, 1.0);
+    body->Completed(true, "", 0);
+    Model = KELZEBGeoUtilities::CreateZEBBody(Geo, body, nullptr, nullptr, nullptr);
+    KELZEBComponent* component = KELZEBComponent::Create(Geo);
+    Geo->AddSystem(component, 0);
+    component->Release();
+    for (int i = 0; i < iBoxes; ++i) {
+      Hold(component, XFace(i, 0.0), XFace(i, 1.0));
+      if (i + 1 < iBoxes) Hold(component, XFace(i, 1.0), XFace(i + 1, 0.0));
+    }
+    Sketch = KEL3DSkToolkit::CreateContainer(Geo, Geo->GetGeoFactory(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, 1);
+  }
+  ~Row() {
+    KEL3DSkToolkit::DestroyContainer(Sketch);
+    Geo->Release();
+  }
+  Row(const Row&) = delete;
+  Row& operator=(const Row&) = delete;
+
+  // The face x = 2i + iSide of box i, found by its corners.
+  KELCell* XFace(int iBox, double iSide) const {
+    std::vector<KELCell*> faces;
+    Model->GetPYLBody()->GetAllCells(2, faces);
+    const double x = KELGap * iBox + iSide;
+    for (KELCell* face : faces) {
+      std::vector<KELCell*> vertices;
+      face->GetBoundaryCells(0, vertices);
+      bool on = !vertices.empty();
+      for (KELCell* v : vertices) {
+        KELMathPoint p;
+        KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(v), p);
+        on = on && std::fabs(p.GetX() - x) < 1e-9;
+      }
+      if (on) return face;
+    }
+    return nullptr;
+  }
+  // A model distance of 1 between the two faces.
+  void Hold(KELZEBComponent* iComponent, KELCell* iA, KELCell* iB) {
+    KELZEBDouble* value = KELZEBDouble::Create(Geo);
+    value->SetValue(1.0);
+    iComponent->AddAtomW(value, nullptr);
+    value->Release();
+    KELZEBDistance* distance = KELZEBDistance::Create(Geo);
+    distance->AddHandle(Model->FindGeometry(iA), 0);
+    distance->AddHandle(Model->FindGeometry(iB), 0);
+    distance->AddHandle(value, 1);
+    Geo->AddRelation(distance);
+    distance->Release();
+  }
+  KEL3DSkBody* Body() const { return Sketch->Get3DSkBody(Model->GetPYLBody()); }
+  KEL3DSkCell* Dragged() const { return Sketch->Get3DSkCell(XFace(0, 1.0)); }
+};
+
+double Median(std::vector<double> iTimes) {
+  if (iTimes.empty()) return 0.0;
+  std::sort(iTimes.begin(), iTimes.end());
+  return iTimes[iTimes.size() / 2];
+}
+
+// Medians in milliseconds of this run, by benchmark and box count.
+std::map<std::pair<int, int64_t>, double>& Medians() {
+  static std::map<std::pair<int, int64_t>, double> medians;
+  return medians;
+}
+enum { KELDragFrame = 0, KELSolverFrame = 1 };
+
+void DragFrame(benchmark::State& ioState) {
+  Row row(static_cast<int>(ioState.range(0)));
+  KEL3DSkCell* face = row.Dragged();
+  KELMathDirection along(1, 0, 0);
+  std::vector<double> times;
+  double sense = 1.0;
+  int failed = 0;
+  for (auto _ : ioState) {
+    const auto start = std::chrono::steady_clock::now();
+    KEL3DSkCell* dragged = nullptr;
+    failed += !KEL3DSkToolkit::Drag(row.Body(), face, along, sense * KELStep, 0, &dragged, nullptr, 0);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (dragged) face = dragged;
+    sense = -sense;
+  }
+  ioState.counters["failed"] = failed;
+  const double median = Median(times);
+  ioState.counters["median_ms"] = median;
+  Medians()[{KELDragFrame, ioState.range(0)}] = median;
+}
+
+void SolverFrame(benchmark::State& ioState) {
+  Row row(static_cast<int>(ioState.range(0)));
+  // Built, not solved: a move mode that is neither a drag nor a plain solve.
+  KEL3DSkConstraintManager manager(row.Sketch);
+  KELListPtrKEL3DSkCell cells;
+  cells.Append(row.Dragged());
+  manager.SetUserMovedCells(cells);
+  KELRawColldouble deltas;
+  manager.SetUserTransfo(KELMathTransformation(KELMathVector(KELStep, 0, 0)), deltas);
+  manager.SetMoveMode(KELBuildOnly);
+  manager.Run();
+  KEL3DSkConstraintSolver* solver = manager.GetSolver();
+  solver->SetDynamicMoveMode(1);
+  std::vector<double> times;
+  for (auto _ : ioState) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(solver->Run());
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  ioState.counters["diagnostic"] = solver->GetDiagnostic();
+  const double median = Median(times);
+  ioState.counters["median_ms"] = median;
+  Medians()[{KELSolverFrame, ioState.range(0)}] = median;
+}
+
+const int64_t KELRowLength = KELBenchSize(50, 3);
+
+void PrintRatios(KELBenchTimes&) {
+  for (int64_t boxes : {int64_t{1}, KELRowLength}) {
+    const double drag = Medians()[{KELDragFrame, boxes}], solver = Medians()[{KELSolverFrame, boxes}];
+    std::printf("median drag frame, %lld boxes: %.3f ms (solver alone %.3f ms)\n", static_cast<long long>(boxes), drag,
+                solver);
+    if (drag > 0.0 && solver > 0.0)
+      std::printf("ratio drag frame to solver frame, %lld boxes %.3f\n", static_cast<long long>(boxes), drag / solver);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(DragFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(SolverFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
+
+KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)
