@@ -5,7 +5,9 @@
 // from the sketch and the model's dimensions, solved, applied to the sketch
 // and exported to the model. The baseline in the same run is the solver's
 // own frame on the same problem: its Run alone, the problem already built.
-// Printed: the median frame of each and their ratio (the bridge's overhead).
+// Printed: the median frame of each and their ratio (the bridge's overhead),
+// and, to split that overhead, the manager's frame alone (problem built and
+// solved, nothing applied or exported).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -121,7 +123,20 @@ std::map<std::pair<int, int64_t>, double>& Medians() {
   static std::map<std::pair<int, int64_t>, double> medians;
   return medians;
 }
-enum { KELDragFrame = 0, KELSolverFrame = 1 };
+enum { KELDragFrame = 0, KELSolverFrame = 1, KELManagerFrame = 2 };
+
+// The drag's manager for one frame: the problem built and solved, nothing applied.
+std::unique_ptr<KEL3DSkConstraintManager> MakeManager(const Row& iRow, int iMode) {
+  auto manager = std::make_unique<KEL3DSkConstraintManager>(iRow.Sketch);
+  KELListPtrKEL3DSkCell cells;
+  cells.Append(iRow.Dragged());
+  manager->SetUserMovedCells(cells);
+  KELRawColldouble deltas;
+  manager->SetUserTransfo(KELMathTransformation(KELMathVector(KELStep, 0, 0)), deltas);
+  manager->SetMoveMode(iMode);
+  manager->Run();
+  return manager;
+}
 
 void DragFrame(benchmark::State& ioState) {
   Row row(static_cast<int>(ioState.range(0)));
@@ -146,16 +161,8 @@ void DragFrame(benchmark::State& ioState) {
 
 void SolverFrame(benchmark::State& ioState) {
   Row row(static_cast<int>(ioState.range(0)));
-  // Built, not solved: a move mode that is neither a drag nor a plain solve.
-  KEL3DSkConstraintManager manager(row.Sketch);
-  KELListPtrKEL3DSkCell cells;
-  cells.Append(row.Dragged());
-  manager.SetUserMovedCells(cells);
-  KELRawColldouble deltas;
-  manager.SetUserTransfo(KELMathTransformation(KELMathVector(KELStep, 0, 0)), deltas);
-  manager.SetMoveMode(KELBuildOnly);
-  manager.Run();
-  KEL3DSkConstraintSolver* solver = manager.GetSolver();
+  std::unique_ptr<KEL3DSkConstraintManager> manager = MakeManager(row, KELBuildOnly);
+  KEL3DSkConstraintSolver* solver = manager->GetSolver();
   solver->SetDynamicMoveMode(1);
   std::vector<double> times;
   for (auto _ : ioState) {
@@ -169,13 +176,28 @@ void SolverFrame(benchmark::State& ioState) {
   Medians()[{KELSolverFrame, ioState.range(0)}] = median;
 }
 
+// What the bridge adds before the application: the problem built from the
+// sketch and the model, and solved.
+void ManagerFrame(benchmark::State& ioState) {
+  Row row(static_cast<int>(ioState.range(0)));
+  std::vector<double> times;
+  for (auto _ : ioState) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(MakeManager(row, KEL3DSkConstraintManager::KELDynamicMove));
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  const double median = Median(times);
+  ioState.counters["median_ms"] = median;
+  Medians()[{KELManagerFrame, ioState.range(0)}] = median;
+}
+
 const int64_t KELRowLength = KELBenchSize(50, 3);
 
 void PrintRatios(KELBenchTimes&) {
   for (int64_t boxes : {int64_t{1}, KELRowLength}) {
     const double drag = Medians()[{KELDragFrame, boxes}], solver = Medians()[{KELSolverFrame, boxes}];
-    std::printf("median drag frame, %lld boxes: %.3f ms (solver alone %.3f ms)\n", static_cast<long long>(boxes), drag,
-                solver);
+    std::printf("median drag frame, %lld boxes: %.3f ms (solver alone %.3f ms, problem built and solved %.3f ms)\n",
+                static_cast<long long>(boxes), drag, solver, Medians()[{KELManagerFrame, boxes}]);
     if (drag > 0.0 && solver > 0.0)
       std::printf("ratio drag frame to solver frame, %lld boxes %.3f\n", static_cast<long long>(boxes), drag / solver);
   }
@@ -185,5 +207,6 @@ void PrintRatios(KELBenchTimes&) {
 
 BENCHMARK(DragFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(SolverFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(ManagerFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 
 KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)

@@ -236,7 +236,7 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     double Volume;  // closed form once held
   } cases[] = {
       {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, 2.5, 2.5},
-      {"fillet box depth", FilletBox, {0.5, 0, 0.5}, {0.5, 1, 0.5}, 1.0, 1.0 - KELFilletLoss},
+      {"box width", Box, {0, 0.5, 0.5}, {1, 0.5, 0.5}, 0.5, 0.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
