@@ -80,9 +80,11 @@ class KEL3DSkToolkit {
   // The process-wide key of the sketch's attributes; oSize is set to 8.
   static int PYLTo3DSkAttributeKey(int& oSize);
 
+  // Erases the cell from the body without export (soft assertion for a
+  // null body or container, and nothing done).
+  static void Erase(KEL3DSkBody* iBody, KEL3DSkCell* iCell);
   // Operations whose operators are still to come answer a soft assertion
   // and their failure value.
-  static void Erase(KEL3DSkBody* iBody, KEL3DSkCell* iCell);
   static void Subdivide(KEL3DSkBody* iBody1, KEL3DSkBody* iBody2);
   static void Extrude(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, double iDistance,
                       KELMathDirection& iDirection, KELListPtrKEL3DSkCell* oTopCells,

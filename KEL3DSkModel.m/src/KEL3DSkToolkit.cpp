@@ -9,6 +9,7 @@
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkCreateEdge.h"
 #include "KEL3DSkEdge.h"
+#include "KEL3DSkErase.h"
 #include "KEL3DSkExtrude.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
@@ -288,7 +289,12 @@ int KEL3DSkToolkit::PYLTo3DSkAttributeKey(int& oSize) {
 
 // ---- operations still to come ----
 
-void KEL3DSkToolkit::Erase(KEL3DSkBody*, KEL3DSkCell*) { KELPYLNULL(); }
+void KEL3DSkToolkit::Erase(KEL3DSkBody* iBody, KEL3DSkCell* iCell) {
+  KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;
+  if (!container) return KELPYLNULL();
+  KEL3DSkErase erase(container, iBody);
+  erase.EraseCell(iCell);
+}
 
 void KEL3DSkToolkit::Subdivide(KEL3DSkBody*, KEL3DSkBody*) { KELPYLNULL(); }
 

@@ -506,6 +506,25 @@ KELBody* MakeFilletBox(KELGeoFactory* iFactory, double iRadius, bool iComplete) 
                               {e[1][2], 1, pline(high, 1.0, low, 1.0)},
                               {along[3], -1, pline(low, 0.0, low, 1.0)}}));
   AddVolumeOf(body, faces);
+namespace KELFixtures {
+KELBody* MakeStripOfSquares(KELGeoFactory* iFactory, int iCount, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  std::vector<KELVertex*> bottom, top;
+  for (int k = 0; k <= iCount; ++k) {
+    bottom.push_back(MakeVertex(body, k, 0.0, 0.0));
+    top.push_back(MakeVertex(body, k, 1.0, 0.0));
+  }
+  // Across the strip, from bottom to top, at x = 0 .. count.
+  std::vector<KELEdge*> across;
+  for (int k = 0; k <= iCount; ++k) across.push_back(MakeLineEdge(body, bottom[k], top[k]));
+  const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  KELDomain* shell = body->CreateShell();
+  for (int k = 0; k < iCount; ++k) {
+    KELEdge* low = MakeLineEdge(body, bottom[k], bottom[k + 1]);
+    KELEdge* high = MakeLineEdge(body, top[k + 1], top[k]);
+    shell->AddCell(MakePlanarFace(body, plane, 1, {{{low, 1}, {across[k + 1], 1}, {high, 1}, {across[k], -1}}}), 1);
+  }
+  body->AddDomain(shell, KELBodyDomainMode);
   return Finish(body, iComplete);
 }
 }  // namespace KELFixtures

@@ -57,4 +57,8 @@ KELBody* MakeSolidCylinder(KELGeoFactory* iFactory, bool iComplete = true);
 // cylinder of the radius, tangent to the top and the x-high face: 10
 // vertices, 15 edges, 7 faces, one volume of 1 - r^2 (1 - pi / 4).
 KELBody* MakeFilletBox(KELGeoFactory* iFactory, double iRadius, bool iComplete = true);
+// The strip [0,count]x[0,1] of the plane z = 0 cut into unit squares, all
+// oriented along +z, neighbours sharing the edge x = k from (k,0,0) to
+// (k,1,0), in one shell: 2(count+1) vertices, 3 count + 1 edges.
+KELBody* MakeStripOfSquares(KELGeoFactory* iFactory, int iCount, bool iComplete = true);
 }  // namespace KELFixtures
