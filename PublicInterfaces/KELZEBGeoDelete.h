@@ -1,41 +1,97 @@
-// The delete operator of the geometric model: removes model bodies and model
-// geometries from their container. Owned (and deleted) by its creator, right
-// after its run; holds a reference on its container and a tagged use of each
-// body handed to it.
+// The delete operator: removes model bodies with their geometry, and single
+// cells of bodies, erased through the 3D sketch so that the rest of each
+// body is rebuilt around the hole; with the body-connexity switch a body
+// that fell apart is split into one body per connected piece. Every
+// removal, modification and creation is logged. Owned by the caller of
+// Create; runs under the undo action of the run protocol.
 #pragma once
 
-#include <vector>
+#include "KELRawCollint.h"
+#include "KELString.h"
+#include "KELZEBGeoOperator.h"
+#include "KELZEBGeoOperatorExt.h"
+#include "ListPOfKELZEBBody.h"
+#include "ListPOfKELZEBGeometry.h"
 
-class KELTopData;
+class KELBody;
 class KELZEBBody;
 class KELZEBGeoContainer;
+class KELZEBGeoRep;
 class KELZEBGeometry;
+class KELZEBLog;
 
-class KELZEBGeoDelete {
+class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
  public:
-  // Null (after a soft assertion) for a null container.
-  static KELZEBGeoDelete* Create(KELZEBGeoContainer* iContainer, KELTopData* iTopData);
-  virtual ~KELZEBGeoDelete();
-  KELZEBGeoDelete(const KELZEBGeoDelete&) = delete;
-  KELZEBGeoDelete& operator=(const KELZEBGeoDelete&) = delete;
+  KELZEBGeoDeleteExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData);
+  explicit KELZEBGeoDeleteExt(KELTopData* iTopData);
+  ~KELZEBGeoDeleteExt() override;
 
-  // Null or already given: ignored.
-  virtual void AddBody(KELZEBBody* iBody);
-  virtual void AddCell(KELZEBGeometry* iGeometry);
-  // Bodies leave their container or component, geometries their body; 0
-  // when everything given is gone.
-  virtual int Run();
+  // Once set, the operator hands out no replay factory.
+  virtual void SetNotRecordable() { _NotRecordable = true; }
 
-  KELZEBGeoContainer* GetZEBGeoContainer() const { return _Container; }
+  const char* GetOperatorId() override;
+  int RunOperator() override;
+  bool IsUndoRedoAllowed() const override { return true; }
+  KELExtPYLReplay* IsRecordable(short& oFirst, short& oVersion) override;
+  void WriteInput(KELPYLStream& ioStream) override;
+  void Dump(KELPYLOutput& ioOutput) override;
 
- protected:
-  KELZEBGeoDelete(KELZEBGeoContainer* iContainer, KELTopData* iTopData);
+  void SetIsConnexityToBeChecked(unsigned char iCheck) { _IsConnexityToBeChecked = iCheck; }
+  // Null or listed: ignored; the operator works on the body's container.
+  void AddBody(KELZEBBody* iBody);
+  void AddCell(KELZEBGeometry* iCell);
+
+  // Partitions the cells into connected pieces: the sizes, and the cells
+  // piece by piece (each piece's start first). Both empty and S_OK for one
+  // piece or no cell; E_FAIL (both empty) without container or navigator,
+  // or when the pieces do not cover the cells.
+  static HRESULT ComputeConnexDomains(KELZEBGeoContainer* iContainer, KELListPtrKELZEBGeometry& iCells,
+                                      KELRawCollint& oSizes, KELListPtrKELZEBGeometry& oCells);
+  // One body per connected piece of the body: the first piece stays, each
+  // other one goes to a new body with the body's data, beside it. 0 also
+  // when there is nothing to split; E_FAIL when a body cannot be made.
+  static HRESULT SplitIntoConnectedBodies(KELZEBGeoContainer* iContainer, KELZEBLog* iLog, KELZEBBody* iBody);
+
+  KELListPtrKELZEBBody _BodyList;          // one tagged reference held on each until the object layer deletes it
+  KELListPtrKELZEBGeometry _CellList;      // no reference: their bodies are held during the run
+  unsigned char _EraseOnlySelectedCells;   // handed to the sketch erase
+  unsigned char _IsConnexityToBeChecked;   // split bodies that lost cells into connected pieces
 
  private:
-  void TakeContainerOf(KELZEBGeoContainer* iContainer);
+  int DeleteBodies();
+  // One round: the cells of one sketch body erased. 1 when the run fails.
+  int EraseOneBody(bool& oDone);
+  void ReleaseHeldBodies(KELListPtrKELZEBBody& ioBodies);
 
-  KELZEBGeoContainer* _Container;          // one reference held
-  KELTopData* _TopData;                    // the caller's
-  std::vector<KELZEBBody*> _Bodies;        // one tagged use held on each
-  std::vector<KELZEBGeometry*> _Geometries;  // one reference held on each
+  bool _NotRecordable;
+  bool _Changed;  // the run changed the model: a later failure must be taken back
 };
+
+class KELZEBGeoDelete : public KELZEBGeoOperator {
+ public:
+  // Null (soft assertion) for a null container or path.
+  static KELZEBGeoDelete* Create(KELZEBGeoContainer* iContainer, KELTopData* iTopData);
+  static KELZEBGeoDelete* Create(KELZEBInstancePath* iPath, KELTopData* iTopData);
+  // Deletes the model body that mirrors the modeller body (nothing when
+  // none does), logged in the log when one is given.
+  static void DeleteZEBBody(KELZEBGeoContainer* iContainer, KELBody* iBody, KELZEBLog* iLog);
+  static const KELString* GetDefaultOperatorId();
+
+  virtual void SetEraseOnlySelectedCells(unsigned char iOnly);
+  virtual void AddBody(KELZEBBody* iBody);
+  virtual void AddCell(KELZEBGeometry* iCell);
+  // A body is added as a body; a mesh is refused (soft assertion); any
+  // other rep is ignored.
+  void AddGeoRep(KELZEBGeoRep* iRep);
+
+  KELZEBGeoDeleteExt* GetDeleteExt() const { return static_cast<KELZEBGeoDeleteExt*>(GetExt()); }
+
+ protected:
+  friend class KELZEBGeoOperator;
+  KELZEBGeoDelete(KELZEBGeoContainer* iContainer, KELTopData* iTopData, KELZEBGeoDeleteExt* iExt)
+      : KELZEBGeoOperator(iContainer, iTopData, iExt) {}
+  KELZEBGeoDelete(KELTopData* iTopData, KELZEBGeoDeleteExt* iExt) : KELZEBGeoOperator(iTopData, iExt) {}
+};
+
+// The replay loader of the delete.
+extern "C" KELZEBGeoDelete* KELLoadKELZEBGeoDelete(KELPYLStream& ioStream, short iUnused, short iVersion);

@@ -30,6 +30,7 @@
 #include "KELZEBSession.h"
 #include "kel_example_cube.h"
 #include "kel_example_drag.h"
+#include "kel_example_delete.h"
 #include "kel_example_edges.h"
 #include "kel_example_export.h"
 #include "kel_example_extrude.h"
@@ -208,6 +209,7 @@ int main() {
   if (KELExampleExtrude(container) != 0) std::fprintf(stderr, "extrusion demonstration failed\n");
   if (KELExampleDrag(container, BuildBox(*container->GetGeoFactory()->GetImplicitFactory(), 10.0), 10.0) != 0)
     std::fprintf(stderr, "drag demonstration failed\n");
+  if (KELExampleDelete() != 0) std::fprintf(stderr, "delete demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

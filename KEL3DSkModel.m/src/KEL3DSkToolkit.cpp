@@ -21,6 +21,7 @@
 #include "KELMathPlane.h"
 #include "KELMathPoint.h"
 #include "KELPYLJournalList.h"
+#include "KELZEBGeoDelete.h"
 
 #include "KELError.h"
 #include "KELPYLnull.h"
@@ -110,8 +111,9 @@ void KEL3DSkToolkit::EraseBody(KEL3DSkBody* iBody, KEL3DSkContainer* iContainer,
   if (iUpdateModel) {
     KELBody* model = iBody->GetPYLBody();
     if (!model) model = iBody->GetOldPYLBody();
-    // No delete operator yet: the model body stays where it is.
-    if (model) KELPYLNULL();
+    if (model)
+      KELZEBGeoDelete::DeleteZEBBody(iBody->GetContainer()->GetZEBGeoContainer(), model,
+                                     iBody->GetContainer()->GetZEBLog());
   }
   if (iContainer) {
     iBody->Release(iBody);

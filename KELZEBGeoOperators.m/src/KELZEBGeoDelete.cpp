@@ -1,68 +1,448 @@
 #include "KELZEBGeoDelete.h"
 
-#include <algorithm>
+#include <memory>
+#include <vector>
 
+#include "KEL3DSkBody.h"
+#include "KEL3DSkCell.h"
+#include "KEL3DSkContainer.h"
+#include "KEL3DSkErase.h"
+#include "KEL3DSkToolkit.h"
+#include "KELBody.h"
+#include "KELCell.h"
+#include "KELError.h"
+#include "KELGeoFactory.h"
+#include "KELPYLOutput.h"
+#include "KELPYLStream.h"
 #include "KELPYLnull.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
 #include "KELZEBBody.h"
+#include "KELZEBComponent.h"
 #include "KELZEBDelete.h"
+#include "KELZEBGeoCellNavigator.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoExtractExt.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoOpFactory.h"
+#include "KELZEBGeoRep.h"
+#include "KELZEBGeoStream.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBLog.h"
+#include "KELZEBSysUtilities.h"
 
 namespace {
 // The name under which the operator holds the bodies given to it.
 constexpr const char* KELDeleteHolder = "KELZEBGeoDeleteExt";
+constexpr const char* KELDashes = "-----------------------------------------------\n";
+constexpr short KELDeleteRecordVersion = 2;
+// Neighbourhood imported around the cells to erase.
+constexpr int KELEraseImportDepth = 3;
+
+// A failure after the model changed: the run protocol's undo action takes
+// the run back.
+[[noreturn]] void FailAfterChange(const char* iWhat) { KELThrow(KELError("KELZEBGeoDelete", iWhat, 1)); }
 }  // namespace
 
-KELZEBGeoDelete* KELZEBGeoDelete::Create(KELZEBGeoContainer* iContainer, KELTopData* iTopData) {
-  if (!iContainer) {
-    KELPYLNULL();
-    return nullptr;
-  }
-  return new KELZEBGeoDelete(iContainer, iTopData);
+KELZEBGeoDeleteExt::KELZEBGeoDeleteExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData)
+    : KELZEBGeoOperatorExt(iContainer, iTopData),
+      _EraseOnlySelectedCells(0),
+      _IsConnexityToBeChecked(KELZEBSysUtilities::Is_ZEB_Body_Connexity_Activated() ? 1 : 0),
+      _NotRecordable(false),
+      _Changed(false) {}
+
+KELZEBGeoDeleteExt::KELZEBGeoDeleteExt(KELTopData* iTopData)
+    : KELZEBGeoOperatorExt(iTopData),
+      _EraseOnlySelectedCells(0),
+      _IsConnexityToBeChecked(KELZEBSysUtilities::Is_ZEB_Body_Connexity_Activated() ? 1 : 0),
+      _NotRecordable(false),
+      _Changed(false) {}
+
+KELZEBGeoDeleteExt::~KELZEBGeoDeleteExt() {
+  // Bodies a run did not hand over are still held.
+  for (int i = 1; i <= _BodyList.Size(); ++i)
+    if (_BodyList[i]) _BodyList[i]->Release(KELDeleteHolder);
 }
 
-KELZEBGeoDelete::KELZEBGeoDelete(KELZEBGeoContainer* iContainer, KELTopData* iTopData)
-    : _Container(nullptr), _TopData(iTopData) {
-  TakeContainerOf(iContainer);
-}
+const char* KELZEBGeoDeleteExt::GetOperatorId() { return KELZEBGeoDelete::GetDefaultOperatorId()->CastToCharPtr(); }
 
-KELZEBGeoDelete::~KELZEBGeoDelete() {
-  for (KELZEBBody* body : _Bodies) body->Release(KELDeleteHolder);
-  for (KELZEBGeometry* geometry : _Geometries) geometry->Release();
-  TakeContainerOf(nullptr);
-}
-
-void KELZEBGeoDelete::TakeContainerOf(KELZEBGeoContainer* iContainer) {
-  if (iContainer == _Container) return;
-  if (iContainer) iContainer->AddRef();
-  if (_Container) _Container->Release();
-  _Container = iContainer;
-}
-
-void KELZEBGeoDelete::AddBody(KELZEBBody* iBody) {
-  if (!iBody || std::find(_Bodies.begin(), _Bodies.end(), iBody) != _Bodies.end()) return;
-  KELZEBContainer* container = iBody->GetContainer();
-  if (container && container->IsA(ZEBGeoContainerType)) TakeContainerOf(static_cast<KELZEBGeoContainer*>(container));
+void KELZEBGeoDeleteExt::AddBody(KELZEBBody* iBody) {
+  if (!iBody || _BodyList.Locate(iBody, 1)) return;
+  SetSameZEBGeoContainer(iBody);
   iBody->AddRef(KELDeleteHolder);
-  _Bodies.push_back(iBody);
+  _BodyList.Append(iBody);
 }
 
-void KELZEBGeoDelete::AddCell(KELZEBGeometry* iGeometry) {
-  if (!iGeometry || std::find(_Geometries.begin(), _Geometries.end(), iGeometry) != _Geometries.end()) return;
-  KELZEBContainer* container = iGeometry->GetContainer();
-  if (container && container->IsA(ZEBGeoContainerType)) TakeContainerOf(static_cast<KELZEBGeoContainer*>(container));
-  iGeometry->AddRef();
-  _Geometries.push_back(iGeometry);
+void KELZEBGeoDeleteExt::AddCell(KELZEBGeometry* iCell) {
+  if (!iCell || _CellList.Locate(iCell, 1)) return;
+  SetSameZEBGeoContainer(iCell);
+  _CellList.Append(iCell);
 }
 
-int KELZEBGeoDelete::Run() {
-  KELZEBDelete* remover = KELZEBDelete::Create(_Container);
-  if (!remover) return 1;
-  for (KELZEBBody* body : _Bodies) remover->AddSystem(body, 0);
-  // A geometry of a body deleted here goes with its body.
-  for (KELZEBGeometry* geometry : _Geometries)
-    if (std::find(_Bodies.begin(), _Bodies.end(), geometry->GetBody()) == _Bodies.end()) remover->AddHandle(geometry);
-  const HRESULT result = remover->Run();
-  delete remover;
-  return result == S_OK ? 0 : 1;
+KELExtPYLReplay* KELZEBGeoDeleteExt::IsRecordable(short& oFirst, short& oVersion) {
+  oFirst = 1;
+  oVersion = KELDeleteRecordVersion;
+  // A record on an instance path needs the working form beside it, which
+  // this operator does not write: no record rather than one no loader reads.
+  if (_NotRecordable || GetWorkInstancePath()) return nullptr;
+  return new KELZEBGeoOpFactory();
+}
+
+void KELZEBGeoDeleteExt::WriteInput(KELPYLStream& ioStream) {
+  KELZEBGeoStream geoStream(&ioStream);
+  WriteContainerAndTopData(ioStream, geoStream);
+  geoStream.WriteListBody(_BodyList);
+  geoStream.WriteListOfZEBGeometry(_CellList);
+  ioStream.WriteBoolean(_EraseOnlySelectedCells != 0, "");
+  ioStream.WriteBoolean(_IsConnexityToBeChecked != 0, "");
+}
+
+void KELZEBGeoDeleteExt::Dump(KELPYLOutput& ioOutput) {
+  ioOutput << KELDashes << " Operator " << GetOperatorId() << "\n" << KELDashes;
+  ioOutput << "   _IsConnexityToBeChecked= " << (_IsConnexityToBeChecked ? 1 : 0) << "\n";
+  ioOutput << "   _BodyList informations Size= " << _BodyList.Size() << "\n";
+  for (int i = 1; i <= _BodyList.Size(); ++i) {
+    ioOutput << "-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n";
+    ioOutput << "   _BodyList[" << i << "] informations " << static_cast<const void*>(_BodyList[i]) << "\n";
+    if (_BodyList[i]) _BodyList[i]->Dump(&ioOutput.Stream());
+  }
+  ioOutput << KELDashes;
+  ioOutput << "   _CellList informations Size= " << _CellList.Size() << "\n";
+  for (int i = 1; i <= _CellList.Size(); ++i) {
+    ioOutput << "-- -- -- -- -- -- -- -- -- -- -- -- -- -- -- --\n";
+    ioOutput << "   _CellList[" << i << "] informations " << static_cast<const void*>(_CellList[i]) << "\n";
+    if (_CellList[i]) _CellList[i]->Dump(&ioOutput.Stream());
+  }
+  ioOutput << KELDashes;
+}
+
+int KELZEBGeoDeleteExt::DeleteBodies() {
+  KELZEBLog* log = GetLog();
+  KELListPtrKELZEBBody bodies;
+  for (int i = 1; i <= _BodyList.Size(); ++i)
+    if (_BodyList[i]) bodies.Append(_BodyList[i]);
+  if (bodies.Size() == 0) return 0;
+  // One object-layer delete for all: it fails before it changes anything,
+  // and it gives the bodies' data back once they left.
+  std::unique_ptr<KELZEBDelete> remover(KELZEBDelete::Create(GetZEBGeoContainer()));
+  if (!remover) return KELPYLNULL(), 1;
+  remover->SetZEBLog(log);
+  for (int i = 1; i <= bodies.Size(); ++i) remover->AddSystem(bodies[i], 0);
+  // The atoms are read before the delete gives the bodies' data back, and
+  // logged only once it succeeded.
+  std::vector<KELZEBObject*> released;
+  for (int i = 1; i <= bodies.Size(); ++i) {
+    released.push_back(bodies[i]);
+    std::vector<KELZEBAtom*> atoms;
+    bodies[i]->GetAtoms(atoms);
+    for (KELZEBAtom* atom : atoms) released.push_back(atom);
+    for (KELZEBAtom* atom : atoms) atom->AddRef();
+  }
+  const HRESULT deleted = remover->Run();
+  for (KELZEBObject* object : released) {
+    if (deleted == S_OK && log) log->LogReleasedObject(object, nullptr, 0);
+    if (object->GetType() != ZEBBodyType) object->Release();
+  }
+  if (deleted != S_OK) return 1;
+  for (int i = 1; i <= _BodyList.Size(); ++i) {
+    if (!_BodyList[i]) continue;
+    _BodyList[i]->Release(KELDeleteHolder);
+    _BodyList[i] = nullptr;
+  }
+  _Changed = true;
+  return 0;
+}
+
+void KELZEBGeoDeleteExt::ReleaseHeldBodies(KELListPtrKELZEBBody& ioBodies) {
+  for (int i = ioBodies.Size(); i >= 1; --i) ioBodies[i]->Release(KELDeleteHolder);
+  ioBodies.RemoveAll(KELCollec::KeepAllocation);
+}
+
+int KELZEBGeoDeleteExt::EraseOneBody(bool& oDone) {
+  KELZEBGeoContainer* container = GetZEBGeoContainer();
+  KELZEBGeoIntUtilities::ReverseLinkActivation(container);
+  if (!GetSketchContainer())
+    SetSketchContainer(KEL3DSkToolkit::CreateContainer(container, GetInputFactory(), nullptr, nullptr, GetLog(),
+                                                       nullptr, nullptr, &_CellList, KELEraseImportDepth));
+  KEL3DSkContainer* sketch = GetSketchContainer();
+  if (!sketch) {
+    KELZEBGeoIntUtilities::ReverseLinkDeactivation(container);
+    return KELPYLNULL(), 1;
+  }
+  std::unique_ptr<KEL3DSkErase> erase;
+  KEL3DSkBody* first = nullptr;
+  bool broken = false;
+  for (int i = _CellList.Size(); i >= 1 && !broken; --i) {
+    KELZEBGeometry* geometry = _CellList[i];
+    if (!geometry) continue;
+    KELGeometry* pyl = geometry->GetPYLGeometry();
+    if (!pyl || !pyl->IsATypeOf(KELPYLTypeCode::Cell)) {
+      _CellList[i] = nullptr;
+      continue;
+    }
+    KEL3DSkCell* cell = KEL3DSkToolkit::Get3DSkCell(sketch, static_cast<KELCell*>(pyl));
+    KEL3DSkBody* body = cell ? KEL3DSkToolkit::Get3DSkBody(sketch, cell) : nullptr;
+    if (!body) {
+      broken = true;
+      break;
+    }
+    if (!first) {
+      first = body;
+      erase = std::make_unique<KEL3DSkErase>(sketch, body);
+      erase->SetEraseOnlySelectedCells(_EraseOnlySelectedCells);
+    }
+    if (body != first) continue;
+    erase->AddCellToErase(cell);
+    _CellList[i] = nullptr;
+  }
+  KELZEBGeoIntUtilities::ReverseLinkDeactivation(container);
+  if (broken) {
+    // A sketch that does not mirror the model erases nothing of it.
+    KELPYLNULL();
+    DestroySketchContainer();
+    return 1;
+  }
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkExported;
+  if (erase) {
+    erase->Run();
+    diagnostic = erase->GetExportDiagnostic();
+    if (diagnostic == KEL3DSkOutOfScale) SetOutOfScaleFailure(true);
+  }
+  erase.reset();
+  DestroySketchContainer();
+  // An export that failed left the model body as it was: the run fails.
+  if (diagnostic == KEL3DSkExportFailed) return 1;
+  if (first) _Changed = true;
+  _CellList.RemoveNulls();
+  oDone = !first;
+  return 0;
+}
+
+int KELZEBGeoDeleteExt::RunOperator() {
+  _Changed = false;
+  InitializeLog();
+  KELZEBGeoContainer* container = GetZEBGeoContainer();
+  if (!container) return KELPYLNULL(), 1;
+  if (DeleteBodies() != 0) return 1;
+
+  // The bodies of the cells stay alive through the erasure and the split.
+  KELListPtrKELZEBBody held;
+  for (int i = 1; i <= _CellList.Size(); ++i) {
+    KELZEBBody* body = _CellList[i] ? _CellList[i]->GetBody() : nullptr;
+    if (!body || held.Locate(body, 1)) continue;
+    body->AddRef(KELDeleteHolder);
+    held.Append(body);
+  }
+  bool done = false;
+  KELTry {
+    while (!done && _CellList.Size() > 0) {
+      if (EraseOneBody(done) != 0) {
+        if (_Changed) FailAfterChange("EraseCells");
+        ReleaseHeldBodies(held);
+        return 1;
+      }
+    }
+    bool failed = false;
+    for (int i = held.Size(); i >= 1 && _IsConnexityToBeChecked && !failed; --i)
+      failed = SplitIntoConnectedBodies(container, GetLog(), held[i]) != S_OK;
+    if (failed) {
+      KELPYLNULL();
+      FailAfterChange("SplitIntoConnectedBodies");
+    }
+  }
+  KELCatchOthers {
+    ReleaseHeldBodies(held);
+    DestroySketchContainer();
+    KELRethrow;
+  }
+  KELEndTry
+  ReleaseHeldBodies(held);
+  KELZEBGeoIntUtilities::CheckUp(container, nullptr);
+  KELListPtrKELZEBBody bodies;
+  KELZEBGeoIntUtilities::GetAllZEBBodies(container, bodies, nullptr);
+  if (bodies.Size() > 0 && bodies[1]) SetResultForPYLReplay(bodies[1]->GetPYLBody());
+  return 0;
+}
+
+HRESULT KELZEBGeoDeleteExt::ComputeConnexDomains(KELZEBGeoContainer* iContainer, KELListPtrKELZEBGeometry& iCells,
+                                                 KELRawCollint& oSizes, KELListPtrKELZEBGeometry& oCells) {
+  oSizes.RemoveAll(KELCollec::KeepAllocation);
+  oCells.RemoveAll(KELCollec::KeepAllocation);
+  if (iCells.Size() == 0) return S_OK;
+  if (!iContainer) return E_FAIL;
+  std::unique_ptr<KELZEBGeoCellNavigator> navigator(KELZEBGeoCellNavigator::Create(iContainer));
+  if (!navigator) return E_FAIL;
+  navigator->SetReverseLinkActivation();
+  navigator->SetNoDepthLimit();
+  navigator->SetNaturalNeighbourMode();
+  KELListPtrKELZEBGeometry remaining(iCells);
+  KELRawCollint start;
+  start.Append(1);
+  int pieces = 0, covered = 0;
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  while (remaining.Size() > 0 && remaining[1]) {
+    navigator->SetAllowedCellsForPropagation(remaining);
+    navigator->SetCellIndexList(start);
+    navigator->Run();
+    KELRawCollint reached;
+    navigator->GetResultIndexList(reached);
+    KELListPtrKELZEBGeometry piece;
+    piece.Append(remaining[1]);
+    remaining[1] = nullptr;
+    for (int r = 1; r <= reached.Size(); ++r) {
+      const int pos = reached[r];
+      if (pos < 1 || pos > remaining.Size() || !remaining[pos]) continue;
+      piece.Append(remaining[pos]);
+      remaining[pos] = nullptr;
+    }
+    covered += piece.Size();
+    // One piece holding every cell: the cells are connected.
+    if (piece.Size() == iCells.Size()) break;
+    ++pieces;
+    oCells.Append(piece);
+    oSizes.Append(piece.Size());
+    out << " Connex Domain[" << pieces << "] Nombre de cellules= " << piece.Size() << "\n";
+    remaining.RemoveNulls();
+  }
+  if (pieces == 0) return S_OK;
+  if (pieces >= 2 && covered == iCells.Size()) return S_OK;
+  oSizes.RemoveAll(KELCollec::KeepAllocation);
+  oCells.RemoveAll(KELCollec::KeepAllocation);
+  return E_FAIL;
+}
+
+HRESULT KELZEBGeoDeleteExt::SplitIntoConnectedBodies(KELZEBGeoContainer* iContainer, KELZEBLog* iLog,
+                                                     KELZEBBody* iBody) {
+  if (!iContainer || !iBody) return E_FAIL;
+  KELBody* pyl = iBody->GetPYLBody();
+  if (!pyl) return S_OK;
+  if (!pyl->GetFactory()) return E_FAIL;
+  KELListPtrKELZEBGeometry geometries;
+  std::vector<KELZEBAtom*> atoms;
+  iBody->GetAtoms(atoms);
+  for (KELZEBAtom* atom : atoms)
+    if (atom && atom->GetType() == ZEBGeometryType) geometries.Append(static_cast<KELZEBGeometry*>(atom));
+  KELPYLOutput& out = KELPYLOutput::GetOut();
+  iBody->Dump(&out.Stream());
+  out << " Modified ZEBBody with " << geometries.Size() << "\n";
+  if (geometries.Size() == 0) return S_OK;
+  KELRawCollint sizes;
+  KELListPtrKELZEBGeometry ordered;
+  if (ComputeConnexDomains(iContainer, geometries, sizes, ordered) != S_OK || sizes.Size() < 2) return S_OK;
+
+  KELZEBComponent* owner = iBody->GetOwnerComponent();
+  int next = 1;
+  for (int k = 1; k <= sizes.Size(); ++k) {
+    KELZEBBody* body = iBody;
+    if (k == 1) {
+      if (iLog) iLog->LogModifiedObject(iBody, nullptr, 0);
+    } else {
+      body = KELZEBBody::Create(iContainer);
+      if (!body) return E_FAIL;
+      body->IdenticalDataCopy(iBody);
+      // The copy brings copies of every atom: the piece's own atoms move in
+      // below instead.
+      std::vector<KELZEBAtom*> copies;
+      body->GetAtoms(copies);
+      for (KELZEBAtom* copy : copies) body->RemoveAtom(copy);
+      if (owner) owner->AddSystem(body, 0);
+      else iContainer->AddSystem(body, 0);
+      // The component or the container holds it now.
+      body->Release();
+      if (iLog) iLog->LogNewObject(body, nullptr, 0);
+    }
+    KELListPtrKELCell cells;
+    for (int c = 0; c < sizes[k]; ++c) {
+      KELZEBGeometry* geometry = ordered[next + c];
+      if (KELGeometry* g = geometry->GetPYLGeometry(); g && g->IsATypeOf(KELPYLTypeCode::Cell))
+        cells.Append(static_cast<KELCell*>(g));
+      if (k == 1) continue;
+      if (iLog) iLog->LogModifiedObject(geometry, nullptr, 0);
+      geometry->AddRef();
+      iBody->RemoveAtom(geometry);
+      body->AddAtomW(geometry, nullptr);
+      geometry->Release();
+    }
+    next += sizes[k];
+    KELBody* partial =
+        KELZEBGeoExtractExt::ComputePartialPYLBody(pyl, cells, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!partial) return E_FAIL;
+    if (partial != pyl) partial->Completed();
+    body->SetPYLBody(partial, 1);
+  }
+  return S_OK;
+}
+
+// ---- facade ----
+
+KELZEBGeoDelete* KELZEBGeoDelete::Create(KELZEBGeoContainer* iContainer, KELTopData* iTopData) {
+  return CreateOperator<KELZEBGeoDelete, KELZEBGeoDeleteExt>(iContainer, iTopData);
+}
+
+KELZEBGeoDelete* KELZEBGeoDelete::Create(KELZEBInstancePath* iPath, KELTopData* iTopData) {
+  return CreateOperator<KELZEBGeoDelete, KELZEBGeoDeleteExt>(iPath, iTopData);
+}
+
+const KELString* KELZEBGeoDelete::GetDefaultOperatorId() {
+  static const KELString id("KELZEBGeoDelete");
+  return &id;
+}
+
+void KELZEBGeoDelete::SetEraseOnlySelectedCells(unsigned char iOnly) { GetDeleteExt()->_EraseOnlySelectedCells = iOnly; }
+void KELZEBGeoDelete::AddBody(KELZEBBody* iBody) { GetDeleteExt()->AddBody(iBody); }
+void KELZEBGeoDelete::AddCell(KELZEBGeometry* iCell) { GetDeleteExt()->AddCell(iCell); }
+
+void KELZEBGeoDelete::AddGeoRep(KELZEBGeoRep* iRep) {
+  if (!iRep) return;
+  if (iRep->GetType() == ZEBBodyType) return AddBody(static_cast<KELZEBBody*>(iRep));
+  if (iRep->GetType() == ZEBGeoMeshType) KELPYLNULL();
+}
+
+void KELZEBGeoDelete::DeleteZEBBody(KELZEBGeoContainer* iContainer, KELBody* iBody, KELZEBLog* iLog) {
+  KELZEBBody* body = KELZEBGeoIntUtilities::FindZEBBody(iContainer, iBody, nullptr);
+  if (!body) return;
+  auto* configuration = new KELSoftwareConfiguration();
+  KELTopData topData(configuration, nullptr);
+  std::unique_ptr<KELZEBGeoDelete> remover(Create(iContainer, &topData));
+  if (remover) {
+    if (iLog) remover->SetLog(iLog);
+    remover->AddBody(body);
+    remover->Run();
+  }
+  remover.reset();
+  configuration->Release();
+}
+
+// ---- loader ----
+
+extern "C" KELZEBGeoDelete* KELLoadKELZEBGeoDelete(KELPYLStream& ioStream, short, short iVersion) {
+  // Records on an instance path are not written by this library.
+  if (iVersion > 100) return KELPYLNULL(), nullptr;
+  KELZEBGeoContainer* container = nullptr;
+  KELTopData topData;
+  KELZEBGeoStream geoStream(&ioStream);
+  KELZEBGeoOperatorExt::ReadContainerAndTopData(ioStream, geoStream, container, topData);
+  KELListPtrKELZEBBody bodies;
+  geoStream.ReadListBody(bodies);
+  KELListPtrKELZEBGeometry cells;
+  geoStream.ReadListOfZEBGeometry(cells);
+  bool only = false;
+  ioStream.ReadBoolean(only, "");
+  bool connexity = KELZEBSysUtilities::Is_ZEB_Body_Connexity_Activated();
+  if (iVersion > 1) ioStream.ReadBoolean(connexity, "");
+  // A damaged record rebuilds nothing.
+  KELZEBGeoDelete* remover =
+      container && !ioStream.IsFailed() ? KELZEBGeoDelete::Create(container, &topData) : nullptr;
+  KELZEBGeoOperatorExt::ReleaseLoadedFrame(container, topData);
+  if (remover) {
+    remover->GetDeleteExt()->SetIsConnexityToBeChecked(connexity ? 1 : 0);
+    remover->SetPYLReplaySession();
+    for (int i = 1; i <= bodies.Size(); ++i) remover->AddBody(bodies[i]);
+    for (int i = 1; i <= cells.Size(); ++i) remover->AddCell(cells[i]);
+    remover->SetEraseOnlySelectedCells(only ? 1 : 0);
+    remover->SetNoInputObjects();
+  }
+  bodies.RemoveAll(KELCollec::KeepAllocation);
+  cells.RemoveAll(KELCollec::KeepAllocation);
+  return remover;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "KELBody.h"
+#include "KELCell.h"
 #include "KELError.h"
 #include "KELFailureSeam.h"
 #include "KELFnbSessionUndo.h"
@@ -23,9 +25,11 @@
 #include "KELPYLnull.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
+#include "KELVertex.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoDelete.h"
 #include "KELZEBGeoCreateCube.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoMerge.h"
@@ -40,7 +44,7 @@
 
 namespace {
 
-enum class KELOperatorKind { Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube };
+enum class KELOperatorKind { Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell };
 
 const char* NameOf(KELOperatorKind iKind) {
   switch (iKind) {
@@ -51,6 +55,8 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::Recentring: return "Recentring";
     case KELOperatorKind::TestOperator: return "TestOperator";
     case KELOperatorKind::Cube: return "Cube";
+    case KELOperatorKind::DeleteBody: return "DeleteBodyAndCell";
+    case KELOperatorKind::DeleteCell: return "DeleteCell";
   }
   return "?";
 }
@@ -196,6 +202,19 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(cube);
       break;
     }
+    case KELOperatorKind::DeleteBody:
+    case KELOperatorKind::DeleteCell: {
+      // The middle square of a strip of three: erased, and the body split
+      // in two; with a whole body deleted first.
+      KELBody* strip = KELFixtures::MakeStripOfSquares(container->GetImplicitGeoFactory(), 3);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
+      KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
+      remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
+      remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
+      if (iKind == KELOperatorKind::DeleteBody) remover->AddBody(ioModel.AddBox(5.0, 0.0, 0.0, 1.0));
+      oOperator.reset(remover);
+      break;
+    }
   }
   KELZEBGeoOperator* op = oOperator.get();
   return [op] { return op->RunSafe(); };
@@ -336,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(KELOperatorKind::Merge, KELOperatorKind::MergeOnAFace,
                                          KELOperatorKind::AdvancedMerge, KELOperatorKind::Transformation,
                                          KELOperatorKind::Recentring, KELOperatorKind::TestOperator,
-                                         KELOperatorKind::Cube),
+                                         KELOperatorKind::Cube, KELOperatorKind::DeleteBody,
+                                         KELOperatorKind::DeleteCell),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

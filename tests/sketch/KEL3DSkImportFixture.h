@@ -16,6 +16,7 @@
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
 #include "KELGeoFactory.h"
+#include "KELModellerFixtures.h"
 #include "KELVertex.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoIntUtilities.h"
@@ -59,26 +60,9 @@ class SketchImportTest : public ::testing::Test {
   // The modeller cell of the model body, of a dimension, whose vertices'
   // mean is at the point; null when there is none.
   static KELCell* ModelCellAt(KELZEBBody* iModel, int iDimension, const std::array<double, 3>& iCentre) {
-    std::vector<KELCell*> cells;
-    iModel->GetPYLBody()->GetAllCells(iDimension, cells);
-    for (KELCell* c : cells) {
-      std::vector<KELCell*> vertices;
-      c->GetBoundaryCells(0, vertices);
-      if (iDimension == 0) vertices = {c};
-      double mean[3] = {0, 0, 0};
-      for (KELCell* v : vertices) {
-        KELMathPoint p;
-        KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(v), p);
-        mean[0] += p.GetX() / vertices.size();
-        mean[1] += p.GetY() / vertices.size();
-        mean[2] += p.GetZ() / vertices.size();
-      }
-      if (!vertices.empty() && std::fabs(mean[0] - iCentre[0]) < 1e-9 && std::fabs(mean[1] - iCentre[1]) < 1e-9 &&
-          std::fabs(mean[2] - iCentre[2]) < 1e-9)
-        return c;
-    }
-    return nullptr;
+    return KELFixtures::CellAt(iModel->GetPYLBody(), iDimension, iCentre);
   }
+
 
   KELZEBGeoContainer* _Geo = nullptr;
   KELGeoFactory* _Factory = nullptr;

@@ -18,9 +18,11 @@
 #include "KELLine.h"
 #include "KELMathAxis.h"
 #include "KELMathPlane.h"
+#include "KELMathPoint.h"
 #include "KELPCircle.h"
 #include "KELPLine.h"
 #include "KELPlane.h"
+#include "KELZEBGeoIntUtilities.h"
 #include "KELPoint.h"
 #include "KELSurParam.h"
 #include "KELVertex.h"
@@ -506,6 +508,10 @@ KELBody* MakeFilletBox(KELGeoFactory* iFactory, double iRadius, bool iComplete) 
                               {e[1][2], 1, pline(high, 1.0, low, 1.0)},
                               {along[3], -1, pline(low, 0.0, low, 1.0)}}));
   AddVolumeOf(body, faces);
+  return Finish(body, iComplete);
+}
+}  // namespace KELFixtures
+
 namespace KELFixtures {
 KELBody* MakeStripOfSquares(KELGeoFactory* iFactory, int iCount, bool iComplete) {
   KELBody* body = iFactory->CreateBody(1, "Unknown");
@@ -526,5 +532,29 @@ KELBody* MakeStripOfSquares(KELGeoFactory* iFactory, int iCount, bool iComplete)
   }
   body->AddDomain(shell, KELBodyDomainMode);
   return Finish(body, iComplete);
+}
+}  // namespace KELFixtures
+
+namespace KELFixtures {
+KELCell* CellAt(KELBody* iBody, int iDimension, const std::array<double, 3>& iCentre) {
+  std::vector<KELCell*> cells;
+  iBody->GetAllCells(iDimension, cells);
+  for (KELCell* c : cells) {
+    std::vector<KELCell*> vertices;
+    c->GetBoundaryCells(0, vertices);
+    if (iDimension == 0) vertices = {c};
+    double mean[3] = {0, 0, 0};
+    for (KELCell* v : vertices) {
+      KELMathPoint p;
+      KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(v), p);
+      mean[0] += p.GetX() / vertices.size();
+      mean[1] += p.GetY() / vertices.size();
+      mean[2] += p.GetZ() / vertices.size();
+    }
+    if (!vertices.empty() && std::fabs(mean[0] - iCentre[0]) < 1e-9 && std::fabs(mean[1] - iCentre[1]) < 1e-9 &&
+        std::fabs(mean[2] - iCentre[2]) < 1e-9)
+      return c;
+  }
+  return nullptr;
 }
 }  // namespace KELFixtures

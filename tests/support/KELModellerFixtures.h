@@ -3,7 +3,10 @@
 // builder makes its objects in the given factory, which owns everything.
 #pragma once
 
+#include <array>
+
 class KELBody;
+class KELCell;
 class KELGeoFactory;
 class KELMathAxis;
 class KELVolume;
@@ -61,4 +64,7 @@ KELBody* MakeFilletBox(KELGeoFactory* iFactory, double iRadius, bool iComplete =
 // oriented along +z, neighbours sharing the edge x = k from (k,0,0) to
 // (k,1,0), in one shell: 2(count+1) vertices, 3 count + 1 edges.
 KELBody* MakeStripOfSquares(KELGeoFactory* iFactory, int iCount, bool iComplete = true);
+// The cell of the body, of a dimension, whose vertices' mean is at the
+// point; null when there is none.
+KELCell* CellAt(KELBody* iBody, int iDimension, const std::array<double, 3>& iCentre);
 }  // namespace KELFixtures

@@ -1,0 +1,278 @@
+// The delete operator: whole bodies, cells erased through the sketch with
+// the body split into connected pieces or not, the replay record, loader
+// and validation, undo and redo, and the refusals.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KEL3DSkToolkit.h"
+#include "KELBody.h"
+#include "KELCell.h"
+#include "KELExtPYLReplay.h"
+#include "KELFnbSessionUndo.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint.h"
+#include "KELMathStreamImpl.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLOutput.h"
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELReplayFixture.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
+#include "KELVertex.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoDelete.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoStream.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBLog.h"
+#include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUtilities.h"
+
+namespace {
+
+std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) {
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBGeoStream stream(&out);
+  EXPECT_EQ(iContainer->Stream(&stream, 0), S_OK);
+  const KELMathStreamImpl* impl = out.GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+class DeleteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
+    _Configuration = new KELSoftwareConfiguration();
+    _TopData = KELTopData(_Configuration);
+  }
+  void TearDown() override {
+    _Configuration->Release();
+    _Container->Release();
+  }
+  // Model bodies live in the implicit factory, where the operators make theirs.
+  KELZEBBody* AddBody(KELBody* (*iBuilder)(KELGeoFactory*, bool)) {
+    KELBody* body = iBuilder(_Container->GetImplicitGeoFactory(), true);
+    return KELZEBGeoUtilities::CreateZEBBody(_Container, body, nullptr, nullptr, nullptr);
+  }
+  KELZEBBody* AddStrip() {
+    KELBody* body = KELFixtures::MakeStripOfSquares(_Container->GetImplicitGeoFactory(), 3);
+    return KELZEBGeoUtilities::CreateZEBBody(_Container, body, nullptr, nullptr, nullptr);
+  }
+  // The geometry of the body's face whose vertices' mean is at (x, 0.5, 0).
+  static KELZEBGeometry* FaceAt(KELZEBBody* iBody, double iX) {
+    KELCell* face = KELFixtures::CellAt(iBody->GetPYLBody(), 2, {iX, 0.5, 0.0});
+    return face ? iBody->FindGeometry(face) : nullptr;
+  }
+
+  std::vector<KELZEBBody*> Bodies() {
+    KELListPtrKELZEBBody bodies;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, bodies, nullptr);
+    std::vector<KELZEBBody*> result;
+    for (int i = 1; i <= bodies.Size(); ++i) result.push_back(bodies[i]);
+    return result;
+  }
+  std::unique_ptr<KELZEBGeoDelete> Make() {
+    return std::unique_ptr<KELZEBGeoDelete>(KELZEBGeoDelete::Create(_Container, &_TopData));
+  }
+
+  KELZEBGeoContainer* _Container = nullptr;
+  KELSoftwareConfiguration* _Configuration = nullptr;
+  KELTopData _TopData;
+};
+
+// A body given twice goes once; the other body stays; both the body and its
+// geometries are logged as released.
+TEST_F(DeleteTest, BodiesLeaveTheModelLogged) {
+  KELZEBBody* first = AddBody(KELFixtures::MakeUnitBox);
+  KELZEBBody* second = AddBody(KELFixtures::MakeSplitSquare);
+  KELZEBGeometry* atom = FaceAt(first, 0.5);
+  auto remover = Make();
+  remover->AddBody(first);
+  remover->AddBody(first);
+  remover->AddGeoRep(nullptr);
+  KELZEBLog* log = KELZEBLog::Create(_Container);
+  remover->SetLog(log);
+  ASSERT_EQ(remover->RunSafe(), S_OK);
+  EXPECT_EQ(Bodies(), (std::vector<KELZEBBody*>{second}));
+  EXPECT_TRUE(log->IsReleasedObject(first));
+  if (atom) {
+    EXPECT_TRUE(log->IsReleasedObject(atom));
+  }
+  EXPECT_FALSE(log->IsReleasedObject(second));
+  remover.reset();
+  delete log;
+}
+
+// The middle square of a strip of three goes: with the connexity switch the
+// two squares left make two bodies (the first keeps the model body), each
+// mirroring one square; without it one body with two apart squares stays.
+TEST_F(DeleteTest, MiddleFaceOfAStripLeavesTwoBodiesOrOne) {
+  struct Case {
+    const char* Name;
+    int Connexity;
+    std::vector<int> FacesPerBody;
+  };
+  const Case cases[] = {{"connexity on", 1, {1, 1}}, {"connexity off", 0, {2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    KELZEBSysSwitchGuard connexity(KELZEBSwitch::BodyConnexity, c.Connexity);
+    KELZEBBody* strip = AddStrip();
+    KELZEBGeometry* middle = FaceAt(strip, 1.5);
+    ASSERT_NE(middle, nullptr);
+    auto remover = Make();
+    remover->AddCell(middle);
+    remover->AddCell(middle);
+    KELPYLOutputCapture trace;
+    ASSERT_EQ(remover->RunSafe(), S_OK);
+    const std::vector<KELZEBBody*> bodies = Bodies();
+    ASSERT_EQ(bodies.size(), c.FacesPerBody.size());
+    EXPECT_EQ(bodies[0], strip);
+    for (size_t b = 0; b < bodies.size(); ++b) {
+      SCOPED_TRACE(b);
+      KELBody* pyl = bodies[b]->GetPYLBody();
+      ASSERT_NE(pyl, nullptr);
+      EXPECT_EQ(pyl->GetNbCells(2), c.FacesPerBody[b]);
+      EXPECT_EQ(pyl->GetNbCells(1), 4 * c.FacesPerBody[b]);
+      EXPECT_EQ(pyl->GetNbCells(0), 4 * c.FacesPerBody[b]);
+      EXPECT_EQ(bodies[b]->CheckUp(0), S_OK) << "the model body mirrors its modeller body";
+      EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(_Container->GetGeoFactory(), &_TopData, pyl, nullptr));
+    }
+    if (c.Connexity) {
+      // Left square in the first body, right square in the second.
+      EXPECT_NE(FaceAt(bodies[0], 0.5), nullptr);
+      EXPECT_NE(FaceAt(bodies[1], 2.5), nullptr);
+      EXPECT_NE(trace.Text().find(" Connex Domain[2] Nombre de cellules= "), std::string::npos);
+    }
+  }
+}
+
+// Record, load, run again and validate a body delete; a cell delete's
+// record loads back with its fields; then undo takes the model back to its
+// bytes and redo forward to the run's.
+TEST_F(DeleteTest, RecordedReplayedValidatedUndoneAndRedone) {
+  KELPYLOutputCapture quiet;
+  {
+    AddBody(KELFixtures::MakeSplitSquare);
+    auto remover = Make();
+    remover->AddBody(AddBody(KELFixtures::MakeUnitBox));
+    short first = 0, version = 0;
+    KELExtPYLReplay* factory = remover->IsRecordable(first, version);
+    ASSERT_NE(factory, nullptr);
+    factory->Release();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(version, 2);
+    ExpectReplayValidates(remover.get(), &KELLoadKELZEBGeoDelete, version);
+  }
+  for (unsigned char flags : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(flags));
+    KELZEBBody* strip = AddStrip();
+    auto remover = Make();
+    remover->AddCell(FaceAt(strip, 0.5));
+    remover->AddCell(FaceAt(strip, 2.5));
+    remover->SetEraseOnlySelectedCells(flags);
+    remover->GetDeleteExt()->SetIsConnexityToBeChecked(1 - flags);
+    KELPYLStream record(nullptr, KELPYLStreamWrite);
+    remover->GetDeleteExt()->WriteInput(record);
+    KELPYLStream read(record.GetImpl()->GetData(), record.GetImpl()->GetLength());
+    std::unique_ptr<KELZEBGeoDelete> loaded(KELLoadKELZEBGeoDelete(read, 0, 2));
+    ASSERT_NE(loaded, nullptr);
+    KELZEBGeoDeleteExt* ext = loaded->GetDeleteExt();
+    EXPECT_EQ(ext->_CellList.Size(), 2);
+    EXPECT_EQ(ext->_BodyList.Size(), 0);
+    EXPECT_EQ(ext->_EraseOnlySelectedCells, flags);
+    EXPECT_EQ(ext->_IsConnexityToBeChecked, 1 - flags);
+  }
+  TearDown();
+  SetUp();
+  KELZEBBody* strip = AddStrip();
+  AddBody(KELFixtures::MakeUnitBox);
+  KELFnbSessionUndo::Start();
+  KELZEBGeoUndoRedoModeGuard mode(true);
+  KELZEBGeoUndoRedoFnb::Activate(_Container);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+  const std::vector<unsigned char> before = StreamBytes(_Container);
+  {
+    auto remover = Make();
+    remover->AddCell(FaceAt(strip, 1.5));
+    remover->AddBody(Bodies()[1]);
+    ASSERT_EQ(remover->RunSafe(), S_OK);
+  }
+  const std::vector<unsigned char> after = StreamBytes(_Container);
+  ASSERT_NE(after, before);
+  ASSERT_EQ(Bodies().size(), 1u);
+  // Undone but kept for redo: the same objects as before, only the uses the
+  // undo record holds differ.
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+  EXPECT_EQ(StreamBytes(_Container).size(), before.size());
+  EXPECT_EQ(Bodies().size(), 2u);
+  EXPECT_EQ(Bodies()[0]->GetPYLBody()->GetNbCells(2), 3);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+  EXPECT_EQ(StreamBytes(_Container).size(), after.size());
+  EXPECT_EQ(Bodies().size(), 1u);
+  // Undone for good: byte for byte the model before the run.
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::UndoAction(), S_OK);
+  EXPECT_EQ(KELFnbSessionUndo::GetNbRedoSteps(), 0);
+  EXPECT_TRUE(StreamBytes(_Container) == before) << "undo gives the model back byte for byte";
+  KELZEBGeoUndoRedoFnb::Deactivate();
+  KELFnbSessionUndo::Stop();
+}
+
+// A body deleted by an earlier run is not deleted again: the second run
+// changes nothing; a damaged record rebuilds no operator.
+TEST_F(DeleteTest, ABodyDeletedTwiceAndADamagedRecord) {
+  KELZEBBody* box = AddBody(KELFixtures::MakeUnitBox);
+  KELZEBBody* other = AddBody(KELFixtures::MakeSplitSquare);
+  box->AddRef();
+  {
+    auto remover = Make();
+    remover->AddBody(box);
+    ASSERT_EQ(remover->RunSafe(), S_OK);
+  }
+  const std::vector<unsigned char> before = StreamBytes(_Container);
+  const int objects = _Container->GetImplicitGeoFactory()->GetNbObjects();
+  {
+    auto remover = Make();
+    remover->AddBody(box);
+    EXPECT_EQ(remover->RunSafe(), S_OK);
+  }
+  EXPECT_TRUE(StreamBytes(_Container) == before);
+  EXPECT_EQ(_Container->GetImplicitGeoFactory()->GetNbObjects(), objects);
+  EXPECT_EQ(Bodies(), (std::vector<KELZEBBody*>{other}));
+  box->Release();
+
+  auto remover = Make();
+  remover->AddBody(other);
+  KELPYLStream record(nullptr, KELPYLStreamWrite);
+  remover->GetDeleteExt()->WriteInput(record);
+  const KELMathStreamImpl* impl = record.GetImpl();
+  KELPYLOutputCapture quiet;
+  for (size_t length : {impl->GetLength() / 2, impl->GetLength() - 1}) {
+    SCOPED_TRACE(length);
+    KELPYLStream read(impl->GetData(), length);
+    std::unique_ptr<KELZEBGeoDelete> loaded(KELLoadKELZEBGeoDelete(read, 0, 2));
+    EXPECT_EQ(loaded, nullptr);
+  }
+  EXPECT_EQ(Bodies(), (std::vector<KELZEBBody*>{other}));
+}
+
+// The toolkit's body erase deletes the model body of a sketch body.
+TEST_F(DeleteTest, TheModelBodyOfAModellerBodyIsDeleted) {
+  KELZEBBody* box = AddBody(KELFixtures::MakeUnitBox);
+  KELZEBBody* other = AddBody(KELFixtures::MakeSplitSquare);
+  KELZEBGeoDelete::DeleteZEBBody(_Container, box->GetPYLBody(), nullptr);
+  EXPECT_EQ(Bodies(), (std::vector<KELZEBBody*>{other}));
+  KELPYLnullCounter asserts;
+  KELZEBGeoDelete::DeleteZEBBody(_Container, nullptr, nullptr);
+  EXPECT_EQ(Bodies(), (std::vector<KELZEBBody*>{other}));
+}
+
+}  // namespace
