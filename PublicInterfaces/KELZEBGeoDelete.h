@@ -59,6 +59,7 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
 
  private:
   int DeleteBodies();
+  int DeleteIsolatedVertices();
   // One round: the cells of one sketch body erased. 1 when the run fails.
   int EraseOneBody(bool& oDone);
   void ReleaseHeldBodies(KELListPtrKELZEBBody& ioBodies);

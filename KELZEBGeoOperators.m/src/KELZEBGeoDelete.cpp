@@ -14,6 +14,7 @@
 #include "KELGeoFactory.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
+#include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
@@ -130,20 +131,26 @@ int KELZEBGeoDeleteExt::DeleteBodies() {
   for (int i = 1; i <= bodies.Size(); ++i) remover->AddSystem(bodies[i], 0);
   // The atoms are read before the delete gives the bodies' data back, and
   // logged only once it succeeded.
-  std::vector<KELZEBObject*> released;
+  // The atoms are held meanwhile, also when the delete throws.
+  struct KELHeldAtoms {
+    std::vector<KELZEBAtom*> Atoms;
+    ~KELHeldAtoms() {
+      for (KELZEBAtom* atom : Atoms) atom->Release();
+    }
+  } held;
   for (int i = 1; i <= bodies.Size(); ++i) {
-    released.push_back(bodies[i]);
     std::vector<KELZEBAtom*> atoms;
     bodies[i]->GetAtoms(atoms);
-    for (KELZEBAtom* atom : atoms) released.push_back(atom);
-    for (KELZEBAtom* atom : atoms) atom->AddRef();
+    for (KELZEBAtom* atom : atoms) {
+      atom->AddRef();
+      held.Atoms.push_back(atom);
+    }
   }
-  const HRESULT deleted = remover->Run();
-  for (KELZEBObject* object : released) {
-    if (deleted == S_OK && log) log->LogReleasedObject(object, nullptr, 0);
-    if (object->GetType() != ZEBBodyType) object->Release();
+  if (remover->Run() != S_OK) return 1;
+  if (log) {
+    for (int i = 1; i <= bodies.Size(); ++i) log->LogReleasedObject(bodies[i], nullptr, 0);
+    for (KELZEBAtom* atom : held.Atoms) log->LogReleasedObject(atom, nullptr, 0);
   }
-  if (deleted != S_OK) return 1;
   for (int i = 1; i <= _BodyList.Size(); ++i) {
     if (!_BodyList[i]) continue;
     _BodyList[i]->Release(KELDeleteHolder);
@@ -218,12 +225,41 @@ int KELZEBGeoDeleteExt::EraseOneBody(bool& oDone) {
   return 0;
 }
 
+int KELZEBGeoDeleteExt::DeleteIsolatedVertices() {
+  // A vertex that bounds nothing leaves as the model's atom alone, as it
+  // always did: the sketch cannot export its body without it yet.
+  KELListPtrKELZEBGeometry isolated;
+  for (int i = 1; i <= _CellList.Size(); ++i) {
+    KELZEBGeometry* geometry = _CellList[i];
+    KELZEBBody* body = geometry ? geometry->GetBody() : nullptr;
+    KELGeometry* pyl = geometry ? geometry->GetPYLGeometry() : nullptr;
+    if (!body || !body->GetPYLBody() || !pyl || !pyl->IsATypeOf(KELPYLTypeCode::Vertex)) continue;
+    std::vector<KELCell*> bound;
+    body->GetPYLBody()->GetBoundCells(static_cast<KELCell*>(pyl), bound);
+    if (bound.empty()) isolated.Append(geometry);
+  }
+  if (isolated.Size() == 0) return 0;
+  std::unique_ptr<KELZEBDelete> remover(KELZEBDelete::Create(GetZEBGeoContainer()));
+  if (!remover) return KELPYLNULL(), 1;
+  remover->SetZEBLog(GetLog());
+  for (int i = 1; i <= isolated.Size(); ++i) remover->AddHandle(isolated[i]);
+  if (remover->Run() != S_OK) return 1;
+  for (int i = 1; i <= isolated.Size(); ++i)
+    if (const int pos = _CellList.Locate(isolated[i], 1)) _CellList.RemovePosition(pos);
+  _Changed = true;
+  return 0;
+}
+
 int KELZEBGeoDeleteExt::RunOperator() {
   _Changed = false;
   InitializeLog();
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   if (!container) return KELPYLNULL(), 1;
   if (DeleteBodies() != 0) return 1;
+  if (DeleteIsolatedVertices() != 0) {
+    if (_Changed) FailAfterChange("DeleteIsolatedVertices");
+    return 1;
+  }
 
   // The bodies of the cells stay alive through the erasure and the split.
   KELListPtrKELZEBBody held;
