@@ -18,10 +18,13 @@
 #include "KEL3DSkDrag.h"
 #include "KEL3DSkImportFixture.h"
 #include "KEL3DSkUpdate.h"
+#include "KEL3DSkVORCircle.h"
+#include "KEL3DSkVORCylinder.h"
 #include "KEL3DSkVertex.h"
 #include "KELBodyMeasures.h"
 #include "KELMathBox.h"
 #include "KELMathDirection.h"
+#include "KELMathTransformation.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
@@ -506,6 +509,75 @@ TEST_F(SketchDragTest, AVertexOnTwoPlanesIsPlacedOnTheirLineNearestItsPoint) {
   KELMathPoint placed;
   spine->EvaluateGeometry(placed);
   EXPECT_LT(placed.DistanceTo(KELMathPoint(0, 0, 0.2)), 1e-12);
+}
+
+
+// A moved circle and the cylinder it bounds: the cylinder takes the circle's
+// motion when the circle turned and the cylinder stood or slid (then also the
+// cylinder's other circle, if it stood or slid), or when the circle slid and
+// the solver turned the cylinder (then also the other circle, if it turned).
+// The motions keep the solid as it is: turns about its axis, and slides by
+// nothing. Only the rule is read here, not what the export makes of it.
+TEST_F(SketchDragTest, AMovedCircleCarriesItsCylinderAsItsMotionAllows) {
+  enum Motion { KELStill, KELSlid, KELTurned };
+  struct Case {
+    const char* Name;
+    Motion Circle, Cylinder, Other;
+    bool CylinderFollows, OtherFollows;
+  } cases[] = {
+      {"turned circle, standing cylinder", KELTurned, KELStill, KELStill, true, true},
+      {"slid circle, standing cylinder", KELSlid, KELStill, KELStill, false, false},
+      {"slid circle, turned cylinder and circle", KELSlid, KELTurned, KELTurned, true, true},
+      {"slid circle, turned cylinder, slid circle", KELSlid, KELTurned, KELSlid, true, false},
+      {"turned circle, slid cylinder and circle", KELTurned, KELSlid, KELSlid, true, true},
+      {"turned circle, turned cylinder", KELTurned, KELTurned, KELStill, false, false},
+  };
+  const double angle = std::numbers::pi / 6.0;
+  const double turn[3][3] = {{std::cos(angle), -std::sin(angle), 0}, {std::sin(angle), std::cos(angle), 0}, {0, 0, 1}};
+  const double still[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double none[3] = {0, 0, 0};
+  auto apply = [&](KEL3DSkCell* iCell, Motion iMotion) {
+    if (iMotion == KELStill) return;
+    iCell->GetVORGeometry()->ApplyTransformation(iMotion == KELTurned ? turn : still, none);
+  };
+  // Where the adapter's last motion takes a point off the axis.
+  auto image = [](KEL3DSkCell* iCell) {
+    KELMathTransformation t;
+    if (auto* c = dynamic_cast<KEL3DSkVORCircle*>(iCell->ReadVORGeometry())) c->GetTransformation(t);
+    if (auto* c = dynamic_cast<KEL3DSkVORCylinder*>(iCell->ReadVORGeometry())) c->GetTransformation(t);
+    return t * KELMathPoint(1, 2, 3);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    ASSERT_NE(Import([](KELGeoFactory* f) { return KELFixtures::MakeSolidCylinder(f); }), nullptr);
+    KEL3DSkCell* upper = CellAt(1, {1, 0, 1});
+    KEL3DSkCell* lower = CellAt(1, {1, 0, 0});
+    KEL3DSkCell* flank = CellAt(2, {1, 0, 0.5});
+    ASSERT_TRUE(upper && lower && flank);
+    ASSERT_NE(dynamic_cast<KEL3DSkVORCircle*>(upper->GetVORGeometry()), nullptr);
+    ASSERT_NE(dynamic_cast<KEL3DSkVORCylinder*>(flank->GetVORGeometry()), nullptr);
+    ASSERT_NE(dynamic_cast<KEL3DSkVORCircle*>(lower->GetVORGeometry()), nullptr);
+    apply(upper, c.Circle);
+    apply(flank, c.Cylinder);
+    apply(lower, c.Other);
+    const KELMathPoint moved = image(upper), flankBefore = image(flank), lowerBefore = image(lower);
+    KELListPtrKEL3DSkCell cells;
+    cells.Append(upper);
+    KELPYLJournalList journal(nullptr);
+    KEL3DSkApplySolution application(_Sketch, &journal);
+    application.SetMovedCells(cells);
+    application.SetCollisionTest(0);
+    application.Run();
+    const KELListPtrKEL3DSkCell& all = application.GetMovedCells();
+    EXPECT_EQ(all.Locate(flank, 1) != 0, c.CylinderFollows);
+    EXPECT_EQ(all.Locate(lower, 1) != 0, c.OtherFollows);
+    EXPECT_EQ(all.Size(), 1 + c.CylinderFollows + c.OtherFollows);
+    EXPECT_LT(image(flank).DistanceTo(c.CylinderFollows ? moved : flankBefore), 1e-12);
+    EXPECT_LT(image(lower).DistanceTo(c.OtherFollows ? moved : lowerBefore), 1e-12);
+    EXPECT_NEAR(Volume(), std::numbers::pi, 1e-9);
+  }
 }
 
 }  // namespace
