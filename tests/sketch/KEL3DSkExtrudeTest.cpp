@@ -45,6 +45,15 @@ class SketchExtrudeTest : public SketchImportTest {
     _Body = KEL3DSkToolkit::CreateBody(_Sketch);
     ASSERT_NE(_Body, nullptr);
   }
+  // An edge that closes no face.
+  KEL3DSkEdge* LooseEdge(KEL3DSkVertex* iStart, KEL3DSkVertex* iEnd) {
+    KEL3DSkCreateEdge edge(_Sketch, _Body);
+    edge.SetStartVertex(iStart);
+    edge.SetEndVertex(iEnd);
+    edge.SetAutomaticFaceCreationMode(0, nullptr);
+    edge.Run();
+    return edge.GetCreatedEdge();
+  }
   // The face of z = 0 on the outer square [0, 3]^2 with the hole [1, 2]^2,
   // made in the sketch: the edges first, then one face search over them.
   KEL3DSkCell* SketchPlate() {
@@ -53,14 +62,7 @@ class SketchExtrudeTest : public SketchImportTest {
     const std::array<std::array<double, 2>, 2> squares = {{{0, 3}, {1, 2}}};
     for (const auto& [lo, hi] : squares) {
       std::array<KEL3DSkVertex*, 4> v = {V(lo, lo, 0), V(hi, lo, 0), V(hi, hi, 0), V(lo, hi, 0)};
-      for (int i = 0; i < 4; ++i) {
-        KEL3DSkCreateEdge edge(_Sketch, _Body);
-        edge.SetStartVertex(v[i]);
-        edge.SetEndVertex(v[(i + 1) % 4]);
-        edge.SetAutomaticFaceCreationMode(0, nullptr);
-        edge.Run();
-        edges.Append(edge.GetCreatedEdge());
-      }
+      for (int i = 0; i < 4; ++i) edges.Append(LooseEdge(v[i], v[(i + 1) % 4]));
     }
     KEL3DSkCreateFaces faces(_Sketch, _Body);
     faces.SetEdgeForClosedLoopDetection(edges[1]);
@@ -168,9 +170,9 @@ class SketchExtrudeTest : public SketchImportTest {
     }
     return std::fabs(sum) / 6.0;
   }
-  // Edges of the closed block whose two faces do not run them as a sheet
-  // oriented throughout would (opposite signs), the top face taken
-  // reversed.
+  // Edges of the closed block that its faces do not run as a sheet
+  // oriented throughout would: as often one way as the other, the top face
+  // taken reversed (two faces, or four where loops meet at an edge).
   int MisorientedEdges(KEL3DSkCell* iTop) {
     KELListPtrKEL3DSkCell edges;
     KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkEdgeDimension, edges);
@@ -179,13 +181,13 @@ class SketchExtrudeTest : public SketchImportTest {
       KELListPtrKEL3DSkCell bound;
       KELRawCollint signs;
       edges[i]->GetBoundCells(bound, &signs);
-      if (bound.Size() != 2) {
-        ++bad;
-        continue;
+      int sum = 0;
+      bool signed_ = bound.Size() >= 2;
+      for (int j = 1; j <= bound.Size(); ++j) {
+        signed_ = signed_ && signs[j] != 0;
+        sum += bound[j] == iTop ? -signs[j] : signs[j];
       }
-      int product = signs[1] * signs[2];
-      if (bound.Locate(iTop, 1)) product = -product;
-      if (product != -1) ++bad;
+      if (!signed_ || sum != 0) ++bad;
     }
     return bad;
   }
@@ -234,6 +236,27 @@ const SweepCase KELSweeps[] = {
     {"triangle_across_x",
      [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.Polygon({{0, 0, 0}, {0, 4, 0}, {0, 0, 3}})}; },
      {1, 0, 0}, 0.5, {6, 9, 5}, 2, 4, {6, 9, 5, 0}, 6.0 * 0.5},
+    // The hole's own top face is folded into the outer one as its hole.
+    {"face_with_a_hole",
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
+       return {s.ImportedFace([](KELGeoFactory* f) { return KELFixtures::MakePlateWithHole(f); })};
+     },
+     {0, 0, 1}, 0.5, {16, 24, 10}, 2, 9, {16, 24, 10, 0}, 8.0 * 0.5, 2},
+    {"face_with_two_holes",
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
+       return {s.ImportedFace([](KELGeoFactory* f) { return KELFixtures::MakePlateWithTwoHoles(f); })};
+     },
+     {0, 0, 1}, 2.0, {24, 36, 14}, 2, 13, {24, 36, 14, 0}, 13.0 * 2.0, 3},
+    // The corner the hole touches gets one top vertex for both loops.
+    {"face_with_a_hole_at_its_corner",
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
+       return {s.ImportedFace([](KELGeoFactory* f) { return KELFixtures::MakePlateWithCornerHole(f); })};
+     },
+     {0, 0, 1}, 1.0, {12, 20, 9}, 2, 8, {12, 20, 9, 0}, 14.5 * 1.0, 2},
+    // The same plate made in the sketch, whose hole lists its edges against
+    // their chain.
+    {"sketch_face_with_a_hole", [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.SketchPlate()}; },
+     {0, 0, 1}, 0.5, {16, 24, 10}, 2, 9, {16, 24, 10, 0}, 8.0 * 0.5, 2},
     {"edge_to_face",
      [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
        s.MakeEmpty();
@@ -257,6 +280,17 @@ const SweepCase KELSweeps[] = {
        return {s.E(a, b), s.E(b, c), s.E(c, d)};
      },
      {0, 0, 1}, 1.0, {8, 10, 3}, 1, 3, {8, 10, 3, 0}, -1, 1, 3},
+    // The same edges closing a triangle without a face: the face that the
+    // last top edge closes on top is erased, an open chain has no top face.
+    {"closed_chain_of_three_edges",
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> {
+       s.MakeEmpty();
+       std::array<KEL3DSkVertex*, 3> v = {s.V(0, 0, 0), s.V(2, 0, 0), s.V(0, 2, 0)};
+       std::vector<KEL3DSkCell*> edges;
+       for (int i = 0; i < 3; ++i) edges.push_back(s.LooseEdge(v[i], v[(i + 1) % 3]));
+       return edges;
+     },
+     {0, 0, 1}, 1.0, {6, 9, 3}, 1, 3, {6, 9, 3, 0}, -1, 1, 3},
     // Two squares side by side, the right one swept keeping free borders:
     // only the common edge, which two faces share, is swept sideways; the
     // top face still closes on the four top edges.

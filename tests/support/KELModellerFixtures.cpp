@@ -510,6 +510,24 @@ KELBody* MakeFilletBox(KELGeoFactory* iFactory, double iRadius, bool iComplete) 
   AddVolumeOf(body, faces);
   return Finish(body, iComplete);
 }
+
+KELBody* MakePlateWithCornerHole(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double outer[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  std::array<KELVertex*, 4> o{};
+  for (int k = 0; k < 4; ++k) o[k] = MakeVertex(body, outer[k][0], outer[k][1], 0.0);
+  KELVertex* e = MakeVertex(body, 2, 1, 0);
+  KELVertex* f = MakeVertex(body, 1, 2, 0);
+  Uses outerLoop, innerLoop;
+  for (int k = 0; k < 4; ++k) outerLoop.emplace_back(MakeLineEdge(body, o[k], o[(k + 1) % 4]), 1);
+  // The hole runs clockwise: corner, then (1,2), then (2,1).
+  innerLoop.emplace_back(MakeLineEdge(body, o[0], f), 1);
+  innerLoop.emplace_back(MakeLineEdge(body, f, e), 1);
+  innerLoop.emplace_back(MakeLineEdge(body, e, o[0]), 1);
+  const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  AddShellOf(body, MakePlanarFace(body, plane, 1, {outerLoop, innerLoop}));
+  return Finish(body, iComplete);
+}
 }  // namespace KELFixtures
 
 namespace KELFixtures {

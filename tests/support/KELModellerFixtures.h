@@ -67,4 +67,8 @@ KELBody* MakeStripOfSquares(KELGeoFactory* iFactory, int iCount, bool iComplete 
 // The cell of the body, of a dimension, whose vertices' mean is at the
 // point; null when there is none.
 KELCell* CellAt(KELBody* iBody, int iDimension, const std::array<double, 3>& iCentre);
+// The square [0,4]^2 of the plane z = 0 with the triangular hole (0,0),
+// (2,1), (1,2) touching its corner (0,0): 6 vertices, 7 edges, one face
+// with an outer and an inner loop meeting at that corner, in a shell.
+KELBody* MakePlateWithCornerHole(KELGeoFactory* iFactory, bool iComplete = true);
 }  // namespace KELFixtures
