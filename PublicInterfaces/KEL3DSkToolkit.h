@@ -85,7 +85,6 @@ class KEL3DSkToolkit {
   static void Erase(KEL3DSkBody* iBody, KEL3DSkCell* iCell);
   // Operations whose operators are still to come answer a soft assertion
   // and their failure value.
-  static void Subdivide(KEL3DSkBody* iBody1, KEL3DSkBody* iBody2);
   static void Extrude(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, double iDistance,
                       KELMathDirection& iDirection, KELListPtrKEL3DSkCell* oTopCells,
                       KELListPtrKEL3DSkCell* oCreatedCells, unsigned char iSimplify, unsigned char iKeepFreeBorders,
@@ -103,7 +102,8 @@ class KEL3DSkToolkit {
                             unsigned char iCreateStep, KEL3DSkCell** oDraggedCell,
                             KELListPtrKEL3DSkCell* oCellsToIntersect, unsigned char iDragForExtrusion);
   static void Update(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkCell* iCells);
-  // TRUE when no cell collides; FALSE while collisions cannot be tested.
+  // TRUE when no cell collides: each run of consecutive cells of one body
+  // goes through the cell-form subdivision, which finds no collision.
   static unsigned char CollisionCheck(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkCell& iCells);
 
   // The sketch body (cell) mirroring a modeller body (cell); null when none.
@@ -117,7 +117,13 @@ class KEL3DSkToolkit {
   static unsigned char Simplify(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KEL3DSkCell* iPartner1,
                                 KEL3DSkCell* iPartner2, KELListPtrKEL3DSkCell* iListA, KELListPtrKEL3DSkCell* iListB,
                                 unsigned char iOnlySelected);
-  // Splits the sketch body by the cells; errors are thrown on.
+  // Subdivision of the body by some of its cells: it changes nothing and,
+  // in collision-test mode, writes "no collision" to the result when given.
+  // Errors are thrown on.
   static void Subdivide(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, bool iCollisionTestMode,
                         unsigned char* oCollisionTestResult);
+  // The two bodies subdivided against each other: the first one receives
+  // the compatible result (and its model body the second's), the second is
+  // erased. A null body: soft assertion, nothing done. Errors are thrown on.
+  static void Subdivide(KEL3DSkBody* iBody1, KEL3DSkBody* iBody2);
 };

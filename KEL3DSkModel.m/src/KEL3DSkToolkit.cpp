@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
@@ -14,6 +15,7 @@
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkSimplify.h"
+#include "KEL3DSkSubdivide.h"
 #include "KEL3DSkVertex.h"
 #include "KELBody.h"
 #include "KELIPYLObject.h"
@@ -22,6 +24,7 @@
 #include "KELMathPoint.h"
 #include "KELPYLJournalList.h"
 #include "KELZEBGeoDelete.h"
+#include "KELZEBGeoIntUtilities.h"
 
 #include "KELError.h"
 #include "KELPYLnull.h"
@@ -52,8 +55,21 @@ KEL3DSkCell* KEL3DSkToolkit::Get3DSkCell(KEL3DSkContainer* iContainer, KELCell* 
   return iContainer->Get3DSkCell(iCell);
 }
 
-void KEL3DSkToolkit::Subdivide(KEL3DSkBody*, KELListPtrKEL3DSkCell&, bool, unsigned char*) {
-  KELThrow(KELTopOpIntError("KEL3DSkOperators", "SketchNotAvailable"));
+void KEL3DSkToolkit::Subdivide(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, bool iCollisionTestMode,
+                               unsigned char* oCollisionTestResult) {
+  if (!iBody) return KELPYLNULL();
+  KEL3DSkSubdivide subdivision(iBody->GetContainerNoCheck(), iBody, iCells);
+  subdivision.SetCollisionTestMode(iCollisionTestMode ? 1 : 0);
+  // On the stack: an error of the run deletes it on its way out.
+  subdivision.Run();
+  if (iCollisionTestMode && oCollisionTestResult) *oCollisionTestResult = subdivision.GetCollisionTestResult();
+}
+
+void KEL3DSkToolkit::Subdivide(KEL3DSkBody* iBody1, KEL3DSkBody* iBody2) {
+  // A body subdivided with itself would be erased once it took the result.
+  if (!iBody1 || !iBody2 || iBody1 == iBody2) return KELPYLNULL();
+  KEL3DSkSubdivide subdivision(iBody1->GetContainerNoCheck(), iBody1, iBody2);
+  subdivision.Run();
 }
 
 unsigned char KEL3DSkToolkit::Simplify(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KEL3DSkCell* iPartner1,
@@ -298,8 +314,6 @@ void KEL3DSkToolkit::Erase(KEL3DSkBody* iBody, KEL3DSkCell* iCell) {
   erase.EraseCell(iCell);
 }
 
-void KEL3DSkToolkit::Subdivide(KEL3DSkBody*, KEL3DSkBody*) { KELPYLNULL(); }
-
 void KEL3DSkToolkit::Extrude(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, double iDistance,
                              KELMathDirection& iDirection, KELListPtrKEL3DSkCell* oTopCells,
                              KELListPtrKEL3DSkCell* oCreatedCells, unsigned char iSimplify,
@@ -342,6 +356,23 @@ void KEL3DSkToolkit::Extrude(KEL3DSkBody* iBody, KEL3DSkCell* iCell, double iDis
 
 unsigned char KEL3DSkToolkit::CollisionCheck(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkCell& iCells) {
   if (!iContainer || iCells.Size() == 0) return 1;
-  // Collisions cannot be tested yet: no answer of "no collision" is given.
-  return KELPYLNULL(), 0;
+  // Runs of consecutive cells of one body, each tested on its body; a null
+  // cell belongs to no body.
+  std::vector<KEL3DSkBody*> bodies;
+  for (int i = 1; i <= iCells.Size(); ++i) bodies.push_back(iCells[i] ? iCells[i]->GetCurrentBody() : (KELPYLNULL(), nullptr));
+  int start = 1;
+  while (start <= iCells.Size()) {
+    KEL3DSkBody* body = bodies[start - 1];
+    int end = start;
+    while (end < iCells.Size() && bodies[end] == body) ++end;
+    if (body) {
+      KELListPtrKEL3DSkCell run;
+      for (int i = start; i <= end; ++i) run.Append(iCells[i]);
+      unsigned char collision = 0;
+      Subdivide(body, run, true, &collision);
+      if (collision) return 0;
+    }
+    start = end + 1;
+  }
+  return 1;
 }

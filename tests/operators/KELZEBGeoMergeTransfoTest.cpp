@@ -208,21 +208,21 @@ TEST_F(ZEBGeoModelOperatorTest, TheFacadeDumpsItsOperatorOnce) {
   EXPECT_EQ(dump.find(" Operator KELZEBGeoMerge\n", first + 1), std::string::npos);
 }
 
-TEST_F(ZEBGeoModelOperatorTest, MergeRefusesOneBodyTwiceAndSplitsWithoutSketch) {
+TEST_F(ZEBGeoModelOperatorTest, MergeRefusesOneBodyTwiceAndItsSplitChangesNothing) {
   KELZEBBody* body = AddBox(0.0, 0.0, 0.0, 1.0);
   KELBody* before = body->GetPYLBody();
   std::unique_ptr<KELZEBGeoMerge> twice(KELZEBGeoMerge::Create(_Container, &_TopData));
   twice->Set(body, body);
   EXPECT_EQ(twice->Run(), 1);
   EXPECT_EQ(body->GetPYLBody(), before);
-  // The split goes through the sketch, whose subdivision is not built yet:
-  // a clean failure.
+  // The split goes through the sketch's subdivision by cells, which
+  // changes nothing.
   std::unique_ptr<KELZEBGeoMerge> split(KELZEBGeoMerge::Create(_Container, &_TopData));
   KELListPtrKELZEBGeometry cells;
   cells.Append(static_cast<KELZEBGeometry*>(body->GetNextAtom(nullptr)));
   split->Set(body, cells);
   KELPYLnullCounter soft;
-  EXPECT_EQ(split->RunSafe(), E_FAIL);
+  EXPECT_EQ(split->RunSafe(), S_OK);
   EXPECT_EQ(body->GetPYLBody(), before);
 }
 

@@ -42,15 +42,7 @@ class SketchCreateEdgeTest : public EmptySketchTest {
     return static_cast<KEL3DSkEdge*>(e);
   }
   // Cells of the body by dimension.
-  std::array<int, 3> Counts(KEL3DSkBody* iBody) {
-    std::array<int, 3> n{};
-    for (int d = 0; d < 3; ++d) {
-      KELListPtrKEL3DSkCell cells;
-      KEL3DSkToolkit::GetAllCells(iBody, static_cast<KEL3DSkCellDimension>(d), cells);
-      n[d] = cells.Size();
-    }
-    return n;
-  }
+  std::array<int, 3> Counts(KEL3DSkBody* iBody) { return KEL3DSkCellCounts(iBody); }
   // The four corners of the unit square on z = 0, counter-clockwise.
   std::array<KEL3DSkVertex*, 4> Corners() { return {V(0, 0, 0), V(1, 0, 0), V(1, 1, 0), V(0, 1, 0)}; }
 };

@@ -127,9 +127,8 @@ TEST_F(SketchToolkitWrappersTest, RefusalsAnswerTheirNeutralValue) {
       {"visualize null body", [&] { return KEL3DSkToolkit::Visualize(none, 0, nullptr, 1, 0, 1, nullptr) == 0; }},
       {"drag in a null body", [&] { return KEL3DSkToolkit::Drag(nullptr, cells, dir, 1.0, 0) == 0; }},
       {"drag a null cell", [&] { return KEL3DSkToolkit::Drag(_Body, nullptr, dir, 1.0, 0, nullptr, nullptr, 0) == 0; }},
-      {"collision check", [&] { return KEL3DSkToolkit::CollisionCheck(_Sketch, cells) == 0; }},
       {"erase in a null body", [&] { KEL3DSkToolkit::Erase(nullptr, s.Face); return true; }},
-      {"subdivide two bodies", [&] { KEL3DSkToolkit::Subdivide(_Body, _Body); return true; }},
+      {"subdivide a body with itself", [&] { KEL3DSkToolkit::Subdivide(_Body, _Body); return true; }},
       {"update a null container", [&] { KEL3DSkToolkit::Update(nullptr, nullptr); return true; }},
       {"extrude in a null body", [&] {
          KELListPtrKEL3DSkCell top;

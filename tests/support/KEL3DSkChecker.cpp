@@ -9,6 +9,7 @@
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
+#include "KEL3DSkToolkit.h"
 #include "KEL3DSkVertex.h"
 #include "KEL3DSkVolume.h"
 
@@ -177,4 +178,14 @@ std::string KEL3DSkChecker::Describe(const std::vector<KEL3DSkFault>& iFaults) {
 
 std::string KEL3DSkCheck(KEL3DSkContainer* iContainer, std::map<const KEL3DSkObject*, int> iOutsideUses) {
   return KEL3DSkChecker::Describe(KEL3DSkChecker(std::move(iOutsideUses)).Run(iContainer));
+}
+
+std::array<int, 3> KEL3DSkCellCounts(KEL3DSkBody* iBody) {
+  std::array<int, 3> n{};
+  for (int d = 0; d < 3; ++d) {
+    KELListPtrKEL3DSkCell cells;
+    KEL3DSkToolkit::GetAllCells(iBody, static_cast<KEL3DSkCellDimension>(d), cells);
+    n[d] = cells.Size();
+  }
+  return n;
 }

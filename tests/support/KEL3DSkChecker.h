@@ -4,10 +4,12 @@
 // holding only top-level cells, traversal marks cleared. Owns nothing.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
+class KEL3DSkBody;
 class KEL3DSkContainer;
 class KEL3DSkObject;
 
@@ -32,3 +34,6 @@ class KEL3DSkChecker {
 
 // For EXPECT: empty when the container's sketch is sound.
 std::string KEL3DSkCheck(KEL3DSkContainer* iContainer, std::map<const KEL3DSkObject*, int> iOutsideUses = {});
+
+// Numbers of vertices, edges and faces of a sketch body, each cell once.
+std::array<int, 3> KEL3DSkCellCounts(KEL3DSkBody* iBody);

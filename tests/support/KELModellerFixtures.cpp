@@ -78,10 +78,35 @@ KELFace* MakePlanarFace(KELBody* ioBody, const KELMathPlane& iPlane, short iSens
   return face;
 }
 
+const KELMathPlane& XYPlane() {
+  static const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  return plane;
+}
+
 void AddShellOf(KELBody* ioBody, KELFace* iFace) {
   KELDomain* shell = ioBody->CreateShell();
   shell->AddCell(iFace, 1);
   ioBody->AddDomain(shell, KELBodyDomainMode);
+}
+
+// The face of the square [0,3]^2 of the plane z = 0 with the hole [1,2]^2;
+// the hole's edges, counter-clockwise, go to oHole.
+KELFace* AddPlateWithHole(KELBody* ioBody, std::array<KELEdge*, 4>& oHole) {
+  const double outer[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
+  const double inner[4][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
+  std::array<KELVertex*, 4> o{}, i{};
+  for (int k = 0; k < 4; ++k) {
+    o[k] = MakeVertex(ioBody, outer[k][0], outer[k][1], 0.0);
+    i[k] = MakeVertex(ioBody, inner[k][0], inner[k][1], 0.0);
+  }
+  Uses outerLoop, innerLoop;
+  for (int k = 0; k < 4; ++k) {
+    outerLoop.emplace_back(MakeLineEdge(ioBody, o[k], o[(k + 1) % 4]), 1);
+    oHole[k] = MakeLineEdge(ioBody, i[k], i[(k + 1) % 4]);
+  }
+  // The hole runs the other way round, as a chain.
+  for (int k = 3; k >= 0; --k) innerLoop.emplace_back(oHole[k], -1);
+  return MakePlanarFace(ioBody, XYPlane(), 1, {outerLoop, innerLoop});
 }
 
 KELBody* Finish(KELBody* ioBody, bool iComplete) {
@@ -182,23 +207,8 @@ KELBody* MakeUnitBox(KELGeoFactory* iFactory, bool iComplete) {
 
 KELBody* MakePlateWithHole(KELGeoFactory* iFactory, bool iComplete) {
   KELBody* body = iFactory->CreateBody(1, "Unknown");
-  const double outer[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};
-  const double inner[4][2] = {{1, 1}, {2, 1}, {2, 2}, {1, 2}};
-  std::array<KELVertex*, 4> o{}, i{};
-  for (int k = 0; k < 4; ++k) {
-    o[k] = MakeVertex(body, outer[k][0], outer[k][1], 0.0);
-    i[k] = MakeVertex(body, inner[k][0], inner[k][1], 0.0);
-  }
-  Uses outerLoop, innerLoop;
-  std::array<KELEdge*, 4> innerEdges{};
-  for (int k = 0; k < 4; ++k) {
-    outerLoop.emplace_back(MakeLineEdge(body, o[k], o[(k + 1) % 4]), 1);
-    innerEdges[k] = MakeLineEdge(body, i[k], i[(k + 1) % 4]);
-  }
-  // The hole runs the other way round, as a chain.
-  for (int k = 3; k >= 0; --k) innerLoop.emplace_back(innerEdges[k], -1);
-  const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
-  AddShellOf(body, MakePlanarFace(body, plane, 1, {outerLoop, innerLoop}));
+  std::array<KELEdge*, 4> hole{};
+  AddShellOf(body, AddPlateWithHole(body, hole));
   return Finish(body, iComplete);
 }
 
@@ -574,5 +584,49 @@ KELCell* CellAt(KELBody* iBody, int iDimension, const std::array<double, 3>& iCe
       return c;
   }
   return nullptr;
+}
+}  // namespace KELFixtures
+
+namespace KELFixtures {
+KELBody* MakePointBody(KELGeoFactory* iFactory, double iX, double iY, double iZ) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  KELDomain* vertices = body->CreateDomain(0, KELDescriptor, KELDescriptor);
+  vertices->AddCell(MakeVertex(body, iX, iY, iZ), 1);
+  body->AddDomain(vertices, KELBodyDomainMode);
+  return Finish(body, true);
+}
+
+KELBody* MakeSegment(KELGeoFactory* iFactory, const KELMathPoint& iStart, const KELMathPoint& iEnd) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  KELDomain* wire = body->CreateDomain(1, KELDescriptor, KELDescriptor);
+  wire->AddCell(MakeLineEdge(body, MakeVertex(body, iStart.GetX(), iStart.GetY(), iStart.GetZ()),
+                             MakeVertex(body, iEnd.GetX(), iEnd.GetY(), iEnd.GetZ())),
+                1);
+  body->AddDomain(wire, KELBodyDomainMode);
+  return Finish(body, true);
+}
+
+KELBody* MakeSquare(KELGeoFactory* iFactory, double iSize) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double at[4][2] = {{0, 0}, {iSize, 0}, {iSize, iSize}, {0, iSize}};
+  std::array<KELVertex*, 4> v{};
+  for (int k = 0; k < 4; ++k) v[k] = MakeVertex(body, at[k][0], at[k][1], 0.0);
+  Uses rim;
+  for (int k = 0; k < 4; ++k) rim.push_back({MakeLineEdge(body, v[k], v[(k + 1) % 4]), 1});
+  AddShellOf(body, MakePlanarFace(body, XYPlane(), 1, {rim}));
+  return Finish(body, true);
+}
+
+KELBody* MakePlateWithFilledHole(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  std::array<KELEdge*, 4> hole{};
+  KELFace* plate = AddPlateWithHole(body, hole);
+  Uses filling;
+  for (KELEdge* edge : hole) filling.emplace_back(edge, 1);
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(plate, 1);
+  shell->AddCell(MakePlanarFace(body, XYPlane(), 1, {filling}), 1);
+  body->AddDomain(shell, KELBodyDomainMode);
+  return Finish(body, true);
 }
 }  // namespace KELFixtures
