@@ -27,6 +27,7 @@
 #include "KELZEBGeoIntUtilities.h"
 
 #include "KELError.h"
+#include "KELFailureSeam.h"
 #include "KELPYLnull.h"
 
 KEL3DSkContainer* KEL3DSkToolkit::CreateContainer(KELZEBGeoContainer* iContainer, KELGeoFactory* iFactory,
@@ -34,9 +35,13 @@ KEL3DSkContainer* KEL3DSkToolkit::CreateContainer(KELZEBGeoContainer* iContainer
                                                   KELZEBGeoConstraintManager* iManager, KELListPtrKELZEBBody* iBodies,
                                                   KELListPtrKELZEBGeometry* iGeometries, int iDepth) {
   if (!iContainer) return KELPYLNULL(), nullptr;
+  // Without factory and tool the caller only wants an empty container;
+  // otherwise the sketch reads the model through the modeller, which may
+  // fail.
+  const bool imports = iFactory || iTool;
+  if (imports && KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   KEL3DSkContainer* container = new KEL3DSkContainer(iContainer, iFactory, iLog, iTool);
-  // Without factory and tool the caller only wants an empty container.
-  if (!iFactory && !iTool) return container;
+  if (!imports) return container;
   container->SetConstraintManager(iManager);
   container->Import(iCopy, iBodies, iGeometries, iDepth);
   container->DetermineFactories();

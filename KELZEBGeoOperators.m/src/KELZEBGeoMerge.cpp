@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "KEL3DSkCell.h"
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
 #include "KELCX_NPYL.h"
@@ -145,7 +146,10 @@ int KELZEBGeoMergeExt::Split() {
     KELZEBGeometry* geometry = _Cells[i];
     KELCell* cell = geometry ? geometry->GetPYLCell() : nullptr;
     if (!cell) continue;
-    if (KEL3DSkCell* skCell = KEL3DSkToolkit::Get3DSkCell(GetSketchContainer(), cell)) cells.Append(skCell);
+    // The sketch holds every model body: a cell of another one does not
+    // split this body.
+    KEL3DSkCell* skCell = KEL3DSkToolkit::Get3DSkCell(GetSketchContainer(), cell);
+    if (skCell && body && skCell->GetCurrentBody() == body) cells.Append(skCell);
   }
   if (!body || cells.Size() == 0) return 1;
   KELTry {

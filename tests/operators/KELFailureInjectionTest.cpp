@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "KELBody.h"
+#include "KELContainerBytes.h"
 #include "KELCell.h"
 #include "KELError.h"
 #include "KELFailureSeam.h"
@@ -26,6 +27,7 @@
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELVertex.h"
+#include "KELZEBAtom.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
@@ -37,6 +39,7 @@
 #include "KELZEBGeoTransfo.h"
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
 #include "KELZEBMoveCenterModelToOrigin.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUtilities.h"
@@ -44,7 +47,9 @@
 
 namespace {
 
-enum class KELOperatorKind { Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell };
+enum class KELOperatorKind {
+  Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit
+};
 
 const char* NameOf(KELOperatorKind iKind) {
   switch (iKind) {
@@ -57,6 +62,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::Cube: return "Cube";
     case KELOperatorKind::DeleteBody: return "DeleteBodyAndCell";
     case KELOperatorKind::DeleteCell: return "DeleteCell";
+    case KELOperatorKind::MergeSplit: return "MergeSplit";
   }
   return "?";
 }
@@ -77,13 +83,7 @@ bool KeepsChanges(KELOperatorKind iKind) {
          iKind == KELOperatorKind::Cube;
 }
 
-std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) {
-  KELPYLStream out(nullptr, KELPYLStreamWrite);
-  KELZEBGeoStream stream(&out);
-  EXPECT_EQ(iContainer->Stream(&stream, 0), S_OK);
-  const KELMathStreamImpl* impl = out.GetImpl();
-  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
-}
+std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) { return KELContainerBytes(iContainer); }
 
 // Every object of a factory, by tag and kind.
 std::vector<std::string> Objects(KELGeoFactory* iFactory) {
@@ -192,6 +192,20 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(move);
       break;
     }
+    case KELOperatorKind::MergeSplit: {
+      // One box split by its faces, through the sketch.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELListPtrKELZEBGeometry faces;
+      for (KELZEBAtom* atom = box->GetNextAtom(nullptr, ZEBGeometryType); atom;
+           atom = box->GetNextAtom(atom, ZEBGeometryType)) {
+        KELCell* cell = static_cast<KELZEBGeometry*>(atom)->GetPYLCell();
+        if (cell && cell->GetDimension() == 2) faces.Append(static_cast<KELZEBGeometry*>(atom));
+      }
+      KELZEBGeoMerge* merge = KELZEBGeoMerge::Create(container, topData);
+      merge->Set(box, faces);
+      oOperator.reset(merge);
+      break;
+    }
     case KELOperatorKind::Cube: {
       // A solid block beside a body the sketch imports with the whole model.
       ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
@@ -271,7 +285,9 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
   KELPYLOutputCapture quiet;
   KELPYLnullCounter soft;
   const int steps = CountSteps(kind);
-  ASSERT_GE(steps, 2) << "the run calls the modeller and updates the model";
+  // A split changes nothing: it only makes the sketch of the model.
+  ASSERT_GE(steps, kind == KELOperatorKind::MergeSplit ? 1 : 2)
+      << "the run calls the modeller and updates the model";
   int failed = 0, keptThenUndone = 0;
   for (int step = 1; step <= steps; ++step) {
     SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << NameOf(failure));
@@ -356,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::AdvancedMerge, KELOperatorKind::Transformation,
                                          KELOperatorKind::Recentring, KELOperatorKind::TestOperator,
                                          KELOperatorKind::Cube, KELOperatorKind::DeleteBody,
-                                         KELOperatorKind::DeleteCell),
+                                         KELOperatorKind::DeleteCell, KELOperatorKind::MergeSplit),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "KELBody.h"
+#include "KELContainerBytes.h"
 #include "KELEdge.h"
 #include "KELBodyChecker.h"
 #include "KELExtPYLReplay.h"
@@ -277,13 +278,7 @@ TEST_F(ZEBGeoModelOperatorTest, MergeUndoneRestoresBothBodies) {
 }
 
 // The bytes of the container's stream.
-std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) {
-  KELPYLStream out(nullptr, KELPYLStreamWrite);
-  KELZEBGeoStream stream(&out);
-  EXPECT_EQ(iContainer->Stream(&stream, 0), S_OK);
-  const KELMathStreamImpl* impl = out.GetImpl();
-  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
-}
+std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) { return KELContainerBytes(iContainer); }
 
 // The p-curves each edge of a modeller body keeps, edge by edge.
 std::vector<size_t> PCurveCounts(KELBody* iBody) {
