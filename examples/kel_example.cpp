@@ -39,6 +39,7 @@
 #include "kel_example_loops.h"
 #include "kel_example_operators.h"
 #include "kel_example_sketch.h"
+#include "kel_example_split.h"
 #include "kel_example_texture.h"
 
 namespace {
@@ -210,6 +211,7 @@ int main() {
   if (KELExampleDrag(container, BuildBox(*container->GetGeoFactory()->GetImplicitFactory(), 10.0), 10.0) != 0)
     std::fprintf(stderr, "drag demonstration failed\n");
   if (KELExampleDelete() != 0) std::fprintf(stderr, "delete demonstration failed\n");
+  if (KELExampleSplit() != 0) std::fprintf(stderr, "split demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
