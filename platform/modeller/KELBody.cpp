@@ -49,12 +49,12 @@ void KELBody::GetAllCells(int iDimension, std::vector<KELCell*>& oCells) const {
 
 bool KELBody::ContainsCell(const KELCell* iCell) const {
   if (!iCell || iCell->GetDimension() < 0 || iCell->GetDimension() > 3) return false;
-  return _CellPos.count(iCell) > 0;
+  return _CellPos.Contains(iCell);
 }
 
 void KELBody::Enter(KELCell* iCell) {
   std::vector<KELCell*>& cells = _Cells[iCell->GetDimension()];
-  if (_CellPos.try_emplace(iCell, static_cast<int>(cells.size())).second) {
+  if (_CellPos.Insert(iCell, static_cast<int>(cells.size())).second) {
     cells.push_back(iCell);
     TakePart(iCell);
   }
@@ -149,16 +149,16 @@ bool KELBody::RemoveDomain(KELDomain* iDomain) {
 
 bool KELBody::RemoveCell(KELCell* iCell) {
   CheckEditable();
-  auto found = _CellPos.find(iCell);
-  if (found == _CellPos.end()) return false;
+  const int* found = _CellPos.Find(iCell);
+  if (!found) return false;
   std::vector<KELCell*> holders;
   GetBoundCells(iCell, holders);
   if (!holders.empty() || GetDomainOf(iCell)) return false;
   std::vector<KELCell*>& cells = _Cells[iCell->GetDimension()];
-  const int pos = found->second;
+  const int pos = *found;
   cells.erase(cells.begin() + pos);
-  _CellPos.erase(found);
-  for (int i = pos; i < static_cast<int>(cells.size()); ++i) _CellPos[cells[i]] = i;
+  _CellPos.Erase(iCell);
+  for (int i = pos; i < static_cast<int>(cells.size()); ++i) _CellPos.Set(cells[i], i);
   GivePart(iCell);
   return true;
 }
@@ -177,7 +177,7 @@ void KELBody::GetBoundCells(const KELCell* iCell, std::vector<KELCell*>& oCells,
   };
   std::vector<Holder> holders;
   for (KELCell* cell : iCell->GetLinkingCells())
-    if (auto it = _CellPos.find(cell); it != _CellPos.end()) holders.push_back({cell->GetDimension(), it->second, cell});
+    if (const int* at = _CellPos.Find(cell)) holders.push_back({cell->GetDimension(), *at, cell});
   std::sort(holders.begin(), holders.end(), [](const Holder& a, const Holder& b) {
     return a.Dimension != b.Dimension ? a.Dimension < b.Dimension : a.Position < b.Position;
   });
@@ -204,8 +204,8 @@ bool KELBody::DomainRank(const KELDomain* iDomain, long long& oRank) const {
   bool found = false;
   for (const KELCell* owner : iDomain->GetOwners()) {
     const int dimension = owner->GetDimension();
-    auto it = _CellPos.find(owner);
-    if (it == _CellPos.end() || (dimension != 2 && dimension != 3)) continue;
+    const int* at = _CellPos.Find(owner);
+    if (!at || (dimension != 2 && dimension != 3)) continue;
     int position = 0;
     if (dimension == 2) {
       const auto* face = static_cast<const KELFace*>(owner);
@@ -214,7 +214,7 @@ bool KELBody::DomainRank(const KELDomain* iDomain, long long& oRank) const {
       const auto* volume = static_cast<const KELVolume*>(owner);
       while (position < volume->GetNbShells() && volume->GetShell(position + 1) != iDomain) ++position;
     }
-    const long long rank = (dimension - 1) * KELGroupSpan + it->second * KELOwnerSpan + position;
+    const long long rank = (dimension - 1) * KELGroupSpan + *at * KELOwnerSpan + position;
     if (!found || rank < oRank) oRank = rank;
     found = true;
   }

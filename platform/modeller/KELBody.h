@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KELCell.h"
+#include "KELFlatMap.h"
 #include "KELIPYLObject.h"
 
 class KELDomain;
@@ -97,7 +98,7 @@ class KELBody : public KELIPYLObject {
   bool DomainRank(const KELDomain* iDomain, long long& oRank) const;
 
   std::vector<KELCell*> _Cells[4];   // per dimension, entry order
-  std::unordered_map<const KELCell*, int> _CellPos;  // the same: position in its dimension
+  KELFlatMap<const KELCell*, int> _CellPos;  // the same: position in its dimension
   std::vector<KELDomain*> _Domains;  // the body's own domains
   std::unordered_map<const KELDomain*, int> _DomainPos;  // the same: position
   bool _Completed;                   // frozen: edits raise an error

@@ -17,16 +17,18 @@ KELGeoFactory::KELGeoFactory(int iScaleCategory, KELGeoFactory* iRoot)
 
 KELGeoFactory::~KELGeoFactory() {
   // Newest first: wholes go before the parts they hold.
-  // Each leaves the live set before it goes: a whole's destructor may ask
-  // whether a part is still there.
+  // Each counts as gone before it goes: a whole's destructor may ask
+  // whether a part is still there. The order is by tag, so the gone ones
+  // are those from a tag on, and the live set goes whole at the end.
   _Closing = true;
   Tidy();
   for (auto it = _Order.rbegin(); it != _Order.rend(); ++it) {
-    _Live.Erase(*it);
+    _GoneFrom = (*it)->_Tag;
     delete *it;
   }
   _Order.clear();
   _Places.Clear();
+  _Live.Clear();
   if (_Implicit && _Implicit != this) _Implicit->Release();
 }
 
@@ -54,7 +56,7 @@ KELBody* KELGeoFactory::CreateBody(int iExplicitMode, const char*) {
 void KELGeoFactory::Register(KELIPYLObject* iObject) {
   iObject->_Tag = ++_LastTag;
   Append(iObject);
-  _Live.Insert(iObject, true);
+  _Live.Set(iObject, iObject->_Tag);
   _Unused.emplace_hint(_Unused.end(), iObject->_Tag, iObject);
 }
 
@@ -140,7 +142,8 @@ void KELGeoFactory::Tidy() const {
 }
 
 bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
-  return _Live.Contains(iObject);
+  const int* tag = _Live.Find(iObject);
+  return tag && *tag < _GoneFrom;
 }
 
 void KELGeoFactory::Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oUnheld) {
@@ -183,6 +186,7 @@ bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
   Unplace(iObject);
   const bool unused = _Unused.erase(iObject->_Tag) > 0;
   iObject->_Tag = iTag;
+  _Live.Set(iObject, iTag);
   Append(iObject);
   if (unused) _Unused.emplace(iTag, iObject);
   _LastTag = std::max(_LastTag, iTag);

@@ -4,11 +4,13 @@
 // references on it (a geometric container), its implicit factory by the root.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <vector>
 
 #include "KELBaseUnknown.h"
 #include "KELFlatMap.h"
+#include "KELTagMap.h"
 #include "KELMetaClass.h"
 #include "KELTolerance.h"
 
@@ -186,7 +188,7 @@ class KELGeoFactory : public KELBaseUnknown {
   mutable std::vector<KELIPYLObject*> _Order;
   // Tag -> place in _Order; a freed object's entry stays until Tidy (a
   // look-up checks the place's object), a retag's new entry replaces it.
-  mutable KELFlatMap<int, size_t> _Places;
+  mutable KELTagMap<int, size_t> _Places;
   size_t _Count = 0;  // objects
   mutable size_t _Holes = 0;
   mutable bool _Sorted = true;
@@ -195,7 +197,11 @@ class KELGeoFactory : public KELBaseUnknown {
   void Tidy() const;
   void Append(KELIPYLObject* iObject);
   void Unplace(const KELIPYLObject* iObject);
-  KELFlatMap<const KELIPYLObject*, bool> _Live;  // the same, to test a pointer without reading it
+  // The same with their tags, to test a pointer without reading it.
+  KELFlatMap<const KELIPYLObject*, int> _Live;
+  // While the destructor frees them, newest first: the objects of this tag
+  // and above are gone.
+  int _GoneFrom = std::numeric_limits<int>::max();
   // The objects without uses or holders, by tag: what a clean-up may free,
   // found without a walk over the factory.
   std::map<int, KELIPYLObject*> _Unused;

@@ -63,6 +63,7 @@
 #include "KELEdgeCurve.h"
 #include "KELFace.h"
 #include "KELFlatMap.h"
+#include "KELTagMap.h"
 #include "KELGeoFactory.h"
 #include "KELLine.h"
 #include "KELMathAxis.h"
@@ -708,7 +709,7 @@ class BlockReader {
   KELMathStream& _Stream;
   KELGeoFactory& _Factory;
   std::vector<KELIPYLObject*> _Objects;  // in block order
-  KELFlatMap<int, bool> _Tags;            // written tags met so far
+  KELTagMap<int, bool> _Tags;             // written tags met so far
   std::vector<PendingPCurve> _Pending;
   KELBody* _Maker = nullptr;  // makes cells and domains before their body is read
 };

@@ -10,6 +10,7 @@
 
 #include "KELTypes.h"
 #include "KELFlatMap.h"
+#include "KELTagMap.h"
 
 class KELPYLStream;
 class KELZEBObject;
@@ -149,7 +150,7 @@ class KELZEBSysStream {
     KELZEBObject* Object = nullptr;
     size_t Place = 0;
   };
-  KELFlatMap<int, Recorded> _Objects;
+  KELTagMap<int, Recorded> _Objects;
   std::vector<KELZEBObject*> _Recorded;   // in record order, null once forgotten
   std::unordered_set<int> _Forgotten;     // tags of dropped objects
   std::string _Name;                      // room for the names read

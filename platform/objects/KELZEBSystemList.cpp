@@ -11,7 +11,7 @@ KELZEBSystemList::KELZEBSystemList(const char* iHolder, KELZEBComponent* iOwnerC
 KELZEBSystemList::~KELZEBSystemList() { Clear(); }
 
 int KELZEBSystemList::Add(KELZEBSystem* iSystem) {
-  if (!iSystem || Contains(iSystem)) return -1;
+  if (!iSystem || !_Listed.Insert(iSystem, true).second) return -1;
   _Systems.push_back(iSystem);
   iSystem->AddRef(_Holder);
   if (_OwnerComponent) iSystem->SetOwnerComponent(_OwnerComponent);
@@ -19,9 +19,10 @@ int KELZEBSystemList::Add(KELZEBSystem* iSystem) {
 }
 
 int KELZEBSystemList::Remove(KELZEBSystem* iSystem) {
-  auto it = std::find(_Systems.begin(), _Systems.end(), iSystem);
-  if (it == _Systems.end()) return -1;
-  _Systems.erase(it);
+  if (!_Listed.Erase(iSystem)) return -1;
+  // Searched from the back: the list is mostly emptied last first.
+  auto it = std::find(_Systems.rbegin(), _Systems.rend(), iSystem);
+  _Systems.erase(std::next(it).base());
   if (_OwnerComponent && iSystem->GetOwnerComponent() == _OwnerComponent)
     iSystem->SetOwnerComponent(nullptr);
   iSystem->Release(_Holder);
@@ -34,7 +35,7 @@ KELZEBSystem* KELZEBSystemList::Get(int iPos) const {
 }
 
 bool KELZEBSystemList::Contains(const KELZEBSystem* iSystem) const {
-  return std::find(_Systems.begin(), _Systems.end(), iSystem) != _Systems.end();
+  return _Listed.Contains(iSystem);
 }
 
 void KELZEBSystemList::Clear() {

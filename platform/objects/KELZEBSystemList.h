@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "KELFlatMap.h"
+
 class KELZEBSystem;
 class KELZEBComponent;
 
@@ -33,4 +35,6 @@ class KELZEBSystemList {
   const char* _Holder;                 // tag of the references held
   KELZEBComponent* _OwnerComponent;    // set on each listed system
   std::vector<KELZEBSystem*> _Systems;
+  // The listed systems, so that adding one need not search the list.
+  KELFlatMap<const KELZEBSystem*, bool> _Listed;
 };

@@ -110,8 +110,23 @@ class KELFlatMap {
     if constexpr (std::is_pointer_v<Key>) return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(iKey));
     else return static_cast<uint64_t>(iKey);
   }
-  // Fibonacci hashing: the high bits of the product spread near keys.
-  size_t Home(Key iKey) const { return static_cast<size_t>((Bits(iKey) * 0x9E3779B97F4A7C15ull) >> _Shift); }
+  // Integers (which may come from outside) by Fibonacci hashing: the high
+  // bits of the product spread near keys. Pointers, which come from the
+  // allocator, keep their order within a stretch of memory as long as the
+  // array: objects made one after the other land in neighbouring slots,
+  // so a walk over them reads the array in order; each stretch starts at
+  // its own spread offset, so that stretches filled alike do not pile up
+  // on the same slots.
+  size_t Home(Key iKey) const {
+    if constexpr (std::is_pointer_v<Key>) {
+      const uint64_t granule = Bits(iKey) >> 4;
+      const unsigned bits = 64 - _Shift;
+      const uint64_t stretch = bits < 64 ? granule >> bits : 0;
+      return static_cast<size_t>((granule + stretch * 0x9E3779B97F4A7C15ull) & _Mask);
+    } else {
+      return static_cast<size_t>((Bits(iKey) * 0x9E3779B97F4A7C15ull) >> _Shift);
+    }
+  }
   void Rehash(size_t iSize) {
     std::vector<Slot> old;
     old.swap(_Slots);

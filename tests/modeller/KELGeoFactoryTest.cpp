@@ -6,6 +6,9 @@
 
 #include "KELBody.h"
 #include "KELCylinder.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELPoint.h"
 #include "KELExtandSurLimits.h"
 #include "KELGeoFactory.h"
 #include "KELLaw.h"
@@ -212,6 +215,28 @@ TEST(GeoFactory, CleanNewerUnused) {
   EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(factory.get()), 1) << "now the marker too";
   EXPECT_EQ(factory->GetNbObjects(), 1);
   EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(static_cast<KELGeoFactory*>(nullptr)), 0);
+}
+
+// A factory frees its objects newest first; a face's destructor tells the
+// edges with p-curves on it, and must not reach an edge already freed: one
+// made after the face, or one given a later tag. (The sanitizer build sees
+// a freed edge being read.)
+TEST(GeoFactory, ReleaseDoesNotReachPartsFreedBefore) {
+  for (const bool retagged : {false, true}) {
+    SCOPED_TRACE(retagged ? "edge retagged after the face" : "edge made after the face");
+    FactoryPtr factory = MakeFactory();
+    KELBody* body = factory->CreateBody(1);
+    KELEdge* early = retagged ? body->CreateEdge() : nullptr;
+    KELFace* face = body->CreateFace();
+    KELEdge* edge = early ? early : body->CreateEdge();
+    if (retagged) {
+      ASSERT_TRUE(factory->Retag(edge, factory->GetLastTag() + 5));
+    }
+    ASSERT_GT(edge->GetPersistentTag(), face->GetPersistentTag());
+    edge->SetPCurve(face, 1, factory->CreatePoint(0.0, 0.0, 0.0));
+    EXPECT_TRUE(factory->Contains(edge));
+    factory.reset();
+  }
 }
 }  // namespace
 
