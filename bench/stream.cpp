@@ -16,6 +16,7 @@
 #include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELGeoFactory.h"
+#include "KELMathStreamImpl.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLStream.h"
 #include "KELZEBComponent.h"
@@ -187,6 +188,88 @@ void ReadFile(benchmark::State& state) {
   ReadWith(state, model, [] { return KELPYLStream(FilePath().c_str(), KELPYLStreamRead); });
 }
 
+// Every record of the model's bytes read through the stream's byte layer,
+// value by value, without building anything: what the stream alone costs
+// of a read (the rest of ReadMemory is making the objects). The payload
+// of each record kind as the writers lay it out.
+bool WalkRecords(KELMathStreamImpl& ioIn, double& ioSum) {
+  uint64_t count = 0;
+  auto doubles = [&](uint64_t iCount) {
+    for (uint64_t i = 0; i < iCount; ++i) {
+      double value = 0.0;
+      if (!ioIn.GetDouble(value)) return false;
+      ioSum += value;
+    }
+    return true;
+  };
+  auto words = [&](uint64_t iCount, uint64_t iSize) {
+    for (uint64_t i = 0; i < iCount; ++i) {
+      uint64_t wide = 0;
+      uint32_t value = 0;
+      if (!(iSize == 8 ? ioIn.GetU64(wide) : ioIn.GetU32(value))) return false;
+      ioSum += double((wide ^ value) & 0xff);
+    }
+    return true;
+  };
+  std::vector<unsigned char> bytes;
+  auto raw = [&](uint64_t iCount) {
+    if (!ioIn.CheckCount(iCount, 1)) return false;
+    bytes.resize(iCount);
+    return iCount == 0 || ioIn.ReadBytes(bytes.data(), iCount);
+  };
+  while (ioIn.GetRemaining() > 0) {
+    uint8_t kind = 0;
+    uint16_t label = 0;
+    uint32_t count32 = 0;
+    uint16_t small = 0;
+    if (!ioIn.GetU8(kind) || !ioIn.GetU16(label) || !raw(label)) return false;
+    bool ok = true;
+    switch (kind) {
+      case KELMathRecord::Boolean:
+      case KELMathRecord::Char: ok = raw(1); break;
+      case KELMathRecord::Short: ok = ioIn.GetU16(small); break;
+      case KELMathRecord::Long:
+      case KELMathRecord::ULong:
+      case KELMathRecord::Float: ok = words(1, 4); break;
+      case KELMathRecord::UInt64: ok = words(1, 8); break;
+      case KELMathRecord::Double: ok = doubles(1); break;
+      case KELMathRecord::CharArray: ok = ioIn.GetU64(count) && raw(count); break;
+      case KELMathRecord::DoubleArray: ok = ioIn.GetU32(count32) && ioIn.CheckCount(count32, 8) && doubles(count32); break;
+      case KELMathRecord::LongArray: ok = ioIn.GetU32(count32) && ioIn.CheckCount(count32, 4) && words(count32, 4); break;
+      case KELMathRecord::String: ok = ioIn.GetU32(count32) && raw(count32); break;
+      case KELMathRecord::Point:
+      case KELMathRecord::Vector: ok = doubles(3); break;
+      case KELMathRecord::Point2D:
+      case KELMathRecord::Vector2D: ok = doubles(2); break;
+      case KELMathRecord::Plane:
+      case KELMathRecord::Matrix3x3: ok = doubles(9); break;
+      case KELMathRecord::Axis:
+      case KELMathRecord::Transformation: ok = doubles(12); break;
+      case KELMathRecord::Transformation2D: ok = doubles(6); break;
+      case KELMathRecord::Header: ok = ioIn.GetU16(small) && ioIn.GetU64(count); break;
+      case KELMathRecord::Geometry: ok = words(4, 4); break;  // version, scale, objects, roots
+      default: ok = false;
+    }
+    if (!ok) return false;
+  }
+  return !ioIn.IsFailed();
+}
+
+void ReadRecords(benchmark::State& state) {
+  Model& model = ModelOf(state.range(0));
+  if (!Check(state, model)) return;
+  for (auto _ : state) {
+    KELMathStreamImpl in(model._Bytes.data(), model._Bytes.size());
+    double sum = 0.0;
+    if (!WalkRecords(in, sum)) {
+      state.SkipWithError("a record did not read");
+      break;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  Finish(state, model);
+}
+
 void Memcpy(benchmark::State& state) {
   Model& model = ModelOf(state.range(0));
   if (!Check(state, model)) return;
@@ -280,6 +363,7 @@ KEL_STREAM_BENCH(WriteMemory);
 KEL_STREAM_BENCH(ReadMemory);
 KEL_STREAM_BENCH(WriteFile);
 KEL_STREAM_BENCH(ReadFile);
+KEL_STREAM_BENCH(ReadRecords);
 KEL_STREAM_BENCH(SaveModelFile);
 KEL_STREAM_BENCH(SaveArea);
 KEL_STREAM_BENCH(SaveCompound);
@@ -301,11 +385,12 @@ int main(int argc, char** argv) {
     const char* File;
     const char* Plain;
   };
-  const Row rows[] = {{"WriteMemory", "Fwrite", ""},           {"ReadMemory", "Fread", ""},
-                      {"WriteFile", "Fwrite", ""},             {"ReadFile", "Fread", ""},
-                      {"Memcpy", "Fwrite", ""},                {"Fwrite", "Fwrite", ""},
-                      {"Fread", "Fread", ""},                  {"SaveModelFile", "Fwrite", "WriteFile"},
-                      {"SaveArea", "Fwrite", "WriteMemory"},   {"SaveCompound", "Fwrite", "WriteFile"}};
+  const Row rows[] = {{"WriteMemory", "Fwrite", ""},         {"ReadMemory", "Fread", ""},
+                      {"WriteFile", "Fwrite", ""},           {"ReadFile", "Fread", ""},
+                      {"ReadRecords", "Fread", "ReadMemory"}, {"Memcpy", "Fwrite", ""},
+                      {"Fwrite", "Fwrite", ""},              {"Fread", "Fread", ""},
+                      {"SaveModelFile", "Fwrite", "WriteFile"}, {"SaveArea", "Fwrite", "WriteMemory"},
+                      {"SaveCompound", "Fwrite", "WriteFile"}};
   std::printf("\n%-10s %-14s %-10s %-10s %-10s %-14s %-8s\n", "bytes", "run", "ms", "MB/s", "/memcpy", "/fwrite|fread",
               "/plain");
   for (const auto& [size, copy] : reporter.Times("Memcpy")) {
@@ -328,7 +413,7 @@ int main(int argc, char** argv) {
     const double ms = reporter.Time(name, large), base = reporter.Time("Fwrite", large);
     if (ms > 0.0 && base > 0.0) std::printf("ratio %-44s %.3f\n", (std::string(name) + " throughput / fwrite's").c_str(), base / ms);
   }
-  for (const char* name : {"ReadFile", "ReadMemory"}) {
+  for (const char* name : {"ReadFile", "ReadMemory", "ReadRecords"}) {
     const double ms = reporter.Time(name, large), base = reporter.Time("Fread", large);
     if (ms > 0.0 && base > 0.0) std::printf("ratio %-44s %.3f\n", (std::string(name) + " throughput / fread's").c_str(), base / ms);
   }

@@ -165,23 +165,21 @@ class BlockOrder {
   // p-curve on a face outside the block.
   void Reach(KELIPYLObject** iObjects, unsigned int iCount) {
     std::vector<const KELIPYLObject*> pending(iObjects, iObjects + iCount);
-    KELFlatMap<const KELIPYLObject*, bool> seen;
     std::vector<KELIPYLObject*> parts;
     while (!pending.empty()) {
       const KELIPYLObject* object = pending.back();
       pending.pop_back();
-      if (!object || !seen.Insert(object, true).second) continue;
+      if (!object || !_Place.Insert(object, kReached).second) continue;
       if (object->GetTypeCode() == Code::Face) _Faces.Insert(object, true);
       parts.clear();
       object->GetParts(parts);
       pending.insert(pending.end(), parts.begin(), parts.end());
     }
-    _Place.Reserve(seen.Size());
   }
   bool Add(KELIPYLObject* iObject) {
-    if (const int* place = _Place.Find(iObject)) return *place > 0;  // 0: a cycle of parts
+    if (int* place = _Place.Find(iObject); place && *place != kReached) return *place > 0;  // 0: a cycle of parts
     if (!Writable(iObject)) return false;
-    _Place.Insert(iObject, 0);
+    _Place.Set(iObject, 0);
     // The parts of every object being added share one stack.
     const size_t first = _Parts.size();
     iObject->GetParts(_Parts);
@@ -219,10 +217,11 @@ class BlockOrder {
   // read.
   int Find(const KELIPYLObject* iObject) const {
     const int* place = _Place.Find(iObject);
-    return place ? *place : 0;
+    return place && *place > 0 ? *place : 0;
   }
 
  private:
+  static constexpr int kReached = -1;  // reached from the roots, not placed yet
   std::vector<KELIPYLObject*> _Objects;
   KELFlatMap<const KELIPYLObject*, int> _Place;
   KELFlatMap<const KELIPYLObject*, bool> _Faces;  // of the block, from Reach
