@@ -163,6 +163,10 @@ class KELGeoFactory : public KELBaseUnknown {
   KELGeoFactory(int iScaleCategory, KELGeoFactory* iRoot);
   friend class KELIPYLObject;
   friend class KELPYLSpecialAccess;
+  // A cone of its own half-angle: the stream's reader takes it as written
+  // (pi/2 - (pi/2 - a) is not always a).
+  class KELCone* CreateConeOfHalfAngle(const KELMathAxis& iAxis, double iRadius, double iHalfAngle,
+                                       double iAxialStart, double iAxialEnd, double iAngleStart, double iAngleEnd);
   // Called by every object's constructor: tags and lists it.
   void Register(KELIPYLObject* iObject);
   // A place that holds the object as a part, taken or given back; objects

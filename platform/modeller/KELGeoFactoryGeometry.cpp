@@ -362,16 +362,22 @@ KELCylinder* KELGeoFactory::CreateCylinder(const KELMathAxis& iAxis, double iRad
 
 KELCone* KELGeoFactory::CreateCone(const KELMathAxis& iAxis, double iRadius, double iAngle, double iAxialStart,
                                    double iAxialEnd, double iAngleStart, double iAngleEnd) {
+  return CreateConeOfHalfAngle(iAxis, iRadius, 0.5 * std::numbers::pi - iAngle, iAxialStart, iAxialEnd, iAngleStart,
+                               iAngleEnd);
+}
+
+KELCone* KELGeoFactory::CreateConeOfHalfAngle(const KELMathAxis& iAxis, double iRadius, double iHalfAngle,
+                                              double iAxialStart, double iAxialEnd, double iAngleStart,
+                                              double iAngleEnd) {
   KELMathAxis frame;
-  const double halfAngle = 0.5 * std::numbers::pi - iAngle;
   // OCCT's own bound on a cone's half-angle.
   const double angleSlack = 1e-9;
-  if (!MakeFrame(iAxis, frame) || !std::isfinite(iRadius) || iRadius < 0.0 || !std::isfinite(iAngle) ||
-      halfAngle <= angleSlack || halfAngle >= 0.5 * std::numbers::pi - angleSlack ||
+  if (!MakeFrame(iAxis, frame) || !std::isfinite(iRadius) || iRadius < 0.0 || !std::isfinite(iHalfAngle) ||
+      iHalfAngle <= angleSlack || iHalfAngle >= 0.5 * std::numbers::pi - angleSlack ||
       !IsInterval(iAxialStart, iAxialEnd) || !IsInterval(iAngleStart, iAngleEnd) ||
       iAngleEnd - iAngleStart > KELFullTurn + GetResolution())
     return Refuse<KELCone>();
-  return new KELCone(this, frame, iRadius, halfAngle,
+  return new KELCone(this, frame, iRadius, iHalfAngle,
                      KELSurLimits(iAngleStart, iAxialStart, iAngleEnd, iAxialEnd));
 }
 

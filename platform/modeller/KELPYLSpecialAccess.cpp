@@ -1,5 +1,6 @@
 #include "KELPYLSpecialAccess.h"
 
+#include "KELCone.h"
 #include "KELGeoFactory.h"
 #include "KELIPYLObject.h"
 #include "KELPYLnull.h"
@@ -45,3 +46,8 @@ bool KELPYLSpecialAccess::SetPersistentTag(KELIPYLObject* iObject, int iTag) {
 }
 
 int KELPYLSpecialAccess::GetUseCount(const KELIPYLObject* iObject) { return iObject ? iObject->_UseCount : 0; }
+
+KELCone* KELPYLSpecialAccess::CreateCone(KELGeoFactory& ioFactory, const KELMathAxis& iAxis, double iRadius,
+                                         double iHalfAngle, const double iLimits[4]) {
+  return ioFactory.CreateConeOfHalfAngle(iAxis, iRadius, iHalfAngle, iLimits[0], iLimits[1], iLimits[2], iLimits[3]);
+}

@@ -2,7 +2,10 @@
 // (model cells, sketch links). Static services; owns nothing.
 #pragma once
 
+class KELCone;
+class KELGeoFactory;
 class KELIPYLObject;
+class KELMathAxis;
 
 class KELPYLSpecialAccess {
  public:
@@ -18,4 +21,10 @@ class KELPYLSpecialAccess {
   // modeller stream's reader). False, nothing changed, when another live
   // object of the factory has that tag or the tag is not positive.
   static bool SetPersistentTag(KELIPYLObject* iObject, int iTag);
+  // The cone the modeller stream's reader rebuilds, of the half-angle it
+  // was written with (the factory's creation takes the complementary
+  // angle, which loses the last bits of small half-angles). Null with the
+  // soft assertion as the factory's creation.
+  static KELCone* CreateCone(KELGeoFactory& ioFactory, const KELMathAxis& iAxis, double iRadius, double iHalfAngle,
+                             const double iLimits[4]);
 };

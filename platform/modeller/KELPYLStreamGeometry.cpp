@@ -49,7 +49,6 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <numbers>
 #include <set>
 #include <vector>
 
@@ -808,7 +807,7 @@ KELIPYLObject* BlockReader::ReadOwn(unsigned int iTypeCode) {
       const double radius = Double(), halfAngle = Double();
       const std::vector<double> l = Four();
       if (Failed()) return nullptr;
-      return _Factory.CreateCone(axis, radius, 0.5 * std::numbers::pi - halfAngle, l[0], l[1], l[2], l[3]);
+      return KELPYLSpecialAccess::CreateCone(_Factory, axis, radius, halfAngle, l.data());
     }
     case Code::Torus: {
       const KELMathAxis axis = Axis();

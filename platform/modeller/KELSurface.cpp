@@ -139,7 +139,16 @@ bool KELToOcctFrame(const KELMathAxis& iAxis, gp_Ax3& oFrame) {
   return true;
 }
 
+namespace {
+// OCCT's cross products leave -0 in the directions of the plainest frames;
+// +0 keeps a frame's bytes as it was given (a stream read back writes the
+// same bytes).
+KELMathVector PlainZeros(const gp_Dir& iDirection) {
+  return KELMathVector(iDirection.X() + 0.0, iDirection.Y() + 0.0, iDirection.Z() + 0.0);
+}
+}  // namespace
+
 KELMathAxis KELFromOcctFrame(const gp_Ax3& iFrame) {
-  return KELMathAxis(KELFromOcct(iFrame.Location()), KELFromOcct(gp_Vec(iFrame.XDirection())),
-                     KELFromOcct(gp_Vec(iFrame.YDirection())), KELFromOcct(gp_Vec(iFrame.Direction())));
+  return KELMathAxis(KELFromOcct(iFrame.Location()), PlainZeros(iFrame.XDirection()), PlainZeros(iFrame.YDirection()),
+                     PlainZeros(iFrame.Direction()));
 }

@@ -46,118 +46,19 @@
 #include "KELIZEBApplicationData.h"
 #include "KELObject.h"
 #include "KELZEBVisuData.h"
+#include "KELGoldenBytes.h"
 #include "StreamFixtures.h"
 
 using namespace KELStreamTest;
+using namespace KELGoldenBytes;
 
 namespace {
-// The labelled binary stream, by hand: a record is its kind byte, the
-// label's 16-bit length and bytes, then its value; all little-endian.
-class Hand {
- public:
-  Hand& Raw32(uint32_t iValue) {
-    for (int i = 0; i < 4; ++i) _Bytes.push_back(static_cast<unsigned char>(iValue >> (8 * i)));
-    return *this;
-  }
-  Hand& Head(char iKind, std::string_view iLabel = "") {
-    _Bytes.push_back(static_cast<unsigned char>(iKind));
-    _Bytes.push_back(static_cast<unsigned char>(iLabel.size()));
-    _Bytes.push_back(static_cast<unsigned char>(iLabel.size() >> 8));
-    _Bytes.insert(_Bytes.end(), iLabel.begin(), iLabel.end());
-    return *this;
-  }
-  Hand& Long(int32_t iValue, std::string_view iLabel = "") { return Head('i', iLabel).Raw32(static_cast<uint32_t>(iValue)); }
-  Hand& ULong(uint32_t iValue, std::string_view iLabel = "") { return Head('u', iLabel).Raw32(iValue); }
-  Hand& Char(unsigned char iValue) {
-    Head('c');
-    _Bytes.push_back(iValue);
-    return *this;
-  }
-  Hand& Boolean(bool iValue) {
-    Head('B');
-    _Bytes.push_back(iValue ? 1 : 0);
-    return *this;
-  }
-  Hand& Float(float iValue) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &iValue, 4);
-    return Head('f').Raw32(bits);
-  }
-  Hand& Double(double iValue) { return Head('d').Bits(iValue); }
-  Hand& String(std::string_view iValue, std::string_view iLabel = "") {
-    Head('s', iLabel).Raw32(static_cast<uint32_t>(iValue.size()));
-    _Bytes.insert(_Bytes.end(), iValue.begin(), iValue.end());
-    return *this;
-  }
-  Hand& Point(double iX, double iY, double iZ) { return Head('P').Bits(iX).Bits(iY).Bits(iZ); }
-  Hand& Vector(double iX, double iY, double iZ) { return Head('V').Bits(iX).Bits(iY).Bits(iZ); }
-  Hand& Short(int16_t iValue) {
-    Head('h');
-    _Bytes.push_back(static_cast<unsigned char>(iValue));
-    _Bytes.push_back(static_cast<unsigned char>(static_cast<uint16_t>(iValue) >> 8));
-    return *this;
-  }
-  // A record of a fixed number of doubles: a plane ('L': origin, first and
-  // second direction), a 2D point ('p'), a 2D transformation ('t': matrix
-  // row by row, then translation), a 3x3 matrix ('M': row by row).
-  Hand& Doubles(char iKind, const std::vector<double>& iValues) {
-    Head(iKind);
-    for (double v : iValues) Bits(v);
-    return *this;
-  }
-  Hand& DoubleArray(const std::vector<double>& iValues) {
-    Head('D').Raw32(static_cast<uint32_t>(iValues.size()));
-    for (double v : iValues) Bits(v);
-    return *this;
-  }
-  // A 64-bit count, then the bytes.
-  Hand& CharArray(const std::vector<unsigned char>& iValues, std::string_view iLabel = "") {
-    Head('a', iLabel).Raw32(static_cast<uint32_t>(iValues.size())).Raw32(0);
-    _Bytes.insert(_Bytes.end(), iValues.begin(), iValues.end());
-    return *this;
-  }
-  Hand& LongArray(const std::vector<int32_t>& iValues, std::string_view iLabel = "") {
-    Head('I', iLabel).Raw32(static_cast<uint32_t>(iValues.size()));
-    for (int32_t v : iValues) Raw32(static_cast<uint32_t>(v));
-    return *this;
-  }
-  // Twelve coefficients: the matrix, then the translation.
-  Hand& Identity() {
-    Head('T');
-    for (int i = 0; i < 12; ++i) Bits(i == 0 || i == 4 || i == 8 ? 1.0 : 0.0);
-    return *this;
-  }
-  // Object header: type, tag, name, then (version 2 on) the attribute count.
-  Hand& Object(int32_t iType, int32_t iTag, std::string_view iName, int32_t iAttributes = 0) {
-    return Long(iType, "ZEBType").Long(iTag, "ZEBObject").String(iName).Long(iAttributes);
-  }
-  Hand& Append(const Hand& iOther) {
-    _Bytes.insert(_Bytes.end(), iOther._Bytes.begin(), iOther._Bytes.end());
-    return *this;
-  }
-  const std::vector<unsigned char>& Bytes() const { return _Bytes; }
-
- private:
-  Hand& Bits(double iValue) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &iValue, 8);
-    Raw32(static_cast<uint32_t>(bits));
-    return Raw32(static_cast<uint32_t>(bits >> 32));
-  }
-  std::vector<unsigned char> _Bytes;
-};
-
 // Object type codes and attribute kinds of the stream.
 constexpr int32_t kComponent = 1, kDouble = 7, kMesh = 30, kNoType = -1;
 constexpr int32_t kColourKind = 1, kTextureKind = 2, kImageKind = 3;
 
 const float kVisu[KELZEBVisuDataCount] = {0.5f, 1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f, 8.5f,
                                          9.5f, 10.5f, 11.5f, 12.5f, 13.5f, 14.5f, 15.5f, 16.5f};
-
-std::vector<unsigned char> Written(const KELPYLStream& iStream) {
-  const KELMathStreamImpl* impl = iStream.GetImpl();
-  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
-}
 
 // A model without application data at version 9: three attribute
 // references (colour, image, texture on the image), a mesh, and a component holding a double, a port on it and a second mesh.
@@ -197,16 +98,6 @@ Hand GoldenContainer(int32_t iPointTag, int32_t iApplicationType = 0, const std:
   bytes.Long(1).Long(iApplicationType);
   bytes.ULong(static_cast<uint32_t>(iData.size()), "ApplicationData").CharArray(iData, "ApplicationData");
   return bytes;
-}
-
-// Byte for byte, or where the first difference is.
-void ExpectSameBytes(const std::vector<unsigned char>& iActual, const std::vector<unsigned char>& iExpected) {
-  size_t at = 0;
-  while (at < iActual.size() && at < iExpected.size() && iActual[at] == iExpected[at]) ++at;
-  if (at == iActual.size() && at == iExpected.size()) return;
-  ADD_FAILURE() << "first difference at byte " << at << " of " << iActual.size() << " written, " << iExpected.size()
-                << " expected: " << (at < iActual.size() ? int(iActual[at]) : -1) << " instead of "
-                << (at < iExpected.size() ? int(iExpected[at]) : -1);
 }
 
 // Reads a record's bytes at the version into the object: true when it took
