@@ -135,6 +135,13 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // at top level with one use.
   KEL3DSkCell* CreateCell(KELCell* iCell);
 
+  // ---- cells of another factory (KEL3DSkBodyForeign.cpp) ----
+  // When the body's modeller body lives in another factory of the target
+  // factory's family, flags every cell whose modeller cell is not of the
+  // target factory (and lets its supports go) so that the export makes it
+  // anew there.
+  void FlagCellsOfAnotherFactory();
+
   // ---- visualisation (KEL3DSkBodyVisualize.cpp) ----
   // Exports the body under a private journal, checks the result and either
   // hands the journal to ioJournal (the model body following it when

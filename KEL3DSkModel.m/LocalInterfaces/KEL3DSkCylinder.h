@@ -27,6 +27,8 @@ class KEL3DSkCylinder : public KEL3DSkSurface {
 
   // A modeller cylinder taken as modeller object instead of making one.
   void SetPYLCylinder(KELSurface* iCylinder);
+  // The cylinder to adopt is let go: the next modeller cylinder is made.
+  void ForgetPYLCylinder() { _CylinderToAdopt = nullptr; }
   void AddLimitPoints(const KELListValKELMathPoint& iPoints);
   void AddReferencePoints(const KELListValKELMathPoint& iPoints);
   KELCylinder* GetPYLCylinder() const;

@@ -105,6 +105,7 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
       zebBody = KELZEBGeoIntUtilities::FindZEBBody(geo, current, nullptr);
     else if (old)
       zebBody = KELZEBGeoIntUtilities::FindZEBBody(geo, old, nullptr);
+    FlagCellsOfAnotherFactory();
     PropagateExportFlags();
   }
 

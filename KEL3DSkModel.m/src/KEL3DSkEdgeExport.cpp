@@ -275,7 +275,9 @@ bool KEL3DSkEdge::UseOldGeometry(Geometry& ioGeometry) {
   KEL3DSkPlane* planeSupport = nullptr;
   short oldOrientation = 2;
   KELCurve* oldCurve = old ? AsCurve(old->GetCurve(&oldOrientation)) : nullptr;
-  if (old && implicit == container->GetImplicitTargetGeoFactory()) {
+  // An old edge of another factory (a body read from a file) lends nothing:
+  // its curve cannot carry the new edge's points.
+  if (old && implicit == container->GetImplicitTargetGeoFactory() && old->GetFactory() == implicit) {
     auto stays = [&](KEL3DSkVertex* iVertex) {
       if (body->GetReuseAllGeometryExportMode()) return true;
       KELVertex* vertex = iVertex->GetPYLVertex();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -13,10 +14,14 @@
 #include "KEL3DSkBody.h"
 #include "KEL3DSkChecker.h"
 #include "KEL3DSkContainer.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkPlane.h"
+#include "KEL3DSkVertex.h"
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
 #include "KELCell.h"
 #include "KELGeoFactory.h"
+#include "KELMathPlane.h"
 #include "KELMathPoint.h"
 #include "KELMathTransformation.h"
 #include "KELMathVector.h"
@@ -81,6 +86,39 @@ std::string Shape(KELZEBGeoContainer* iContainer) {
     text << "\n";
   }
   return text.str();
+}
+
+// The sketch's top face of the unit box raised to z = 1 + iH: its plane
+// and its four vertices move, each flagged for export. False when the box
+// has no such face.
+bool RaiseTopFace(KEL3DSkBody* iBody, double iH) {
+  KELListPtrKEL3DSkCell faces;
+  iBody->GetAllCells(KEL3DSkFaceDimension, faces);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    auto* face = static_cast<KEL3DSkFace*>(faces[i]);
+    KELListPtrKEL3DSkCell vertices;
+    face->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+    bool top = vertices.Size() == 4;
+    for (int j = 1; j <= vertices.Size(); ++j) {
+      KELMathPoint p;
+      static_cast<KEL3DSkVertex*>(vertices[j])->EvaluateGeometry(p);
+      top = top && p.GetZ() == 1.0;
+    }
+    if (!top || !face->Get3DSkPlane()) continue;
+    KELMathPlane* plane = face->Get3DSkPlane()->GetMathPlane();
+    *plane = KELMathPlane(KELMathPoint(0, 0, 1 + iH), plane->GetFirstDirection(), plane->GetSecondDirection());
+    face->Get3DSkPlane()->ReleasePYLObject();
+    for (int j = 1; j <= vertices.Size(); ++j) {
+      auto* vertex = static_cast<KEL3DSkVertex*>(vertices[j]);
+      KELMathPoint p;
+      vertex->EvaluateGeometry(p);
+      p = KELMathPoint(p.GetX(), p.GetY(), 1 + iH);
+      vertex->SetPoint(p);
+      vertex->SetPYLVertexToBeExported(1, 0);
+    }
+    return true;
+  }
+  return false;
 }
 
 class FamilyStreamTest : public ::testing::Test {
@@ -215,24 +253,93 @@ TEST_F(FamilyStreamTest, ASketchImportsEveryBodyOfAModelReadFromAFile) {
     // Box: 8 vertices; flank: 2.
     EXPECT_EQ(sketch->GetNbVertices(), 10);
     EXPECT_EQ(KEL3DSkCheck(sketch), "");
-    // The export makes its body in the implicit factory, which cannot take
-    // the cells of a body in the root factory: such an export is refused
-    // and leaves the model as it was; the moved box exports.
+    // The export makes its body in the implicit factory: the box of the root
+    // factory comes back there on cells made anew, the model body following
+    // it. The flank's circles cannot be made anew (the sketch knows an arc by
+    // its old curve only): its export is still refused, the model as it was.
     for (int i = 1; i <= 2; ++i) {
       SCOPED_TRACE(i);
       KELZEBBody* body = BodyAt(model, i);
       KELBody* before = body->GetPYLBody();
-      const bool implicit = before->GetFactory()->IsImplicit();
+      const bool exports = i == 1 || before->GetFactory()->IsImplicit();
       KEL3DSkBody* skBody = sketch->Get3DSkBody(before);
       ASSERT_NE(skBody, nullptr);
       skBody->SetPYLTopologyToBeExported(1);
       KELPYLJournalList journal(_Configuration, nullptr);
       KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
       skBody->Visualize(&journal, 1, 0, 1, 1, &diagnostic);
-      EXPECT_EQ(diagnostic, implicit ? KEL3DSkExported : KEL3DSkExportFailed);
-      EXPECT_EQ(body->GetPYLBody() == before, !implicit);
+      EXPECT_EQ(diagnostic, exports ? KEL3DSkExported : KEL3DSkExportFailed);
+      EXPECT_EQ(body->GetPYLBody() == before, !exports);
+      if (exports) {
+        EXPECT_EQ(body->GetPYLBody()->GetFactory(), model->GetImplicitGeoFactory());
+      }
       EXPECT_EQ(body->CheckUp(0), S_OK);
     }
     KEL3DSkToolkit::DestroyContainer(sketch);
+  }
+}
+
+// A model read from a file (its bodies in the root factory) edited in a
+// sketch: the box's top face raised by 0.5 exports into the implicit
+// factory on cells of its own, the model body follows (every atom on a cell
+// of the new body), and the model saves and reads back as the taller box.
+TEST_F(FamilyStreamTest, ABodyReadFromAFileEditedInASketchExportsAndSavesAgain) {
+  const double h = 0.5;
+  KELZEBGeoContainer* model = Keep(NewModel());
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(Save(model, bytes), S_OK);
+  model = ReadBack(bytes);
+  ASSERT_NE(model, nullptr);
+  KELZEBBody* box = BodyAt(model, 1);
+  KELBody* before = box->GetPYLBody();
+  ASSERT_FALSE(before->GetFactory()->IsImplicit());
+  const std::set<KELCell*> oldCells = [&] {
+    std::vector<KELCell*> cells;
+    before->GetAllCells(-1, cells);
+    return std::set<KELCell*>(cells.begin(), cells.end());
+  }();
+  int atomsBefore = 0;
+  for (KELZEBAtom* a = box->GetNextAtom(nullptr, ZEBGeometryType); a; a = box->GetNextAtom(a, ZEBGeometryType))
+    ++atomsBefore;
+  KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(model, model->GetGeoFactory(), nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr, 1);
+  ASSERT_NE(sketch, nullptr);
+  KEL3DSkBody* skBody = sketch->Get3DSkBody(before);
+  ASSERT_NE(skBody, nullptr);
+  ASSERT_TRUE(RaiseTopFace(skBody, h));
+  KELPYLJournalList journal(_Configuration, nullptr);
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  EXPECT_TRUE(skBody->Visualize(&journal, 1, 0, 1, 1, &diagnostic));
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(KEL3DSkCheck(sketch), "");
+  KEL3DSkToolkit::DestroyContainer(sketch);
+
+  KELBody* now = box->GetPYLBody();
+  ASSERT_NE(now, before);
+  EXPECT_EQ(now->GetFactory(), model->GetImplicitGeoFactory());
+  EXPECT_EQ((std::array<int, 4>{now->GetNbCells(0), now->GetNbCells(1), now->GetNbCells(2), now->GetNbCells(3)}),
+            (std::array<int, 4>{8, 12, 6, 1}));
+  EXPECT_EQ(ZRange(box), std::make_pair(0.0, 1.0 + h));
+  // No cell of the root factory in the new body, and every atom on one of
+  // its cells.
+  std::vector<KELCell*> cells;
+  now->GetAllCells(-1, cells);
+  for (KELCell* cell : cells) {
+    EXPECT_EQ(cell->GetFactory(), now->GetFactory());
+    EXPECT_EQ(oldCells.count(cell), 0u);
+  }
+  const std::set<KELCell*> newCells(cells.begin(), cells.end());
+  int atoms = 0;
+  for (KELZEBAtom* a = box->GetNextAtom(nullptr, ZEBGeometryType); a; a = box->GetNextAtom(a, ZEBGeometryType), ++atoms)
+    EXPECT_EQ(newCells.count(static_cast<KELCell*>(static_cast<KELZEBGeometry*>(a)->GetPYLGeometry())), 1u);
+  EXPECT_EQ(atoms, atomsBefore);
+  EXPECT_EQ(box->CheckUp(0), S_OK);
+
+  std::vector<unsigned char> again;
+  ASSERT_EQ(Save(model, again), S_OK);
+  KELZEBGeoContainer* read = ReadBack(again);
+  ExpectSame(read, model);
+  if (read) {
+    EXPECT_EQ(ZRange(BodyAt(read, 1)), std::make_pair(0.0, 1.0 + h));
   }
 }
