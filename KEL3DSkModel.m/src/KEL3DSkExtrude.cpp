@@ -7,6 +7,7 @@
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
+#include "KEL3DSkSubdivide.h"
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkVertex.h"
 #include "KELCell.h"
@@ -275,8 +276,14 @@ void KEL3DSkExtrude::GetVerticesAndEdgesToExtrude(int iDomain, KELListPtrKEL3DSk
 
 void KEL3DSkExtrude::Intersect() {
   if (!_IntersectResult) return;
-  if (!GetContainer()) return KELPYLNULL();
-  // The subdivision of the new cells against the body is not available in
-  // this build: the option is refused and the cells stay as made.
-  KELPYLNULL();
+  KEL3DSkContainer* container = GetContainer();
+  if (!container) return KELPYLNULL();
+  KEL3DSkSubdivide subdivision(container, GetResult(), _CreatedCells);
+  subdivision.Run();
+  // Every result list names what its cells became.
+  for (KELListPtrKEL3DSkCell* list : {&_TopCells, &_CreatedCells, &_CellsToExtrude, &_NonManifoldLateralCells}) {
+    KELListPtrKEL3DSkCell images;
+    subdivision.GetNewObjects(*list, images);
+    *list = images;
+  }
 }

@@ -211,6 +211,7 @@ struct SweepCase {
   int Tops = 1;                 // top cells
   unsigned char KeepFreeBorders = 0;
   int NonManifold = 0;          // lateral faces on an edge of more than two cells
+  unsigned char Intersect = 0;
 };
 
 const double KELRoot2 = std::sqrt(2.0);
@@ -219,6 +220,11 @@ const SweepCase KELSweeps[] = {
     {"square_face_to_block",
      [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})}; },
      {0, 0, 1}, 2.0, {8, 12, 6}, 2, 5, {8, 12, 6, 0}, 1.0 * 2.0},
+    // Cut against the rest of the body, the new cells of a lone block stay
+    // as they were made.
+    {"square_face_intersected",
+     [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})}; },
+     {0, 0, 1}, 2.0, {8, 12, 6}, 2, 5, {8, 12, 6, 0}, 1.0 * 2.0, 1, 1, 0, 0, 1},
     // Swept downwards the block lies under the face.
     {"square_face_downwards",
      [](SketchExtrudeTest& s) -> std::vector<KEL3DSkCell*> { return {s.Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}})}; },
@@ -320,8 +326,8 @@ TEST_P(SketchSweepTest, SweepMakesTheLateralAndTopCellsAndExportsThem) {
   KELPYLJournalList* journal = nullptr;
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
   KELPYLnullCounter asserts;
-  KEL3DSkToolkit::Extrude(_Body, cells, c.Distance, direction, &tops, &created, 0, c.KeepFreeBorders, 0, 0,
-                          &nonManifold, &journal, &diagnostic);
+  KEL3DSkToolkit::Extrude(_Body, cells, c.Distance, direction, &tops, &created, 0, c.KeepFreeBorders, c.Intersect,
+                          0, &nonManifold, &journal, &diagnostic);
   EXPECT_EQ(asserts.Count(), 0);
   EXPECT_EQ(Check(), "");
   EXPECT_EQ(Counts(), c.Cells);
