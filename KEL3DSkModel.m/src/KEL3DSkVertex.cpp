@@ -139,6 +139,12 @@ void KEL3DSkVertex::CreatePYLGeometry() {
   KELPoint* point = nullptr;
   if (body->GetReuseAllGeometryExportMode()) {
     point = PointWithRepresentations(GetOldPYLVertex());
+    // A point of another factory (a body read from a file lives in the root
+    // one) is not held by our vertex: it would go with the old body. Its
+    // copy carries the coordinates, as the reused edges give it nothing.
+    KELMathPoint at;
+    if (point && point->GetFactory() != factory)
+      point = point->GetMathPoint(at) ? factory->CreatePoint(at.GetX(), at.GetY(), at.GetZ()) : nullptr;
   } else {
     point = factory->CreatePoint();
   }

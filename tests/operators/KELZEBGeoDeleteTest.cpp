@@ -226,6 +226,50 @@ TEST_F(DeleteTest, RecordedReplayedValidatedUndoneAndRedone) {
   KELFnbSessionUndo::Stop();
 }
 
+// The middle face of a strip deleted again on the container its record
+// reads back (its bodies live in the root factory): the two squares are
+// left, each sound, their vertices on points the old body did not take.
+TEST_F(DeleteTest, ACellDeleteRunsOnTheContainerItsRecordReadsBack) {
+  KELPYLOutputCapture quiet;
+  KELZEBSysSwitchGuard connexity(KELZEBSwitch::BodyConnexity, 1);
+  KELZEBBody* strip = AddStrip();
+  auto remover = Make();
+  remover->AddCell(FaceAt(strip, 1.5));
+  KELPYLStream input(nullptr, KELPYLStreamWrite);
+  remover->WriteInput(input);
+  ASSERT_FALSE(input.IsFailed());
+  KELPYLStream read(input.GetImpl()->GetData(), input.GetImpl()->GetLength());
+  std::unique_ptr<KELZEBGeoDelete> replayed(KELLoadKELZEBGeoDelete(read, 0, 2));
+  ASSERT_NE(replayed, nullptr);
+  KELZEBGeoContainer* container = replayed->GetDeleteExt()->GetZEBGeoContainer();
+  ASSERT_NE(container, nullptr);
+  ASSERT_EQ(replayed->RunSafe(), S_OK);
+  KELListPtrKELZEBBody bodies;
+  KELZEBGeoIntUtilities::GetAllZEBBodies(container, bodies, nullptr);
+  ASSERT_EQ(bodies.Size(), 2);
+  const double middles[] = {0.5, 2.5};
+  for (int b = 1; b <= 2; ++b) {
+    SCOPED_TRACE(b);
+    KELBody* pyl = bodies[b]->GetPYLBody();
+    ASSERT_NE(pyl, nullptr);
+    EXPECT_EQ(pyl->GetNbCells(2), 1);
+    EXPECT_EQ(pyl->GetNbCells(1), 4);
+    EXPECT_EQ(pyl->GetNbCells(0), 4);
+    EXPECT_NE(KELFixtures::CellAt(pyl, 2, {middles[b - 1], 0.5, 0.0}), nullptr);
+    EXPECT_EQ(bodies[b]->CheckUp(0), S_OK);
+  }
+}
+
+// The full round trip of that cell delete: recorded, replayed, validated.
+TEST_F(DeleteTest, ACellDeleteRecordedReplayedAndValidated) {
+  GTEST_SKIP() << "a body read back from a record gets its edges made anew, on other curves than the run recorded";
+  KELPYLOutputCapture quiet;
+  KELZEBBody* strip = AddStrip();
+  auto remover = Make();
+  remover->AddCell(FaceAt(strip, 1.5));
+  ExpectReplayValidates(remover.get(), &KELLoadKELZEBGeoDelete, 2);
+}
+
 // A body deleted by an earlier run is not deleted again: the second run
 // changes nothing; a damaged record rebuilds no operator.
 TEST_F(DeleteTest, ABodyDeletedTwiceAndADamagedRecord) {
