@@ -105,6 +105,11 @@ class KEL3DSkEdge : public KEL3DSkCell {
     bool UpdateEnd = true;
     bool Keep = false;  // the old curve stays and only needs its p-curves
     KELEdge* OldEdge = nullptr;
+    // The old edge's curve as the edge takes it: its own, or a copy lent in
+    // the implicit factory when the old edge lives in another factory of
+    // its family (a body read from a file).
+    KELCurve* OldCurve = nullptr;
+    bool Lent = false;
   };
   // Reuses the old edge's curve (as it is, simplified, stretched at moved
   // ends): true when the record is complete; false with Keep set when the

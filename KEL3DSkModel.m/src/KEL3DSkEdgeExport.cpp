@@ -123,6 +123,36 @@ KELMathVector Unit(const KELMathVector& iVector) {
 void Drop(KELGeoFactory* iFactory, KELIPYLObject* iCurve, int iMode) {
   if (iFactory && iCurve) iFactory->Remove(iCurve, iMode);
 }
+
+// A copy in the implicit factory of the plain curve of an old edge of
+// another factory of its family: the new edge cannot hold the old curve
+// itself (a hold is counted in its own factory only, and the old body goes
+// with the model update), yet it is to run on the same curve as it would
+// on a body of the implicit factory. Null for an edge curve (its p-curves
+// are on the old supports) or an unrelated factory.
+KELCurve* LendCurve(KELGeoFactory* iImplicit, KELEdge* iOld, KELCurve* iOldCurve) {
+  KELGeoFactory* factory = iOld ? iOld->GetFactory() : nullptr;
+  if (!iImplicit || !factory || factory == iImplicit || !iOldCurve || AsEdgeCurve(iOldCurve) ||
+      factory->GetRootFactory() != iImplicit->GetRootFactory())
+    return nullptr;
+  return AsCurve(iImplicit->CreateCopy(iOldCurve));
+}
+
+// Whether the old edge's stretch of a curve lies in a plane (its ends and
+// its middle): a lent curve has no p-curve on the new supports yet, the
+// face projects it there.
+bool RunsInPlane(const KELCurve* iCurve, const KELEdge* iOld, const KELSurface* iSurface, double iTolerance) {
+  if (!iCurve || !iOld || !iSurface || !iSurface->IsATypeOf(TC::Plane)) return false;
+  KELMathPoint origin;
+  KELMathVector first, second, normal;
+  iSurface->GetAxis(origin, first, second, normal);
+  const double norm = normal.GetNorm();
+  if (!(norm > 0.0)) return false;
+  const double a = iOld->GetStartParam(), b = iOld->GetEndParam();
+  for (double t : {a, 0.5 * (a + b), b})
+    if (std::fabs((iCurve->EvalPoint(t) - origin) * normal) > iTolerance * norm) return false;
+  return true;
+}
 }  // namespace
 
 // ---- the modeller edge ----
@@ -181,7 +211,7 @@ void KEL3DSkEdge::BindVertices(KELEdge* iEdge, Geometry& ioGeometry) {
   KEL3DSkVertex *start = nullptr, *end = nullptr;
   GetEnds(start, end);
   KELEdge* old = ioGeometry.OldEdge;
-  KELCurve* oldCurve = old ? AsCurve(old->GetCurve()) : nullptr;
+  KELCurve* oldCurve = old ? ioGeometry.OldCurve : nullptr;
   KELEdgeCurve* edgeCurve = AsEdgeCurve(ioGeometry.EdgeCurve);
   // The parameter of an end on the edge curve: where the vertex sat on the
   // old curve when it stays on it, else the record's carried over.
@@ -275,9 +305,15 @@ bool KEL3DSkEdge::UseOldGeometry(Geometry& ioGeometry) {
   KEL3DSkPlane* planeSupport = nullptr;
   short oldOrientation = 2;
   KELCurve* oldCurve = old ? AsCurve(old->GetCurve(&oldOrientation)) : nullptr;
-  // An old edge of another factory (a body read from a file) lends nothing:
-  // its curve cannot carry the new edge's points.
-  if (old && implicit == container->GetImplicitTargetGeoFactory() && old->GetFactory() == implicit) {
+  if (old && old->GetFactory() != implicit && implicit == container->GetImplicitTargetGeoFactory()) {
+    oldCurve = LendCurve(implicit, old, oldCurve);
+    ioGeometry.Lent = oldCurve != nullptr;
+  }
+  ioGeometry.OldCurve = oldCurve;
+  const bool lent = ioGeometry.Lent;
+  // Another old edge of another factory lends nothing.
+  if (old && oldCurve && implicit == container->GetImplicitTargetGeoFactory() &&
+      (old->GetFactory() == implicit || lent)) {
     auto stays = [&](KEL3DSkVertex* iVertex) {
       if (body->GetReuseAllGeometryExportMode()) return true;
       KELVertex* vertex = iVertex->GetPYLVertex();
@@ -327,8 +363,11 @@ bool KEL3DSkEdge::UseOldGeometry(Geometry& ioGeometry) {
       KEL3DSkSurface* support = GetSurface(i);
       KELSurface* surface = support ? support->GetPYLSurface() : nullptr;
       bool member = false;
-      KELPCurve* pcurve = PCurveOn(ioGeometry.EdgeCurve, surface, old, &member);
-      if (!pcurve) {
+      KELPCurve* pcurve = lent ? nullptr : PCurveOn(ioGeometry.EdgeCurve, surface, old, &member);
+      if (lent) {
+        // Nothing to complete a lent curve with: off its supports it goes.
+        if (!RunsInPlane(ioGeometry.EdgeCurve, old, surface, implicit->GetResolution(0))) result = false;
+      } else if (!pcurve) {
         result = false;
         ioGeometry.Keep = true;
       } else if (!planeFound && support->IsATypeOf(KEL3DSkPlaneType)) {
@@ -346,7 +385,7 @@ bool KEL3DSkEdge::UseOldGeometry(Geometry& ioGeometry) {
       for (int i = 1; i <= bound.Size() && result; ++i)
         if (bound[i] && !bound[i]->GetOldPYLObject()) {
           result = false;
-          ioGeometry.Keep = true;
+          ioGeometry.Keep = !lent;
         }
     if (!result && !ioGeometry.Keep) {
       ioGeometry.EdgeCurve = nullptr;
@@ -356,8 +395,16 @@ bool KEL3DSkEdge::UseOldGeometry(Geometry& ioGeometry) {
     }
   }
   KELGeoFactory* target = container->GetImplicitTargetGeoFactory();
+  // A lent curve the edge did not take goes back (one it took, or a curve
+  // made of it, holds it).
+  auto giveBackLent = [&]() {
+    if (lent && ioGeometry.EdgeCurve != oldCurve) Drop(implicit, oldCurve, 0);
+  };
   if (!result && !ioGeometry.Keep) {
     if (first && first != oldCurve) Drop(target, first, 0);
+    giveBackLent();
+    ioGeometry.OldCurve = nullptr;
+    ioGeometry.Lent = false;
     return false;
   }
   KELCurve* beforeSimplification = ioGeometry.EdgeCurve;
@@ -411,9 +458,12 @@ bool KEL3DSkEdge::UseOldGeometry(Geometry& ioGeometry) {
     }
   }
   if (!UpdateEnds(ioGeometry, beforeSimplification, firstKept, planePCurve, planeSupport, transformed, transformation,
-                  first))
+                  first)) {
+    giveBackLent();
     return false;
+  }
   if (first && first != ioGeometry.EdgeCurve && first != oldCurve) Drop(target, first, 0);
+  giveBackLent();
   return result;
 }
 
@@ -421,7 +471,7 @@ bool KEL3DSkEdge::UpdateEnds(Geometry& ioGeometry, KELCurve* iBeforeSimplificati
                              KELPCurve* iPlanePCurve, KEL3DSkPlane* iPlaneSupport, unsigned char iTransformed,
                              const KELMathTransformation& iTransformation, KELCurve* iFirstCurve) {
   KELEdge* old = ioGeometry.OldEdge;
-  KELCurve* oldCurve = old ? AsCurve(old->GetCurve()) : nullptr;
+  KELCurve* oldCurve = old ? ioGeometry.OldCurve : nullptr;
   const bool forced = ioGeometry.Keep || ioGeometry.EdgeCurve != oldCurve;
   if (forced) ioGeometry.UpdateStart = ioGeometry.UpdateEnd = true;
   if (!ioGeometry.UpdateStart && !ioGeometry.UpdateEnd) return true;

@@ -262,7 +262,6 @@ TEST_F(DeleteTest, ACellDeleteRunsOnTheContainerItsRecordReadsBack) {
 
 // The full round trip of that cell delete: recorded, replayed, validated.
 TEST_F(DeleteTest, ACellDeleteRecordedReplayedAndValidated) {
-  GTEST_SKIP() << "a body read back from a record gets its edges made anew, on other curves than the run recorded";
   KELPYLOutputCapture quiet;
   KELZEBBody* strip = AddStrip();
   auto remover = Make();
