@@ -483,6 +483,9 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
     }
   }
   if (static_cast<int>(tagCounter) > GetTagCounter()) SetTagCounter(static_cast<int>(tagCounter));
+  // Streams before the counter (and damaged ones) may hold tags above it:
+  // a new object must not take the tag of one read.
+  if (iStream->GetHighestTag() > GetTagCounter()) SetTagCounter(iStream->GetHighestTag());
   KELTrace("      KELZEBGeoContainer::ReadZEBData : ended");
   KELTrace("");
   return !iStream->IsFailed();

@@ -103,6 +103,7 @@ unsigned char KELZEBSysStream::ReadUChar() {
 
 void KELZEBSysStream::Record(KELZEBObject* iObject) {
   if (iObject->GetTag() == 0) return;
+  if (iObject->GetTag() > _HighestTag) _HighestTag = iObject->GetTag();
   _Objects.Set(iObject->GetTag(), {iObject, _Recorded.size()});
   if (!_Forgotten.empty()) _Forgotten.erase(iObject->GetTag());
   _Recorded.push_back(iObject);

@@ -133,6 +133,10 @@ class KELZEBSysStream {
   HRESULT GetStatus() const { return IsFailed() ? E_FAIL : S_OK; }
   void SetFailed();
 
+  // The highest tag of the object headers this stream has read or written
+  // (0 for none): a container read must hand out no tag at or below it.
+  int GetHighestTag() const { return _HighestTag; }
+
  private:
   bool Usable() const;
   void Record(KELZEBObject* iObject);
@@ -145,6 +149,7 @@ class KELZEBSysStream {
   int _VersionNumber;
   bool _Failed;                                  // without a modeller stream
   int _Nesting = 0;                              // components entered
+  int _HighestTag = 0;
   // Headers of this stream (not owned) by tag, and their last place.
   struct Recorded {
     KELZEBObject* Object = nullptr;

@@ -38,38 +38,12 @@
 #include "KELZEBStreamUtilities.h"
 #include "KELZEBSysStream.h"
 #include "KELZEBSystem.h"
+#include "KELCompoundStream.h"
 
 namespace {
 using KELFilesTest::NewModel;
 using KELFilesTest::ReadBytes;
 using KELFilesTest::ScratchDir;
-
-// The bytes of one stream of a compound file, read through libgsf; empty
-// when the layout is not storage/stream.
-std::vector<unsigned char> CompoundStream(const std::string& iPath, std::vector<std::string>& oRootNames,
-                                          std::vector<std::string>& oStorageNames) {
-  std::vector<unsigned char> bytes;
-  KELStorage* root = nullptr;
-  if (FAILED(KELStorage::OpenRootStg(iPath.c_str(), KELStorageRead, root, 1))) return bytes;
-  root->GetChildNames(oRootNames);
-  KELStorage* storage = nullptr;
-  if (SUCCEEDED(root->OpenStorage(u"ZEBStorage", KELStorageRead, storage))) {
-    storage->GetChildNames(oStorageNames);
-    KELStream* stream = nullptr;
-    if (SUCCEEDED(storage->OpenStream(u"ZEBStream", KELStorageRead, stream))) {
-      KELStreamStat stat;
-      stream->Stat(stat, 1);
-      bytes.resize(stat._Size);
-      uint64_t read = 0;
-      stream->Read(bytes.data(), bytes.size(), &read);
-      bytes.resize(read);
-      stream->Release();
-    }
-    storage->Release();
-  }
-  root->Release();
-  return bytes;
-}
 
 bool Same(KELZEBGeoContainer* iFirst, KELZEBGeoContainer* iSecond) {
   KELZEBGeoCompare* compare = KELZEBGeoCompare::Create(iFirst, iSecond);
@@ -85,7 +59,7 @@ TEST(KELZEBFileSavesTest, CompoundFileHoldsExactlyTheModelFile) {
   ASSERT_TRUE(KELZEBStreamUtilities::WriteZEBFile(model, dir.Path("a.model").c_str()));
   std::vector<std::string> rootNames;
   std::vector<std::string> storageNames;
-  const std::vector<unsigned char> inner = CompoundStream(dir.Path("a.shape"), rootNames, storageNames);
+  const std::vector<unsigned char> inner = KELCompoundStream(dir.Path("a.shape"), rootNames, storageNames);
   EXPECT_EQ(rootNames, std::vector<std::string>{"ZEBStorage"});
   EXPECT_EQ(storageNames, std::vector<std::string>{"ZEBStream"});
   EXPECT_EQ(inner, ReadBytes(dir.Path("a.model")));

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +26,12 @@ class Hand {
     for (int i = 0; i < 4; ++i) _Bytes.push_back(static_cast<unsigned char>(iValue >> (8 * i)));
     return *this;
   }
+  Hand& Raw16(uint16_t iValue) {
+    _Bytes.push_back(static_cast<unsigned char>(iValue));
+    _Bytes.push_back(static_cast<unsigned char>(iValue >> 8));
+    return *this;
+  }
+  Hand& Raw64(uint64_t iValue) { return Raw32(static_cast<uint32_t>(iValue)).Raw32(static_cast<uint32_t>(iValue >> 32)); }
   Hand& Head(char iKind, std::string_view iLabel = "") {
     _Bytes.push_back(static_cast<unsigned char>(iKind));
     _Bytes.push_back(static_cast<unsigned char>(iLabel.size()));
@@ -34,11 +44,6 @@ class Hand {
   Hand& Char(unsigned char iValue) {
     Head('c');
     _Bytes.push_back(iValue);
-    return *this;
-  }
-  Hand& Boolean(bool iValue) {
-    Head('B');
-    _Bytes.push_back(iValue ? 1 : 0);
     return *this;
   }
   Hand& Float(float iValue) {
@@ -54,11 +59,18 @@ class Hand {
   }
   Hand& Point(double iX, double iY, double iZ) { return Head('P').Bits(iX).Bits(iY).Bits(iZ); }
   Hand& Vector(double iX, double iY, double iZ) { return Head('V').Bits(iX).Bits(iY).Bits(iZ); }
-  Hand& Short(int16_t iValue) {
-    Head('h');
-    _Bytes.push_back(static_cast<unsigned char>(iValue));
-    _Bytes.push_back(static_cast<unsigned char>(static_cast<uint16_t>(iValue) >> 8));
+  Hand& Short(int16_t iValue, std::string_view iLabel = "") {
+    return Head('h', iLabel).Raw16(static_cast<uint16_t>(iValue));
+  }
+  Hand& Boolean(bool iValue, std::string_view iLabel = "") {
+    Head('B', iLabel);
+    _Bytes.push_back(iValue ? 1 : 0);
     return *this;
+  }
+  // The stream header that frames a model file: its version, then the
+  // number of bytes that follow the header.
+  Hand& StreamHeader(uint16_t iVersion, uint64_t iLength) {
+    return Head('H', "KELMathStream").Raw16(iVersion).Raw64(iLength);
   }
   // A record of a fixed number of doubles: a plane ('L': origin, first and
   // second direction), an axis system ('A': origin, first, second, third
@@ -125,6 +137,24 @@ inline void ExpectSameBytes(const std::vector<unsigned char>& iActual, const std
   ADD_FAILURE() << "first difference at byte " << at << " of " << iActual.size() << " written, " << iExpected.size()
                 << " expected: " << (at < iActual.size() ? int(iActual[at]) : -1) << " instead of "
                 << (at < iExpected.size() ? int(iExpected[at]) : -1);
+}
+
+// The hand-spelt bytes are also a seed of a fuzz target's regression corpus:
+// the seed must be these bytes (KEL_WRITE_GOLDEN=1 writes it).
+inline void ExpectSeed(const std::string& iTarget, const std::string& iName, const std::vector<unsigned char>& iBytes) {
+  const char* data = std::getenv("KEL_TEST_DATA");
+  ASSERT_NE(data, nullptr);
+  const std::string path = std::string(data) + "/../fuzz/corpus/" + iTarget + "/" + iName;
+  if (std::getenv("KEL_WRITE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(iBytes.data()),
+                                               static_cast<std::streamsize>(iBytes.size()));
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in.good()) << path;
+  const std::vector<unsigned char> seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  SCOPED_TRACE(path);
+  ExpectSameBytes(seed, iBytes);
 }
 
 }  // namespace KELGoldenBytes

@@ -232,39 +232,44 @@ struct TexturedBody {
   KELZEBTexture* texture = nullptr;
 };
 
+// From version 3 the reference is named by its place; the has-skew-data
+// flag comes with version 8.
 TEST(GoldenBytes, TextureAttributeRecord) {
   KELZEBGeoSessionScaleGuard scale;
   const double (&axis)[12] = kTextureAxis;
-  Hand golden = TextureRecordHead();
-  golden.Boolean(false);
+  for (int version : {3, 7, 8, 9}) {
+    SCOPED_TRACE(version);
+    Hand golden = TextureRecordHead();
+    if (version >= 8) golden.Boolean(false);
 
-  TexturedBody textured;
-  KELZEBTexture* texture = textured.texture;
-  const std::vector<KELZEBAttrRef*>& made = textured.made;
-  KELZEBGeoContainer* container = textured.container;
-  ASSERT_NE(texture, nullptr);
-  ASSERT_TRUE(ReadRecord(texture, golden.Bytes(), 9, container));
-  EXPECT_EQ(texture->GetTextureRef(), made[2]);
-  double read[12] = {};
-  EXPECT_EQ(texture->GetTextureAxis(read, 1), S_OK);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(read[i], axis[i]) << i;
-  double value = 0.0;
-  EXPECT_EQ(texture->GetScale(value), S_OK);
-  EXPECT_EQ(value, 2.5);
-  EXPECT_EQ(texture->GetOrientation(value), S_OK);
-  EXPECT_EQ(value, 0.75);
-  unsigned char repeatU = 9, repeatV = 9;
-  EXPECT_EQ(texture->GetRepeat(repeatU, repeatV), S_OK);
-  EXPECT_EQ(repeatU, 1);
-  EXPECT_EQ(repeatV, 0);
-  EXPECT_EQ(texture->GetSkewData(), nullptr);
-  const KELMathTransformation placement = texture->GetAbsTransfo();
-  double coefficients[12] = {};
-  placement.GetCoef(coefficients);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(coefficients[i], i == 0 || i == 4 || i == 8 ? 1.0 : 0.0) << i;
+    TexturedBody textured;
+    KELZEBTexture* texture = textured.texture;
+    const std::vector<KELZEBAttrRef*>& made = textured.made;
+    KELZEBGeoContainer* container = textured.container;
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(ReadRecord(texture, golden.Bytes(), version, container));
+    EXPECT_EQ(texture->GetTextureRef(), made[2]);
+    double read[12] = {};
+    EXPECT_EQ(texture->GetTextureAxis(read, 1), S_OK);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(read[i], axis[i]) << i;
+    double value = 0.0;
+    EXPECT_EQ(texture->GetScale(value), S_OK);
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(texture->GetOrientation(value), S_OK);
+    EXPECT_EQ(value, 0.75);
+    unsigned char repeatU = 9, repeatV = 9;
+    EXPECT_EQ(texture->GetRepeat(repeatU, repeatV), S_OK);
+    EXPECT_EQ(repeatU, 1);
+    EXPECT_EQ(repeatV, 0);
+    EXPECT_EQ(texture->GetSkewData(), nullptr);
+    const KELMathTransformation placement = texture->GetAbsTransfo();
+    double coefficients[12] = {};
+    placement.GetCoef(coefficients);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(coefficients[i], i == 0 || i == 4 || i == 8 ? 1.0 : 0.0) << i;
 
-  made[2]->SetPosInStreamList(3);
-  ExpectSameBytes(WriteRecord(texture, 9), golden.Bytes());
+    made[2]->SetPosInStreamList(3);
+    ExpectSameBytes(WriteRecord(texture, version), golden.Bytes());
+  }
 }
 
 // Skew data after the texture's flag: ratio, the skewed image's place, four
@@ -452,8 +457,8 @@ TEST(GoldenBytes, TextureAttributeOlderForms) {
 }
 
 // The texture reference's older forms: its identifier first below version
-// 3, the image path instead of its place below 5; at 5 the visualisation
-// data have no seventh value (it came with 6).
+// 3, the image path instead of its place below 5 (versions 3 and 4 alike);
+// at 5 the visualisation data have no seventh value (it came with 6).
 TEST(GoldenBytes, TextureReferenceOlderForms) {
   KELZEBGeoSessionScaleGuard scale;
   Hand second, fourth, fifth;
@@ -468,7 +473,8 @@ TEST(GoldenBytes, TextureReferenceOlderForms) {
     const char* id;
     bool visu;
   };
-  for (const Case& c : {Case{2, &second, "oak", false}, Case{4, &fourth, "", false}, Case{5, &fifth, "", true}}) {
+  for (const Case& c : {Case{2, &second, "oak", false}, Case{3, &fourth, "", false}, Case{4, &fourth, "", false},
+                        Case{5, &fifth, "", true}}) {
     SCOPED_TRACE(c.version);
     KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
     // The image a version 5 record names by its place.

@@ -1,0 +1,185 @@
+// Input records of replayed operators checked against bytes spelt out field
+// by field (not made by the writer under test): each is loaded, every field
+// of the rebuilt operator checked, and written back byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "KELMathPoint.h"
+#include "KELMathStreamImpl.h"
+#include "KELMathTransformation.h"
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoMerge.h"
+#include "KELZEBGeoMergeExt.h"
+#include "KELZEBGeoTransfo.h"
+#include "KELZEBGeometry.h"
+#include "KELGoldenBytes.h"
+#include "KELGoldenTwoBodies.h"
+
+using namespace KELGoldenBytes;
+
+namespace {
+// The frame every input record starts with: the container stream without
+// application data, then the topological data (record format 1, whether a
+// configuration and a journal were given).
+Hand Frame(bool iConfiguration) {
+  Hand bytes = TwoBodies(0);
+  return bytes.Long(1, "KELTopData").Boolean(iConfiguration).Boolean(false);
+}
+
+// The same frame as the rebuilt operator writes it: its model holds one use
+// of each modeller vertex and body.
+Hand WrittenFrame(bool iConfiguration) {
+  Hand bytes = TwoBodies(1);
+  return bytes.Long(1, "KELTopData").Boolean(iConfiguration).Boolean(false);
+}
+
+std::vector<unsigned char> WrittenInput(KELZEBGeoOperator* iOperator) {
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  iOperator->WriteInput(out);
+  EXPECT_FALSE(out.IsFailed());
+  return Written(out);
+}
+
+// The operator a loader rebuilds of the bytes: all of them taken, without a
+// soft assertion.
+template <class Operator, class Loader>
+std::unique_ptr<Operator> Load(Loader iLoader, const std::vector<unsigned char>& iBytes, short iVersion) {
+  KELPYLStream in(iBytes.data(), iBytes.size());
+  KELPYLnullCounter asserts;
+  std::unique_ptr<Operator> loaded(iLoader(in, 0, iVersion));
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_FALSE(in.IsFailed());
+  EXPECT_EQ(in.GetImpl()->GetRemaining(), 0u);
+  return loaded;
+}
+
+KELZEBBody* BodyOf(KELZEBGeoContainer* iContainer, int iPosition) {
+  return dynamic_cast<KELZEBBody*>(iContainer->GetSystem(iPosition));
+}
+}  // namespace
+
+// The merge's fields after the frame: the first and the second body (tags,
+// 0 for none), the cells (count, then tags), the boolean type, the
+// collision-test mode; from record version 2 the topological rule.
+TEST(ReplayGoldenBytes, MergeRecordOfEachFormAndVersion) {
+  KELZEBGeoSessionScaleGuard scale;
+  struct Case {
+    const char* name;
+    short version;
+    bool configuration;
+    bool split;  // one body and its cell, else both bodies
+    int32_t type;
+    bool collision;
+    int32_t rule;  // as recorded; 0 for a version 1 record
+    int32_t ruleRead;
+  };
+  const Case cases[] = {
+      {"two bodies, version 2", 2, true, false, 1, true, 1, 1},
+      {"split, version 2", 2, false, true, 0, false, 2, 2},
+      // No rule in the record: the container's own.
+      {"two bodies, version 1", 1, false, false, 0, false, 0, 2},
+      {"split, version 1", 1, true, true, 1, true, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fields = [&](Hand& ioBytes, int32_t iRule, bool iWithRule) {
+      ioBytes.Long(kLeftTag, "ZEBTag").Long(c.split ? 0 : kRightTag, "ZEBTag");
+      if (c.split) ioBytes.Long(1).Long(kCornerTag, "ZEBTag");
+      else ioBytes.Long(0);
+      ioBytes.Long(c.type).Boolean(c.collision);
+      if (iWithRule) ioBytes.Long(iRule);
+    };
+    Hand golden = Frame(c.configuration);
+    fields(golden, c.rule, c.version > 1);
+    const std::vector<unsigned char>& bytes = golden.Bytes();
+
+    std::unique_ptr<KELZEBGeoMerge> merge = Load<KELZEBGeoMerge>(&KELLoadKELZEBGeoMerge, bytes, c.version);
+    ASSERT_NE(merge, nullptr);
+    KELZEBGeoMergeExt* ext = merge->GetMergeExt();
+    KELZEBGeoContainer* container = ext->GetZEBGeoContainer();
+    ExpectTwoBodies(container);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(ext->_Body1, BodyOf(container, 1));
+    if (c.split) {
+      EXPECT_EQ(ext->_Body2, nullptr);
+      ASSERT_EQ(ext->_Cells.Size(), 1);
+      EXPECT_EQ(ext->_Cells[1], BodyOf(container, 1)->GetNextAtom(nullptr, ZEBGeometryType));
+    } else {
+      EXPECT_EQ(ext->_Body2, BodyOf(container, 2));
+      EXPECT_EQ(ext->_Cells.Size(), 0);
+    }
+    EXPECT_EQ(static_cast<int32_t>(ext->_BooleanType), c.type);
+    EXPECT_EQ(ext->_CollisionTestMode, c.collision);
+
+    // The writer writes the current version: the rule always, the one the
+    // operator holds.
+    Hand expected = WrittenFrame(c.configuration);
+    fields(expected, c.ruleRead, true);
+    ExpectSameBytes(WrittenInput(merge.get()), expected.Bytes());
+    if (c.version == 2) ExpectSeed("replay_merge_load", c.split ? "merge-split-v2.bin" : "merge-two-bodies-v2.bin", bytes);
+  }
+}
+
+// The transformation's fields after the frame: the bodies (count, then
+// tags), then the transformation (its matrix row by row, then the
+// translation). A body given twice is kept once.
+TEST(ReplayGoldenBytes, TransformationRecord) {
+  KELZEBGeoSessionScaleGuard scale;
+  // A quarter turn about z, then a move by (10, 20, 30).
+  const std::vector<double> quarterTurn = {0, -1, 0, 1, 0, 0, 0, 0, 1, 10, 20, 30};
+  struct Case {
+    const char* name;
+    std::vector<int32_t> recorded;
+    std::vector<int> kept;  // positions of the bodies in the model
+  };
+  const Case cases[] = {{"both bodies, the second first", {kRightTag, kLeftTag}, {2, 1}},
+                        {"one body twice", {kLeftTag, kLeftTag}, {1}},
+                        {"no body", {}, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fields = [&](Hand& ioBytes, const std::vector<int32_t>& iTags) {
+      ioBytes.Long(static_cast<int32_t>(iTags.size()));
+      for (int32_t tag : iTags) ioBytes.Long(tag, "ZEBTag");
+      ioBytes.Doubles('T', quarterTurn);
+    };
+    Hand golden = Frame(false);
+    fields(golden, c.recorded);
+    const std::vector<unsigned char>& bytes = golden.Bytes();
+
+    std::unique_ptr<KELZEBGeoTransfo> transfo = Load<KELZEBGeoTransfo>(&KELLoadKELZEBGeoTransfo, bytes, 1);
+    ASSERT_NE(transfo, nullptr);
+    KELZEBGeoTransfoExt* ext = transfo->GetTransfoExt();
+    KELZEBGeoContainer* container = ext->GetZEBGeoContainer();
+    ExpectTwoBodies(container);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(ext->_Bodies.Size(), static_cast<int>(c.kept.size()));
+    std::vector<int32_t> keptTags;
+    for (size_t i = 0; i < c.kept.size(); ++i) {
+      EXPECT_EQ(ext->_Bodies[static_cast<int>(i) + 1], BodyOf(container, c.kept[i])) << i;
+      keptTags.push_back(BodyOf(container, c.kept[i])->GetTag());
+    }
+    EXPECT_TRUE(ext->_TransformationSet);
+    // (1, 0, 0) turns to (0, 1, 0), then moves.
+    const KELMathPoint moved = ext->_Transformation * KELMathPoint(1, 0, 0);
+    EXPECT_EQ(moved.GetX(), 10.0);
+    EXPECT_EQ(moved.GetY(), 21.0);
+    EXPECT_EQ(moved.GetZ(), 30.0);
+    const KELMathPoint up = ext->_Transformation * KELMathPoint(0, 0, 2);
+    EXPECT_EQ(up.GetX(), 10.0);
+    EXPECT_EQ(up.GetY(), 20.0);
+    EXPECT_EQ(up.GetZ(), 32.0);
+
+    Hand expected = WrittenFrame(false);
+    fields(expected, keptTags);
+    ExpectSameBytes(WrittenInput(transfo.get()), expected.Bytes());
+  }
+  Hand seed = Frame(false);
+  seed.Long(2).Long(kRightTag, "ZEBTag").Long(kLeftTag, "ZEBTag").Doubles('T', quarterTurn);
+  ExpectSeed("replay_transfo_load", "transfo-quarter-turn.bin", seed.Bytes());
+}
