@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KELBody.h"
+#include "KELFlatMap.h"
 #include "KELGeoFactory.h"
 #include "KELIPYLObject.h"
 #include "KELIZEBApplicationData.h"
@@ -157,6 +158,12 @@ void KELZEBGeoContainer::WriteStreamVersion(KELZEBGeoStream* iStream) {
 void KELZEBGeoContainer::WriteGeometryWz2(KELPYLStream* iStream, KELListPtrKELIPYLObject& ioObjects) {
   KELTrace("      KELZEBGeoContainer::WriteGeometryWz2 : begins");
   if (!iStream) return;
+  // Each model body and atom links its modeller object once: the uses the
+  // model holds, written instead of the objects' own counts, which also
+  // count undo records and sketches.
+  KELFlatMap<const KELIPYLObject*, int> uses;
+  for (int i = 1; i <= ioObjects.Size(); ++i)
+    if (const KELIPYLObject* object = ioObjects[i]) ++*uses.Insert(object, 0).first;
   // The reader takes its factory from the first object: never write none.
   if (ioObjects.Size() == 0 && _GeoFactory) ioObjects.Append(_GeoFactory->CreatePoint(0.0, 0.0, 0.0));
   std::vector<KELIPYLObject*> array;
@@ -167,7 +174,7 @@ void KELZEBGeoContainer::WriteGeometryWz2(KELPYLStream* iStream, KELListPtrKELIP
   if (count != 0) {
     const int version = KELZEBSysUtilities::Is_ZEB_CurrentGeoStreamVersion_Activated() ? KELPYLGeometryVersionCurrent
                                                                                        : KELPYLGeometryVersion;
-    if (FAILED(iStream->WriteGeometryWz2(array.data(), count, KELObjectBlockLabel, version)))
+    if (FAILED(iStream->WriteGeometryWz2(array.data(), count, KELObjectBlockLabel, version, &uses)))
       iStream->GetImpl()->SetFailed();
     KELTrace("       NBPYLObjects written :  ", count);
   }

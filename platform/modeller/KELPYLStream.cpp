@@ -29,6 +29,11 @@ void KELPYLStream::SetFactory(KELGeoFactory* iFactory) {
 }
 
 HRESULT KELPYLStream::WriteGeometryWz2(KELIPYLObject** iObjects, unsigned int iCount, const char* iLabel,
-                                       int iVersion) {
-  return _Impl->WriteGeometryWz2(iObjects, iCount, iLabel, iVersion);
+                                       int iVersion, const KELFlatMap<const KELIPYLObject*, int>* iUses) {
+  auto* impl = dynamic_cast<KELPYLStreamImpl*>(_Impl);
+  if (!impl) return _Impl->WriteGeometryWz2(iObjects, iCount, iLabel, iVersion);
+  impl->_Uses = iUses;
+  const HRESULT result = impl->WriteGeometryWz2(iObjects, iCount, iLabel, iVersion);
+  impl->_Uses = nullptr;
+  return result;
 }

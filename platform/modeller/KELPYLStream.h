@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "KELFlatMap.h"
 #include "KELMathStream.h"
 
 class KELGeoFactory;
@@ -27,6 +28,11 @@ class KELPYLStreamImpl : public KELMathStreamImpl {
   // the block cannot hold fail the stream (E_FAIL).
   HRESULT WriteGeometryWz2(KELIPYLObject** iObjects, unsigned int iCount, const char* iLabel,
                            int iVersion) override;
+
+ private:
+  friend class KELPYLStream;
+  // The uses to write, as the caller counts them; null: each object's own.
+  const KELFlatMap<const KELIPYLObject*, int>* _Uses = nullptr;
 };
 
 class KELPYLStream : public KELMathStream {
@@ -44,7 +50,12 @@ class KELPYLStream : public KELMathStream {
   int GetStreamType() const { return _Type; }
   unsigned char GetMode() const { return _Mode; }
 
-  HRESULT WriteGeometryWz2(KELIPYLObject** iObjects, unsigned int iCount, const char* iLabel, int iVersion);
+  // With iUses, the use count written for an object is its entry there (0
+  // when it has none) instead of its own: its own also counts holders from
+  // outside what is written (undo records, a sketch), whose bytes would then
+  // depend on them.
+  HRESULT WriteGeometryWz2(KELIPYLObject** iObjects, unsigned int iCount, const char* iLabel, int iVersion,
+                           const KELFlatMap<const KELIPYLObject*, int>* iUses = nullptr);
   // Rebuilds the iCount objects a block holds into oObjects (every slot
   // null on failure), in the target factory or, without one, in a new root
   // factory of the scale the block was written at. Each object gets back

@@ -5,8 +5,9 @@
 //   N objects, parts before the objects made of them, each: ULong type code
 //   "PYLType", Long tag (distinct in the block: objects of a root factory
 //   and of its implicit factory may share one, the implicit factory's tags
-//   then follow the root's last tag), Long use count, Long explicit mode,
-//   Long state, then its own records (below), then its attributes:
+//   then follow the root's last tag), Long use count (the holders the
+//   caller writes, when it counts them), Long explicit mode, Long state,
+//   then its own records (below), then its attributes:
 //   LongArray of the keys ascending and, per key, Long size and CharArray
 //   of the bytes;
 //   roots: LongArray "PYLRoots" of places, one per object given.
@@ -1000,7 +1001,8 @@ HRESULT KELPYLStreamImpl::WriteGeometryWz2(KELIPYLObject** iObjects, unsigned in
     const KELIPYLObject* object = order.Objects()[i];
     stream.WriteULong(object->GetTypeCode(), "PYLType");
     stream.WriteLong(tags[i]);
-    stream.WriteLong(object->GetUseCount());
+    const int* uses = _Uses ? _Uses->Find(object) : nullptr;
+    stream.WriteLong(_Uses ? (uses ? *uses : 0) : object->GetUseCount());
     stream.WriteLong(object->GetExplicitMode());
     stream.WriteLong(object->GetState());
     writer.Write(object);

@@ -109,6 +109,9 @@ class KELUndoBaseline {
       auto it = _States.find(system);
       if (it == _States.end()) {
         memento->LogZEBObject(system, ZEBUndoOfNew, system);
+        std::vector<KELZEBAtom*> atoms;
+        system->GetAtoms(atoms);
+        if (!atoms.empty()) memento->AddNewSystemAtoms(system, atoms);
         if (iRetake) TakeState(system);
       } else if (Changed(system, it->second)) {
         Record(memento, system, it->second, ZEBUndoOfModified);

@@ -45,6 +45,10 @@ KELZEBSysUndoRedoMemento::~KELZEBSysUndoRedoMemento() {
   KELReleaseAll(_RelationsBefore);
   KELReleaseAll(_SystemsAfter);
   KELReleaseAll(_SystemsBefore);
+  for (auto it = _NewSystems.rbegin(); it != _NewSystems.rend(); ++it) {
+    KELReleaseAll(it->_Atoms);
+    it->_System->Release();
+  }
   for (auto it = _Changes.rbegin(); it != _Changes.rend(); ++it) {
     KELReleaseAll(it->_After);
     KELReleaseAll(it->_Before);
@@ -91,6 +95,16 @@ void KELZEBSysUndoRedoMemento::AddChangedSystem(KELZEBSystem* iSystem, KELZEBSys
   _Changes.push_back({iSystem, iImage, iBefore, iAfter});
 }
 
+void KELZEBSysUndoRedoMemento::AddNewSystemAtoms(KELZEBSystem* iSystem, const std::vector<KELZEBAtom*>& iAtoms) {
+  if (!iSystem) {
+    KELPYLNULL();
+    return;
+  }
+  iSystem->AddRef();
+  KELHoldAll(iAtoms);
+  _NewSystems.push_back({iSystem, iAtoms});
+}
+
 void KELZEBSysUndoRedoMemento::SetSystemOrder(const std::vector<KELZEBSystem*>& iBefore,
                                               const std::vector<KELZEBSystem*>& iAfter) {
   KELHoldAll(iBefore);
@@ -134,6 +148,10 @@ int KELZEBSysUndoRedoMemento::Swap(bool iToBefore) {
     change._System->SwapUndoData(change._Image);
     change._System->RestoreAtomLoop(iToBefore ? change._Before : change._After);
   }
+  // Atoms the action moved into a system of its own making: the systems
+  // they left took them back above.
+  if (!iToBefore)
+    for (KELZEBNewSystem& made : _NewSystems) made._System->RestoreAtomLoop(made._Atoms);
   if (_HasSystemOrder) {
     const std::vector<KELZEBSystem*>& target = iToBefore ? _SystemsBefore : _SystemsAfter;
     std::vector<KELZEBSystem*> current;

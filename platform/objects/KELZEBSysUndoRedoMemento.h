@@ -38,6 +38,9 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
   // now) and its atoms before and after.
   void AddChangedSystem(KELZEBSystem* iSystem, KELZEBSystem* iImage, const std::vector<KELZEBAtom*>& iBefore,
                         const std::vector<KELZEBAtom*>& iAfter);
+  // A system the action made, with its atoms after it: undone, they may go
+  // back to the system they came from; redone, they come back to it.
+  void AddNewSystemAtoms(KELZEBSystem* iSystem, const std::vector<KELZEBAtom*>& iAtoms);
   // The container's systems (relations) before and after, when the action
   // added or removed some.
   void SetSystemOrder(const std::vector<KELZEBSystem*>& iBefore, const std::vector<KELZEBSystem*>& iAfter);
@@ -77,6 +80,10 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
     std::vector<KELZEBAtom*> _Before;   // one reference held on each
     std::vector<KELZEBAtom*> _After;    // one reference held on each
   };
+  struct KELZEBNewSystem {
+    KELZEBSystem* _System;             // one reference held
+    std::vector<KELZEBAtom*> _Atoms;   // one reference held on each
+  };
   // Exchanges every changed system's data with its image and sets the
   // listings of the given side.
   int Swap(bool iToBefore);
@@ -84,6 +91,7 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
   KELZEBContainer* _Container;                    // one reference held
   std::vector<KELZEBMementoEntry> _Entries;
   std::vector<KELZEBSystemChange> _Changes;
+  std::vector<KELZEBNewSystem> _NewSystems;
   bool _HasSystemOrder;
   std::vector<KELZEBSystem*> _SystemsBefore;      // one reference held on each
   std::vector<KELZEBSystem*> _SystemsAfter;       // one reference held on each

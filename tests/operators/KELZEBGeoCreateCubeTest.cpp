@@ -549,8 +549,9 @@ TEST_F(ZEBGeoCreateCubeTest, TheHostsUndoTakesTheCubeBackByteForByte) {
   EXPECT_TRUE(ContainerBytes(_Container) == before);
   ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
   EXPECT_EQ(_Container->GetNbSystems(), 2);
-  // The undo record keeps a use of what it brought back, so the stream
-  // differs in use counts: the model itself is the same.
+  // The undo record keeps a use of what it brought back, which the stream
+  // does not count: the bytes of after the run.
+  EXPECT_TRUE(ContainerBytes(_Container) == after);
   ASSERT_NE(redone, nullptr);
   EXPECT_EQ(TopSystems(_Container).back(), redone);
   ASSERT_NE(redone->GetPYLBody(), nullptr);

@@ -209,14 +209,14 @@ TEST_F(DeleteTest, RecordedReplayedValidatedUndoneAndRedone) {
   const std::vector<unsigned char> after = StreamBytes(_Container);
   ASSERT_NE(after, before);
   ASSERT_EQ(Bodies().size(), 1u);
-  // Undone but kept for redo: the same objects as before, only the uses the
-  // undo record holds differ.
+  // Undone but kept for redo: the bytes of before, though the undo record
+  // keeps the run's objects alive; redone: the bytes of after.
   ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
-  EXPECT_EQ(StreamBytes(_Container).size(), before.size());
+  EXPECT_TRUE(StreamBytes(_Container) == before);
   EXPECT_EQ(Bodies().size(), 2u);
   EXPECT_EQ(Bodies()[0]->GetPYLBody()->GetNbCells(2), 3);
   ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
-  EXPECT_EQ(StreamBytes(_Container).size(), after.size());
+  EXPECT_TRUE(StreamBytes(_Container) == after);
   EXPECT_EQ(Bodies().size(), 1u);
   // Undone for good: byte for byte the model before the run.
   ASSERT_EQ(KELZEBSysUndoRedoFnb::UndoAction(), S_OK);

@@ -307,11 +307,10 @@ TEST_F(ZEBGeoModelOperatorTest, TheInputsOfAMergeComeOutUnchanged) {
     ASSERT_EQ(merge->RunSafe(), S_OK);
   }
   // Undone but kept for redo: the result lives on, yet the inputs save
-  // nothing of it (the same objects; only the uses the undo record holds
-  // differ).
+  // nothing of it, nor of the uses the undo record holds.
   ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
   EXPECT_EQ(first->GetPYLBody(), former1);
-  EXPECT_EQ(StreamBytes(_Container).size(), before.size()) << "the undone inputs save something of the result";
+  EXPECT_TRUE(StreamBytes(_Container) == before) << "the undone inputs save something of the result";
   // Undone for good: the result leaves, and nothing of it stays on the
   // edges the inputs shared with it.
   ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
