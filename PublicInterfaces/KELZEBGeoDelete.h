@@ -1,7 +1,8 @@
-// The delete operator: removes model bodies with their geometry, and single
+// The delete operator: removes model bodies with their geometry, single
 // cells of bodies, erased through the 3D sketch so that the rest of each
-// body is rebuilt around the hole; with the body-connexity switch a body
-// that fell apart is split into one body per connected piece. Every
+// body is rebuilt around the hole, and component instances and references
+// of the product structure; with the body-connexity switch a body that
+// fell apart is split into one body per connected piece. Every
 // removal, modification and creation is logged. Owned by the caller of
 // Create; runs under the undo action of the run protocol.
 #pragma once
@@ -12,13 +13,17 @@
 #include "KELZEBGeoOperatorExt.h"
 #include "ListPOfKELZEBBody.h"
 #include "ListPOfKELZEBGeometry.h"
+#include "ListPOfKELZEBSystem.h"
 
 class KELBody;
 class KELZEBBody;
 class KELZEBGeoContainer;
 class KELZEBGeoRep;
 class KELZEBGeometry;
+class KELZEBInstance;
+class KELZEBInstancePath;
 class KELZEBLog;
+class KELZEBReference;
 
 class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
  public:
@@ -41,6 +46,18 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
   void AddBody(KELZEBBody* iBody);
   void AddCell(KELZEBGeometry* iCell);
 
+  // ---- product structure ----
+  // An instance placed in the work instance path's last reference: listed
+  // and held, S_OK; anything else (no path, another owner, an instance no
+  // longer in the structure, null) the failure hook's answer for E_FAIL.
+  HRESULT AddInstance(KELZEBInstance* iInstance);
+  // The path's last instance, under the same rule; a path without one is
+  // ignored.
+  void AddInstancePath(KELZEBInstancePath* iPath);
+  // The reference's systems are deleted with it: bodies as bodies, any
+  // other system (soft assertion) with the reference.
+  void AddReference(KELZEBReference* iReference);
+
   // Partitions the cells into connected pieces: the sizes, and the cells
   // piece by piece (each piece's start first). Both empty and S_OK for one
   // piece or no cell; E_FAIL (both empty) without container or navigator,
@@ -54,11 +71,14 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
 
   KELListPtrKELZEBBody _BodyList;          // one tagged reference held on each until the object layer deletes it
   KELListPtrKELZEBGeometry _CellList;      // no reference: their bodies are held during the run
+  KELListPtrKELZEBSystem _SystemList;      // instances and references; one tagged reference held on each
   unsigned char _EraseOnlySelectedCells;   // handed to the sketch erase
   unsigned char _IsConnexityToBeChecked;   // split bodies that lost cells into connected pieces
 
  private:
   int DeleteBodies();
+  int DeleteSystems();
+  void HoldSystem(KELZEBSystem* iSystem);
   int DeleteIsolatedVertices();
   // One round: the cells of one sketch body erased. 1 when the run fails.
   int EraseOneBody(bool& oDone);
@@ -84,6 +104,9 @@ class KELZEBGeoDelete : public KELZEBGeoOperator {
   // A body is added as a body; a mesh is refused (soft assertion); any
   // other rep is ignored.
   void AddGeoRep(KELZEBGeoRep* iRep);
+  HRESULT AddInstance(KELZEBInstance* iInstance);
+  void AddInstancePath(KELZEBInstancePath* iPath);
+  void AddReference(KELZEBReference* iReference);
 
   KELZEBGeoDeleteExt* GetDeleteExt() const { return static_cast<KELZEBGeoDeleteExt*>(GetExt()); }
 

@@ -63,6 +63,8 @@ KELZEBGeoDeleteExt::~KELZEBGeoDeleteExt() {
   // Bodies a run did not hand over are still held.
   for (int i = 1; i <= _BodyList.Size(); ++i)
     if (_BodyList[i]) _BodyList[i]->Release(KELDeleteHolder);
+  for (int i = 1; i <= _SystemList.Size(); ++i)
+    if (_SystemList[i]) _SystemList[i]->Release(KELDeleteHolder);
 }
 
 const char* KELZEBGeoDeleteExt::GetOperatorId() { return KELZEBGeoDelete::GetDefaultOperatorId()->CastToCharPtr(); }
@@ -256,6 +258,10 @@ int KELZEBGeoDeleteExt::RunOperator() {
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   if (!container) return KELPYLNULL(), 1;
   if (DeleteBodies() != 0) return 1;
+  if (DeleteSystems() != 0) {
+    if (_Changed) FailAfterChange("DeleteSystems");
+    return 1;
+  }
   if (DeleteIsolatedVertices() != 0) {
     if (_Changed) FailAfterChange("DeleteIsolatedVertices");
     return 1;

@@ -6,6 +6,9 @@
 
 #include "KELPYLnull.h"
 #include "KELZEBHeldOnce.h"
+#include "KELZEBInstance.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 #include "KELZEBAtom.h"
 #include "KELZEBComponent.h"
 #include "KELZEBContainer.h"
@@ -80,10 +83,24 @@ HRESULT KELZEBDelete::Run() {
     if (handle->IsA(ZEBAtomType)) DeleteAtom(static_cast<KELZEBAtom*>(handle));
     else if (KELZEBPort* port = dynamic_cast<KELZEBPort*>(handle)) DeletePort(port);
   }
+  // A reference takes along the instances placed in it and those of it:
+  // they would stand for a shape no longer in the structure.
+  for (size_t i = 0; i < _Systems.size(); ++i) {
+    KELZEBSystem* system = _Systems[i];
+    if (!system->IsA(ZEBReferenceType)) continue;
+    auto* ps = static_cast<KELZEBReference*>(system)->GetPSContainer();
+    if (!ps || !ps->IsListed(system)) continue;
+    std::vector<KELZEBInstance*> instances;
+    ps->GetInstances(static_cast<KELZEBReference*>(system), true, instances);
+    ps->GetInstances(static_cast<KELZEBReference*>(system), false, instances);
+    for (KELZEBInstance* instance : instances) AddSystem(instance, 1);
+  }
   for (KELZEBSystem* system : _Systems) {
     if (system->RemoveFromSystemChain() != 0) continue;
     Released(system);
-    system->ReleaseData();
+    // An instance or a reference only leaves the structure: its data stay,
+    // so that an undo lists it back as it was.
+    if (!system->IsA(ZEBInstanceType) && !system->IsA(ZEBReferenceType)) system->ReleaseData();
   }
   Forget();
   return S_OK;

@@ -32,8 +32,10 @@ class KELZEBDelete : public KELZEBSysOperator {
   // Each atom: its relations leave their owners (logged released, their
   // handles dropped), ports leading to it leave their systems, it is logged
   // released, gives its data back and leaves its system. Each port leaves
-  // its system; each system leaves its owner and gives its data back. The
-  // objects handed over are forgotten afterwards.
+  // its system; each system leaves its owner and gives its data back. An
+  // instance or a reference leaves its product-structure container, keeping
+  // its data; a reference takes along the instances placed in it and those
+  // of it. The objects handed over are forgotten afterwards.
   HRESULT Run() override;
 
  protected:

@@ -4,23 +4,45 @@
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 
-KELImplementClass(KELZEBInstance, KELZEBObject, "ZEBSystem")
+KELImplementClass(KELZEBInstance, KELZEBSystem, "ZEBSystem")
 
 KELZEBInstance* KELZEBInstance::Create(KELZEBPSContainer* iPSContainer, KELZEBReference* iReference) {
   if (!iReference) {
     KELPYLNULL();
     return nullptr;
   }
-  return new KELZEBInstance(iPSContainer, iReference);
+  return new KELZEBInstance(iPSContainer, iReference, nullptr);
 }
 
-KELZEBInstance::KELZEBInstance(KELZEBPSContainer* iPSContainer, KELZEBReference* iReference)
-    : KELZEBObject(iPSContainer), _Reference(iReference) {
+KELZEBInstance* KELZEBInstance::Create(KELZEBPSContainer* iPSContainer, KELZEBReference* iReference,
+                                       KELZEBReference* iParent) {
+  if (!iPSContainer || !iReference || !iParent || iReference->GetPSContainer() != iPSContainer ||
+      iParent->GetPSContainer() != iPSContainer) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  auto* instance = new KELZEBInstance(iPSContainer, iReference, iParent);
+  iPSContainer->AddSystem(instance, 0);
+  return instance;
+}
+
+KELZEBInstance::KELZEBInstance(KELZEBPSContainer* iPSContainer, KELZEBReference* iReference,
+                               KELZEBReference* iParent)
+    : KELZEBSystem(iPSContainer), _Reference(iReference), _Parent(iParent) {
   _Reference->AddRef();
+  if (_Parent) _Parent->AddRef();
 }
 
-KELZEBInstance::~KELZEBInstance() { _Reference->Release(); }
+KELZEBInstance::~KELZEBInstance() {
+  if (_Parent) _Parent->Release();
+  _Reference->Release();
+}
 
 int KELZEBInstance::IsA(KELZEBObjectType iType) const {
-  return iType == ZEBInstanceType ? 1 : KELZEBObject::IsA(iType);
+  return iType == ZEBInstanceType ? 1 : KELZEBSystem::IsA(iType);
+}
+
+KELZEBReference* KELZEBInstance::GetOwnerReference() const {
+  auto* ps = static_cast<KELZEBPSContainer*>(GetContainer());
+  return _Parent && ps && ps->IsListed(this) ? _Parent : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "KELZEBPSContainer.h"
 
+#include "KELZEBInstance.h"
 #include "KELZEBReference.h"
 
 KELImplementClass(KELZEBPSContainer, KELZEBContainer, "ZEBSystem")
@@ -36,4 +37,21 @@ void KELZEBPSContainer::GetAllContainers(std::vector<KELZEBContainer*>& oContain
 void KELZEBPSContainer::CleanUp() {
   SetRootReference(nullptr);
   KELZEBContainer::CleanUp();
+}
+
+bool KELZEBPSContainer::IsListed(const KELZEBSystem* iSystem) const {
+  for (int i = 1; iSystem && i <= GetNbSystems(); ++i)
+    if (GetSystem(i) == iSystem) return true;
+  return false;
+}
+
+void KELZEBPSContainer::GetInstances(const KELZEBReference* iReference, bool iPlacedIn,
+                                     std::vector<KELZEBInstance*>& ioInstances) const {
+  for (int i = 1; iReference && i <= GetNbSystems(); ++i) {
+    KELZEBSystem* system = GetSystem(i);
+    if (!system || !system->IsA(ZEBInstanceType)) continue;
+    auto* instance = static_cast<KELZEBInstance*>(system);
+    if ((iPlacedIn ? instance->GetParentReference() : instance->GetZEBReference()) == iReference)
+      ioInstances.push_back(instance);
+  }
 }

@@ -1,12 +1,15 @@
-// The product-structure container: holds the references (and, later, the
-// instances) of a session. Reference counted; owned by its session.
+// The product-structure container: lists the references and the placed
+// instances of a session as its systems. Reference counted; owned by its
+// session.
 #pragma once
 
 #include <vector>
 
 #include "KELZEBContainer.h"
 
+class KELZEBInstance;
 class KELZEBReference;
+class KELZEBSystem;
 
 class KELZEBPSContainer : public KELZEBContainer {
   KELDeclareClass
@@ -26,6 +29,12 @@ class KELZEBPSContainer : public KELZEBContainer {
   // The data containers of its references (not referenced for the caller).
   void GetAllContainers(std::vector<KELZEBContainer*>& oContainers) const;
   void CleanUp() override;
+  // Whether the container lists the system (a reference or an instance
+  // still in the structure).
+  bool IsListed(const KELZEBSystem* iSystem) const;
+  // The listed instances placed in the reference (iPlacedIn) or of it, in
+  // listing order; appended.
+  void GetInstances(const KELZEBReference* iReference, bool iPlacedIn, std::vector<KELZEBInstance*>& ioInstances) const;
   // Instances made from now on get names of their own.
   void SetNamingForZEBInstances() { _NamingForInstances = true; }
   bool IsNamingForZEBInstances() const { return _NamingForInstances; }

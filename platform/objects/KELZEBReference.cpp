@@ -3,19 +3,21 @@
 #include "KELZEBContainer.h"
 #include "KELZEBPSContainer.h"
 
-KELImplementClass(KELZEBReference, KELZEBObject, "ZEBSystem")
+KELImplementClass(KELZEBReference, KELZEBSystem, "ZEBSystem")
 
 KELZEBReference* KELZEBReference::Create(KELZEBPSContainer* iPSContainer) {
-  return new KELZEBReference(iPSContainer);
+  auto* reference = new KELZEBReference(iPSContainer);
+  if (iPSContainer) iPSContainer->AddSystem(reference, 0);
+  return reference;
 }
 
 KELZEBReference::KELZEBReference(KELZEBPSContainer* iPSContainer)
-    : KELZEBObject(iPSContainer), _DataContainer(nullptr), _Systems("KELZEBReference", nullptr) {}
+    : KELZEBSystem(iPSContainer), _DataContainer(nullptr), _Systems("KELZEBReference", nullptr) {}
 
 KELZEBReference::~KELZEBReference() { SetDataContainer(nullptr); }
 
 int KELZEBReference::IsA(KELZEBObjectType iType) const {
-  return iType == ZEBReferenceType ? 1 : KELZEBObject::IsA(iType);
+  return iType == ZEBReferenceType ? 1 : KELZEBSystem::IsA(iType);
 }
 
 void KELZEBReference::SetDataContainer(KELZEBContainer* iContainer) {

@@ -1,18 +1,20 @@
 // A reference of the product structure: the shape that instances point to.
-// Lives in a product-structure container, which owns it; holds one
-// reference on its data container.
+// A system of its product-structure container, which lists it (and holds
+// one reference) from its creation until it is deleted; holds one reference
+// on its data container.
 #pragma once
 
-#include "KELZEBObject.h"
+#include "KELZEBSystem.h"
 #include "KELZEBSystemList.h"
 
 class KELZEBPSContainer;
 class KELZEBSystem;
 
-class KELZEBReference : public KELZEBObject {
+class KELZEBReference : public KELZEBSystem {
   KELDeclareClass
 
  public:
+  // Listed by the container (none for null); the caller gets a reference.
   static KELZEBReference* Create(KELZEBPSContainer* iPSContainer);
 
   int IsA(KELZEBObjectType iType) const override;

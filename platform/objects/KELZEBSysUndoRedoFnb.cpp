@@ -11,7 +11,9 @@
 #include "KELZEBAtom.h"
 #include "KELZEBContainer.h"
 #include "KELZEBLog.h"
+#include "KELZEBPSContainer.h"
 #include "KELZEBPort.h"
+#include "KELZEBReference.h"
 #include "KELZEBRelation.h"
 #include "KELZEBSysUndoRedoMemento.h"
 #include "KELZEBSystem.h"
@@ -38,6 +40,9 @@ void KELFreeState(KELSystemState& ioState) {
 // whether the container's listings changed.
 class KELUndoBaseline {
  public:
+  // A product structure's baseline keeps no tag counter: paths and
+  // instances made for a look-up are no part of an action.
+  explicit KELUndoBaseline(bool iKeepsTags = true) : _KeepsTags(iKeepsTags) {}
   ~KELUndoBaseline() { Clear(); }
 
   void Take(KELZEBContainer* iContainer) {
@@ -134,7 +139,7 @@ class KELUndoBaseline {
       _Relations.swap(relations);
       std::swap(_Listed, listed);
     }
-    memento->SetTagCounters(_Tags, _Container->GetTagCounter());
+    if (_KeepsTags) memento->SetTagCounters(_Tags, _Container->GetTagCounter());
     _Tags = _Container->GetTagCounter();
     if (memento->IsEmpty()) {
       memento->Release();
@@ -258,11 +263,24 @@ class KELUndoBaseline {
   std::vector<KELZEBSystem*> _TouchedOrder;
   bool _ListingTouched = false;
   bool _Taking = false;  // an image is being made
+  bool _KeepsTags;
 };
+
+// The product-structure container of the registered container's reference,
+// when it has one of its own: instances and references deleted with the
+// action's bodies are undone with them.
+KELZEBPSContainer* KELStructureOf(KELIContainer* iContainer) {
+  KELZEBReference* reference = iContainer ? iContainer->GetReference() : nullptr;
+  KELZEBPSContainer* structure = reference ? reference->GetPSContainer() : nullptr;
+  return structure != iContainer ? structure : nullptr;
+}
 
 struct KELUndoState {
   KELZEBContainer* _Container = nullptr;       // one reference held
   KELUndoBaseline _Baseline;
+  // The other containers of the registered one's session: its product
+  // structure (no tags) and the data containers of its other references.
+  std::vector<std::unique_ptr<KELUndoBaseline>> _Companions;
   KELZEBSysUndoRedoMemento* _Current = nullptr;  // one reference held
   int _UndoPoint = -1;                         // undo steps at the point; -1 without one
   int _OffCount = 0;                           // nested deactivations
@@ -277,7 +295,47 @@ bool KELRecording() { return KELState()._Container && KELState()._OffCount == 0;
 
 // The object layer's word of a change, while a container is registered.
 void KELOnChange(KELZEBObject* iObject) {
-  if (KELRecording()) KELState()._Baseline.Touch(iObject);
+  if (!KELRecording()) return;
+  KELState()._Baseline.Touch(iObject);
+  for (auto& companion : KELState()._Companions) companion->Touch(iObject);
+}
+
+// Freeing a baseline's images tells of changes: the baselines are out of
+// the list before they go.
+void KELDropCompanions(KELUndoState& ioState) {
+  std::vector<std::unique_ptr<KELUndoBaseline>> companions;
+  companions.swap(ioState._Companions);
+}
+
+void KELTakeBaselines(KELUndoState& ioState) {
+  ioState._Baseline.Take(ioState._Container);
+  KELDropCompanions(ioState);
+  KELZEBPSContainer* structure = KELStructureOf(ioState._Container);
+  if (!structure) return;
+  auto watch = [&](KELZEBContainer* iContainer, bool iKeepsTags) {
+    ioState._Companions.push_back(std::make_unique<KELUndoBaseline>(iKeepsTags));
+    ioState._Companions.back()->Take(iContainer);
+  };
+  watch(structure, false);
+  for (int i = 1; i <= structure->GetNbSystems(); ++i) {
+    KELZEBSystem* system = structure->GetSystem(i);
+    KELZEBContainer* data =
+        system && system->IsA(ZEBReferenceType) ? static_cast<KELZEBReference*>(system)->GetDataContainer() : nullptr;
+    if (data && data != ioState._Container) watch(data, true);
+  }
+}
+
+// What the action changed in the container and its product structure, as
+// one record (null when nothing changed).
+KELZEBSysUndoRedoMemento* KELDiffBaselines(KELUndoState& ioState, bool iRetake) {
+  KELZEBSysUndoRedoMemento* memento = ioState._Baseline.Diff(iRetake);
+  for (auto& companion : ioState._Companions) {
+    KELZEBSysUndoRedoMemento* other = companion->Diff(iRetake);
+    if (!other) continue;
+    if (!memento) memento = KELZEBSysUndoRedoMemento::Create(ioState._Baseline.GetContainer());
+    memento->AddCompanionMemento(other);
+  }
+  return memento;
 }
 
 }  // namespace
@@ -292,7 +350,7 @@ HRESULT KELZEBSysUndoRedoFnb::Activate(KELIContainer* iContainer) {
   if (!iContainer) return S_OK;
   iContainer->AddRef();
   state._Container = iContainer;
-  if (state._OffCount == 0) state._Baseline.Take(iContainer);
+  if (state._OffCount == 0) KELTakeBaselines(state);
   KELZEBObject::SetChangeWatcher(&KELOnChange);
   return S_OK;
 }
@@ -301,6 +359,7 @@ HRESULT KELZEBSysUndoRedoFnb::Deactivate() {
   KELUndoState& state = KELState();
   EndAction();
   state._Baseline.Clear();
+  KELDropCompanions(state);
   SetCurrentMemento(nullptr);
   state._UndoPoint = -1;
   KELZEBObject::SetChangeWatcher(nullptr);
@@ -313,7 +372,7 @@ KELIContainer* KELZEBSysUndoRedoFnb::GetActiveContainer() { return KELState()._C
 
 HRESULT KELZEBSysUndoRedoFnb::EndAction() {
   if (!KELRecording()) return S_OK;
-  KELZEBSysUndoRedoMemento* memento = KELState()._Baseline.Diff();
+  KELZEBSysUndoRedoMemento* memento = KELDiffBaselines(KELState(), true);
   if (!memento) return S_OK;
   KELFnbSessionUndo::Push(memento);
   SetCurrentMemento(memento);
@@ -325,7 +384,7 @@ HRESULT KELZEBSysUndoRedoFnb::ForgetAction() {
   if (!KELRecording()) return S_FALSE;
   // The container goes back to the baseline, which then stands as it was:
   // a failed action leaves nothing behind.
-  KELZEBSysUndoRedoMemento* memento = KELState()._Baseline.Diff(false);
+  KELZEBSysUndoRedoMemento* memento = KELDiffBaselines(KELState(), false);
   if (!memento) return S_OK;
   int errorId = 0;
   const int undone = memento->Undo(nullptr, errorId);
@@ -384,7 +443,7 @@ HRESULT KELZEBSysUndoRedoFnb::MementoDeactivation() {
 HRESULT KELZEBSysUndoRedoFnb::MementoActivation() {
   KELUndoState& state = KELState();
   if (state._OffCount == 0) return S_OK;
-  if (--state._OffCount == 0 && state._Container) state._Baseline.Take(state._Container);
+  if (--state._OffCount == 0 && state._Container) KELTakeBaselines(state);
   return S_OK;
 }
 
@@ -392,8 +451,13 @@ bool KELZEBSysUndoRedoFnb::IsMementoActive() { return KELState()._OffCount == 0;
 
 void KELZEBSysUndoRedoFnb::OnRestored(KELZEBSysUndoRedoMemento* iMemento) {
   KELUndoState& state = KELState();
-  if (!iMemento || !state._Container || iMemento->GetContainer() != state._Container || state._OffCount != 0) return;
+  if (!iMemento || !state._Container || state._OffCount != 0) return;
+  KELUndoBaseline* baseline = iMemento->GetContainer() == state._Container ? &state._Baseline : nullptr;
+  for (auto& companion : state._Companions)
+    if (!baseline && iMemento->GetContainer() && iMemento->GetContainer() == companion->GetContainer())
+      baseline = companion.get();
+  if (!baseline) return;
   std::vector<KELZEBSystem*> touched;
   iMemento->GetTouchedSystems(touched);
-  state._Baseline.Refresh(touched);
+  baseline->Refresh(touched);
 }

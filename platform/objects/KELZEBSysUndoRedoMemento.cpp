@@ -41,6 +41,7 @@ KELZEBSysUndoRedoMemento::KELZEBSysUndoRedoMemento(KELZEBContainer* iContainer)
 }
 
 KELZEBSysUndoRedoMemento::~KELZEBSysUndoRedoMemento() {
+  KELReleaseAll(_Companions);
   KELReleaseAll(_RelationsAfter);
   KELReleaseAll(_RelationsBefore);
   KELReleaseAll(_SystemsAfter);
@@ -103,6 +104,10 @@ void KELZEBSysUndoRedoMemento::AddNewSystemAtoms(KELZEBSystem* iSystem, const st
   iSystem->AddRef();
   KELHoldAll(iAtoms);
   _NewSystems.push_back({iSystem, iAtoms});
+}
+
+void KELZEBSysUndoRedoMemento::AddCompanionMemento(KELZEBSysUndoRedoMemento* iCompanion) {
+  if (iCompanion) _Companions.push_back(iCompanion);
 }
 
 void KELZEBSysUndoRedoMemento::SetSystemOrder(const std::vector<KELZEBSystem*>& iBefore,
@@ -172,6 +177,8 @@ int KELZEBSysUndoRedoMemento::Swap(bool iToBefore) {
   }
   if (_TagsBefore != _TagsAfter) _Container->SetTagCounter(iToBefore ? _TagsBefore : _TagsAfter);
   KELZEBSysUndoRedoFnb::OnRestored(this);
+  for (KELZEBSysUndoRedoMemento* companion : _Companions)
+    if (companion->Swap(iToBefore) < 0) return -1;
   return 0;
 }
 

@@ -54,8 +54,14 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
   // An action that only handed out tags (objects made and dropped) is
   // recorded too: its undo hands them out again.
   bool IsEmpty() const {
-    return _Changes.empty() && !_HasSystemOrder && !_HasRelationOrder && _TagsBefore == _TagsAfter;
+    return _Changes.empty() && !_HasSystemOrder && !_HasRelationOrder && _TagsBefore == _TagsAfter &&
+           _Companions.empty();
   }
+  // The record of the same action on another container of the session
+  // (its product structure, another reference's data), taken over: this
+  // record holds it now and undoes and redoes it with its own.
+  void AddCompanionMemento(KELZEBSysUndoRedoMemento* iCompanion);
+  int GetNbCompanionMementos() const { return static_cast<int>(_Companions.size()); }
   KELZEBContainer* GetContainer() const { return _Container; }
   // Systems the record restores, each once.
   void GetTouchedSystems(std::vector<KELZEBSystem*>& oSystems) const;
@@ -100,5 +106,6 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
   std::vector<KELZEBRelation*> _RelationsAfter;   // one reference held on each
   int _TagsBefore = 0;
   int _TagsAfter = 0;
+  std::vector<KELZEBSysUndoRedoMemento*> _Companions;  // one reference held on each
   bool _Undone;
 };

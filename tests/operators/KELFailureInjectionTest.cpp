@@ -32,6 +32,10 @@
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoDelete.h"
+#include "KELZEBInstance.h"
+#include "KELZEBInstancePath.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 #include "KELZEBGeoCreateCube.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoMerge.h"
@@ -48,7 +52,8 @@
 namespace {
 
 enum class KELOperatorKind {
-  Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit
+  Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
+  DeleteInstance
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -63,6 +68,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::DeleteBody: return "DeleteBodyAndCell";
     case KELOperatorKind::DeleteCell: return "DeleteCell";
     case KELOperatorKind::MergeSplit: return "MergeSplit";
+    case KELOperatorKind::DeleteInstance: return "DeleteInstance";
   }
   return "?";
 }
@@ -121,6 +127,12 @@ class KELInjectionModel {
     KELZEBGeoUndoRedoFnb::Deactivate();
     KELFnbSessionUndo::Stop();
     _Configuration->Release();
+    if (_Structure) {
+      _Path->Release();
+      _Instance->Release();
+      _Structure->CleanUp();
+      _Structure->Release();
+    }
     _Container->Release();
   }
   KELInjectionModel(const KELInjectionModel&) = delete;
@@ -134,10 +146,40 @@ class KELInjectionModel {
     return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
   }
 
+  // The container becomes the root's data of a product structure in which
+  // a part is placed twice; the undo watches the structure from then on.
+  void AddStructure() {
+    KELZEBGeoUndoRedoFnb::Deactivate();
+    _Structure = KELZEBPSContainer::CreateContainer(nullptr);
+    KELZEBReference* root = KELZEBReference::Create(_Structure);
+    _Structure->SetRootReference(root);
+    root->SetDataContainer(_Container);
+    KELZEBReference* part = KELZEBReference::Create(_Structure);
+    _Instance = KELZEBInstance::Create(_Structure, part, root);
+    KELZEBInstance::Create(_Structure, part, root)->Release();
+    part->Release();
+    root->Release();
+    _Path = KELZEBInstancePath::Create(_Structure);
+    KELZEBGeoUndoRedoFnb::Activate(_Container);
+  }
+  // The structure's systems and each instance's owner, in order.
+  std::vector<KELZEBObject*> Structure() const {
+    std::vector<KELZEBObject*> listed;
+    for (int i = 1; _Structure && i <= _Structure->GetNbSystems(); ++i) {
+      KELZEBSystem* system = _Structure->GetSystem(i);
+      listed.push_back(system);
+      if (system->IsA(ZEBInstanceType)) listed.push_back(static_cast<KELZEBInstance*>(system)->GetOwnerReference());
+    }
+    return listed;
+  }
+
   KELZEBGeoContainer* _Container = nullptr;
   KELGeoFactory* _Factory = nullptr;
   KELSoftwareConfiguration* _Configuration = nullptr;
   KELTopData _TopData;
+  KELZEBPSContainer* _Structure = nullptr;
+  KELZEBInstance* _Instance = nullptr;  // placed in the root
+  KELZEBInstancePath* _Path = nullptr;  // the root's
 
  private:
   KELZEBGeoUndoRedoModeGuard _Mode;
@@ -229,6 +271,18 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(remover);
       break;
     }
+    case KELOperatorKind::DeleteInstance: {
+      // An instance of the work reference with a body and a cell of it.
+      ioModel.AddStructure();
+      KELBody* strip = KELFixtures::MakeStripOfSquares(container->GetImplicitGeoFactory(), 3);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
+      KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(ioModel._Path, topData);
+      remover->AddBody(ioModel.AddBox(5.0, 0.0, 0.0, 1.0));
+      remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
+      EXPECT_EQ(remover->AddInstance(ioModel._Instance), S_OK);
+      oOperator.reset(remover);
+      break;
+    }
   }
   KELZEBGeoOperator* op = oOperator.get();
   return [op] { return op->RunSafe(); };
@@ -297,6 +351,7 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
     // The host's undo point: where its undo takes a run that kept changes.
     ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
     const std::vector<unsigned char> before = StreamBytes(model._Container);
+    const std::vector<KELZEBObject*> structureBefore = model.Structure();
     const auto rootBefore = Objects(model._Factory);
     const auto implicitBefore = Objects(model._Container->GetImplicitGeoFactory());
     const int undoBefore = KELFnbSessionUndo::GetNbUndoSteps();
@@ -329,6 +384,7 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
     EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), undoBefore) << "the failed run left an undo step";
     EXPECT_EQ(KELFnbSessionUndo::GetNbRedoSteps(), redoBefore);
     EXPECT_TRUE(StreamBytes(model._Container) == before) << "the container's stream changed";
+    EXPECT_EQ(model.Structure(), structureBefore) << "the product structure changed";
     EXPECT_EQ(Difference(Objects(model._Factory), rootBefore), "") << "the root factory gained or lost objects";
     EXPECT_EQ(Difference(Objects(model._Container->GetImplicitGeoFactory()), implicitBefore), "")
         << "the implicit factory gained or lost objects";
@@ -372,7 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::AdvancedMerge, KELOperatorKind::Transformation,
                                          KELOperatorKind::Recentring, KELOperatorKind::TestOperator,
                                          KELOperatorKind::Cube, KELOperatorKind::DeleteBody,
-                                         KELOperatorKind::DeleteCell, KELOperatorKind::MergeSplit),
+                                         KELOperatorKind::DeleteCell, KELOperatorKind::MergeSplit,
+                                         KELOperatorKind::DeleteInstance),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
