@@ -79,7 +79,6 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
   int DeleteBodies();
   int DeleteSystems();
   void HoldSystem(KELZEBSystem* iSystem);
-  int DeleteIsolatedVertices();
   // One round: the cells of one sketch body erased. 1 when the run fails.
   int EraseOneBody(bool& oDone);
   void ReleaseHeldBodies(KELListPtrKELZEBBody& ioBodies);

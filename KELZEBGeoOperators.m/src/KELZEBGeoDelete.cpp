@@ -227,31 +227,6 @@ int KELZEBGeoDeleteExt::EraseOneBody(bool& oDone) {
   return 0;
 }
 
-int KELZEBGeoDeleteExt::DeleteIsolatedVertices() {
-  // A vertex that bounds nothing leaves as the model's atom alone, as it
-  // always did: the sketch cannot export its body without it yet.
-  KELListPtrKELZEBGeometry isolated;
-  for (int i = 1; i <= _CellList.Size(); ++i) {
-    KELZEBGeometry* geometry = _CellList[i];
-    KELZEBBody* body = geometry ? geometry->GetBody() : nullptr;
-    KELGeometry* pyl = geometry ? geometry->GetPYLGeometry() : nullptr;
-    if (!body || !body->GetPYLBody() || !pyl || !pyl->IsATypeOf(KELPYLTypeCode::Vertex)) continue;
-    std::vector<KELCell*> bound;
-    body->GetPYLBody()->GetBoundCells(static_cast<KELCell*>(pyl), bound);
-    if (bound.empty()) isolated.Append(geometry);
-  }
-  if (isolated.Size() == 0) return 0;
-  std::unique_ptr<KELZEBDelete> remover(KELZEBDelete::Create(GetZEBGeoContainer()));
-  if (!remover) return KELPYLNULL(), 1;
-  remover->SetZEBLog(GetLog());
-  for (int i = 1; i <= isolated.Size(); ++i) remover->AddHandle(isolated[i]);
-  if (remover->Run() != S_OK) return 1;
-  for (int i = 1; i <= isolated.Size(); ++i)
-    if (const int pos = _CellList.Locate(isolated[i], 1)) _CellList.RemovePosition(pos);
-  _Changed = true;
-  return 0;
-}
-
 int KELZEBGeoDeleteExt::RunOperator() {
   _Changed = false;
   InitializeLog();
@@ -260,10 +235,6 @@ int KELZEBGeoDeleteExt::RunOperator() {
   if (DeleteBodies() != 0) return 1;
   if (DeleteSystems() != 0) {
     if (_Changed) FailAfterChange("DeleteSystems");
-    return 1;
-  }
-  if (DeleteIsolatedVertices() != 0) {
-    if (_Changed) FailAfterChange("DeleteIsolatedVertices");
     return 1;
   }
 

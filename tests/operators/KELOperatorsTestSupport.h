@@ -1,5 +1,6 @@
-// Shared set-up of the operator tests: a root factory per test, and counts
-// and measures of OCCT shapes. Owned by each test.
+// Shared set-up of the operator tests: a root factory per test, a model
+// container with what its operators run with, and counts and measures of
+// OCCT shapes. Owned by each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,10 @@
 #include <TopoDS_Shape.hxx>
 
 #include "KELGeoFactory.h"
+#include "KELSoftwareConfiguration.h"
 #include "KELTolerance.h"
+#include "KELTopData.h"
+#include "KELZEBGeoContainer.h"
 
 class KELOperatorsTest : public ::testing::Test {
  protected:
@@ -17,6 +21,24 @@ class KELOperatorsTest : public ::testing::Test {
   }
   void TearDown() override { _Factory->Release(); }
   KELGeoFactory* _Factory = nullptr;
+};
+
+// A model container per test, with a configuration and top data for the
+// operators run on it.
+class KELModelTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
+    _Configuration = new KELSoftwareConfiguration();
+    _TopData = KELTopData(_Configuration);
+  }
+  void TearDown() override {
+    _Configuration->Release();
+    _Container->Release();
+  }
+  KELZEBGeoContainer* _Container = nullptr;
+  KELSoftwareConfiguration* _Configuration = nullptr;
+  KELTopData _TopData;
 };
 
 // Vertex, edge, face and solid counts of a shape.

@@ -14,6 +14,7 @@
 #include "KELGeoFactory.h"
 #include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
+#include "KELOperatorsTestSupport.h"
 #include "KELPYLOutput.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
@@ -29,17 +30,8 @@
 
 namespace {
 
-class UndoRedoBytesTest : public ::testing::Test {
+class UndoRedoBytesTest : public KELModelTest {
  public:
-  void SetUp() override {
-    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration);
-  }
-  void TearDown() override {
-    _Configuration->Release();
-    _Container->Release();
-  }
   // In the implicit factory, where the operators make their bodies.
   KELZEBBody* Add(KELBody* iBody) {
     return KELZEBGeoUtilities::CreateZEBBody(_Container, iBody, nullptr, nullptr, nullptr);
@@ -60,10 +52,6 @@ class UndoRedoBytesTest : public ::testing::Test {
     KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, bodies, nullptr);
     return bodies.Size();
   }
-
-  KELZEBGeoContainer* _Container = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
 };
 
 // Each edit: the model it starts from, the run (S_OK expected), and the

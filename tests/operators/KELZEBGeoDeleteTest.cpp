@@ -16,6 +16,7 @@
 #include "KELMathPoint.h"
 #include "KELMathStreamImpl.h"
 #include "KELModellerFixtures.h"
+#include "KELOperatorsTestSupport.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
 #include "KELPYLnull.h"
@@ -45,17 +46,8 @@ std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) {
   return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
 }
 
-class DeleteTest : public ::testing::Test {
+class DeleteTest : public KELModelTest {
  protected:
-  void SetUp() override {
-    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration);
-  }
-  void TearDown() override {
-    _Configuration->Release();
-    _Container->Release();
-  }
   // Model bodies live in the implicit factory, where the operators make theirs.
   KELZEBBody* AddBody(KELBody* (*iBuilder)(KELGeoFactory*, bool)) {
     KELBody* body = iBuilder(_Container->GetImplicitGeoFactory(), true);
@@ -81,10 +73,6 @@ class DeleteTest : public ::testing::Test {
   std::unique_ptr<KELZEBGeoDelete> Make() {
     return std::unique_ptr<KELZEBGeoDelete>(KELZEBGeoDelete::Create(_Container, &_TopData));
   }
-
-  KELZEBGeoContainer* _Container = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
 };
 
 // A body given twice goes once; the other body stays; both the body and its
@@ -267,6 +255,49 @@ TEST_F(DeleteTest, ACellDeleteRecordedReplayedAndValidated) {
   auto remover = Make();
   remover->AddCell(FaceAt(strip, 1.5));
   ExpectReplayValidates(remover.get(), &KELLoadKELZEBGeoDelete, 2);
+}
+
+// A vertex that bounds nothing is erased as any cell: it leaves the
+// modeller body with its free-vertex domain and its atom goes, the box stays
+// whole; alike for a body read from a file (root factory), as the scan of
+// an old stream has it.
+TEST_F(DeleteTest, AnIsolatedVertexLeavesTheModellerBodyWithItsAtom) {
+  for (bool root : {false, true}) {
+    SCOPED_TRACE(root ? "root factory" : "implicit factory");
+    TearDown();
+    SetUp();
+    KELGeoFactory* factory = root ? _Container->GetGeoFactory() : _Container->GetImplicitGeoFactory();
+    KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(
+        _Container, KELFixtures::MakeBoxWithIsolatedVertex(factory, true), nullptr, nullptr, nullptr);
+    KELListPtrKELZEBGeometry isolated;
+    ASSERT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(_Container, &isolated), S_OK);
+    ASSERT_EQ(isolated.Size(), 1);
+    KELZEBGeometry* vertex = isolated[1];
+    const int atoms = box->GetNbAtoms();
+    auto remover = Make();
+    remover->AddCell(vertex);
+    KELZEBLog* log = KELZEBLog::Create(_Container);
+    remover->SetLog(log);
+    KELPYLOutputCapture quiet;
+    KELPYLnullCounter soft;
+    ASSERT_EQ(remover->RunSafe(), S_OK);
+    EXPECT_EQ(soft.Count(), 0);
+    EXPECT_TRUE(log->IsReleasedObject(vertex));
+    remover.reset();
+    delete log;
+    ASSERT_EQ(Bodies(), (std::vector<KELZEBBody*>{box}));
+    KELBody* pyl = box->GetPYLBody();
+    ASSERT_NE(pyl, nullptr);
+    EXPECT_EQ(pyl->GetNbCells(0), 8);
+    EXPECT_EQ(pyl->GetNbCells(1), 12);
+    EXPECT_EQ(pyl->GetNbCells(2), 6);
+    EXPECT_EQ(pyl->GetNbCells(3), 1);
+    EXPECT_EQ(pyl->GetNbDomains(), 1) << "the free-vertex domain went with its vertex";
+    EXPECT_EQ(box->GetNbAtoms(), atoms - 1);
+    EXPECT_EQ(box->CheckUp(0), S_OK);
+    EXPECT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(_Container, &isolated), S_OK);
+    EXPECT_EQ(isolated.Size(), 0);
+  }
 }
 
 // A body deleted by an earlier run is not deleted again: the second run
