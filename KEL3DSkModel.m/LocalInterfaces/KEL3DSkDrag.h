@@ -30,6 +30,9 @@ class KEL3DSkDrag : public KEL3DSkOperator {
   void SetCreateStep(unsigned char iCreateStep) { _CreateStep = iCreateStep; }
   unsigned char GetCreateStep() const { return _CreateStep; }
   void SetDragForExtrudeMode(unsigned char iMode) { _DragForExtrusion = iMode; }
+  // Off: the run leaves the degrees of freedom null, for a caller that
+  // never reads them (their problem costs a second build).
+  void SetComputeDoF(unsigned char iCompute) { _ComputeDoF = iCompute; }
 
   // The user moved cells, from 1; null with a soft assertion outside.
   int GetNbCellsToDrag() const { return _UserMovedCells.Size(); }
@@ -65,4 +68,5 @@ class KEL3DSkDrag : public KEL3DSkOperator {
   KELZEBDoFImp* _DoF;                         // the taker's, never deleted here
   unsigned char _CheckOK;                     // cleared by an export that reported a failure
   KELVORDiagnostic _SolverDiagnostic;         // a failed solve moved nothing and is no success
+  unsigned char _ComputeDoF;                  // 1 unless the caller never reads them
 };

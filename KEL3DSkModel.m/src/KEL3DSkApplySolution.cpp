@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
@@ -12,9 +13,14 @@
 #include "KEL3DSkVORPlane.h"
 #include "KEL3DSkVORPoint.h"
 #include "KEL3DSkVertex.h"
+#include "KELBody.h"
+#include "KELIPYLObject.h"
 #include "KELMathLine.h"
 #include "KELMathPlane.h"
+#include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
 #include "KELZEBSysUtilities.h"
 
 namespace {
@@ -39,6 +45,36 @@ void MarkForExport(KELListPtrKEL3DSkCell& iVertices) {
 
 bool IsTranslation(const KELMathTransformation& iT) {
   return (KELMathTransformation(-iT.GetVector()) * iT).IsIdentity();
+}
+
+// Nothing of the cell or below it is flagged for export or keeps an old
+// modeller object: its export would reuse what it has.
+bool IsSettled(const KEL3DSkCell* iCell) {
+  if (iCell->GetPYLTopologyToBeExported() || !iCell->GetPYLObject() || iCell->GetOldPYLObject()) return false;
+  for (int i = 1; i <= iCell->GetNbBoundaryCells(); ++i)
+    if (const KEL3DSkCell* cell = iCell->GetBoundaryCell(i); cell && !IsSettled(cell)) return false;
+  return true;
+}
+
+// A body the solve left alone: its export would find nothing flagged, keep
+// its modeller body and the model as they are, and only walk it. A body not
+// settled so (new, emptied, partial, of another factory) is exported.
+bool IsUntouched(KEL3DSkBody* iBody, KEL3DSkContainer* iContainer) {
+  KELIPYLObject* model = iBody->GetPYLObject();
+  if (iBody->GetPYLTopologyToBeExported() || iBody->GetOldPYLObject() || iBody->IsPartialImportExportActive() ||
+      !model || !model->IsATypeOf(KELPYLTypeCode::Body) || model->GetFactory() != iContainer->GetImplicitTargetGeoFactory())
+    return false;
+  KELZEBGeoContainer* geo = iContainer->GetZEBGeoContainer();
+  if (!geo || !KELZEBGeoIntUtilities::FindZEBBody(geo, static_cast<KELBody*>(model), nullptr)) return false;
+  int count = 0;
+  for (int d = KEL3DSkVertexDimension; d <= KEL3DSkVolumeDimension; ++d) {
+    KELListPtrKEL3DSkCell cells;
+    iBody->GetAllCells(static_cast<KEL3DSkCellDimension>(d), cells);
+    for (int i = 1; i <= cells.Size(); ++i)
+      if (cells[i] && !IsSettled(cells[i])) return false;
+    count += cells.Size();
+  }
+  return count > 0;
 }
 
 // A cylinder or circle adapter's motion as the solver hands it over.
@@ -251,12 +287,22 @@ void KEL3DSkApplySolution::ExportBodies() {
   KELListPtrKEL3DSkBody bodies;
   KEL3DSkToolkit::GetAllBodies(GetContainer(), bodies);
   const unsigned char collisions = _CollisionTest && KELZEBSysUtilities::Is_CollisionInhibitor_Activated();
+  // Each export first takes the cells left unused out of the container; a
+  // body passed over does that much only when something may have left some
+  // since (the moves before the first export, an export since).
+  bool unusedLeft = true;
   for (int i = 1; i <= bodies.Size(); ++i) {
     KEL3DSkBody* body = bodies[i];
     if (!body) continue;
+    if (IsUntouched(body, GetContainer())) {
+      if (unusedLeft) GetContainer()->RemoveUnusedCells();
+      unusedLeft = false;
+      continue;
+    }
     KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
     const unsigned char exported =
         KEL3DSkToolkit::Visualize(body, 0, GetJournalList(0), 1, 0, collisions, &diagnostic);
+    unusedLeft = true;
     if (exported && body) AddExportedBody(body);
     if (diagnostic != KEL3DSkNotExported && diagnostic != GetExportDiagnostic()) SetExportDiagnostic(diagnostic);
   }

@@ -30,7 +30,8 @@ KEL3DSkDrag::KEL3DSkDrag(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody)
       _DirectionOrDistanceGiven(0),
       _DoF(nullptr),
       _CheckOK(1),
-      _SolverDiagnostic(KELVORNotRun) {
+      _SolverDiagnostic(KELVORNotRun),
+      _ComputeDoF(1) {
   SetResult(iBody);
 }
 
@@ -154,7 +155,7 @@ void KEL3DSkDrag::Run() {
   KEL3DSkUtilities::AddAdjacentCells(GetBody(), moved);
   _CellsToIntersect.Append(moved);
 
-  if (modelSolve) return;
+  if (modelSolve || !_ComputeDoF) return;
   ComputeDoF(std::move(manager), ownConstraints);
 }
 

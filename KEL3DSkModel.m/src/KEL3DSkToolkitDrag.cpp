@@ -22,11 +22,10 @@ unsigned char RunDrag(KEL3DSkDrag& ioDrag, KELMathDirection& iDirection, double 
   ioDrag.SetDragDirection(iDirection);
   ioDrag.SetDragDistance(iDistance);
   if (iDragForExtrusion) ioDrag.SetDragForExtrudeMode(1);
+  // The toolkit hands no degrees of freedom back.
+  ioDrag.SetComputeDoF(0);
   ioDrag.Run();
-  const unsigned char result =
-      ioDrag.IsCheckOK() && ioDrag.GetExportDiagnostic() != KEL3DSkOutOfScale && !SolveFailed(ioDrag);
-  delete ioDrag.GetDoF();
-  return result;
+  return ioDrag.IsCheckOK() && ioDrag.GetExportDiagnostic() != KEL3DSkOutOfScale && !SolveFailed(ioDrag);
 }
 }  // namespace
 

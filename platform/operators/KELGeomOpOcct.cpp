@@ -1,6 +1,8 @@
 #include "occt/KELGeomOpOcct.h"
 
 #include <Extrema_ExtPC.hxx>
+#include <Extrema_ExtPElS.hxx>
+#include <Extrema_POnSurf.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -10,6 +12,8 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfReal.hxx>
@@ -99,10 +103,19 @@ bool NearestOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, KE
   if (!occt || occt->Surface.IsNull()) return false;
   double u = 0.0, v = 0.0, distance = 0.0;
   try {
-    GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
-    if (!projector.IsDone() || projector.NbPoints() == 0) return false;
-    projector.LowerDistanceParameters(u, v);
-    distance = projector.LowerDistance();
+    // On a plane the general projector comes to the same one elementary
+    // solution; its set-up costs many times that solution.
+    if (Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(occt->Surface); !plane.IsNull()) {
+      Extrema_ExtPElS extremum(KELToOcct(iPoint), plane->Pln(), Precision::Confusion());
+      if (!extremum.IsDone() || extremum.NbExt() == 0) return false;
+      extremum.Point(1).Parameter(u, v);
+      distance = std::sqrt(extremum.SquareDistance(1));
+    } else {
+      GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
+      if (!projector.IsDone() || projector.NbPoints() == 0) return false;
+      projector.LowerDistanceParameters(u, v);
+      distance = projector.LowerDistance();
+    }
   } catch (const Standard_Failure&) {
     return false;
   }

@@ -23,16 +23,28 @@ constexpr int KELLoopSamples = 16;
 // Relative area under which a loop has no orientation.
 constexpr double KELFlatLoopRatio = 1e-12;
 
-// The face holding the loop, searched in the loop's factory.
+// The face holding the loop: of the faces the loop names as owners, the one
+// the factory lists first (lowest tag) that it still holds. A walk of the
+// factory's faces would cost every face of the model for each loop.
 KELFace* FaceOf(const KELDomain* iLoop, short& oKind) {
-  std::vector<KELIPYLObject*> faces;
-  iLoop->GetFactory()->GetObjects(faces, KELPYLTypeCode::Face);
-  for (KELIPYLObject* object : faces) {
-    auto* face = static_cast<KELFace*>(object);
-    for (int i = 1; i <= face->GetNbLoops(); ++i)
-      if (face->GetLoop(i, &oKind) == iLoop) return face;
+  const KELGeoFactory* factory = iLoop->GetFactory();
+  KELFace* found = nullptr;
+  short foundKind = 0;
+  for (KELCell* owner : iLoop->GetOwners()) {
+    if (!owner || !owner->IsATypeOf(KELPYLTypeCode::Face)) continue;
+    if (factory->FindObject(owner->GetPersistentTag()) != owner) continue;
+    if (found && found->GetPersistentTag() < owner->GetPersistentTag()) continue;
+    auto* face = static_cast<KELFace*>(owner);
+    for (int i = 1; i <= face->GetNbLoops(); ++i) {
+      short kind = 0;
+      if (face->GetLoop(i, &kind) != iLoop) continue;
+      found = face;
+      foundKind = kind;
+      break;
+    }
   }
-  return nullptr;
+  if (found) oKind = foundKind;
+  return found;
 }
 }  // namespace
 

@@ -1,0 +1,72 @@
+// The nearest point on a plane: the short way taken for planes must answer,
+// bit for bit, what OCCT's general point projection answers on the same
+// surface (edge curves and loop orientations are computed through it, and
+// their bytes must not move), and the closed form on a unit plane.
+#include <gtest/gtest.h>
+
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+
+#include <cmath>
+
+#include "KELMathPlane.h"
+#include "KELOperatorsTestSupport.h"
+#include "KELPlane.h"
+#include "KELGeomOpOcct.h"
+#include "KELSurface.h"
+#include "occt/KELOcctGeometry.h"
+
+namespace {
+using GeomOpPlaneProjection = KELOperatorsTest;
+
+struct PlaneRow {
+  const char* Name;
+  double Origin[3], First[3], Second[3];
+};
+
+const PlaneRow KELPlanes[] = {
+    {"unit", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+    {"moved and turned", {2, -1, 4}, {0.6, 0, -0.8}, {0, 1, 0}},
+    {"skew, long first direction", {-3, 0.5, 7}, {2, 1, 0}, {0, 0.3, 3}},
+    {"far away", {1e5, -2e5, 3e4}, {0, 0, 1}, {1, 1, 0}},
+};
+
+TEST_F(GeomOpPlaneProjection, AnswersWhatTheGeneralProjectionAnswers) {
+  for (const PlaneRow& row : KELPlanes) {
+    SCOPED_TRACE(row.Name);
+    const KELMathPlane math(KELMathPoint(row.Origin[0], row.Origin[1], row.Origin[2]),
+                            KELMathVector(row.First[0], row.First[1], row.First[2]),
+                            KELMathVector(row.Second[0], row.Second[1], row.Second[2]));
+    KELPlane* plane = _Factory->CreatePlane(math);
+    ASSERT_NE(plane, nullptr);
+    const KELOcctSurface* occt = plane->GetOcctSurface();
+    ASSERT_NE(occt, nullptr);
+    for (int i = -3; i <= 3; ++i)
+      for (int j = -2; j <= 2; ++j)
+        for (double h : {0.0, 1e-9, -0.37, 12.5, -4e3}) {
+          const KELMathPoint p(row.Origin[0] + 1.3 * i + 0.1 * j, row.Origin[1] - 0.7 * j + h,
+                               row.Origin[2] + 0.25 * i * j - h);
+          KELSurParam uv;
+          double distance = -1.0;
+          ASSERT_TRUE(KELGeomOpOcct::NearestOnSurface(plane, p, uv, nullptr, &distance));
+          GeomAPI_ProjectPointOnSurf general(KELToOcct(p), occt->Surface);
+          ASSERT_TRUE(general.IsDone());
+          ASSERT_GE(general.NbPoints(), 1);
+          double u = 0.0, v = 0.0;
+          general.LowerDistanceParameters(u, v);
+          EXPECT_EQ(uv.GetU(), u / occt->UScale);
+          EXPECT_EQ(uv.GetV(), v / occt->VScale);
+          EXPECT_EQ(distance, general.LowerDistance());
+        }
+  }
+}
+
+TEST_F(GeomOpPlaneProjection, UnitPlaneClosedForm) {
+  KELPlane* plane = _Factory->CreatePlane(KELMathPlane(KELMathPoint(), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0)));
+  KELSurParam uv;
+  double distance = 0.0;
+  ASSERT_TRUE(KELGeomOpOcct::NearestOnSurface(plane, KELMathPoint(1.5, -2.25, -3), uv, nullptr, &distance));
+  EXPECT_NEAR(uv.GetU(), 1.5, 1e-15);
+  EXPECT_NEAR(uv.GetV(), -2.25, 1e-15);
+  EXPECT_NEAR(distance, 3.0, 1e-15);
+}
+}  // namespace
