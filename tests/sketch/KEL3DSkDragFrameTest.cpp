@@ -8,12 +8,15 @@
 #include <memory>
 #include <vector>
 
+#include "KEL3DSkApplySolution.h"
 #include "KEL3DSkCell.h"
 #include "KEL3DSkDrag.h"
 #include "KEL3DSkImportFixture.h"
 #include "KELBodyMeasures.h"
 #include "KELMathDirection.h"
 #include "KELModellerFixtures.h"
+#include "KELPYLJournalList.h"
+#include "KEL3DSkVertex.h"
 #include "KELZEBDoFImp.h"
 
 namespace {
@@ -81,6 +84,46 @@ TEST_F(SketchDragFrameTest, ADragLeavesAnUnlinkedBodyUntouched) {
   EXPECT_EQ(moved->CheckUp(0), S_OK);
   EXPECT_EQ(still->CheckUp(0), S_OK);
   EXPECT_EQ(Check(), "");
+}
+
+// An application with nothing moved exports again exactly the bodies with a
+// cell flagged, be it one vertex flagged alone (no propagation to the cells
+// above it, nor to the body); the others keep their modeller bodies.
+TEST_F(SketchDragFrameTest, AnApplicationExportsTheBodiesWithACellFlagged) {
+  for (bool flagged : {false, true}) {
+    SCOPED_TRACE(flagged ? "a vertex flagged" : "nothing flagged");
+    TearDown();
+    SetUp();
+    KELZEBBody* first = AddModelBody([](KELGeoFactory* f) { return BoxAt(f, 0.0); });
+    KELZEBBody* second = AddModelBody([](KELGeoFactory* f) { return BoxAt(f, 3.0); });
+    MakeSketch();
+    KELBody* firstBefore = first->GetPYLBody();
+    KELBody* secondBefore = second->GetPYLBody();
+    KEL3DSkBody* firstBody = _Sketch->Get3DSkBody(firstBefore);
+    ASSERT_NE(firstBody, nullptr);
+    const Snapshot secondCells(_Sketch->Get3DSkBody(secondBefore));
+    if (flagged) {
+      auto* corner = static_cast<KEL3DSkVertex*>(_Sketch->Get3DSkCell(ModelCellAt(first, 0, {1, 1, 1})));
+      ASSERT_NE(corner, nullptr);
+      corner->SetPYLVertexToBeExported(1, 0);
+      ASSERT_FALSE(firstBody->GetPYLTopologyToBeExported());
+    }
+    KELPYLJournalList journal(nullptr);
+    {
+      KEL3DSkApplySolution application(_Sketch, &journal);
+      application.Run();
+      EXPECT_EQ(application.GetExportDiagnostic(), KEL3DSkExported);
+    }
+    EXPECT_EQ(first->GetPYLBody() != firstBefore, flagged);
+    EXPECT_EQ(first->GetPYLBody(), firstBody->GetPYLBody());
+    EXPECT_NEAR(KELBodyMeasures::GetVolume(first->GetPYLBody()), 1.0, 1e-12);
+    EXPECT_EQ(second->GetPYLBody(), secondBefore);
+    const Snapshot now(_Sketch->Get3DSkBody(secondBefore));
+    EXPECT_EQ(now.Cells, secondCells.Cells);
+    EXPECT_EQ(now.Objects, secondCells.Objects);
+    EXPECT_EQ(first->CheckUp(0), S_OK);
+    EXPECT_EQ(Check(), "");
+  }
 }
 
 // The drag's degrees of freedom: computed unless the caller turns them off;
