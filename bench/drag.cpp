@@ -7,7 +7,9 @@
 // own frame on the same problem: its Run alone, the problem already built.
 // Printed: the median frame of each and their ratio (the bridge's overhead),
 // and, to split that overhead, the manager's frame alone (problem built and
-// solved, nothing applied or exported).
+// solved, nothing applied or exported). Last, a frame on one of N unlinked
+// boxes, each its own body: what the drag touches is one box, so its frame
+// should stay that of the single box whatever N.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -112,6 +114,33 @@ struct Row {
   KEL3DSkCell* Dragged() const { return Sketch->Get3DSkCell(XFace(0, 1.0)); }
 };
 
+// N unit boxes in a row, each its own model body, nothing linking them.
+struct Bodies {
+  KELZEBGeoContainer* Geo = nullptr;
+  KELZEBBody* First = nullptr;
+  KEL3DSkContainer* Sketch = nullptr;
+
+  explicit Bodies(int iBoxes) {
+    Geo = KELZEBGeoContainer::CreateContainer(nullptr);
+    KELGeoFactory* factory = Geo->GetGeoFactory()->GetImplicitFactory();
+    for (int i = 0; i < iBoxes; ++i) {
+      KELBody* body = factory->CreateBody(1, "Unknown");
+      KELFixtures::AddBox(body, KELGap * i, 0.0, 0.0, 1.0);
+      body->Completed(true, "", 0);
+      KELZEBBody* model = KELZEBGeoUtilities::CreateZEBBody(Geo, body, nullptr, nullptr, nullptr);
+      if (i == 0) First = model;
+    }
+    Sketch = KEL3DSkToolkit::CreateContainer(Geo, Geo->GetGeoFactory(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, 1);
+  }
+  ~Bodies() {
+    KEL3DSkToolkit::DestroyContainer(Sketch);
+    Geo->Release();
+  }
+  Bodies(const Bodies&) = delete;
+  Bodies& operator=(const Bodies&) = delete;
+};
+
 double Median(std::vector<double> iTimes) {
   if (iTimes.empty()) return 0.0;
   std::sort(iTimes.begin(), iTimes.end());
@@ -123,7 +152,7 @@ std::map<std::pair<int, int64_t>, double>& Medians() {
   static std::map<std::pair<int, int64_t>, double> medians;
   return medians;
 }
-enum { KELDragFrame = 0, KELSolverFrame = 1, KELManagerFrame = 2 };
+enum { KELDragFrame = 0, KELSolverFrame = 1, KELManagerFrame = 2, KELOneOfManyFrame = 3 };
 
 // The drag's manager for one frame: the problem built and solved, nothing applied.
 std::unique_ptr<KEL3DSkConstraintManager> MakeManager(const Row& iRow, int iMode) {
@@ -191,6 +220,30 @@ void ManagerFrame(benchmark::State& ioState) {
   Medians()[{KELManagerFrame, ioState.range(0)}] = median;
 }
 
+// The first box's face x = 1 of N unlinked bodies, to and fro.
+void OneOfManyFrame(benchmark::State& ioState) {
+  Bodies bodies(static_cast<int>(ioState.range(0)));
+  KELCell* start = KELFixtures::CellAt(bodies.First->GetPYLBody(), 2, {1.0, 0.5, 0.5});
+  KEL3DSkCell* face = start ? bodies.Sketch->Get3DSkCell(start) : nullptr;
+  KELMathDirection along(1, 0, 0);
+  std::vector<double> times;
+  double sense = 1.0;
+  int failed = 0;
+  for (auto _ : ioState) {
+    KEL3DSkBody* body = bodies.Sketch->Get3DSkBody(bodies.First->GetPYLBody());
+    const auto begin = std::chrono::steady_clock::now();
+    KEL3DSkCell* dragged = nullptr;
+    failed += !KEL3DSkToolkit::Drag(body, face, along, sense * KELStep, 0, &dragged, nullptr, 0);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    if (dragged) face = dragged;
+    sense = -sense;
+  }
+  ioState.counters["failed"] = failed;
+  const double median = Median(times);
+  ioState.counters["median_ms"] = median;
+  Medians()[{KELOneOfManyFrame, ioState.range(0)}] = median;
+}
+
 const int64_t KELRowLength = KELBenchSize(50, 3);
 
 void PrintRatios(KELBenchTimes&) {
@@ -201,6 +254,11 @@ void PrintRatios(KELBenchTimes&) {
     if (drag > 0.0 && solver > 0.0)
       std::printf("ratio drag frame to solver frame, %lld boxes %.3f\n", static_cast<long long>(boxes), drag / solver);
   }
+  const double one = Medians()[{KELDragFrame, 1}], many = Medians()[{KELOneOfManyFrame, KELRowLength}];
+  std::printf("median drag frame, one box of %lld unlinked bodies: %.3f ms\n", static_cast<long long>(KELRowLength),
+              many);
+  if (one > 0.0 && many > 0.0)
+    std::printf("ratio to the single box's frame, %lld bodies %.3f\n", static_cast<long long>(KELRowLength), many / one);
 }
 
 }  // namespace
@@ -208,5 +266,6 @@ void PrintRatios(KELBenchTimes&) {
 BENCHMARK(DragFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(SolverFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(ManagerFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneOfManyFrame)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 
 KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)

@@ -1,6 +1,7 @@
 #include "KEL3DSkApplySolution.h"
 
 #include <cmath>
+#include <unordered_set>
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
@@ -20,7 +21,9 @@
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBBody.h"
 #include "KELZEBGeoIntUtilities.h"
+#include "ListPOfKELZEBBody.h"
 #include "KELZEBSysUtilities.h"
 
 namespace {
@@ -56,16 +59,38 @@ bool IsSettled(const KEL3DSkCell* iCell) {
   return true;
 }
 
+// The modeller bodies of the model's bodies, gathered once for a whole
+// application: a search per body would walk the model for each.
+class ModelBodies {
+ public:
+  explicit ModelBodies(KEL3DSkContainer* iContainer) : _Container(iContainer) {}
+  bool Holds(const KELIPYLObject* iBody) {
+    if (!_Gathered) {
+      _Gathered = true;
+      if (KELZEBGeoContainer* geo = _Container->GetZEBGeoContainer()) {
+        KELListPtrKELZEBBody bodies;
+        KELZEBGeoIntUtilities::GetAllZEBBodies(geo, bodies, nullptr);
+        for (int i = 1; i <= bodies.Size(); ++i)
+          if (bodies[i] && bodies[i]->GetPYLBody()) _Bodies.insert(bodies[i]->GetPYLBody());
+      }
+    }
+    return _Bodies.count(iBody) > 0;
+  }
+
+ private:
+  KEL3DSkContainer* _Container;
+  bool _Gathered = false;
+  std::unordered_set<const KELIPYLObject*> _Bodies;
+};
+
 // A body the solve left alone: its export would find nothing flagged, keep
 // its modeller body and the model as they are, and only walk it. A body not
 // settled so (new, emptied, partial, of another factory) is exported.
-bool IsUntouched(KEL3DSkBody* iBody, KEL3DSkContainer* iContainer) {
+bool IsUntouched(KEL3DSkBody* iBody, KEL3DSkContainer* iContainer, ModelBodies& iModel) {
   KELIPYLObject* model = iBody->GetPYLObject();
   if (iBody->GetPYLTopologyToBeExported() || iBody->GetOldPYLObject() || iBody->IsPartialImportExportActive() ||
       !model || !model->IsATypeOf(KELPYLTypeCode::Body) || model->GetFactory() != iContainer->GetImplicitTargetGeoFactory())
     return false;
-  KELZEBGeoContainer* geo = iContainer->GetZEBGeoContainer();
-  if (!geo || !KELZEBGeoIntUtilities::FindZEBBody(geo, static_cast<KELBody*>(model), nullptr)) return false;
   int count = 0;
   for (int d = KEL3DSkVertexDimension; d <= KEL3DSkVolumeDimension; ++d) {
     KELListPtrKEL3DSkCell cells;
@@ -74,7 +99,7 @@ bool IsUntouched(KEL3DSkBody* iBody, KEL3DSkContainer* iContainer) {
       if (cells[i] && !IsSettled(cells[i])) return false;
     count += cells.Size();
   }
-  return count > 0;
+  return count > 0 && iModel.Holds(model);
 }
 
 // A cylinder or circle adapter's motion as the solver hands it over.
@@ -291,10 +316,11 @@ void KEL3DSkApplySolution::ExportBodies() {
   // body passed over does that much only when something may have left some
   // since (the moves before the first export, an export since).
   bool unusedLeft = true;
+  ModelBodies model(GetContainer());
   for (int i = 1; i <= bodies.Size(); ++i) {
     KEL3DSkBody* body = bodies[i];
     if (!body) continue;
-    if (IsUntouched(body, GetContainer())) {
+    if (IsUntouched(body, GetContainer(), model)) {
       if (unusedLeft) GetContainer()->RemoveUnusedCells();
       unusedLeft = false;
       continue;
