@@ -49,16 +49,31 @@ constexpr double KELStep = 0.1;  // of a frame, to and fro
 // A move mode that is neither a drag nor a plain solve: the problem is built, not solved.
 constexpr int KELBuildOnly = 2;
 
-// The model: N boxes in one body, the dimensions, and the sketch on them.
-struct Row {
-  KELZEBGeoContainer* Geo = nullptr;
-  KELZEBBody* Model = nullptr;
+// A geometric container and, once its model is made, the sketch on it.
+struct Scene {
+  KELZEBGeoContainer* Geo = KELZEBGeoContainer::CreateContainer(nullptr);
   KEL3DSkContainer* Sketch = nullptr;
 
+  Scene() = default;
+  ~Scene() {
+    KEL3DSkToolkit::DestroyContainer(Sketch);
+    Geo->Release();
+  }
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  KELGeoFactory* Factory() const { return Geo->GetGeoFactory()->GetImplicitFactory(); }
+  void MakeSketch() {
+    Sketch = KEL3DSkToolkit::CreateContainer(Geo, Geo->GetGeoFactory(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                             nullptr, 1);
+  }
+};
+
+// The model: N boxes in one body, the dimensions, and the sketch on them.
+struct Row : Scene {
+  KELZEBBody* Model = nullptr;
+
   explicit Row(int iBoxes) {
-    Geo = KELZEBGeoContainer::CreateContainer(nullptr);
-    KELGeoFactory* factory = Geo->GetGeoFactory()->GetImplicitFactory();
-    KELBody* body = factory->CreateBody(1, "Unknown");
+    KELBody* body = Factory()->CreateBody(1, "Unknown");
     for (int i = 0; i < iBoxes; ++i) KELFixtures::AddBox(body, KELGap * i, 0.0, 0.0, 1.0);
     body->Completed(true, "", 0);
     Model = KELZEBGeoUtilities::CreateZEBBody(Geo, body, nullptr, nullptr, nullptr);
@@ -69,15 +84,8 @@ struct Row {
       Hold(component, XFace(i, 0.0), XFace(i, 1.0));
       if (i + 1 < iBoxes) Hold(component, XFace(i, 1.0), XFace(i + 1, 0.0));
     }
-    Sketch = KEL3DSkToolkit::CreateContainer(Geo, Geo->GetGeoFactory(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr, 1);
+    MakeSketch();
   }
-  ~Row() {
-    KEL3DSkToolkit::DestroyContainer(Sketch);
-    Geo->Release();
-  }
-  Row(const Row&) = delete;
-  Row& operator=(const Row&) = delete;
 
   // The face x = 2i + iSide of box i, found by its corners.
   KELCell* XFace(int iBox, double iSide) const {
@@ -115,30 +123,19 @@ struct Row {
 };
 
 // N unit boxes in a row, each its own model body, nothing linking them.
-struct Bodies {
-  KELZEBGeoContainer* Geo = nullptr;
+struct Bodies : Scene {
   KELZEBBody* First = nullptr;
-  KEL3DSkContainer* Sketch = nullptr;
 
   explicit Bodies(int iBoxes) {
-    Geo = KELZEBGeoContainer::CreateContainer(nullptr);
-    KELGeoFactory* factory = Geo->GetGeoFactory()->GetImplicitFactory();
     for (int i = 0; i < iBoxes; ++i) {
-      KELBody* body = factory->CreateBody(1, "Unknown");
+      KELBody* body = Factory()->CreateBody(1, "Unknown");
       KELFixtures::AddBox(body, KELGap * i, 0.0, 0.0, 1.0);
       body->Completed(true, "", 0);
       KELZEBBody* model = KELZEBGeoUtilities::CreateZEBBody(Geo, body, nullptr, nullptr, nullptr);
       if (i == 0) First = model;
     }
-    Sketch = KEL3DSkToolkit::CreateContainer(Geo, Geo->GetGeoFactory(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                             nullptr, 1);
+    MakeSketch();
   }
-  ~Bodies() {
-    KEL3DSkToolkit::DestroyContainer(Sketch);
-    Geo->Release();
-  }
-  Bodies(const Bodies&) = delete;
-  Bodies& operator=(const Bodies&) = delete;
 };
 
 double Median(std::vector<double> iTimes) {
@@ -167,9 +164,11 @@ std::unique_ptr<KEL3DSkConstraintManager> MakeManager(const Row& iRow, int iMode
   return manager;
 }
 
-void DragFrame(benchmark::State& ioState) {
-  Row row(static_cast<int>(ioState.range(0)));
-  KEL3DSkCell* face = row.Dragged();
+// Frames of the toolkit's drag on the face, to and fro along x; the body is
+// asked again each frame, as before. The median goes under iKey.
+template <class BodyOf>
+void DragToAndFro(benchmark::State& ioState, KEL3DSkCell* iFace, BodyOf iBodyOf, int iKey) {
+  KEL3DSkCell* face = iFace;
   KELMathDirection along(1, 0, 0);
   std::vector<double> times;
   double sense = 1.0;
@@ -177,7 +176,7 @@ void DragFrame(benchmark::State& ioState) {
   for (auto _ : ioState) {
     const auto start = std::chrono::steady_clock::now();
     KEL3DSkCell* dragged = nullptr;
-    failed += !KEL3DSkToolkit::Drag(row.Body(), face, along, sense * KELStep, 0, &dragged, nullptr, 0);
+    failed += !KEL3DSkToolkit::Drag(iBodyOf(), face, along, sense * KELStep, 0, &dragged, nullptr, 0);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     if (dragged) face = dragged;
     sense = -sense;
@@ -185,7 +184,12 @@ void DragFrame(benchmark::State& ioState) {
   ioState.counters["failed"] = failed;
   const double median = Median(times);
   ioState.counters["median_ms"] = median;
-  Medians()[{KELDragFrame, ioState.range(0)}] = median;
+  Medians()[{iKey, ioState.range(0)}] = median;
+}
+
+void DragFrame(benchmark::State& ioState) {
+  Row row(static_cast<int>(ioState.range(0)));
+  DragToAndFro(ioState, row.Dragged(), [&row] { return row.Body(); }, KELDragFrame);
 }
 
 void SolverFrame(benchmark::State& ioState) {
@@ -224,24 +228,8 @@ void ManagerFrame(benchmark::State& ioState) {
 void OneOfManyFrame(benchmark::State& ioState) {
   Bodies bodies(static_cast<int>(ioState.range(0)));
   KELCell* start = KELFixtures::CellAt(bodies.First->GetPYLBody(), 2, {1.0, 0.5, 0.5});
-  KEL3DSkCell* face = start ? bodies.Sketch->Get3DSkCell(start) : nullptr;
-  KELMathDirection along(1, 0, 0);
-  std::vector<double> times;
-  double sense = 1.0;
-  int failed = 0;
-  for (auto _ : ioState) {
-    KEL3DSkBody* body = bodies.Sketch->Get3DSkBody(bodies.First->GetPYLBody());
-    const auto begin = std::chrono::steady_clock::now();
-    KEL3DSkCell* dragged = nullptr;
-    failed += !KEL3DSkToolkit::Drag(body, face, along, sense * KELStep, 0, &dragged, nullptr, 0);
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
-    if (dragged) face = dragged;
-    sense = -sense;
-  }
-  ioState.counters["failed"] = failed;
-  const double median = Median(times);
-  ioState.counters["median_ms"] = median;
-  Medians()[{KELOneOfManyFrame, ioState.range(0)}] = median;
+  DragToAndFro(ioState, start ? bodies.Sketch->Get3DSkCell(start) : nullptr,
+               [&bodies] { return bodies.Sketch->Get3DSkBody(bodies.First->GetPYLBody()); }, KELOneOfManyFrame);
 }
 
 const int64_t KELRowLength = KELBenchSize(50, 3);
