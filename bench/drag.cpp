@@ -7,9 +7,9 @@
 // own frame on the same problem: its Run alone, the problem already built.
 // Printed: the median frame of each and their ratio (the bridge's overhead),
 // and, to split that overhead, the manager's frame alone (problem built and
-// solved, nothing applied or exported). Last, a frame on one of N unlinked
-// boxes, each its own body: what the drag touches is one box, so its frame
-// should stay that of the single box whatever N.
+// solved, nothing applied or exported). Last, a frame on the first of N
+// unlinked boxes, each its own body (the box stretches): what the drag
+// touches is one box, so the frame for N = 50 should stay that for N = 1.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -242,11 +242,11 @@ void PrintRatios(KELBenchTimes&) {
     if (drag > 0.0 && solver > 0.0)
       std::printf("ratio drag frame to solver frame, %lld boxes %.3f\n", static_cast<long long>(boxes), drag / solver);
   }
-  const double one = Medians()[{KELDragFrame, 1}], many = Medians()[{KELOneOfManyFrame, KELRowLength}];
-  std::printf("median drag frame, one box of %lld unlinked bodies: %.3f ms\n", static_cast<long long>(KELRowLength),
-              many);
+  const double one = Medians()[{KELOneOfManyFrame, 1}], many = Medians()[{KELOneOfManyFrame, KELRowLength}];
+  std::printf("median drag frame, first box of 1 / %lld unlinked bodies: %.3f / %.3f ms\n",
+              static_cast<long long>(KELRowLength), one, many);
   if (one > 0.0 && many > 0.0)
-    std::printf("ratio to the single box's frame, %lld bodies %.3f\n", static_cast<long long>(KELRowLength), many / one);
+    std::printf("ratio %lld bodies to 1 body %.3f\n", static_cast<long long>(KELRowLength), many / one);
 }
 
 }  // namespace
@@ -254,6 +254,6 @@ void PrintRatios(KELBenchTimes&) {
 BENCHMARK(DragFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(SolverFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(ManagerFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
-BENCHMARK(OneOfManyFrame)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneOfManyFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 
 KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)
