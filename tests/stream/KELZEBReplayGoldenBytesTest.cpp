@@ -14,10 +14,12 @@
 #include "KELPYLnull.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoDelete.h"
 #include "KELZEBGeoMerge.h"
 #include "KELZEBGeoMergeExt.h"
 #include "KELZEBGeoTransfo.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBSysUtilities.h"
 #include "KELGoldenBytes.h"
 #include "KELGoldenTwoBodies.h"
 
@@ -182,4 +184,72 @@ TEST(ReplayGoldenBytes, TransformationRecord) {
   Hand seed = Frame(false);
   seed.Long(2).Long(kRightTag, "ZEBTag").Long(kLeftTag, "ZEBTag").Doubles('T', quarterTurn);
   ExpectSeed("replay_transfo_load", "transfo-quarter-turn.bin", seed.Bytes());
+}
+
+// The delete's fields after the frame: the bodies (count, then tags), the
+// cells (count, then tags), erase only the selected cells; from record
+// version 2 whether connexity is checked (before, the switch's value). A
+// body or cell given twice is kept once.
+TEST(ReplayGoldenBytes, DeleteRecordOfEachVersion) {
+  KELZEBGeoSessionScaleGuard scale;
+  const bool connexitySwitch = KELZEBSysUtilities::Is_ZEB_Body_Connexity_Activated();
+  struct Case {
+    const char* name;
+    short version;
+    std::vector<int32_t> bodies, cells;
+    bool only;
+    bool connexity;  // as recorded; ignored at version 1
+    std::vector<int32_t> keptBodies, keptCells;
+  };
+  const Case cases[] = {
+      {"a body, version 2", 2, {kRightTag}, {}, false, true, {kRightTag}, {}},
+      {"cells, version 2", 2, {}, {kTipTag, kCornerTag}, true, false, {}, {kTipTag, kCornerTag}},
+      {"a body twice, version 2", 2, {kLeftTag, kLeftTag}, {kTipTag, kTipTag}, false, false, {kLeftTag}, {kTipTag}},
+      {"cells, version 1", 1, {}, {kCornerTag}, true, false, {}, {kCornerTag}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fields = [](Hand& ioBytes, const std::vector<int32_t>& iBodies, const std::vector<int32_t>& iCells,
+                           bool iOnly) -> Hand& {
+      ioBytes.Long(static_cast<int32_t>(iBodies.size()));
+      for (int32_t tag : iBodies) ioBytes.Long(tag, "ZEBTag");
+      ioBytes.Long(static_cast<int32_t>(iCells.size()));
+      for (int32_t tag : iCells) ioBytes.Long(tag, "ZEBTag");
+      return ioBytes.Boolean(iOnly);
+    };
+    Hand golden = Frame(false);
+    fields(golden, c.bodies, c.cells, c.only);
+    if (c.version > 1) golden.Boolean(c.connexity);
+    const std::vector<unsigned char>& bytes = golden.Bytes();
+
+    std::unique_ptr<KELZEBGeoDelete> remover = Load<KELZEBGeoDelete>(&KELLoadKELZEBGeoDelete, bytes, c.version);
+    ASSERT_NE(remover, nullptr);
+    KELZEBGeoDeleteExt* ext = remover->GetDeleteExt();
+    KELZEBGeoContainer* container = ext->GetZEBGeoContainer();
+    ExpectTwoBodies(container);
+    if (::testing::Test::HasFatalFailure()) return;
+    std::vector<int32_t> tags;
+    for (int i = 1; i <= ext->_BodyList.Size(); ++i) {
+      EXPECT_EQ(ext->_BodyList[i]->GetContainer(), container);
+      tags.push_back(ext->_BodyList[i]->GetTag());
+    }
+    EXPECT_EQ(tags, c.keptBodies);
+    tags.clear();
+    for (int i = 1; i <= ext->_CellList.Size(); ++i) {
+      EXPECT_EQ(ext->_CellList[i]->GetContainer(), container);
+      tags.push_back(ext->_CellList[i]->GetTag());
+    }
+    EXPECT_EQ(tags, c.keptCells);
+    EXPECT_EQ(ext->_EraseOnlySelectedCells, c.only ? 1 : 0);
+    const bool connexity = c.version > 1 ? c.connexity : connexitySwitch;
+    EXPECT_EQ(ext->_IsConnexityToBeChecked, connexity ? 1 : 0);
+
+    // Written back at the current version: the connexity flag always.
+    Hand expected = WrittenFrame(false);
+    fields(expected, c.keptBodies, c.keptCells, c.only).Boolean(connexity);
+    ExpectSameBytes(WrittenInput(remover.get()), expected.Bytes());
+  }
+  Hand seed = Frame(false);
+  seed.Long(1).Long(kRightTag, "ZEBTag").Long(1).Long(kCornerTag, "ZEBTag").Boolean(true).Boolean(true);
+  ExpectSeed("replay_delete_load", "delete-body-and-cell-v2.bin", seed.Bytes());
 }
