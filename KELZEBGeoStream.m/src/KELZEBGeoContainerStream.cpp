@@ -38,6 +38,9 @@ constexpr uint64_t KELSystemRecordBytes = 21;
 constexpr uint64_t KELAttrRefRecordBytes = 14;
 // Entries of the reference table a reuse component is read with.
 constexpr int KELReuseReferenceTableSize = 1024;
+// Tags and the tag counter of a stream stay below this: a model read keeps
+// tags to hand out to the objects made after it (the counter must not wrap).
+constexpr int KELTagLimit = 1 << 30;
 
 // Stream-dump trace line.
 void KELTrace(const char* iText) {
@@ -399,6 +402,10 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
   KELTrace("      KELZEBGeoContainer::ReadZEBData : begins");
   unsigned int tagCounter = 0;
   if (KELFrom(iStream, 1)) tagCounter = iStream->ReadULong();
+  if (tagCounter >= static_cast<unsigned int>(KELTagLimit)) {
+    iStream->SetFailed();
+    return false;
+  }
   if (KELFrom(iStream, 2)) {
     const unsigned int count = iStream->ReadULong();
     if (iStream->IsFailed() || !iStream->GetGeoStream()->GetImpl()->CheckCount(count, KELAttrRefRecordBytes))
@@ -492,6 +499,10 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
   if (static_cast<int>(tagCounter) > GetTagCounter()) SetTagCounter(static_cast<int>(tagCounter));
   // Streams before the counter (and damaged ones) may hold tags above it:
   // a new object must not take the tag of one read.
+  if (iStream->GetHighestTag() >= KELTagLimit) {
+    iStream->SetFailed();
+    return false;
+  }
   if (iStream->GetHighestTag() > GetTagCounter()) SetTagCounter(iStream->GetHighestTag());
   KELTrace("      KELZEBGeoContainer::ReadZEBData : ended");
   KELTrace("");

@@ -4,6 +4,7 @@
 // back byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -258,4 +259,49 @@ TEST(FileGoldenBytes, ContainerStreamOfEachVersion) {
   read->Release();
   for (int version : {0, 1, 2, 4, 7})
     ExpectSeed("container_read", "two-bodies-v" + std::to_string(version) + ".bin", stream(version));
+}
+
+// Tags and the tag counter stay below 2^30, so that a model read always has
+// tags left for the objects made after it.
+TEST(FileGoldenBytes, TagsLeaveRoomForNewObjects) {
+  KELZEBGeoSessionScaleGuard scale;
+  constexpr uint32_t kLimit = 1u << 30;
+  // A body tag spelt as given, the rest as in TwoBodies.
+  const auto withBodyTag = [](uint32_t iTag) {
+    std::vector<unsigned char> bytes = TwoBodies(0).Bytes();
+    Hand from, to;
+    from.Long(kLeftTag, "ZEBObject");
+    to.Long(static_cast<int32_t>(iTag), "ZEBObject");
+    const auto at = std::search(bytes.begin(), bytes.end(), from.Bytes().begin(), from.Bytes().end());
+    std::copy(to.Bytes().begin(), to.Bytes().end(), at);
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    bool read;
+    int counter;
+  };
+  const Case cases[] = {
+      {"counter 2^30 - 1", TwoBodies(0, nullptr, kLimit - 1).Bytes(), true, int(kLimit - 1)},
+      {"counter 2^30", TwoBodies(0, nullptr, kLimit).Bytes(), false, 0},
+      {"counter 2^31 - 1", TwoBodies(0, nullptr, 0x7FFFFFFFu).Bytes(), false, 0},
+      {"counter 2^32 - 1", TwoBodies(0, nullptr, 0xFFFFFFFFu).Bytes(), false, 0},
+      {"a tag of 2^30 - 1", withBodyTag(kLimit - 1), true, int(kLimit - 1)},
+      {"a tag of 2^31 - 1", withBodyTag(0x7FFFFFFFu), false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KELZEBGeoContainer* read = KELStreamTest::NewTarget();
+    EXPECT_EQ(SUCCEEDED(KELStreamTest::Read(read, c.bytes)), c.read);
+    if (c.read) {
+      EXPECT_EQ(read->GetTagCounter(), c.counter);
+      KELZEBBody* fresh = KELZEBBody::Create(read);
+      EXPECT_EQ(fresh->GetTag(), c.counter + 1);
+      fresh->Release();
+    } else {
+      EXPECT_EQ(read->GetNbSystems(), 0);
+    }
+    read->Release();
+  }
 }
