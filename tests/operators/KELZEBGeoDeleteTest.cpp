@@ -3,6 +3,7 @@
 // and validation, undo and redo, and the refusals.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,13 +249,39 @@ TEST_F(DeleteTest, ACellDeleteRunsOnTheContainerItsRecordReadsBack) {
   }
 }
 
-// The full round trip of that cell delete: recorded, replayed, validated.
+// The full round trip of a cell delete: recorded, replayed on the container
+// the record reads back, validated against the recorded run's output.
 TEST_F(DeleteTest, ACellDeleteRecordedReplayedAndValidated) {
-  KELPYLOutputCapture quiet;
-  KELZEBBody* strip = AddStrip();
-  auto remover = Make();
-  remover->AddCell(FaceAt(strip, 1.5));
-  ExpectReplayValidates(remover.get(), &KELLoadKELZEBGeoDelete, 2);
+  struct Case {
+    const char* Name;
+    KELBody* (*Make)(KELGeoFactory*, bool);
+    int Dimension;
+    std::array<double, 3> Centre;  // of the cell deleted
+    int Connexity;
+  };
+  auto strip = [](KELGeoFactory* iFactory, bool) { return KELFixtures::MakeStripOfSquares(iFactory, 3); };
+  auto filled = [](KELGeoFactory* iFactory, bool) { return KELFixtures::MakePlateWithFilledHole(iFactory); };
+  const Case cases[] = {
+      {"strip, connexity off", strip, 2, {1.5, 0.5, 0.0}, 0},
+      {"strip, connexity on", strip, 2, {1.5, 0.5, 0.0}, 1},
+      {"top face of a box", KELFixtures::MakeUnitBox, 2, {0.5, 0.5, 1.0}, 1},
+      {"face filling a hole", filled, 2, {1.5, 1.5, 0.0}, 1},
+      {"edge of a wire", KELFixtures::MakeTwoEdgeWire, 1, {0.5, 0.0, 0.0}, 1},
+      {"isolated vertex", KELFixtures::MakeBoxWithIsolatedVertex, 0, {2.0, 2.0, 2.0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    KELZEBSysSwitchGuard connexity(KELZEBSwitch::BodyConnexity, c.Connexity);
+    KELPYLOutputCapture quiet;
+    KELZEBBody* body = AddBody(c.Make);
+    KELCell* cell = KELFixtures::CellAt(body->GetPYLBody(), c.Dimension, c.Centre);
+    ASSERT_NE(cell, nullptr);
+    auto remover = Make();
+    remover->AddCell(body->FindGeometry(cell));
+    ExpectReplayValidates(remover.get(), &KELLoadKELZEBGeoDelete, 2);
+  }
 }
 
 // A vertex that bounds nothing is erased as any cell: it leaves the
