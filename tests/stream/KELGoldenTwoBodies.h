@@ -19,7 +19,7 @@
 #include "KELGoldenBytes.h"
 
 namespace KELGoldenBytes {
-constexpr int32_t kLeftTag = 11, kCornerTag = 13, kRightTag = 21, kTipTag = 23;
+constexpr int32_t kLeftTag = 11, kCornerTag = 13, kRightTag = 21, kTipTag = 23, kGroupTag = 29;
 
 // The modeller block of the two bodies. It holds, body after body, the
 // vertex's point, the vertex and the modeller body (modeller tags 41 to 46);
@@ -53,19 +53,21 @@ inline Hand& TwoBodiesBlock(Hand& ioBytes, int32_t iUses) {
 
 // The container stream at version 9: the block, the tag counter, no
 // attribute reference, the two bodies (object header of type 19, the atoms
-// as headers of type 5, no ports), no reuse component. Without application
-// data the marker is 0; with it, its type 24 and the content's size and
-// bytes.
+// as headers of type 5, no ports), with iGroup an empty component "group"
+// (header of type 1, no atoms, ports or systems), no reuse component.
+// Without application data the marker is 0; with it, its type 24 and the
+// content's size and bytes.
 inline Hand TwoBodies(int32_t iUses, const std::vector<unsigned char>* iApplicationData = nullptr,
-                      uint32_t iTagCounter = 30) {
+                      uint32_t iTagCounter = 30, bool iGroup = false) {
   Hand bytes;
   bytes.String("ZEBStreamVersion9", "ZEBVersion");
   TwoBodiesBlock(bytes, iUses);
   bytes.ULong(iTagCounter);
-  bytes.ULong(0);  // no attribute references
-  bytes.Long(2);   // systems
+  bytes.ULong(0);            // no attribute references
+  bytes.Long(iGroup ? 3 : 2);  // systems
   bytes.Object(19, kLeftTag, "left").Long(1).Object(5, kCornerTag, "corner").Long(0);
   bytes.Object(19, kRightTag, "right").Long(1).Object(5, kTipTag, "tip").Long(0);
+  if (iGroup) bytes.Object(1, kGroupTag, "group").Long(0).Long(0).Long(0);
   bytes.Long(0);  // no reuse component
   if (!iApplicationData) return bytes.Long(0);
   const auto size = static_cast<uint32_t>(iApplicationData->size());
@@ -74,9 +76,9 @@ inline Hand TwoBodies(int32_t iUses, const std::vector<unsigned char>* iApplicat
 
 // The two bodies as read: names, tags, each body's vertex atom on its
 // modeller body's only vertex, at its point.
-inline void ExpectTwoBodies(KELZEBGeoContainer* iContainer, int iTagCounter = 30) {
+inline void ExpectTwoBodies(KELZEBGeoContainer* iContainer, int iTagCounter = 30, int iSystems = 2) {
   ASSERT_NE(iContainer, nullptr);
-  ASSERT_EQ(iContainer->GetNbSystems(), 2);
+  ASSERT_EQ(iContainer->GetNbSystems(), iSystems);
   EXPECT_EQ(iContainer->GetTagCounter(), iTagCounter);
   struct Expected {
     int32_t tag;

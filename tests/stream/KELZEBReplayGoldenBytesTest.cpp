@@ -13,7 +13,9 @@
 #include "KELPYLStream.h"
 #include "KELPYLnull.h"
 #include "KELZEBBody.h"
+#include "KELZEBComponent.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoCreateCube.h"
 #include "KELZEBGeoDelete.h"
 #include "KELZEBGeoMerge.h"
 #include "KELZEBGeoMergeExt.h"
@@ -29,15 +31,15 @@ namespace {
 // The frame every input record starts with: the container stream without
 // application data, then the topological data (record format 1, whether a
 // configuration and a journal were given).
-Hand Frame(bool iConfiguration) {
-  Hand bytes = TwoBodies(0);
+Hand Frame(bool iConfiguration, bool iGroup = false) {
+  Hand bytes = TwoBodies(0, nullptr, 30, iGroup);
   return bytes.Long(1, "KELTopData").Boolean(iConfiguration).Boolean(false);
 }
 
 // The same frame as the rebuilt operator writes it: its model holds one use
 // of each modeller vertex and body.
-Hand WrittenFrame(bool iConfiguration) {
-  Hand bytes = TwoBodies(1);
+Hand WrittenFrame(bool iConfiguration, bool iGroup = false) {
+  Hand bytes = TwoBodies(1, nullptr, 30, iGroup);
   return bytes.Long(1, "KELTopData").Boolean(iConfiguration).Boolean(false);
 }
 
@@ -252,4 +254,56 @@ TEST(ReplayGoldenBytes, DeleteRecordOfEachVersion) {
   Hand seed = Frame(false);
   seed.Long(1).Long(kRightTag, "ZEBTag").Long(1).Long(kCornerTag, "ZEBTag").Boolean(true).Boolean(true);
   ExpectSeed("replay_delete_load", "delete-body-and-cell-v2.bin", seed.Bytes());
+}
+
+// The cube's fields after the frame: the host component (its tag, 0 for
+// none), the two corners, the volume-creation mode. A tag that names no
+// component gives no host.
+TEST(ReplayGoldenBytes, CubeRecordWithAndWithoutItsHost) {
+  KELZEBGeoSessionScaleGuard scale;
+  struct Case {
+    const char* name;
+    int32_t host;
+    bool volume;
+    int32_t hostWritten;
+  };
+  const Case cases[] = {{"no host", 0, false, 0}, {"the group as host", kGroupTag, true, kGroupTag},
+                        {"a body named as host", kLeftTag, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto fields = [&](Hand& ioBytes, int32_t iHost) {
+      ioBytes.Long(iHost, "ZEBTag").Point(1.5, -2, 3).Point(-4, 5.25, 0).Boolean(c.volume);
+    };
+    Hand golden = Frame(true, true);
+    fields(golden, c.host);
+    const std::vector<unsigned char>& bytes = golden.Bytes();
+
+    std::unique_ptr<KELZEBGeoCreateCube> cube = Load<KELZEBGeoCreateCube>(&KELLoadKELZEBGeoCreateCube, bytes, 1);
+    ASSERT_NE(cube, nullptr);
+    KELZEBGeoCreateCubeExt* ext = cube->GetCubeExt();
+    KELZEBGeoContainer* container = ext->GetZEBGeoContainer();
+    ExpectTwoBodies(container, 30, 3);
+    if (::testing::Test::HasFatalFailure()) return;
+    auto* group = dynamic_cast<KELZEBComponent*>(container->GetSystem(3));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetTag(), kGroupTag);
+    EXPECT_STREQ(group->GetName(), "group");
+    EXPECT_EQ(ext->GetHostComponent(), c.hostWritten ? group : nullptr);
+    const KELMathPoint& first = ext->GetFirstPoint();
+    const KELMathPoint& second = ext->GetSecondPoint();
+    EXPECT_EQ(first.GetX(), 1.5);
+    EXPECT_EQ(first.GetY(), -2.0);
+    EXPECT_EQ(first.GetZ(), 3.0);
+    EXPECT_EQ(second.GetX(), -4.0);
+    EXPECT_EQ(second.GetY(), 5.25);
+    EXPECT_EQ(second.GetZ(), 0.0);
+    EXPECT_EQ(ext->GetVolumeCreationMode(), c.volume);
+
+    Hand expected = WrittenFrame(true, true);
+    fields(expected, c.hostWritten);
+    ExpectSameBytes(WrittenInput(cube.get()), expected.Bytes());
+  }
+  Hand seed = Frame(true, true);
+  seed.Long(kGroupTag, "ZEBTag").Point(1.5, -2, 3).Point(-4, 5.25, 0).Boolean(true);
+  ExpectSeed("replay_cube_load", "cube-in-group.bin", seed.Bytes());
 }
