@@ -10,6 +10,7 @@
 #include "KELMathPoint.h"
 #include "KELMathStreamImpl.h"
 #include "KELMathTransformation.h"
+#include "KELPYLOutput.h"
 #include "KELPYLStream.h"
 #include "KELPYLnull.h"
 #include "KELZEBBody.h"
@@ -306,4 +307,53 @@ TEST(ReplayGoldenBytes, CubeRecordWithAndWithoutItsHost) {
   Hand seed = Frame(true, true);
   seed.Long(kGroupTag, "ZEBTag").Point(1.5, -2, 3).Point(-4, 5.25, 0).Boolean(true);
   ExpectSeed("replay_cube_load", "cube-in-group.bin", seed.Bytes());
+}
+
+// Every record cut short, at every byte, rebuilds nothing: each field is
+// needed.
+TEST(ReplayGoldenBytes, EveryCutRecordRebuildsNothing) {
+  KELZEBGeoSessionScaleGuard scale;
+  Hand merge = Frame(false);
+  merge.Long(kLeftTag, "ZEBTag").Long(kRightTag, "ZEBTag").Long(0).Long(1).Boolean(true).Long(2);
+  Hand transfo = Frame(false);
+  transfo.Long(1).Long(kLeftTag, "ZEBTag").Identity();
+  Hand remove = Frame(false);
+  remove.Long(1).Long(kRightTag, "ZEBTag").Long(1).Long(kCornerTag, "ZEBTag").Boolean(false).Boolean(true);
+  Hand cube = Frame(false, true);
+  cube.Long(kGroupTag, "ZEBTag").Point(0, 0, 0).Point(1, 1, 1).Boolean(false);
+  const auto loads = [](KELZEBGeoOperator* (*iLoad)(KELPYLStream&, short), const std::vector<unsigned char>& iBytes,
+                        size_t iLength) {
+    const std::vector<unsigned char> cut(iBytes.begin(), iBytes.begin() + static_cast<long>(iLength));
+    KELPYLStream in(cut.data(), cut.size());
+    std::unique_ptr<KELZEBGeoOperator> loaded(iLoad(in, 0));
+    return loaded != nullptr;
+  };
+  struct Case {
+    const char* name;
+    KELZEBGeoOperator* (*load)(KELPYLStream&, short);
+    std::vector<unsigned char> bytes;
+  };
+  const Case cases[] = {
+      {"merge, version 2", [](KELPYLStream& s, short) -> KELZEBGeoOperator* { return KELLoadKELZEBGeoMerge(s, 0, 2); },
+       merge.Bytes()},
+      // Without its rule the same record is one of version 1.
+      {"merge, version 1", [](KELPYLStream& s, short) -> KELZEBGeoOperator* { return KELLoadKELZEBGeoMerge(s, 0, 1); },
+       std::vector<unsigned char>(merge.Bytes().begin(), merge.Bytes().end() - 7)},
+      {"transformation", [](KELPYLStream& s, short) -> KELZEBGeoOperator* { return KELLoadKELZEBGeoTransfo(s, 0, 1); },
+       transfo.Bytes()},
+      {"delete, version 2", [](KELPYLStream& s, short) -> KELZEBGeoOperator* { return KELLoadKELZEBGeoDelete(s, 0, 2); },
+       remove.Bytes()},
+      {"delete, version 1", [](KELPYLStream& s, short) -> KELZEBGeoOperator* { return KELLoadKELZEBGeoDelete(s, 0, 1); },
+       std::vector<unsigned char>(remove.Bytes().begin(), remove.Bytes().end() - 4)},
+      {"cube", [](KELPYLStream& s, short) -> KELZEBGeoOperator* { return KELLoadKELZEBGeoCreateCube(s, 0, 1); },
+       cube.Bytes()},
+  };
+  KELPYLOutputCapture quiet;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(loads(c.load, c.bytes, c.bytes.size()));
+    int rebuilt = 0;
+    for (size_t length = 0; length < c.bytes.size(); ++length) rebuilt += loads(c.load, c.bytes, length) ? 1 : 0;
+    EXPECT_EQ(rebuilt, 0);
+  }
 }
