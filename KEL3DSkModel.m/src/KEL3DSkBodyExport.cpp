@@ -15,6 +15,7 @@
 #include "KELVertex.h"
 #include "KELVolume.h"
 #include "KELError.h"
+#include "KELFailureSeam.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
 
@@ -29,6 +30,12 @@ void ExportAll(L& ioCells, KELPYLJournalList* iJournal, unsigned char iExportOnl
     cell->Export(iExportOnlyNewObjects);
     cell->SetJournalList(nullptr);
   }
+}
+
+// Each dimension's cells and domains count as one modeller build: a test
+// can make the export fail half-way, as a refused build does.
+void CountBuild(int iDimension) {
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) KELThrow(KELError("KEL3DSkBody", "ExportPYL", iDimension));
 }
 
 template <class L, class F>
@@ -46,9 +53,11 @@ void KEL3DSkBody::ExportPYL(unsigned char iExportOnlyNewObjects) {
   if (!GetPYLObject() || !GetPYLObject()->IsATypeOf(KELPYLTypeCode::Body)) KELPYLNULL();
   KELPYLJournalList* journal = GetJournalList();
 
+  CountBuild(3);
   ExportAll(_Volumes, journal, iExportOnlyNewObjects);
   CreateLumps(iExportOnlyNewObjects);
 
+  CountBuild(2);
   KELListPtrKEL3DSkFace deferred;
   for (int i = 1; i <= _Faces.Size(); ++i) {
     KEL3DSkFace* face = _Faces[i];
@@ -63,9 +72,11 @@ void KEL3DSkBody::ExportPYL(unsigned char iExportOnlyNewObjects) {
   if (deferred.Size() > 0) _NonIsotopologicalExportMode = 1;
   CreateShells(iExportOnlyNewObjects);
 
+  CountBuild(1);
   ExportAll(_Edges, journal, iExportOnlyNewObjects);
   CreateWires(iExportOnlyNewObjects);
 
+  CountBuild(0);
   ExportAll(_Vertices, journal, iExportOnlyNewObjects);
   CreateVertexDomains(iExportOnlyNewObjects);
 

@@ -133,6 +133,12 @@ void KEL3DSkBody::ImportCells(KELBody* iBody, KEL3DSkCellDimension iDimension, K
       }
     } else {
       Relist(sketch);
+      // Imported again (an export given up): its links come back in domain
+      // 0 from the cells below, so its loops or shells are numbered anew.
+      if (sketch->IsATypeOf(KEL3DSkFaceType))
+        static_cast<KEL3DSkFace*>(sketch)->SetInternalLoopsAreUpToDate(false);
+      else if (sketch->IsATypeOf(KEL3DSkVolumeType))
+        static_cast<KEL3DSkVolume*>(sketch)->SetInternalShellsAreUpToDate(false);
     }
     if (sketch->GetPYLObject() != cell) {
       if (sketch->GetOldPYLObject() == cell) {

@@ -115,6 +115,27 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
   _NewPYLCells.RemoveAll(KELCollec::KeepAllocation);
   _NewPYLVertices.RemoveAll(KELCollec::KeepAllocation);
   FactoryMarks marks(container);
+  // Gives the export up: the new modeller body goes, the sketch body is
+  // imported again from the previous one, and the new cells and geometry
+  // the sketch no longer holds leave their factories, so nothing stays.
+  auto giveUp = [&] {
+    journal.reset();
+    _NewPYLCells.RemoveAll(KELCollec::KeepAllocation);
+    _NewPYLVertices.RemoveAll(KELCollec::KeepAllocation);
+    if (KELBody* body = GetPYLBody()) {
+      ReleasePYLObject();
+      if (body->GetUseCount() == 0)
+        if (KELGeoFactory* factory = body->GetFactory()) factory->Remove(body, 1);
+    }
+    if (KELBody* old = GetOldPYLBody()) {
+      Import(old);
+      // Rebuilt from its modeller body, the sketch body has nothing left
+      // to export.
+      SetPYLTopologyToBeExported(0);
+    }
+    marks.RemoveUnusedNewObjects();
+    if (iRemoveUnusedCells) container->RemoveUnusedCells();
+  };
   SetJournalList(journal.get());
 
   unsigned char exported = 0;
@@ -135,7 +156,10 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
     Flush(error);
   }
   KELCatchOthers {
+    // An error the platform does not know passes on, the sketch as it was.
     SetJournalList(nullptr);
+    giveUp();
+    RemoveOldPYLObjects();
     KELRethrow;
   }
   KELEndTry;
@@ -183,24 +207,10 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
     ioJournal->InsertJournal(journal.release());
     if (_PartialImportExport) UpdatePYLCellsForPartialImportExport();
   } else {
-    journal.reset();
-    if (KELBody* body = GetPYLBody()) {
-      ReleasePYLObject();
-      if (body->GetUseCount() == 0)
-        if (KELGeoFactory* factory = body->GetFactory()) factory->Remove(body, 1);
-    }
     exported = 0;
-    if (KELBody* old = GetOldPYLBody()) {
-      Import(old);
-      // Rebuilt from its modeller body, the sketch body has nothing left
-      // to export.
-      SetPYLTopologyToBeExported(0);
-    }
-    // The new cells and geometry the sketch no longer holds leave their
-    // factories, so a discarded export leaves nothing behind.
-    marks.RemoveUnusedNewObjects();
+    giveUp();
   }
-  if (iRemoveUnusedCells) container->RemoveUnusedCells();
+  if (ok && !failed && iRemoveUnusedCells) container->RemoveUnusedCells();
 
   if (ok && !failed && (exported || !zebBody)) {
     KELBody* old = GetOldPYLBody();

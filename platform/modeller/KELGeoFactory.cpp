@@ -13,7 +13,10 @@ KELImplementClass(KELGeoFactory, KELBaseUnknown, "KELGeometricObjects")
 const char* KELGeoFactory::ClassName() { return "KELGeoFactory"; }
 
 KELGeoFactory::KELGeoFactory(int iScaleCategory, KELGeoFactory* iRoot)
-    : _Tolerance(iScaleCategory), _Root(iRoot), _Implicit(nullptr), _LastTag(0) {}
+    : _Tolerance(iScaleCategory),
+      _Root(iRoot),
+      _Implicit(nullptr),
+      _LastTag(iRoot ? iRoot->_LastTag : std::make_shared<int>(0)) {}
 
 KELGeoFactory::~KELGeoFactory() {
   // Newest first: wholes go before the parts they hold.
@@ -54,7 +57,7 @@ KELBody* KELGeoFactory::CreateBody(int iExplicitMode, const char*) {
 }
 
 void KELGeoFactory::Register(KELIPYLObject* iObject) {
-  iObject->_Tag = ++_LastTag;
+  iObject->_Tag = ++*_LastTag;
   Append(iObject);
   _Live.Set(iObject, iObject->_Tag);
   _Unused.emplace_hint(_Unused.end(), iObject->_Tag, iObject);
@@ -182,14 +185,14 @@ void KELGeoFactory::Free(std::vector<KELIPYLObject*>& ioDoomed) {
 bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
   if (!Contains(iObject) || iTag <= 0) return false;
   if (iObject->_Tag == iTag) return true;
-  if (FindObject(iTag)) return false;
+  if (FindObject(iTag) || (Sibling() && Sibling()->FindObject(iTag))) return false;
   Unplace(iObject);
   const bool unused = _Unused.erase(iObject->_Tag) > 0;
   iObject->_Tag = iTag;
   _Live.Set(iObject, iTag);
   Append(iObject);
   if (unused) _Unused.emplace(iTag, iObject);
-  _LastTag = std::max(_LastTag, iTag);
+  *_LastTag = std::max(*_LastTag, iTag);
   return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "KELBaseUnknown.h"
@@ -133,10 +134,12 @@ class KELGeoFactory : public KELBaseUnknown {
   // Whether the pointer names a live object of this factory; the pointer
   // is not read, so a freed one is safe to ask about.
   bool Contains(const KELIPYLObject* iObject) const;
-  // The last tag handed out: objects newer than a mark have greater tags.
-  int GetLastTag() const { return _LastTag; }
+  // The last tag handed out in the family (a root and its implicit
+  // factory tag from one counter, so a tag names one object of the two):
+  // objects newer than a mark have greater tags.
+  int GetLastTag() const { return *_LastTag; }
 
-  // Gives a live object another tag (unique in the factory); the objects
+  // Gives a live object another tag (unique in the family); the objects
   // stay in tag order and the last tag handed out is at least the new one.
   bool Retag(KELIPYLObject* iObject, int iTag);
 
@@ -167,6 +170,8 @@ class KELGeoFactory : public KELBaseUnknown {
   // (pi/2 - (pi/2 - a) is not always a).
   class KELCone* CreateConeOfHalfAngle(const KELMathAxis& iAxis, double iRadius, double iHalfAngle,
                                        double iAxialStart, double iAxialEnd, double iAngleStart, double iAngleEnd);
+  // The other factory of the family; null for a root without one yet.
+  KELGeoFactory* Sibling() const { return _Root ? _Root : _Implicit; }
   // Called by every object's constructor: tags and lists it.
   void Register(KELIPYLObject* iObject);
   // A place that holds the object as a part, taken or given back; objects
@@ -209,7 +214,9 @@ class KELGeoFactory : public KELBaseUnknown {
   // The objects without uses or holders, by tag: what a clean-up may free,
   // found without a walk over the factory.
   std::map<int, KELIPYLObject*> _Unused;
-  int _LastTag;                          // last persistent tag handed out
+  // Last persistent tag handed out, shared with the implicit factory (which
+  // may outlive its root).
+  std::shared_ptr<int> _LastTag;
   bool _Closing = false;
 };
 

@@ -199,18 +199,19 @@ class BlockOrder {
   }
   const std::vector<KELIPYLObject*>& Objects() const { return _Objects; }
   // The tags to write, in block order; false when they cannot be told
-  // apart. Both factories of a family tag from 1: when the block holds
-  // objects of both, the implicit factory's follow the root's last tag.
+  // apart. The two factories of a family tag from one counter, so their
+  // objects keep their own tags; a block of both is still checked.
   bool Tags(std::vector<int32_t>& oTags) const {
-    int64_t shift = 0;
-    for (const KELIPYLObject* object : _Objects)
-      if (object->GetFactory() != _Objects.front()->GetFactory())
-        shift = object->GetFactory()->GetRootFactory()->GetLastTag();
+    bool mixed = false;
     for (const KELIPYLObject* object : _Objects) {
-      const int64_t tag = object->GetPersistentTag() + (object->GetFactory()->IsImplicit() ? shift : 0);
-      if (tag > KELMaxBlockTag) return false;
-      oTags.push_back(static_cast<int32_t>(tag));
+      if (object->GetPersistentTag() > KELMaxBlockTag) return false;
+      mixed = mixed || object->GetFactory() != _Objects.front()->GetFactory();
+      oTags.push_back(static_cast<int32_t>(object->GetPersistentTag()));
     }
+    if (!mixed) return true;
+    KELTagMap<int, bool> seen;
+    for (int32_t tag : oTags)
+      if (!seen.Insert(tag, true).second) return false;
     return true;
   }
   // The place of an object of the block, 0 for another; the pointer is not

@@ -77,6 +77,33 @@ TEST(GeoFactory, TagsAndEnumeration) {
   EXPECT_EQ(factory->GetNbObjects(0x8000004), 2);
 }
 
+// A root and its implicit factory hand out tags from one counter, so a tag
+// names one object of the family; a retag keeps that so, and the counter
+// goes on past it in both.
+TEST(GeoFactory, ARootAndItsImplicitFactoryTagFromOneCounter) {
+  FactoryPtr factory = MakeFactory();
+  KELGeoFactory* implicit = factory->GetImplicitFactory();
+  KELBody* a = factory->CreateBody();
+  KELBody* b = implicit->CreateBody();
+  KELBody* c = factory->CreateBody();
+  EXPECT_EQ(a->GetPersistentTag(), 1);
+  EXPECT_EQ(b->GetPersistentTag(), 2);
+  EXPECT_EQ(c->GetPersistentTag(), 3);
+  EXPECT_EQ(factory->GetLastTag(), 3);
+  EXPECT_EQ(implicit->GetLastTag(), 3);
+  EXPECT_EQ(implicit->FindObject(1), nullptr) << "each factory finds only its own";
+  EXPECT_FALSE(factory->Retag(a, 2)) << "the implicit factory's tag";
+  EXPECT_FALSE(implicit->Retag(b, 3)) << "the root's tag";
+  EXPECT_EQ(a->GetPersistentTag(), 1);
+  EXPECT_EQ(b->GetPersistentTag(), 2);
+  ASSERT_TRUE(implicit->Retag(b, 10));
+  EXPECT_EQ(factory->CreateBody()->GetPersistentTag(), 11);
+  EXPECT_EQ(implicit->CreateBody()->GetPersistentTag(), 12);
+  // Another family counts on its own.
+  FactoryPtr other = MakeFactory();
+  EXPECT_EQ(other->GetImplicitFactory()->CreateBody()->GetPersistentTag(), 1);
+}
+
 TEST(GeoFactory, ObjectsInUseAreNeverFreed) {
   FactoryPtr factory = MakeFactory();
   KELBody* body = factory->CreateBody();

@@ -721,13 +721,13 @@ TEST(PYLStream, ABlockHoldsARootAndItsImplicitFactoryButNoUnrelatedOnes) {
   FactoryRef rootB(KELGeoFactory::CreateRoot(KELToleranceDefaultCategory));
   KELGeoFactory* a = rootA.factory;
   KELGeoFactory* b = rootB.factory;
-  // Each factory tags from 1: the boxes of A and of its implicit factory
-  // hold the same tags.
+  // A root and its implicit factory tag from one counter: the box of A's
+  // implicit factory follows A's.
   KELBody* inA = KELFixtures::MakeUnitBox(a);
   KELBody* inAImplicit = KELFixtures::MakeUnitBox(a->GetImplicitFactory());
   KELBody* inB = KELFixtures::MakeUnitBox(b);
   KELBody* inBImplicit = KELFixtures::MakeUnitBox(b->GetImplicitFactory());
-  ASSERT_EQ(inA->GetPersistentTag(), inAImplicit->GetPersistentTag());
+  ASSERT_EQ(inAImplicit->GetPersistentTag(), inA->GetPersistentTag() + a->GetNbObjects());
   struct Case {
     const char* what;
     std::vector<KELBody*> bodies;
@@ -769,10 +769,7 @@ TEST(PYLStream, ABlockHoldsARootAndItsImplicitFactoryButNoUnrelatedOnes) {
     std::set<int> tags;
     for (const KELIPYLObject* object : objects) tags.insert(object->GetPersistentTag());
     EXPECT_EQ(tags.size(), objects.size()) << "every tag distinct";
-    // The root's objects keep their tags; the implicit factory's follow the
-    // root's last one.
-    const bool rootFirst = c.bodies[0] == inA;
-    EXPECT_EQ(read[rootFirst ? 0 : 1]->GetPersistentTag(), inA->GetPersistentTag());
-    EXPECT_EQ(read[rootFirst ? 1 : 0]->GetPersistentTag(), objectsOfABox + inAImplicit->GetPersistentTag());
+    // Every object keeps its tag.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(read[i]->GetPersistentTag(), c.bodies[i]->GetPersistentTag());
   }
 }

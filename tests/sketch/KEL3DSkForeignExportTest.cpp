@@ -32,11 +32,6 @@ const ForeignCase KELForeignCases[] = {
      {9, 12, 6, 1}},
 };
 
-// Bodies with a volume or none of faces: a refused export of a sheet (faces
-// without a volume) does not give the sketch back sound yet.
-const ForeignCase KELRefusedCases[] = {KELForeignCases[0], KELForeignCases[1], KELForeignCases[3],
-                                       KELForeignCases[4]};
-
 class ForeignExportTest : public SketchImportTest, public ::testing::WithParamInterface<ForeignCase> {
  protected:
   void SetUp() override {
@@ -134,4 +129,4 @@ std::string CaseName(const ::testing::TestParamInfo<ForeignCase>& iInfo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ForeignExportTest, ::testing::ValuesIn(KELForeignCases), CaseName);
-INSTANTIATE_TEST_SUITE_P(Cases, ForeignRefusedTest, ::testing::ValuesIn(KELRefusedCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignRefusedTest, ::testing::ValuesIn(KELForeignCases), CaseName);

@@ -223,6 +223,38 @@ TEST_F(FamilyStreamTest, AModelWithAMovedBodySavesReadsBackAndSavesAgainAfterAno
   }
 }
 
+// A model with bodies in both factories of a family compares equal to its
+// read-back (every modeller object keeps its tag: the two factories tag from
+// one counter); a cell changed in either factory makes it differ.
+TEST_F(FamilyStreamTest, AMixedModelComparesEqualToItsReadBackUntilACellChanges) {
+  struct Case {
+    const char* _Name;
+    int _Changed;  // position moved after the read, 0 for none
+  } cases[] = {
+      {"as read", 0},
+      {"the box changed in the root factory", 1},
+      {"the flank changed in the implicit factory", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c._Name);
+    KELZEBGeoContainer* model = Keep(NewModel());
+    // The flank moves into the implicit factory, the box stays in the root
+    // (its objects the first tags of the family).
+    ASSERT_TRUE(Move(model, 2, 0.5));
+    ASSERT_FALSE(BodyAt(model, 1)->GetPYLBody()->GetFactory()->IsImplicit());
+    ASSERT_TRUE(BodyAt(model, 2)->GetPYLBody()->GetFactory()->IsImplicit());
+    std::vector<unsigned char> bytes;
+    ASSERT_EQ(Save(model, bytes), S_OK);
+    KELZEBGeoContainer* read = ReadBack(bytes);
+    ASSERT_NE(read, nullptr);
+    if (c._Changed) {
+      ASSERT_TRUE(Move(model, c._Changed, 0.25));
+    }
+    EXPECT_EQ(model->Compare(read), c._Changed == 0);
+    EXPECT_EQ(read->Compare(model), c._Changed == 0);
+  }
+}
+
 TEST_F(FamilyStreamTest, ASketchImportsEveryBodyOfAModelReadFromAFile) {
   struct Case {
     const char* _Name;

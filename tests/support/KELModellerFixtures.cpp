@@ -131,7 +131,10 @@ struct BoxCells {
   std::map<std::set<KELVertex*>, KELFace*> Faces;
 };
 
-KELVolume* AddBoxTo(KELBody* ioBody, double iX, double iY, double iZ, double iSize, BoxCells& ioCells) {
+// Open, the box has no top face and no volume: its five faces make a shell
+// of the body.
+KELVolume* AddBoxTo(KELBody* ioBody, double iX, double iY, double iZ, double iSize, BoxCells& ioCells,
+                    bool iOpen = false) {
   // Vertex i sits at the corner (i&1, (i>>1)&1, (i>>2)&1).
   std::array<KELVertex*, 8> v{};
   for (int i = 0; i < 8; ++i) {
@@ -163,10 +166,11 @@ KELVolume* AddBoxTo(KELBody* ioBody, double iX, double iY, double iZ, double iSi
       {KELMathPlane(low, z, y), 1, {{8, 1}, {6, 1}, {10, -1}, {4, -1}}},                                   // x low
       {KELMathPlane(KELMathPoint(iX + iSize, iY, iZ), y, z), 1, {{5, 1}, {11, 1}, {7, -1}, {9, -1}}},     // x high
   };
-  KELVolume* volume = ioBody->CreateVolume();
+  KELVolume* volume = iOpen ? nullptr : ioBody->CreateVolume();
   KELDomain* shell = ioBody->CreateShell();
-  volume->AddShell(shell);
+  if (volume) volume->AddShell(shell);
   for (const FaceData& f : faces) {
+    if (iOpen && &f == &faces[1]) continue;
     std::set<KELVertex*> corners;
     for (const auto& use : f.Edges) corners.insert({e[use[0]]->GetStartVertex(), e[use[0]]->GetEndVertex()});
     KELFace*& face = ioCells.Faces[corners];
@@ -179,9 +183,13 @@ KELVolume* AddBoxTo(KELBody* ioBody, double iX, double iY, double iZ, double iSi
       face = MakePlanarFace(ioBody, f.Plane, f.Sense, {loop});
       side = 1;
     }
-    volume->AddFace(shell, face, side);
+    if (volume)
+      volume->AddFace(shell, face, side);
+    else
+      shell->AddCell(face, side);
   }
-  return AddLumpOf(ioBody, volume);
+  if (!volume) ioBody->AddDomain(shell, KELBodyDomainMode);
+  return volume ? AddLumpOf(ioBody, volume) : nullptr;
 }
 }  // namespace
 
@@ -202,6 +210,13 @@ KELBody* MakeTwoBoxesSharingAFace(KELGeoFactory* iFactory, bool iComplete) {
 KELBody* MakeUnitBox(KELGeoFactory* iFactory, bool iComplete) {
   KELBody* body = iFactory->CreateBody(1, "Unknown");
   AddBox(body, 0.0, 0.0, 0.0, 1.0);
+  return Finish(body, iComplete);
+}
+
+KELBody* MakeOpenBox(KELGeoFactory* iFactory, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  BoxCells cells;
+  AddBoxTo(body, 0.0, 0.0, 0.0, 1.0, cells, true);
   return Finish(body, iComplete);
 }
 

@@ -21,6 +21,9 @@ KELVolume* AddBox(KELBody* ioBody, double iX, double iY, double iZ, double iSize
 // The unit box [0,1]^3: 8 vertices, 12 edges, 6 faces with one outer loop
 // each, one volume with one shell, in one lump. Faces oriented outwards.
 KELBody* MakeUnitBox(KELGeoFactory* iFactory, bool iComplete = true);
+// The unit box without its top face (z = 1) and without a volume: 8
+// vertices, 12 edges, 5 faces oriented outwards in one shell.
+KELBody* MakeOpenBox(KELGeoFactory* iFactory, bool iComplete = true);
 // The square [0,3]^2 of the plane z = 0 with the square hole [1,2]^2: 8
 // vertices, 8 edges, one face with an outer and an inner loop, in a shell.
 KELBody* MakePlateWithHole(KELGeoFactory* iFactory, bool iComplete = true);
