@@ -3,10 +3,11 @@
 //   head: record 'G' with the caller's label, then raw u32 version (1668 or
 //   999), i32 scale category, u32 object count N, u32 root count;
 //   N objects, parts before the objects made of them, each: ULong type code
-//   "PYLType", Long tag (distinct in the block: objects of a root factory
-//   and of its implicit factory may share one, the implicit factory's tags
-//   then follow the root's last tag), Long use count (the holders the
-//   caller writes, when it counts them), Long explicit mode, Long state,
+//   "PYLType", Long tag (distinct in the block: a root factory and its
+//   implicit factory tag from one counter; blocks written before that may
+//   hold implicit tags moved past the root's last one), Long use count
+//   (the holders the caller writes, when it counts them), Long explicit
+//   mode, Long state,
 //   then its own records (below), then its attributes:
 //   LongArray of the keys ascending and, per key, Long size and CharArray
 //   of the bytes;
