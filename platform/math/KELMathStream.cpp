@@ -156,9 +156,7 @@ bool KELMathStream::ReadDoubleArray(std::vector<double>& oValues, const char* iL
       !_Impl->CheckCount(count, 8))
     return false;
   oValues.resize(count);
-  for (double& value : oValues)
-    if (!_Impl->GetDouble(value)) break;
-  if (_Impl->IsFailed()) oValues.clear();
+  if (!_Impl->GetDoubles(oValues.data(), count)) oValues.clear();
   return !_Impl->IsFailed();
 }
 
@@ -179,12 +177,8 @@ bool KELMathStream::ReadLongArray(std::vector<int>& oValues, const char* iLabel)
       !_Impl->CheckCount(count, 4))
     return false;
   oValues.resize(count);
-  for (int& value : oValues) {
-    uint32_t bits = 0;
-    if (!_Impl->GetU32(bits)) break;
-    value = static_cast<int>(bits);
-  }
-  if (_Impl->IsFailed()) oValues.clear();
+  static_assert(sizeof(int) == sizeof(int32_t));
+  if (!_Impl->GetI32s(reinterpret_cast<int32_t*>(oValues.data()), count)) oValues.clear();
   return !_Impl->IsFailed();
 }
 
@@ -199,10 +193,7 @@ void KELMathStream::WriteDoubles(unsigned char iKind, const char* iLabel, const 
 
 bool KELMathStream::ReadDoubles(unsigned char iKind, const char* iLabel, double* oValues, int iCount) {
   for (int i = 0; i < iCount; ++i) oValues[i] = 0.0;
-  if (!_Impl->ExpectRecord(iKind, iLabel)) return false;
-  for (int i = 0; i < iCount; ++i)
-    if (!_Impl->GetDouble(oValues[i])) return false;
-  return true;
+  return _Impl->ExpectRecord(iKind, iLabel) && _Impl->GetDoubles(oValues, static_cast<uint64_t>(iCount));
 }
 
 void KELMathStream::WritePoint(const KELMathPoint& iValue, const char* iLabel) {

@@ -208,7 +208,7 @@ void KELMathStreamImpl::BeginRecord(unsigned char iKind, const char* iLabel) {
   WriteBytes(iLabel, length);
 }
 
-bool KELMathStreamImpl::ExpectRecord(unsigned char iKind, const char* iLabel) {
+bool KELMathStreamImpl::ExpectRecordSlow(unsigned char iKind, const char* iLabel) {
   uint8_t kind = 0;
   uint16_t length = 0;
   if (!GetU8(kind) || !GetU16(length)) return false;

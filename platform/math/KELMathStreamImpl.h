@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KELTypes.h"
@@ -129,8 +130,27 @@ class KELMathStreamImpl {
   // Record head: the kind, then the label (16-bit length and its bytes).
   void BeginRecord(unsigned char iKind, const char* iLabel);
   // Reads a head and checks it: the kind must be iKind, and the label the
-  // given one unless that is empty (an empty label accepts any).
-  bool ExpectRecord(unsigned char iKind, const char* iLabel);
+  // given one unless that is empty (an empty label accepts any). A head
+  // that lies in the view is checked in place; any other goes the long way,
+  // which also fails the stream on a mismatch.
+  bool ExpectRecord(unsigned char iKind, const char* iLabel) {
+    const uint64_t offset = _Position - _ViewStart;
+    if (!_Failed && offset <= _ViewSize && _ViewSize - offset >= kRecordHeadBytes) {
+      const unsigned char* head = _View + offset;
+      const uint64_t length = uint64_t{head[1]} | uint64_t{head[2]} << 8;
+      if (head[0] == iKind && length <= _ViewSize - offset - kRecordHeadBytes &&
+          (!iLabel || !*iLabel ||
+           (std::strlen(iLabel) == length && std::memcmp(head + kRecordHeadBytes, iLabel, length) == 0))) {
+        _Position += kRecordHeadBytes + length;
+        return true;
+      }
+    }
+    return ExpectRecordSlow(iKind, iLabel);
+  }
+  // iCount values in a row, as that many GetDouble or GetU32 calls read
+  // them (all zero on failure): one copy on a little-endian host.
+  bool GetDoubles(double* oValues, uint64_t iCount) { return GetLittleArray(oValues, iCount); }
+  bool GetI32s(int32_t* oValues, uint64_t iCount) { return GetLittleArray(oValues, iCount); }
 
   // Strings: a record with a 32-bit length and the bytes, no terminator.
   void WriteString(const char* iString, const char* iLabel);
@@ -156,6 +176,31 @@ class KELMathStreamImpl {
   virtual HRESULT WriteGeometryWz2(KELIPYLObject** iObjects, unsigned int iCount, const char* iLabel, int iVersion);
 
  private:
+  // Kind byte and 16-bit label length.
+  static constexpr uint64_t kRecordHeadBytes = 3;
+  bool ExpectRecordSlow(unsigned char iKind, const char* iLabel);
+  template <class T>
+  bool GetLittleArray(T* oValues, uint64_t iCount) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+    if (iCount > UINT64_MAX / sizeof(T)) {
+      SetFailed();
+      return false;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      if (iCount == 0) return !_Failed;
+      return ReadBytes(oValues, iCount * sizeof(T));
+    } else {
+      using U = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+      bool ok = true;
+      for (uint64_t i = 0; i < iCount; ++i) {
+        U bits = 0;
+        ok = ok && GetLittle(bits);
+        oValues[i] = std::bit_cast<T>(ok ? bits : U{0});
+      }
+      if (!ok) std::memset(oValues, 0, iCount * sizeof(T));
+      return ok;
+    }
+  }
   template <class U>
   void PutLittle(U iValue) {
     unsigned char bytes[sizeof(U)];

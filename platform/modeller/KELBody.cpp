@@ -53,17 +53,26 @@ bool KELBody::ContainsCell(const KELCell* iCell) const {
 }
 
 void KELBody::Enter(KELCell* iCell) {
-  std::vector<KELCell*>& cells = _Cells[iCell->GetDimension()];
-  if (_CellPos.Insert(iCell, static_cast<int>(cells.size())).second) {
-    cells.push_back(iCell);
-    TakePart(iCell);
-  }
   // Everything it is made of, lying cells included, is the body's too, also
-  // what it was given since it entered (a new volume on old faces).
-  std::vector<KELCell::Link> links;
-  iCell->GetLinks(links);
-  for (const KELCell::Link& link : links)
-    if (link.Cell) Enter(link.Cell);
+  // what it was given since it entered (a new volume on old faces). Depth
+  // first, each cell before its links and those in their order, as the
+  // body's order lists them; one stack for the whole walk, the next cell on
+  // top.
+  std::vector<KELCell::Link> stack{{iCell, 0}};
+  while (!stack.empty()) {
+    KELCell* cell = stack.back().Cell;
+    stack.pop_back();
+    std::vector<KELCell*>& cells = _Cells[cell->GetDimension()];
+    if (_CellPos.Insert(cell, static_cast<int>(cells.size())).second) {
+      cells.push_back(cell);
+      TakePart(cell);
+    }
+    const auto first = static_cast<std::ptrdiff_t>(stack.size());
+    cell->GetLinks(stack);
+    stack.erase(std::remove_if(stack.begin() + first, stack.end(), [](const KELCell::Link& iLink) { return !iLink.Cell; }),
+                stack.end());
+    std::reverse(stack.begin() + first, stack.end());
+  }
 }
 
 KELVertex* KELBody::CreateVertex(KELGeometry* iPoint) {

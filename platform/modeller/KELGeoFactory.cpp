@@ -60,16 +60,16 @@ void KELGeoFactory::Register(KELIPYLObject* iObject) {
   iObject->_Tag = ++*_LastTag;
   Append(iObject);
   _Live.Set(iObject, iObject->_Tag);
-  _Unused.emplace_hint(_Unused.end(), iObject->_Tag, iObject);
+  _Unused.Insert(iObject->_Tag);
 }
 
 void KELGeoFactory::UpdateUnused(KELIPYLObject* iObject) {
   // Nothing is cleaned up any more: everything goes with the factory.
   if (_Closing) return;
   if (iObject->_UseCount <= 0 && iObject->_Holders == 0)
-    _Unused.emplace(iObject->_Tag, iObject);
+    _Unused.Insert(iObject->_Tag);
   else
-    _Unused.erase(iObject->_Tag);
+    _Unused.Erase(iObject->_Tag);
 }
 
 void KELGeoFactory::AddHolder(KELIPYLObject* iPart) {
@@ -121,6 +121,7 @@ void KELGeoFactory::Append(KELIPYLObject* iObject) {
   _Places.Set(iObject->_Tag, _Order.size());
   _Order.push_back(iObject);
   ++_Count;
+  _Unused.Reserve(_Count);
 }
 
 void KELGeoFactory::Unplace(const KELIPYLObject* iObject) {
@@ -175,7 +176,7 @@ void KELGeoFactory::Free(std::vector<KELIPYLObject*>& ioDoomed) {
   for (KELIPYLObject* object : ioDoomed) {
     _Live.Erase(object);
     Unplace(object);
-    _Unused.erase(object->_Tag);
+    _Unused.Erase(object->_Tag);
   }
   // Newest first, so that wholes go before parts.
   for (KELIPYLObject* object : ioDoomed) delete object;
@@ -187,11 +188,11 @@ bool KELGeoFactory::Retag(KELIPYLObject* iObject, int iTag) {
   if (iObject->_Tag == iTag) return true;
   if (FindObject(iTag) || (Sibling() && Sibling()->FindObject(iTag))) return false;
   Unplace(iObject);
-  const bool unused = _Unused.erase(iObject->_Tag) > 0;
+  const bool unused = _Unused.Erase(iObject->_Tag);
   iObject->_Tag = iTag;
   _Live.Set(iObject, iTag);
   Append(iObject);
-  if (unused) _Unused.emplace(iTag, iObject);
+  if (unused) _Unused.Insert(iTag);
   *_LastTag = std::max(*_LastTag, iTag);
   return true;
 }
@@ -222,8 +223,8 @@ int KELGeoFactory::RemoveUnusedNewerThan(int iTagMark, bool iAlsoExplicit) {
   // The unused objects above the mark, newest first; then the parts that
   // their going leaves unused, until nothing more goes.
   std::vector<KELIPYLObject*> doomed;
-  for (auto it = _Unused.rbegin(); it != _Unused.rend() && it->first > iTagMark; ++it)
-    if (freeable(it->second)) doomed.push_back(it->second);
+  for (int tag = _Unused.Last(); tag > 0 && tag > iTagMark; tag = _Unused.Last(tag))
+    if (KELIPYLObject* object = FindObject(tag); object && freeable(object)) doomed.push_back(object);
   std::unordered_set<KELIPYLObject*> seen(doomed.begin(), doomed.end());
   std::vector<KELIPYLObject*> unheld;
   for (size_t next = 0; next < doomed.size(); ++next) {

@@ -12,6 +12,7 @@
 #include "KELBaseUnknown.h"
 #include "KELFlatMap.h"
 #include "KELTagMap.h"
+#include "KELTagSet.h"
 #include "KELMetaClass.h"
 #include "KELTolerance.h"
 
@@ -211,9 +212,9 @@ class KELGeoFactory : public KELBaseUnknown {
   // While the destructor frees them, newest first: the objects of this tag
   // and above are gone.
   int _GoneFrom = std::numeric_limits<int>::max();
-  // The objects without uses or holders, by tag: what a clean-up may free,
-  // found without a walk over the factory.
-  std::map<int, KELIPYLObject*> _Unused;
+  // The tags of the objects without uses or holders: what a clean-up may
+  // free, found without a walk over the factory.
+  KELTagSet _Unused;
   // Last persistent tag handed out, shared with the implicit factory (which
   // may outlive its root).
   std::shared_ptr<int> _LastTag;
