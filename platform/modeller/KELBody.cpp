@@ -145,6 +145,50 @@ bool KELBody::AddDomain(KELDomain* iDomain, int) {
   return true;
 }
 
+bool KELBody::AddReadCells(const std::vector<KELCell*>& iCells, const std::vector<KELDomain*>& iDomains, int iMode) {
+  CheckEditable();
+  bool ok = true;
+  if (GetNbCells(-1) != 0) {
+    for (KELCell* cell : iCells) AddCell(cell);
+    for (KELDomain* domain : iDomains) ok = AddDomain(domain, iMode) && ok;
+    return ok;
+  }
+  std::vector<KELCell::Link> links;
+  for (KELCell* cell : iCells) {
+    if (!cell || cell->GetFactory() != GetFactory()) {
+      AddCell(cell);  // refused as AddCell refuses it
+      continue;
+    }
+    if (_CellPos.Contains(cell)) continue;
+    links.clear();
+    cell->GetLinks(links);
+    if (!std::all_of(links.begin(), links.end(),
+                     [&](const KELCell::Link& iLink) { return !iLink.Cell || _CellPos.Contains(iLink.Cell); })) {
+      Enter(cell);
+      continue;
+    }
+    std::vector<KELCell*>& cells = _Cells[cell->GetDimension()];
+    _CellPos.Insert(cell, static_cast<int>(cells.size()));
+    cells.push_back(cell);
+    TakePart(cell);
+  }
+  for (KELDomain* domain : iDomains) {
+    if (!domain || domain->GetFactory() != GetFactory()) {
+      ok = AddDomain(domain, iMode) && ok;
+      continue;
+    }
+    if (!_DomainPos.try_emplace(domain, static_cast<int>(_Domains.size())).second) {
+      ok = false;
+      continue;
+    }
+    _Domains.push_back(domain);
+    TakePart(domain);
+    for (int i = 1; i <= domain->GetNbCells(); ++i)
+      if (KELCell* cell = domain->GetCell(i); !_CellPos.Contains(cell)) Enter(cell);
+  }
+  return ok;
+}
+
 bool KELBody::RemoveDomain(KELDomain* iDomain) {
   CheckEditable();
   auto it = std::find(_Domains.begin(), _Domains.end(), iDomain);

@@ -46,6 +46,12 @@ class KELBody : public KELIPYLObject {
   // Adds a domain of the body (lump, shell, wire, vertex domain) and enters
   // its cells; the mode is the modeller's and passed on unchanged.
   bool AddDomain(KELDomain* iDomain, int iMode = 3);
+  // A body read back: AddCell for each cell, listed each after all it is
+  // made of (lying cells too), then AddDomain for each domain. On a body
+  // without cells nothing in already is walked again: as nothing changes
+  // the cells meanwhile, all that a cell in is made of is in too. False
+  // when a domain was refused; the rest still enter.
+  bool AddReadCells(const std::vector<KELCell*>& iCells, const std::vector<KELDomain*>& iDomains, int iMode = 3);
   bool RemoveDomain(KELDomain* iDomain);
 
   // ---- giving a new cell up ----

@@ -937,10 +937,9 @@ KELIPYLObject* BlockReader::ReadTopology(unsigned int iTypeCode) {
       KELBody* body = _Factory.CreateBody();
       // Dimension by dimension: every cell enters with what bounds it, which
       // is listed before it, so the body's order comes back.
-      for (const std::vector<KELCell*>& list : cells)
-        for (KELCell* cell : list) body->AddCell(cell);
-      for (KELDomain* domain : domains)
-        if (!body->AddDomain(domain, KELBodyDomainMode)) Fail();
+      std::vector<KELCell*> all;
+      for (const std::vector<KELCell*>& list : cells) all.insert(all.end(), list.begin(), list.end());
+      if (!body->AddReadCells(all, domains, KELBodyDomainMode)) Fail();
       if (Failed()) return body;
       if (completed) body->Completed(true, "", 0);
       if (inModel) body->FirstUse();

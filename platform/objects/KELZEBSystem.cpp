@@ -235,7 +235,7 @@ HRESULT KELZEBSystem::UnStreamAtoms(KELZEBSysStream* iStream, KELZEBContainer* i
   for (int i = 0; i < count; ++i) {
     const int type = iStream->ReadType();
     KELZEBObject* object = iStream->IsFailed() ? nullptr : iContainer->CreateObjectfromType(type);
-    KELZEBAtom* atom = dynamic_cast<KELZEBAtom*>(object);
+    KELZEBAtom* atom = object && object->IsA(ZEBAtomType) ? static_cast<KELZEBAtom*>(object) : nullptr;
     if (!atom) {
       if (object) object->Release();
       iStream->SetFailed();
