@@ -73,7 +73,9 @@ void KELGeoFactory::UpdateUnused(KELIPYLObject* iObject) {
 }
 
 void KELGeoFactory::AddHolder(KELIPYLObject* iPart) {
-  if (!Contains(iPart)) return;
+  // A part being taken is alive: its own factory tells whether it is one of
+  // ours, without a look-up (while closing, the live set still decides).
+  if (!iPart || (_Closing ? !Contains(iPart) : iPart->_Factory != this)) return;
   if (iPart->_Holders++ == 0) UpdateUnused(iPart);
 }
 
