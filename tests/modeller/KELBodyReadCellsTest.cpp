@@ -32,19 +32,28 @@ Listing ListOf(const KELBody& iBody) {
   return listing;
 }
 
+// Objects named by their place in the factory, so that two factories made
+// alike compare.
 struct State {
-  std::vector<KELCell*> Cells[4];
-  std::vector<KELDomain*> Domains;
+  std::vector<size_t> Cells[4];
+  std::vector<size_t> Domains;
   std::vector<int> Holders;  // of every object of the factory, in its order
   bool Result = false;
 };
 
 State StateOf(const KELBody& iBody, const KELGeoFactory& iFactory, bool iResult) {
   State state;
-  for (int d = 0; d <= 3; ++d) iBody.GetAllCells(d, state.Cells[d]);
-  for (int i = 1; i <= iBody.GetNbDomains(); ++i) state.Domains.push_back(iBody.GetDomain(i));
   std::vector<KELIPYLObject*> objects;
   iFactory.GetObjects(objects);
+  auto place = [&](const KELIPYLObject* iObject) {
+    return static_cast<size_t>(std::find(objects.begin(), objects.end(), iObject) - objects.begin());
+  };
+  for (int d = 0; d <= 3; ++d) {
+    std::vector<KELCell*> cells;
+    iBody.GetAllCells(d, cells);
+    for (const KELCell* cell : cells) state.Cells[d].push_back(place(cell));
+  }
+  for (int i = 1; i <= iBody.GetNbDomains(); ++i) state.Domains.push_back(place(iBody.GetDomain(i)));
   for (const KELIPYLObject* object : objects) state.Holders.push_back(object->GetNbHolders());
   state.Result = iResult;
   return state;
