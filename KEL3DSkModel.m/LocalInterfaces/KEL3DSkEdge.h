@@ -149,6 +149,12 @@ class KEL3DSkEdge : public KEL3DSkCell {
   void BindVertices(KELEdge* iEdge, Geometry& ioGeometry);
   // Gives back the half-made modeller edge and what was made for it.
   void AbandonPYLEdge(KELEdge* iEdge, int iTagMark);
+  // ---- the old plain curve and its p-curves (KEL3DSkEdgeOldPCurves.cpp) ----
+  // An edge curve over a plain curve (the old edge's, or its copy in the
+  // factory) that also holds copies of the old edge's p-curves on this
+  // edge's supports, over the plain curve's whole stretch: a seam keeps its
+  // two sides, a circle its p-curves. Null when the plain curve alone must do.
+  KELEdgeCurve* MergeOldPCurves(KELGeoFactory* iFactory, KELEdge* iOldEdge, KELCurve* iPlain);
 
   // A curve classification remembered for one curve.
   struct Canonicity {

@@ -494,7 +494,7 @@ void KEL3DSkConstraintManager::AddTangencies() {
       if (n1.GetSquareNorm() == 0.0) n1 = KELMathVector(1, 0, 0);
       n1.Normalize();
       KELListPtrKEL3DSkCell seen;
-      for (int v = 1; v <= 2; ++v) {
+      for (int v = 1; v <= 2 && v <= cell->GetNbBoundaryCells(); ++v) {
         KEL3DSkCell* vertex = cell->GetBoundaryCell(v);
         if (!vertex) continue;
         KELListPtrKEL3DSkCell bound;
@@ -666,8 +666,8 @@ void KEL3DSkConstraintManager::PropagateFromVertex(KEL3DSkCell* iVertex) {
 
 void KEL3DSkConstraintManager::PropagateFromEdge(KEL3DSkCell* iEdge) {
   if (!_Solver) return KELPYLNULL();
-  AddCoincidence(iEdge, iEdge->GetBoundaryCell(1));
-  AddCoincidence(iEdge, iEdge->GetBoundaryCell(2));
+  // A closed edge has its one vertex once.
+  for (int v = 1; v <= 2 && v <= iEdge->GetNbBoundaryCells(); ++v) AddCoincidence(iEdge, iEdge->GetBoundaryCell(v));
   if (NewTangency() == 1) {
     double r, cx, cy, cz, nx, ny, nz;
     if (KEL3DSkUtilities::IsCircle(static_cast<KEL3DSkEdge*>(iEdge), r, cx, cy, cz, nx, ny, nz, nullptr, nullptr, 0)) {

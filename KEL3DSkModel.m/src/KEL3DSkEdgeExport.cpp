@@ -241,7 +241,8 @@ void KEL3DSkEdge::BindVertices(KELEdge* iEdge, Geometry& ioGeometry) {
   // curve is merged into one of its own first (same parameter).
   if ((ioGeometry.UpdateStart || ioGeometry.UpdateEnd) && !edgeCurve && factory) {
     KELCurve* plain = ioGeometry.EdgeCurve;
-    edgeCurve = factory->CreateMergedCurve({plain}, {plain->GetLimits()}, {1}, 0.0);
+    edgeCurve = MergeOldPCurves(factory, old, plain);
+    if (!edgeCurve) edgeCurve = factory->CreateMergedCurve({plain}, {plain->GetLimits()}, {1}, 0.0);
     if (edgeCurve)
       ioGeometry.EdgeCurve = edgeCurve;
     else

@@ -308,7 +308,7 @@ KELDomain* KEL3DSkFace::CreatePYLDomain(KELFace* iFace, int iDomain, short iOrie
       if (sign == KEL3DSkUnknownSide && !seam && iDomain == 0 && !fullModel) return KELPYLNULL(), nullptr;
       const std::vector<short> sides = seam ? std::vector<short>{1, -1} : std::vector<short>{static_cast<short>(sign)};
       for (short side : sides) {
-        const short hint = !old && iDomain == 0 ? static_cast<short>(onCurve * side * iOrientation) : 0;
+        const short hint = (seam || !old) && iDomain == 0 ? static_cast<short>(onCurve * side * iOrientation) : 0;
         bool chosen = false;
         KELPCurve* pcurve = PCurveFor(this, pylEdge, surface, reference, old, side, hint, seam, chosen);
         if (!pcurve) return KELPYLNULL(), nullptr;

@@ -43,6 +43,8 @@ KELBody* Box(KELGeoFactory* iFactory) { return KELFixtures::MakeUnitBox(iFactory
 KELBody* Plate(KELGeoFactory* iFactory) { return KELFixtures::MakePlateWithHole(iFactory); }
 constexpr double KELFillet = 0.25;
 KELBody* FilletBox(KELGeoFactory* iFactory) { return KELFixtures::MakeFilletBox(iFactory, KELFillet); }
+// Radius 1, height 1, on z = 0; its one vertex per circle at (1, 0, z).
+KELBody* Cylinder(KELGeoFactory* iFactory) { return KELFixtures::MakeSolidCylinder(iFactory); }
 // What the quarter round takes off the unit box's corner.
 const double KELFilletLoss = KELFillet * KELFillet * (1.0 - std::numbers::pi / 4.0);
 
@@ -165,7 +167,7 @@ struct FaceDragCase {
   double Distance;
   double Volume;                 // closed form after the drag
   std::array<double, 6> Extent;  // the model's box after the drag
-  int Around;                    // the face and the faces across its edges
+  int Around;                    // the cells the solve moved and the faces across the face's edges
 };
 
 void PrintTo(const FaceDragCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
@@ -175,6 +177,7 @@ const FaceDragCase KELFaceDrags[] = {
     {"box side pushed in", Box, {1, 0.5, 0.5}, {-1, 0, 0}, 0.5, 0.5, {0, 0, 0, 0.5, 1, 1}, 5},
     {"fillet box pulled away from its round", FilletBox, {0, 0.5, 0.5}, {-1, 0, 0}, 10.0, 11.0 - KELFilletLoss,
      {-10, 0, 0, 1, 1, 1}, 5},
+    {"cylinder lid pulled up", Cylinder, {1, 0, 1}, {0, 0, 1}, 10.0, 11.0 * std::numbers::pi, {-1, -1, 0, 1, 1, 11}, 4},
     {"plate with a hole lifted", Plate, {1.5, 1.5, 0}, {0, 0, 1}, 10.0, 0.0, {0, 0, 10, 3, 3, 10}, 1},
 };
 

@@ -1,0 +1,136 @@
+// An old edge whose curve is a plain curve keeps its p-curves on the edge,
+// one per face side. When the edge is stretched to new end points, the
+// plain curve goes under an edge curve; copies of the p-curves go there with
+// it, so that a seam still tells its two sides apart and a circle keeps the
+// p-curves it had rather than a projection. The old edge's own geometry is
+// left as it is: a discarded export re-imports it.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkVertex.h"
+#include "KELCrvLimits.h"
+#include "KELCrvParam.h"
+#include "KELCurve.h"
+#include "KELEdge.h"
+#include "KELEdgeCurve.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint.h"
+#include "KELMathPoint2D.h"
+#include "KELMathVector2D.h"
+#include "KELPCircle.h"
+#include "KELPCurve.h"
+#include "KELPLine.h"
+#include "KELPYLTypeCode.h"
+#include "KELSurParam.h"
+#include "KELSurface.h"
+
+namespace TC = KELPYLTypeCode;
+
+namespace {
+// A copy of a p-curve on a surface with the same parameters, over the given
+// limits; null for kinds that cannot be copied so.
+KELPCurve* CopyOn(KELGeoFactory* iFactory, KELPCurve* iPCurve, KELSurface* iSurface, double iLow, double iHigh) {
+  KELPCurve* made = nullptr;
+  if (auto* pline = dynamic_cast<KELPLine*>(iPCurve)) {
+    const KELMathPoint2D start = pline->GetOrigin(), end = start + pline->GetDirection();
+    made = iFactory->CreatePLine(iSurface, KELSurParam(start.GetX(), start.GetY()), KELSurParam(end.GetX(), end.GetY()));
+  } else if (auto* pcircle = dynamic_cast<KELPCircle*>(iPCurve)) {
+    KELSurParam centre;
+    pcircle->GetCenterParams(centre);
+    made = iFactory->CreatePCircle(iSurface, centre, pcircle->GetRadius(), 0.0, 2.0 * std::numbers::pi);
+  }
+  if (made && !made->SetLimits(KELCrvLimits(iLow, iHigh, made))) {
+    iFactory->Remove(made, 0);
+    made = nullptr;
+  }
+  return made;
+}
+
+// The orientation of a p-curve over [iP0, iP1] against the curve over
+// [iLow, iHigh]: both ends and the middle must meet; 0 when they do not.
+short OrientationAlong(KELCurve* iPCurve, double iP0, double iP1, KELCurve* iCurve, double iLow, double iHigh,
+                       double iTolerance) {
+  const KELMathPoint a = iCurve->EvalPoint(iLow), b = iCurve->EvalPoint(iHigh);
+  const KELMathPoint m = iCurve->EvalPoint(0.5 * (iLow + iHigh));
+  const KELMathPoint q0 = iPCurve->EvalPoint(iP0), q1 = iPCurve->EvalPoint(iP1);
+  if (iPCurve->EvalPoint(0.5 * (iP0 + iP1)).DistanceTo(m) > iTolerance) return 0;
+  if (q0.DistanceTo(a) <= iTolerance && q1.DistanceTo(b) <= iTolerance) return 1;
+  if (q0.DistanceTo(b) <= iTolerance && q1.DistanceTo(a) <= iTolerance) return -1;
+  return 0;
+}
+}  // namespace
+
+KELEdgeCurve* KEL3DSkEdge::MergeOldPCurves(KELGeoFactory* iFactory, KELEdge* iOldEdge, KELCurve* iPlain) {
+  if (!iFactory || !iOldEdge || !iPlain || iPlain->IsATypeOf(TC::EdgeCurve) || iPlain->GetFactory() != iFactory)
+    return nullptr;
+  KELGeometry* oldGeometry = iOldEdge->GetCurve();
+  auto* oldCurve = oldGeometry && oldGeometry->IsATypeOf(TC::Curve) ? static_cast<KELCurve*>(oldGeometry) : nullptr;
+  if (!oldCurve || oldCurve->IsATypeOf(TC::EdgeCurve)) return nullptr;
+  const double low = std::min(iOldEdge->GetStartParam(), iOldEdge->GetEndParam());
+  const double high = std::max(iOldEdge->GetStartParam(), iOldEdge->GetEndParam());
+  if (!(high > low)) return nullptr;
+  const double tolerance = iFactory->GetResolution(0);
+  // The old stretch must lie on the plain curve at the same parameters (the
+  // old curve itself, or its copy).
+  if (oldCurve != iPlain && OrientationAlong(iPlain, low, high, oldCurve, low, high, tolerance) != 1) return nullptr;
+  // Only while the new ends stay on it does the curve carry the edge, and
+  // its p-curves with it.
+  KEL3DSkVertex *start = nullptr, *end = nullptr;
+  GetEnds(start, end);
+  for (KEL3DSkVertex* vertex : {start, end}) {
+    if (!vertex) return nullptr;
+    KELMathPoint point;
+    vertex->EvaluateGeometry(point);
+    KELCrvParam on;
+    double distance = 0.0;
+    if (!iPlain->Project(point, on, &distance) || distance > tolerance) return nullptr;
+  }
+  const KELCrvLimits whole = iPlain->GetLimits();
+  std::vector<KELCurve*> curves{iPlain};
+  std::vector<KELCrvLimits> limits{whole};
+  std::vector<short> orientations{1};
+  std::vector<const KELGeometry*> taken;
+  // The surfaces of the faces around and the edge's planes.
+  KELListPtrKELSurface surfaces;
+  GetBoundSurfaces(surfaces, 0);
+  for (const KELEdge::PCurveOnFace& on : iOldEdge->GetPCurves()) {
+    KELGeometry* geometry = on.PCurve;
+    if (!geometry || !geometry->IsATypeOf(TC::PCurve)) continue;
+    if (std::find(taken.begin(), taken.end(), geometry) != taken.end()) continue;
+    auto* pcurve = static_cast<KELPCurve*>(geometry);
+    const KELCrvLimits own = pcurve->GetLimits();
+    const double p0 = own.GetLowValue(), p1 = own.GetHighValue();
+    const short orientation = OrientationAlong(pcurve, p0, p1, oldCurve, low, high, tolerance);
+    if (orientation == 0 || !(p1 > p0)) continue;
+    // The p-curve's parameter against the plain curve's, carried to the
+    // plain curve's whole stretch.
+    const double ratio = (orientation > 0 ? p1 - p0 : p0 - p1) / (high - low);
+    const double shift = (orientation > 0 ? p0 : p1) - ratio * low;
+    const double a = ratio * whole.GetLowValue() + shift, b = ratio * whole.GetHighValue() + shift;
+    // On the first surface around whose parameters it fits: its own, or
+    // the one made anew in place of it.
+    for (int i = 1; i <= surfaces.Size(); ++i) {
+      KELSurface* surface = surfaces[i];
+      if (!surface || surface->GetFactory() != iFactory) continue;
+      KELPCurve* copy = CopyOn(iFactory, pcurve, surface, std::min(a, b), std::max(a, b));
+      if (!copy) continue;
+      if (OrientationAlong(copy, std::min(a, b), std::max(a, b), iPlain, whole.GetLowValue(), whole.GetHighValue(),
+                           tolerance) != orientation) {
+        iFactory->Remove(copy, 0);
+        continue;
+      }
+      taken.push_back(geometry);
+      curves.push_back(copy);
+      limits.push_back(copy->GetLimits());
+      orientations.push_back(orientation);
+      break;
+    }
+  }
+  KELEdgeCurve* merged = curves.size() > 1 ? iFactory->CreateMergedCurve(curves, limits, orientations, 0.0) : nullptr;
+  if (!merged)
+    for (size_t i = 1; i < curves.size(); ++i) iFactory->Remove(curves[i], 0);
+  return merged;
+}
