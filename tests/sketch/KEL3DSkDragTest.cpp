@@ -33,6 +33,7 @@
 #include "KELZEBDoFImp.h"
 #include "KELZEBDouble.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBRadius.h"
 #include "ListPOfKEL3DSkConstraint.h"
 
 namespace {
@@ -141,6 +142,14 @@ class SketchDragTest : public SketchImportTest {
     _Geo->AddRelation(distance);
     distance->Release();
   }
+  // A model radius of the face at the centre, on the value.
+  void AddModelRadius(const V3& iFace, KELZEBDouble* iValue) {
+    KELZEBRadius* radius = KELZEBRadius::Create(_Geo);
+    radius->AddHandle(_Model->FindGeometry(ModelCellAt(_Model, 2, iFace)), 0);
+    radius->AddHandle(iValue, 1);
+    _Geo->AddRelation(radius);
+    radius->Release();
+  }
   // A model value of a component of the container.
   KELZEBDouble* AddValue(double iValue) {
     KELZEBComponent* component = KELZEBComponent::Create(_Geo);
@@ -238,11 +247,14 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     const char* Name;
     KELBodyBuilder Build;
     V3 A, B;        // centres of the two faces held apart
+    bool Radius;    // the radius of the face at A instead
     double Value;
     double Volume;  // closed form once held
   } cases[] = {
-      {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, 2.5, 2.5},
-      {"box width", Box, {0, 0.5, 0.5}, {1, 0.5, 0.5}, 0.5, 0.5},
+      {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, false, 2.5, 2.5},
+      {"box width", Box, {0, 0.5, 0.5}, {1, 0.5, 0.5}, false, 0.5, 0.5},
+      // Radius 1, height 1: pi r^2 h.
+      {"cylinder height", Cylinder, {1, 0, 1}, {1, 0, 0}, false, 3.0, 3.0 * std::numbers::pi},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -251,7 +263,10 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     KEL3DSkBody* body = Import(c.Build);
     ASSERT_NE(body, nullptr);
     KELZEBDouble* value = AddValue(1.0);
-    AddModelDistance(c.A, c.B, value);
+    if (c.Radius)
+      AddModelRadius(c.A, value);
+    else
+      AddModelDistance(c.A, c.B, value);
     value->SetValue(c.Value);
     KEL3DSkUpdate update(_Sketch);
     update.SetCollisionTestMode(1, 1);
@@ -316,6 +331,8 @@ const DoFCase KELDoFCases[] = {
     {"face above a fixed face", Box, 2, {0.5, 0.5, 1}, {1, 0, 0}, 0.5,
      {{KEL3DSkConstraintType(0), {{0.5, 0.5, 0}}, 0.0}, {KEL3DSkConstraintType(1), {{0.5, 0.5, 1}, {0.5, 0.5, 0}}, 1.0}},
      {{1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}}, {0.5, 0.5, 1}},
+    {"cylinder lid", Cylinder, 2, {1, 0, 1}, {0, 0, 1}, 10.0, {},
+     {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 11}},
     {"lone vertex", [](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); }, 0, {2, 2, 2},
      {1, 0, 0}, 1.0, {}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {3, 2, 2}},
     {"edge of a hole", Plate, 1, {1.5, 1, 0}, {0, 1, 0}, 0.25, {},
