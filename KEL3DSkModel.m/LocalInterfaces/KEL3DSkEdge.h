@@ -155,6 +155,9 @@ class KEL3DSkEdge : public KEL3DSkCell {
   // edge's supports, over the plain curve's whole stretch: a seam keeps its
   // two sides, a circle its p-curves. Null when the plain curve alone must do.
   KELEdgeCurve* MergeOldPCurves(KELGeoFactory* iFactory, KELEdge* iOldEdge, KELCurve* iPlain);
+  // The same, the old stretch read on iOldCurve (the old edge's curve or
+  // the reference of its edge curve).
+  KELEdgeCurve* MergeOldPCurvesOf(KELGeoFactory* iFactory, KELEdge* iOldEdge, KELCurve* iOldCurve, KELCurve* iPlain);
 
   // A curve classification remembered for one curve.
   struct Canonicity {

@@ -64,18 +64,23 @@ short OrientationAlong(KELCurve* iPCurve, double iP0, double iP1, KELCurve* iCur
 }  // namespace
 
 KELEdgeCurve* KEL3DSkEdge::MergeOldPCurves(KELGeoFactory* iFactory, KELEdge* iOldEdge, KELCurve* iPlain) {
-  if (!iFactory || !iOldEdge || !iPlain || iPlain->IsATypeOf(TC::EdgeCurve) || iPlain->GetFactory() != iFactory)
+  KELGeometry* geometry = iOldEdge ? iOldEdge->GetCurve() : nullptr;
+  if (!geometry || !geometry->IsATypeOf(TC::Curve) || geometry->IsATypeOf(TC::EdgeCurve)) return nullptr;
+  return MergeOldPCurvesOf(iFactory, iOldEdge, static_cast<KELCurve*>(geometry), iPlain);
+}
+
+KELEdgeCurve* KEL3DSkEdge::MergeOldPCurvesOf(KELGeoFactory* iFactory, KELEdge* iOldEdge, KELCurve* iOldCurve,
+                                             KELCurve* iPlain) {
+  if (!iFactory || !iOldEdge || !iOldCurve || !iPlain || iPlain->IsATypeOf(TC::EdgeCurve) ||
+      iPlain->GetFactory() != iFactory)
     return nullptr;
-  KELGeometry* oldGeometry = iOldEdge->GetCurve();
-  auto* oldCurve = oldGeometry && oldGeometry->IsATypeOf(TC::Curve) ? static_cast<KELCurve*>(oldGeometry) : nullptr;
-  if (!oldCurve || oldCurve->IsATypeOf(TC::EdgeCurve)) return nullptr;
   const double low = std::min(iOldEdge->GetStartParam(), iOldEdge->GetEndParam());
   const double high = std::max(iOldEdge->GetStartParam(), iOldEdge->GetEndParam());
   if (!(high > low)) return nullptr;
   const double tolerance = iFactory->GetResolution(0);
   // The old stretch must lie on the plain curve at the same parameters (the
   // old curve itself, or its copy).
-  if (oldCurve != iPlain && OrientationAlong(iPlain, low, high, oldCurve, low, high, tolerance) != 1) return nullptr;
+  if (iOldCurve != iPlain && OrientationAlong(iPlain, low, high, iOldCurve, low, high, tolerance) != 1) return nullptr;
   // Only while the new ends stay on it does the curve carry the edge, and
   // its p-curves with it.
   KEL3DSkVertex *start = nullptr, *end = nullptr;
@@ -88,22 +93,38 @@ KELEdgeCurve* KEL3DSkEdge::MergeOldPCurves(KELGeoFactory* iFactory, KELEdge* iOl
     double distance = 0.0;
     if (!iPlain->Project(point, on, &distance) || distance > tolerance) return nullptr;
   }
+  // The old p-curves over the old stretch: the edge's own, over their
+  // limits, and those under its edge curve, through their maps.
+  struct Candidate {
+    KELPCurve* PCurve;
+    double P0, P1;
+  };
+  std::vector<Candidate> candidates;
+  for (const KELEdge::PCurveOnFace& on : iOldEdge->GetPCurves())
+    if (on.PCurve && on.PCurve->IsATypeOf(TC::PCurve)) {
+      auto* pcurve = static_cast<KELPCurve*>(on.PCurve);
+      const KELCrvLimits own = pcurve->GetLimits();
+      candidates.push_back({pcurve, own.GetLowValue(), own.GetHighValue()});
+    }
+  if (auto* edgeCurve = dynamic_cast<KELEdgeCurve*>(iOldEdge->GetCurve()))
+    for (const KELEdgeCurve::Member& member : edgeCurve->GetMembers())
+      if (member.Curve && member.Curve->IsATypeOf(TC::PCurve)) {
+        const double a = member.Ratio * low + member.Shift, b = member.Ratio * high + member.Shift;
+        candidates.push_back({static_cast<KELPCurve*>(member.Curve), std::min(a, b), std::max(a, b)});
+      }
   const KELCrvLimits whole = iPlain->GetLimits();
   std::vector<KELCurve*> curves{iPlain};
   std::vector<KELCrvLimits> limits{whole};
   std::vector<short> orientations{1};
-  std::vector<const KELGeometry*> taken;
+  std::vector<const KELPCurve*> taken;
   // The surfaces of the faces around and the edge's planes.
   KELListPtrKELSurface surfaces;
   GetBoundSurfaces(surfaces, 0);
-  for (const KELEdge::PCurveOnFace& on : iOldEdge->GetPCurves()) {
-    KELGeometry* geometry = on.PCurve;
-    if (!geometry || !geometry->IsATypeOf(TC::PCurve)) continue;
-    if (std::find(taken.begin(), taken.end(), geometry) != taken.end()) continue;
-    auto* pcurve = static_cast<KELPCurve*>(geometry);
-    const KELCrvLimits own = pcurve->GetLimits();
-    const double p0 = own.GetLowValue(), p1 = own.GetHighValue();
-    const short orientation = OrientationAlong(pcurve, p0, p1, oldCurve, low, high, tolerance);
+  for (const Candidate& candidate : candidates) {
+    KELPCurve* pcurve = candidate.PCurve;
+    if (std::find(taken.begin(), taken.end(), pcurve) != taken.end()) continue;
+    const double p0 = candidate.P0, p1 = candidate.P1;
+    const short orientation = OrientationAlong(pcurve, p0, p1, iOldCurve, low, high, tolerance);
     if (orientation == 0 || !(p1 > p0)) continue;
     // The p-curve's parameter against the plain curve's, carried to the
     // plain curve's whole stretch.
@@ -122,7 +143,7 @@ KELEdgeCurve* KEL3DSkEdge::MergeOldPCurves(KELGeoFactory* iFactory, KELEdge* iOl
         iFactory->Remove(copy, 0);
         continue;
       }
-      taken.push_back(geometry);
+      taken.push_back(pcurve);
       curves.push_back(copy);
       limits.push_back(copy->GetLimits());
       orientations.push_back(orientation);

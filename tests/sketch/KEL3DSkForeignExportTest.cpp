@@ -30,6 +30,8 @@ const ForeignCase KELForeignCases[] = {
     {"wire", [](KELGeoFactory* f) { return KELFixtures::MakeTwoEdgeWire(f); }, {3, 2, 0, 0}},
     {"box with an isolated vertex", [](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); },
      {9, 12, 6, 1}},
+    // Two circles and a seam: known to the sketch through their old curves.
+    {"solid cylinder", [](KELGeoFactory* f) { return KELFixtures::MakeSolidCylinder(f); }, {2, 3, 3, 1}},
 };
 
 class ForeignExportTest : public SketchImportTest, public ::testing::WithParamInterface<ForeignCase> {
