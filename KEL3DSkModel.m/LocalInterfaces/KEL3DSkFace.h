@@ -55,6 +55,11 @@ class KEL3DSkFace : public KEL3DSkCell {
   // ---- geometry after a solve ----
   KELSurface* GetNewPYLSurface() const { return _NewPYLSurface; }
   void SetNewPYLSurface(KELSurface* iSurface) { _NewPYLSurface = iSurface; }
+  // ---- a surface of another factory (KEL3DSkFaceForeign.cpp) ----
+  // A surface the face had in another factory of the target's family (a
+  // body read from a file), copied into the target and kept as the new
+  // surface the export takes; any other surface as it is.
+  KELSurface* TakeSurfaceIntoTarget(KELSurface* iSurface);
   KELPCurve* GetNewPYLPCurveOnEdge(KEL3DSkEdge* iEdge) const;
   void SetNewPYLPCurveOnEdge(KEL3DSkEdge* iEdge, KELPCurve* iPCurve);
 

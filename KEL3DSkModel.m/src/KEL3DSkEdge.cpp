@@ -319,6 +319,8 @@ int KEL3DSkEdge::GetBoundSurfaces(KELListPtrKELSurface& ioSurfaces, unsigned cha
         KELGeometry* geometry = static_cast<KELFace*>(object)->GetSurface();
         if (geometry && geometry->IsATypeOf(TC::Surface)) surface = static_cast<KELSurface*>(geometry);
       }
+      // Unmoved by a solve, the face will take it over as it is.
+      if (surface && !face->ReadVORGeometry()) surface = face->TakeSurfaceIntoTarget(surface);
     }
     if (!surface) return KELPYLNULL(), 0;
     ioSurfaces.Append(surface);

@@ -175,6 +175,7 @@ void KEL3DSkFace::CreatePYLObject() {
     surface = support->GetPYLSurface();
   } else if (IsCanonical()) {
     UseVORResultAndOldGeometry(surface);
+    surface = TakeSurfaceIntoTarget(surface);
   } else {
     if (ReuseOldPYLFace()) return;
     // Rebuilding such a face needs a free drag of the old body.

@@ -285,28 +285,25 @@ TEST_F(FamilyStreamTest, ASketchImportsEveryBodyOfAModelReadFromAFile) {
     // Box: 8 vertices; flank: 2.
     EXPECT_EQ(sketch->GetNbVertices(), 10);
     EXPECT_EQ(KEL3DSkCheck(sketch), "");
-    // The export makes its body in the implicit factory: the box of the root
+    // The export makes its body in the implicit factory: a body of the root
     // factory comes back there on cells made anew, the model body following
-    // it. The flank's circles cannot be made anew (the sketch knows an arc by
-    // its old curve only): its export is still refused, the model as it was.
+    // it; the flank's circles and seam on copies of their old curves.
     for (int i = 1; i <= 2; ++i) {
       SCOPED_TRACE(i);
       KELZEBBody* body = BodyAt(model, i);
       KELBody* before = body->GetPYLBody();
-      const bool exports = i == 1 || before->GetFactory()->IsImplicit();
       KEL3DSkBody* skBody = sketch->Get3DSkBody(before);
       ASSERT_NE(skBody, nullptr);
       skBody->SetPYLTopologyToBeExported(1);
       KELPYLJournalList journal(_Configuration, nullptr);
       KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
       skBody->Visualize(&journal, 1, 0, 1, 1, &diagnostic);
-      EXPECT_EQ(diagnostic, exports ? KEL3DSkExported : KEL3DSkExportFailed);
-      EXPECT_EQ(body->GetPYLBody() == before, !exports);
-      if (exports) {
-        EXPECT_EQ(body->GetPYLBody()->GetFactory(), model->GetImplicitGeoFactory());
-      }
+      EXPECT_EQ(diagnostic, KEL3DSkExported);
+      EXPECT_NE(body->GetPYLBody(), before);
+      EXPECT_EQ(body->GetPYLBody()->GetFactory(), model->GetImplicitGeoFactory());
       EXPECT_EQ(body->CheckUp(0), S_OK);
     }
+    EXPECT_EQ(KEL3DSkCheck(sketch), "");
     KEL3DSkToolkit::DestroyContainer(sketch);
   }
 }
@@ -375,3 +372,4 @@ TEST_F(FamilyStreamTest, ABodyReadFromAFileEditedInASketchExportsAndSavesAgain) 
     EXPECT_EQ(ZRange(BodyAt(read, 1)), std::make_pair(0.0, 1.0 + h));
   }
 }
+
