@@ -158,6 +158,10 @@ class KEL3DSkEdge : public KEL3DSkCell {
   // The same, the old stretch read on iOldCurve (the old edge's curve or
   // the reference of its edge curve).
   KELEdgeCurve* MergeOldPCurvesOf(KELGeoFactory* iFactory, KELEdge* iOldEdge, KELCurve* iOldCurve, KELCurve* iPlain);
+  // A new edge curve whose members are edge curves again, remade of their
+  // plain leaves on the same parameter (a model writes flat edge curves
+  // only); the end parameters follow.
+  void FlattenEdgeCurve(KELGeoFactory* iFactory, Geometry& ioGeometry);
 
   // A curve classification remembered for one curve.
   struct Canonicity {

@@ -193,6 +193,7 @@ void KEL3DSkEdge::CreatePYLObject() {
     KELPYLNULL();
     geometry.Orientation = 1;
   }
+  FlattenEdgeCurve(container ? container->GetImplicitTargetGeoFactory() : nullptr, geometry);
   BindVertices(edge, geometry);
 }
 

@@ -155,3 +155,63 @@ KELEdgeCurve* KEL3DSkEdge::MergeOldPCurvesOf(KELGeoFactory* iFactory, KELEdge* i
     for (size_t i = 1; i < curves.size(); ++i) iFactory->Remove(curves[i], 0);
   return merged;
 }
+
+namespace {
+// The leaves of an edge curve with the map from its parameter to each.
+struct Leaf {
+  KELCurve* Curve;
+  double Ratio, Shift;
+};
+
+void CollectLeaves(const KELEdgeCurve* iCurve, double iRatio, double iShift, std::vector<Leaf>& ioLeaves) {
+  for (const KELEdgeCurve::Member& member : iCurve->GetMembers()) {
+    const double ratio = member.Ratio * iRatio, shift = member.Ratio * iShift + member.Shift;
+    if (auto* nested = dynamic_cast<const KELEdgeCurve*>(member.Curve))
+      CollectLeaves(nested, ratio, shift, ioLeaves);
+    else
+      ioLeaves.push_back({member.Curve, ratio, shift});
+  }
+}
+}  // namespace
+
+void KEL3DSkEdge::FlattenEdgeCurve(KELGeoFactory* iFactory, Geometry& ioGeometry) {
+  auto* edgeCurve = dynamic_cast<KELEdgeCurve*>(ioGeometry.EdgeCurve);
+  if (!iFactory || !edgeCurve || edgeCurve->GetFactory() != iFactory) return;
+  if (ioGeometry.OldEdge && ioGeometry.OldEdge->GetCurve() == edgeCurve) return;
+  bool nested = false;
+  for (const KELEdgeCurve::Member& member : edgeCurve->GetMembers())
+    nested = nested || dynamic_cast<const KELEdgeCurve*>(member.Curve) != nullptr;
+  if (!nested) return;
+  std::vector<Leaf> leaves;
+  CollectLeaves(edgeCurve, 1.0, 0.0, leaves);
+  const KELCrvLimits whole = edgeCurve->GetLimits();
+  const double low = whole.GetLowValue(), high = whole.GetHighValue();
+  std::vector<KELCurve*> curves;
+  std::vector<KELCrvLimits> limits;
+  std::vector<short> orientations;
+  for (const Leaf& leaf : leaves) {
+    if (std::find(curves.begin(), curves.end(), leaf.Curve) != curves.end()) continue;
+    const double a = leaf.Ratio * low + leaf.Shift, b = leaf.Ratio * high + leaf.Shift;
+    curves.push_back(leaf.Curve);
+    limits.emplace_back(std::min(a, b), std::max(a, b), leaf.Curve);
+    orientations.push_back(leaf.Ratio < 0.0 ? -1 : 1);
+  }
+  // The reference keeps the edge curve's own parameter.
+  if (curves.empty() || leaves.front().Ratio != 1.0 || leaves.front().Shift != 0.0) return;
+  KELEdgeCurve* flat = iFactory->CreateMergedCurve(curves, limits, orientations, 0.0);
+  if (!flat) return;
+  // The end parameters move onto the flat curve through the nested one.
+  auto carry = [&](KELCrvParam& ioParam) {
+    KELCurve* on = ioParam.GetCurve() ? ioParam.GetCurve() : ioGeometry.ParamCurve;
+    if (on && on != edgeCurve && flat->Holds(on)) return;
+    KELCrvParam converted(ioParam.GetParam(), edgeCurve);
+    if (on && on != edgeCurve) edgeCurve->ConvertParam(KELCrvParam(ioParam.GetParam(), on), edgeCurve, converted, 1);
+    ioParam = KELCrvParam(converted.GetParam(), flat);
+  };
+  carry(ioGeometry.Start);
+  carry(ioGeometry.End);
+  if (!ioGeometry.ParamCurve || ioGeometry.ParamCurve == edgeCurve || !flat->Holds(ioGeometry.ParamCurve))
+    ioGeometry.ParamCurve = flat;
+  ioGeometry.EdgeCurve = flat;
+  iFactory->Remove(edgeCurve, 0);
+}

@@ -483,6 +483,8 @@ bool KEL3DSkEdge::UseVORResultAndOldGeometry(KELEdge* iOldEdge, KELCurve*& ioCur
     allPlanar = false;
     KELSurface* surface = nullptr;
     face->UseVORResultAndOldGeometry(surface);
+    // An old surface of another factory is carried onto its copy.
+    surface = face->TakeSurfaceIntoTarget(surface);
     if (!surface) {
       surface = SurfaceOf(face->GetPYLFace());
       if (!surface) return KELPYLNULL(), false;

@@ -254,6 +254,9 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
       {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, false, 2.5, 2.5},
       {"box width", Box, {0, 0.5, 0.5}, {1, 0.5, 0.5}, false, 0.5, 0.5},
       // Radius 1, height 1: pi r^2 h.
+      // The unit box less the quarter round along y at x = z = 1, deepened:
+      // the arcs slide along the strip.
+      {"fillet box depth", FilletBox, {0.55, 0, 0.55}, {0.55, 1, 0.55}, false, 2.0, 2.0 * (1.0 - KELFilletLoss)},
       {"cylinder height", Cylinder, {1, 0, 1}, {1, 0, 0}, false, 3.0, 3.0 * std::numbers::pi},
   };
   for (const Case& c : cases) {

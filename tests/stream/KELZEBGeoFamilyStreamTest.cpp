@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,8 +20,10 @@
 #include "KEL3DSkVertex.h"
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
+#include "KELBodyMeasures.h"
 #include "KELCell.h"
 #include "KELGeoFactory.h"
+#include "KELMathDirection.h"
 #include "KELMathPlane.h"
 #include "KELMathPoint.h"
 #include "KELMathTransformation.h"
@@ -119,6 +122,26 @@ bool RaiseTopFace(KEL3DSkBody* iBody, double iH) {
     return true;
   }
   return false;
+}
+
+// The sketch face whose vertices all lie at z: the lid of the solid
+// cylinder at its height (its one vertex), null when there is none.
+KEL3DSkFace* LidAt(KEL3DSkBody* iBody, double iZ) {
+  KELListPtrKEL3DSkCell faces;
+  iBody->GetAllCells(KEL3DSkFaceDimension, faces);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    auto* face = static_cast<KEL3DSkFace*>(faces[i]);
+    KELListPtrKEL3DSkCell vertices;
+    face->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+    bool lid = vertices.Size() == 1 && face->Get3DSkPlane();
+    for (int j = 1; j <= vertices.Size() && lid; ++j) {
+      KELMathPoint p;
+      static_cast<KEL3DSkVertex*>(vertices[j])->EvaluateGeometry(p);
+      lid = p.GetZ() == iZ;
+    }
+    if (lid) return face;
+  }
+  return nullptr;
 }
 
 class FamilyStreamTest : public ::testing::Test {
@@ -373,3 +396,55 @@ TEST_F(FamilyStreamTest, ABodyReadFromAFileEditedInASketchExportsAndSavesAgain) 
   }
 }
 
+// A solid cylinder read from a file (its body in the root factory) whose lid
+// is dragged up in a sketch: its circles and seam come over on copies of
+// their curves with their p-curves, the model body follows into the
+// implicit factory, and the model saves and reads back as the taller
+// cylinder.
+TEST_F(FamilyStreamTest, ACylinderReadFromAFileDraggedInASketchExportsAndSavesAgain) {
+  const double h = 0.5;
+  KELZEBGeoContainer* built = Keep(KELZEBGeoContainer::CreateContainer(nullptr));
+  ASSERT_NE(KELZEBGeoUtilities::CreateZEBBody(built, KELFixtures::MakeSolidCylinder(built->GetGeoFactory()), nullptr,
+                                              nullptr, nullptr),
+            nullptr);
+  std::vector<unsigned char> bytes;
+  ASSERT_EQ(Save(built, bytes), S_OK);
+  KELZEBGeoContainer* model = ReadBack(bytes);
+  ASSERT_NE(model, nullptr);
+  KELZEBBody* cylinder = BodyAt(model, 1);
+  KELBody* before = cylinder->GetPYLBody();
+  ASSERT_FALSE(before->GetFactory()->IsImplicit());
+  KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(model, model->GetGeoFactory(), nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr, 1);
+  ASSERT_NE(sketch, nullptr);
+  KEL3DSkBody* skBody = sketch->Get3DSkBody(before);
+  ASSERT_NE(skBody, nullptr);
+  KEL3DSkFace* lid = LidAt(skBody, 1.0);
+  ASSERT_NE(lid, nullptr);
+  KELMathDirection up(0, 0, 1);
+  EXPECT_TRUE(KEL3DSkToolkit::Drag(skBody, lid, up, h, 0, nullptr, nullptr, 0));
+  EXPECT_EQ(KEL3DSkCheck(sketch), "");
+  KEL3DSkToolkit::DestroyContainer(sketch);
+
+  KELBody* now = cylinder->GetPYLBody();
+  ASSERT_NE(now, before);
+  EXPECT_EQ(now->GetFactory(), model->GetImplicitGeoFactory());
+  EXPECT_EQ((std::array<int, 4>{now->GetNbCells(0), now->GetNbCells(1), now->GetNbCells(2), now->GetNbCells(3)}),
+            (std::array<int, 4>{2, 3, 3, 1}));
+  EXPECT_NEAR(ZRange(cylinder).first, 0.0, 1e-12);
+  EXPECT_NEAR(ZRange(cylinder).second, 1.0 + h, 1e-12);
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(now), std::numbers::pi * (1.0 + h), 1e-9);
+  std::vector<KELCell*> cells;
+  now->GetAllCells(-1, cells);
+  for (KELCell* cell : cells) EXPECT_EQ(cell->GetFactory(), now->GetFactory());
+  EXPECT_EQ(cylinder->CheckUp(0), S_OK);
+
+  std::vector<unsigned char> again;
+  ASSERT_EQ(Save(model, again), S_OK);
+  KELZEBGeoContainer* read = ReadBack(again);
+  ExpectSame(read, model);
+  if (read) {
+    EXPECT_NEAR(ZRange(BodyAt(read, 1)).second, 1.0 + h, 1e-12);
+    EXPECT_NEAR(KELBodyMeasures::GetVolume(BodyAt(read, 1)->GetPYLBody()), std::numbers::pi * (1.0 + h), 1e-9);
+  }
+}
