@@ -3,6 +3,8 @@
 // product structures. Plain object owned by its creator; it owns nothing.
 #pragma once
 
+#include <vector>
+
 #include "ListPOfKELZEBSystem.h"
 
 class KELBody;
@@ -10,6 +12,7 @@ class KELZEBBody;
 class KELZEBComponent;
 class KELZEBGeoContainer;
 class KELZEBPSContainer;
+class KELZEBInstance;
 class KELZEBReference;
 class KELZEBSystem;
 
@@ -34,6 +37,8 @@ class KELZEBGeoCompare {
   unsigned char CompareSystemLists(const KELListPtrKELZEBSystem& iFirst, const KELListPtrKELZEBSystem& iSecond);
   unsigned char CompareComponents(KELZEBComponent* iFirst, KELZEBComponent* iSecond);
   unsigned char CompareReferences(KELZEBReference* iFirst, KELZEBReference* iSecond);
+  unsigned char CompareInstances(const std::vector<KELZEBInstance*>& iFirst,
+                                 const std::vector<KELZEBInstance*>& iSecond);
   unsigned char CompareSystems(KELZEBSystem* iFirst, KELZEBSystem* iSecond);
   unsigned char CompareBodies(KELZEBBody* iFirst, KELZEBBody* iSecond);
   unsigned char ComparePYLBodies(KELBody* iFirst, KELBody* iSecond);

@@ -18,12 +18,15 @@
 class KELBody;
 class KELZEBBody;
 class KELZEBGeoContainer;
+class KELZEBGeoDelete;
 class KELZEBGeoRep;
 class KELZEBGeometry;
 class KELZEBInstance;
 class KELZEBInstancePath;
 class KELZEBLog;
 class KELZEBReference;
+class KELZEBGeoStream;
+class KELZEBSession;
 
 class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
  public:
@@ -39,6 +42,10 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
   bool IsUndoRedoAllowed() const override { return true; }
   KELExtPYLReplay* IsRecordable(short& oFirst, short& oVersion) override;
   void WriteInput(KELPYLStream& ioStream) override;
+  // On a work instance path the working form stands for the output, and
+  // the replay is checked against it.
+  void WriteOutput(KELPYLStream& ioStream) override;
+  bool ValidateOutput(KELPYLStream& ioStream, KELPYLOutput& ioOutput) override;
   void Dump(KELPYLOutput& ioOutput) override;
 
   void SetIsConnexityToBeChecked(unsigned char iCheck) { _IsConnexityToBeChecked = iCheck; }
@@ -57,6 +64,12 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
   // The reference's systems are deleted with it: bodies as bodies, any
   // other system (soft assertion) with the reference.
   void AddReference(KELZEBReference* iReference);
+
+  // The loader of a record made on a work instance path (its version less
+  // the shift): the working form beside the record, the path and the
+  // instances by name, then the fields of a record on a container. Null
+  // (soft assertion) for anything that does not read back.
+  static KELZEBGeoDelete* LoadOnPath(KELPYLStream& ioStream, short iVersion);
 
   // Partitions the cells into connected pieces: the sizes, and the cells
   // piece by piece (each piece's start first). Both empty and S_OK for one
@@ -78,12 +91,15 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
  private:
   int DeleteBodies();
   int DeleteSystems();
+  // The working form, the work path, the instances' names and the top data.
+  void WriteStructureAndTopData(KELPYLStream& ioStream, KELZEBGeoStream& ioGeoStream);
   void HoldSystem(KELZEBSystem* iSystem);
   // One round: the cells of one sketch body erased. 1 when the run fails.
   int EraseOneBody(bool& oDone);
   void ReleaseHeldBodies(KELListPtrKELZEBBody& ioBodies);
 
   bool _NotRecordable;
+  KELZEBSession* _ReplaySession = nullptr;  // one reference held: the structure a record was loaded on
   bool _Changed;  // the run changed the model: a later failure must be taken back
 };
 

@@ -19,6 +19,7 @@
 #include "KELZEBBody.h"
 #include "KELZEBComponent.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBInstance.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 
@@ -244,8 +245,11 @@ unsigned char KELZEBGeoCompare::CompareReferences(KELZEBReference* iFirst, KELZE
     KELPYLNULL();
     return 0;
   }
-  // This object layer lists no systems or instances under a reference: the
-  // references compare by their data containers.
+  // The instances placed in each reference, then the data containers.
+  std::vector<KELZEBInstance*> placedFirst, placedSecond;
+  if (KELZEBPSContainer* ps = iFirst->GetPSContainer()) ps->GetInstances(iFirst, true, placedFirst);
+  if (KELZEBPSContainer* ps = iSecond->GetPSContainer()) ps->GetInstances(iSecond, true, placedSecond);
+  if (!CompareInstances(placedFirst, placedSecond)) return 0;
   KELZEBContainer* first = iFirst->GetDataContainer();
   KELZEBContainer* second = iSecond->GetDataContainer();
   if (!first || !second) {
@@ -255,6 +259,19 @@ unsigned char KELZEBGeoCompare::CompareReferences(KELZEBReference* iFirst, KELZE
   if (first == second) return 1;
   if (first->GetNbSystems() != second->GetNbSystems()) return 0;
   return CompareSystemLists(KELSystemsOf(first), KELSystemsOf(second));
+}
+
+unsigned char KELZEBGeoCompare::CompareInstances(const std::vector<KELZEBInstance*>& iFirst,
+                                                 const std::vector<KELZEBInstance*>& iSecond) {
+  if (iFirst.size() != iSecond.size() || iFirst.empty()) return iFirst.size() == iSecond.size();
+  for (size_t i = 0; i < iFirst.size(); ++i) {
+    if (!iFirst[i] || !iSecond[i]) {
+      KELPYLNULL();
+      return 0;
+    }
+    if (!CompareReferences(iFirst[i]->GetZEBReference(), iSecond[i]->GetZEBReference())) return 0;
+  }
+  return 1;
 }
 
 unsigned char KELZEBGeoCompare::CompareSystems(KELZEBSystem* iFirst, KELZEBSystem* iSecond) {

@@ -30,6 +30,7 @@
 #include "KELZEBGeoStream.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBLog.h"
+#include "KELZEBSession.h"
 #include "KELZEBSysUtilities.h"
 
 namespace {
@@ -37,6 +38,8 @@ namespace {
 constexpr const char* KELDeleteHolder = "KELZEBGeoDeleteExt";
 constexpr const char* KELDashes = "-----------------------------------------------\n";
 constexpr short KELDeleteRecordVersion = 2;
+// Records made on a work instance path carry the working form beside them.
+constexpr short KELOnPathVersionShift = 100;
 // Neighbourhood imported around the cells to erase.
 constexpr int KELEraseImportDepth = 3;
 
@@ -65,6 +68,7 @@ KELZEBGeoDeleteExt::~KELZEBGeoDeleteExt() {
     if (_BodyList[i]) _BodyList[i]->Release(KELDeleteHolder);
   for (int i = 1; i <= _SystemList.Size(); ++i)
     if (_SystemList[i]) _SystemList[i]->Release(KELDeleteHolder);
+  if (_ReplaySession) _ReplaySession->Release();
 }
 
 const char* KELZEBGeoDeleteExt::GetOperatorId() { return KELZEBGeoDelete::GetDefaultOperatorId()->CastToCharPtr(); }
@@ -84,16 +88,15 @@ void KELZEBGeoDeleteExt::AddCell(KELZEBGeometry* iCell) {
 
 KELExtPYLReplay* KELZEBGeoDeleteExt::IsRecordable(short& oFirst, short& oVersion) {
   oFirst = 1;
-  oVersion = KELDeleteRecordVersion;
-  // A record on an instance path needs the working form beside it, which
-  // this operator does not write: no record rather than one no loader reads.
-  if (_NotRecordable || GetWorkInstancePath()) return nullptr;
+  oVersion = GetWorkInstancePath() ? KELDeleteRecordVersion + KELOnPathVersionShift : KELDeleteRecordVersion;
+  if (_NotRecordable) return nullptr;
   return new KELZEBGeoOpFactory();
 }
 
 void KELZEBGeoDeleteExt::WriteInput(KELPYLStream& ioStream) {
   KELZEBGeoStream geoStream(&ioStream);
-  WriteContainerAndTopData(ioStream, geoStream);
+  if (GetWorkInstancePath()) WriteStructureAndTopData(ioStream, geoStream);
+  else WriteContainerAndTopData(ioStream, geoStream);
   geoStream.WriteListBody(_BodyList);
   geoStream.WriteListOfZEBGeometry(_CellList);
   ioStream.WriteBoolean(_EraseOnlySelectedCells != 0, "");
@@ -429,8 +432,7 @@ void KELZEBGeoDelete::DeleteZEBBody(KELZEBGeoContainer* iContainer, KELBody* iBo
 // ---- loader ----
 
 extern "C" KELZEBGeoDelete* KELLoadKELZEBGeoDelete(KELPYLStream& ioStream, short, short iVersion) {
-  // Records on an instance path are not written by this library.
-  if (iVersion > 100) return KELPYLNULL(), nullptr;
+  if (iVersion > KELOnPathVersionShift) return KELZEBGeoDeleteExt::LoadOnPath(ioStream, iVersion - KELOnPathVersionShift);
   KELZEBGeoContainer* container = nullptr;
   KELTopData topData;
   KELZEBGeoStream geoStream(&ioStream);

@@ -23,6 +23,7 @@ KELZEBInstance* KELZEBInstance::Create(KELZEBPSContainer* iPSContainer, KELZEBRe
   }
   auto* instance = new KELZEBInstance(iPSContainer, iReference, iParent);
   iPSContainer->AddSystem(instance, 0);
+  iPSContainer->NameInstance(instance);
   return instance;
 }
 

@@ -1,5 +1,7 @@
 #include "KELZEBInstancePath.h"
 
+#include <memory>
+
 #include "KELMathAxis.h"
 #include "KELMathCircle.h"
 #include "KELMathDirection.h"
@@ -11,6 +13,7 @@
 #include "KELZEBInstance.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
+#include "KELZEBSysStream.h"
 
 KELImplementClass(KELZEBInstancePath, KELZEBObject, "ZEBSystem")
 
@@ -153,4 +156,41 @@ int KELZEBInstancePath::TransformInput(KELMathTransformation& ioTransformation, 
   // Moving in the other frame: leave it, move as given, come back.
   ioTransformation = mapping * ioTransformation * back;
   return KELInstancePathTransformed;
+}
+
+// ---- record ----
+
+namespace {
+// Deeper paths than this are no path a record can hold.
+constexpr int KELMaxPathDepth = 1024;
+}  // namespace
+
+HRESULT KELZEBInstancePath::Stream(KELZEBSysStream* iStream) {
+  if (!iStream) return KELPYLNULL(), E_POINTER;
+  iStream->WriteInt(GetNbInstances());
+  for (KELZEBInstance* instance : _Instances) iStream->WriteString(instance->GetName(), "");
+  return iStream->GetStatus();
+}
+
+HRESULT KELZEBInstancePath::UnStream(KELZEBSysStream* iStream, KELZEBContainer*) {
+  if (!iStream) return KELPYLNULL(), E_POINTER;
+  while (!_Instances.empty()) RemoveLastInstance();
+  KELZEBPSContainer* ps = GetPSContainer();
+  const int count = iStream->ReadInt();
+  if (iStream->IsFailed() || !ps || count < 0 || count > KELMaxPathDepth) {
+    iStream->SetFailed();
+    return E_FAIL;
+  }
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<char[]> name(iStream->ReadString(""));
+    KELZEBSystem* system = name && !iStream->IsFailed() ? ps->FindObjectFromName(name.get()) : nullptr;
+    auto* instance = system && system->IsA(ZEBInstanceType) ? static_cast<KELZEBInstance*>(system) : nullptr;
+    if (!instance || instance->GetOwnerReference() != GetLastReference()) {
+      while (!_Instances.empty()) RemoveLastInstance();
+      iStream->SetFailed();
+      return E_FAIL;
+    }
+    AddInstance(instance);
+  }
+  return S_OK;
 }

@@ -68,6 +68,13 @@ class KELZEBInstancePath : public KELZEBObject {
   int TransformInput(KELMathAxis& ioAxis, int iToReference) const;
   int TransformInput(KELMathTransformation& ioTransformation, int iToReference) const;
 
+  // The path on a record: the count of instances, then each one's name.
+  // Read back in a path of the same container, each name must be a listed
+  // instance placed in the previous level's reference (the root's for the
+  // first); anything else fails the stream and leaves the path empty.
+  HRESULT Stream(KELZEBSysStream* iStream) override;
+  HRESULT UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
+
  protected:
   explicit KELZEBInstancePath(KELZEBPSContainer* iPSContainer);
   ~KELZEBInstancePath() override;

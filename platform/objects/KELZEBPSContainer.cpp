@@ -1,5 +1,8 @@
 #include "KELZEBPSContainer.h"
 
+#include <cstring>
+#include <string>
+
 #include "KELZEBInstance.h"
 #include "KELZEBReference.h"
 
@@ -54,4 +57,25 @@ void KELZEBPSContainer::GetInstances(const KELZEBReference* iReference, bool iPl
     if ((iPlacedIn ? instance->GetParentReference() : instance->GetZEBReference()) == iReference)
       ioInstances.push_back(instance);
   }
+}
+
+void KELZEBPSContainer::SetNamingForZEBInstances() {
+  _NamingForInstances = true;
+  for (int i = 1; i <= GetNbSystems(); ++i)
+    if (GetSystem(i)->IsA(ZEBInstanceType)) NameInstance(static_cast<KELZEBInstance*>(GetSystem(i)));
+}
+
+void KELZEBPSContainer::NameInstance(KELZEBInstance* iInstance) {
+  if (!_NamingForInstances || !iInstance || *iInstance->GetName()) return;
+  // Tags are unique in the container; a name taken already by hand moves on.
+  std::string name = "Instance." + std::to_string(iInstance->GetTag());
+  while (FindObjectFromName(name.c_str())) name += "'";
+  iInstance->SetName(name.c_str());
+}
+
+KELZEBSystem* KELZEBPSContainer::FindObjectFromName(const char* iName) const {
+  if (!iName || !*iName) return nullptr;
+  for (int i = 1; i <= GetNbSystems(); ++i)
+    if (std::strcmp(GetSystem(i)->GetName(), iName) == 0) return GetSystem(i);
+  return nullptr;
 }

@@ -35,8 +35,13 @@ class KELZEBPSContainer : public KELZEBContainer {
   // The listed instances placed in the reference (iPlacedIn) or of it, in
   // listing order; appended.
   void GetInstances(const KELZEBReference* iReference, bool iPlacedIn, std::vector<KELZEBInstance*>& ioInstances) const;
-  // Instances made from now on get names of their own.
-  void SetNamingForZEBInstances() { _NamingForInstances = true; }
+  // Instances get names of their own, unique in the container: the listed
+  // ones without a name now, those placed later as they are placed.
+  void SetNamingForZEBInstances();
+  // Names the instance when naming is on and it has no name yet.
+  void NameInstance(KELZEBInstance* iInstance);
+  // The first listed system of that name; null for none, null or empty.
+  KELZEBSystem* FindObjectFromName(const char* iName) const;
   bool IsNamingForZEBInstances() const { return _NamingForInstances; }
 
  protected:

@@ -1,7 +1,7 @@
 // Reads arbitrary bytes as a working form of a product structure, through
 // the library loaded by name: damage must answer false and leave the
-// product structure as it was (no root reference made, no system handed
-// out), never crash, hang or leak.
+// product structure as it was (no root reference made, nothing listed, no
+// system handed out), never crash, hang or leak.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
   KEL3DRep* rep = nullptr;
   const bool read = KELZEBStreamUtilities::OpenTabryFile(KELUnicodeString(path.c_str()), ps, system, rep, nullptr,
                                                          nullptr, nullptr);
-  if (!read && (system || ps->GetRootReference())) std::abort();
+  if (!read && (system || ps->GetRootReference() || ps->GetNbSystems() != 0)) std::abort();
   ps->Release();
   std::remove(path.c_str());
   return 0;

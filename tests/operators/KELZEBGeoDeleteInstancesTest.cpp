@@ -4,18 +4,22 @@
 // undo and redo of the structure with the model.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KELBody.h"
 #include "KELContainerBytes.h"
+#include "KELExtPYLReplay.h"
 #include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
 #include "KELPYLnull.h"
+#include "KELReplayFixture.h"
+#include "KELScratchDir.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELZEBBody.h"
@@ -45,7 +49,7 @@ std::vector<KELZEBSystem*> Listed(KELZEBContainer* iContainer) {
 
 // A session whose root reference holds a body and two instances of a part,
 // and the part (its own data container with one body) holding an instance
-// of a bolt:
+// of a bolt (with an empty model):
 //   root: body R; instance A and instance B of the part
 //   part: body P; instance C of the bolt
 class DeleteInstancesTest : public ::testing::Test {
@@ -63,6 +67,9 @@ class DeleteInstancesTest : public ::testing::Test {
     _PartBody = AddBox(_PartContainer);
     _Part->AddSystem(_PartBody, 0);
     _Bolt = KELZEBReference::Create(_PS);
+    KELZEBGeoContainer* bolt = KELZEBGeoContainer::CreateContainer(_Bolt);
+    _Bolt->SetDataContainer(bolt);
+    bolt->Release();
     _A = KELZEBInstance::Create(_PS, _Part, _Root);
     _B = KELZEBInstance::Create(_PS, _Part, _Root);
     _C = KELZEBInstance::Create(_PS, _Bolt, _Part);
@@ -280,6 +287,106 @@ TEST_F(DeleteInstancesTest, UndoAndRedoBringTheStructureBack) {
   EXPECT_TRUE(Bytes(_PartContainer) == part) << "the part's model byte for byte";
   KELZEBGeoUndoRedoFnb::Deactivate();
   KELFnbSessionUndo::Stop();
+}
+
+// On a work instance path the record carries the working form and the
+// instances by name: loaded on the form's structure, the replay deletes the
+// same instance and body and validates against the form saved after the run.
+TEST_F(DeleteInstancesTest, RecordedOnAPathReplayedAndValidated) {
+  KELPYLOutputCapture quiet;
+  const KELScratchDir scratch;
+  const std::string record = scratch.Path("delete_on_path.rec");
+  auto remover = OnPath();
+  ASSERT_EQ(remover->AddInstance(_A), S_OK);
+  remover->AddBody(_RootBody);
+  short first = 0, version = 0;
+  KELExtPYLReplay* factory = remover->IsRecordable(first, version);
+  ASSERT_NE(factory, nullptr);
+  factory->Release();
+  EXPECT_EQ(version, 102);
+  {
+    KELPYLStream stream(record.c_str(), KELPYLStreamWrite);
+    remover->WriteInput(stream);
+    ASSERT_EQ(remover->RunSafe(), S_OK);
+    remover->WriteOutput(stream);
+    ASSERT_FALSE(stream.IsFailed());
+  }
+  const std::string name = _A->GetName();
+  EXPECT_FALSE(name.empty()) << "recording names the instances";
+  KELPYLStream read(record.c_str(), KELPYLStreamRead);
+  KELPYLOutputCapture trace;
+  std::unique_ptr<KELZEBGeoDelete> replayed(KELLoadKELZEBGeoDelete(read, 0, version));
+  EXPECT_NE(trace.Text().find("   KELZEBStreamUtilities::OpenTabryFile OK\n"), std::string::npos);
+  ASSERT_NE(replayed, nullptr);
+  KELZEBGeoDeleteExt* ext = replayed->GetDeleteExt();
+  KELZEBGeoContainer* model = ext->GetZEBGeoContainer();
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(model->GetReference(), nullptr);
+  KELZEBPSContainer* structure = model->GetReference()->GetPSContainer();
+  ASSERT_NE(structure, nullptr);
+  ASSERT_NE(structure, _PS) << "replayed on the working form's structure";
+  ASSERT_EQ(ext->_SystemList.Size(), 1);
+  KELZEBSystem* instance = ext->_SystemList[1];
+  EXPECT_STREQ(instance->GetName(), name.c_str());
+  EXPECT_EQ(ext->_BodyList.Size(), 1);
+  ASSERT_EQ(replayed->RunSafe(), S_OK);
+  EXPECT_FALSE(structure->IsListed(instance));
+  ExpectValidatesAgainst(replayed.get(), read);
+}
+
+// A record whose working form no longer holds the instance it names, or a
+// record cut short, rebuilds no operator and leaves the model as it was.
+TEST_F(DeleteInstancesTest, ARecordNamingAGoneInstanceLoadsNoOperator) {
+  KELPYLOutputCapture quiet;
+  const KELScratchDir scratch;
+  const std::string record = scratch.Path("gone.rec"), later = scratch.Path("gone.rec2");
+  {
+    auto remover = OnPath();
+    ASSERT_EQ(remover->AddInstance(_A), S_OK);
+    KELPYLStream stream(record.c_str(), KELPYLStreamWrite);
+    remover->WriteInput(stream);
+    ASSERT_EQ(remover->RunSafe(), S_OK);
+  }
+  {
+    // A later record beside it saves the structure without the instance.
+    auto remover = OnPath();
+    ASSERT_EQ(remover->AddInstance(_B), S_OK);
+    KELPYLStream stream(later.c_str(), KELPYLStreamWrite);
+    remover->WriteInput(stream);
+  }
+  const std::vector<KELZEBSystem*> listed = Listed(_PS);
+  const std::vector<unsigned char> bytes = Bytes(_Container);
+  const int objects = _Container->GetImplicitGeoFactory()->GetNbObjects();
+  {
+    KELPYLnullCounter asserts;
+    KELPYLStream read(record.c_str(), KELPYLStreamRead);
+    std::unique_ptr<KELZEBGeoDelete> replayed(KELLoadKELZEBGeoDelete(read, 0, 102));
+    EXPECT_EQ(replayed, nullptr);
+    EXPECT_GT(asserts.Count(), 0);
+  }
+  {
+    // The second record is whole: it loads; cut short, it does not.
+    KELPYLStream read(later.c_str(), KELPYLStreamRead);
+    std::unique_ptr<KELZEBGeoDelete> replayed(KELLoadKELZEBGeoDelete(read, 0, 102));
+    EXPECT_NE(replayed, nullptr);
+  }
+  std::FILE* file = std::fopen(later.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::vector<char> whole(1 << 16);
+  whole.resize(std::fread(whole.data(), 1, whole.size(), file));
+  std::fclose(file);
+  for (size_t length : {whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(length);
+    file = std::fopen(later.c_str(), "wb");
+    std::fwrite(whole.data(), 1, length, file);
+    std::fclose(file);
+    KELPYLStream read(later.c_str(), KELPYLStreamRead);
+    std::unique_ptr<KELZEBGeoDelete> replayed(KELLoadKELZEBGeoDelete(read, 0, 102));
+    EXPECT_EQ(replayed, nullptr);
+  }
+  EXPECT_EQ(Listed(_PS), listed);
+  EXPECT_TRUE(Bytes(_Container) == bytes);
+  EXPECT_EQ(_Container->GetImplicitGeoFactory()->GetNbObjects(), objects);
 }
 
 }  // namespace

@@ -98,6 +98,12 @@ class Hand {
     for (int32_t v : iValues) Raw32(static_cast<uint32_t>(v));
     return *this;
   }
+  // Twelve coefficients under a label: the matrix, then the translation.
+  Hand& Transformation(const double (&iCoefs)[12], std::string_view iLabel = "") {
+    Head('T', iLabel);
+    for (double coef : iCoefs) Bits(coef);
+    return *this;
+  }
   // Twelve coefficients: the matrix, then the translation.
   Hand& Identity() {
     Head('T');

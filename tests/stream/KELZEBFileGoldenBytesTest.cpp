@@ -143,8 +143,11 @@ TEST(FileGoldenBytes, ModelFileStreamHeaderFields) {
 }
 
 // A working form: the stream header framing the form's name, its version,
-// the number of references (0 or 1), and for the root reference whether it
-// has a model, then the model's container stream without application data.
+// the number of references (version 1: 0 or 1), and for each reference
+// (version 2: its name) whether it has a model, then the model's container
+// stream without application data; version 2 then the placed instances,
+// each with its name, its reference and parent by their places above and
+// its placement.
 TEST(FileGoldenBytes, WorkingFormOfEachShape) {
   KELZEBGeoSessionScaleGuard scale;
   const auto form = [](int32_t iReferences, bool iHasData, int32_t iUses, int16_t iVersion = 1,
@@ -157,6 +160,29 @@ TEST(FileGoldenBytes, WorkingFormOfEachShape) {
     bytes.StreamHeader(1, body.Bytes().size());
     return bytes.Append(body).Bytes();
   };
+  struct Placed {
+    const char* Name;
+    int32_t Reference, Parent;
+  };
+  // Version 2: the root (named "", with the two bodies or none) and unnamed
+  // parts without a model, then instances placed by a shift of 5 along X.
+  const auto form2 = [](int32_t iReferences, bool iHasData, int32_t iUses, const std::vector<Placed>& iPlaced) {
+    Hand body;
+    body.String("KELZEBWorkingForm", "Form").Short(2, "Version").Long(iReferences, "References");
+    for (int32_t r = 0; r < iReferences; ++r) {
+      body.String("", "Name").Boolean(r == 0 && iHasData, "HasData");
+      if (r == 0 && iHasData) body.Append(TwoBodies(iUses));
+    }
+    body.Long(static_cast<int32_t>(iPlaced.size()), "Instances");
+    for (const Placed& p : iPlaced) {
+      const double shift[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 0, 0};
+      body.String(p.Name, "Name").Long(p.Reference, "Reference").Long(p.Parent, "Parent");
+      body.Transformation(shift, "Placement");
+    }
+    Hand bytes;
+    bytes.StreamHeader(1, body.Bytes().size());
+    return bytes.Append(body).Bytes();
+  };
   struct Case {
     const char* name;
     std::vector<unsigned char> bytes;
@@ -164,15 +190,22 @@ TEST(FileGoldenBytes, WorkingFormOfEachShape) {
     bool root;  // a root reference is made
     bool data;  // holding the two bodies
     std::vector<unsigned char> written;
+    int systems = 0;  // the product structure lists (references and instances)
   };
+  const std::vector<Placed> nested = {{"A", 2, 1}, {"C", 3, 2}};
   const Case cases[] = {
-      {"a model", form(1, true, 0), true, true, true, form(1, true, 1)},
-      {"a root without a model", form(1, false, 0), true, true, false, form(1, false, 0)},
-      {"no reference", form(0, false, 0), true, false, false, form(0, false, 0)},
-      {"version 2", form(1, true, 0, 2), false, false, false, {}},
+      {"a model", form(1, true, 0), true, true, true, form2(1, true, 1, {}), 1},
+      {"a root without a model", form(1, false, 0), true, true, false, form2(1, false, 0, {}), 1},
+      {"no reference", form(0, false, 0), true, false, false, form2(0, false, 0, {})},
+      {"a structure", form2(3, true, 0, nested), true, true, true, form2(3, true, 1, nested), 5},
+      {"a structure without a model", form2(2, false, 0, {{"A", 2, 1}}), true, true, false,
+       form2(2, false, 0, {{"A", 2, 1}}), 3},
+      {"an instance of reference 0", form2(2, false, 0, {{"A", 0, 1}}), false, false, false, {}},
+      {"an instance placed in reference 3 of 2", form2(2, false, 0, {{"A", 2, 3}}), false, false, false, {}},
+      {"version 3", form(1, true, 0, 3), false, false, false, {}},
       {"version 0", form(1, true, 0, 0), false, false, false, {}},
       {"another form", form(1, true, 0, 1, "KELZEBWorkingFormX"), false, false, false, {}},
-      {"two references", form(2, false, 0), false, false, false, {}},
+      {"two references at version 1", form(2, false, 0), false, false, false, {}},
       {"-1 references", form(-1, false, 0), false, false, false, {}},
   };
   for (const Case& c : cases) {
@@ -186,6 +219,7 @@ TEST(FileGoldenBytes, WorkingFormOfEachShape) {
     EXPECT_EQ(KELZEBStreamUtilities::OpenTabryFile(record, ps, system, rep, nullptr, nullptr, nullptr), c.read);
     KELZEBReference* root = ps->GetRootReference();
     ASSERT_EQ(root != nullptr, c.root);
+    EXPECT_EQ(ps->GetNbSystems(), c.systems) << "a refused form leaves the structure as it was";
     KELZEBContainer* data = root ? root->GetDataContainer() : nullptr;
     ASSERT_EQ(data != nullptr, c.data);
     if (data) {
@@ -203,6 +237,7 @@ TEST(FileGoldenBytes, WorkingFormOfEachShape) {
     ps->Release();
   }
   ExpectSeed("working_form_read", "two-bodies.Tabry", form(1, true, 0));
+  ExpectSeed("working_form_read", "structure.Tabry", form2(3, true, 0, nested));
 }
 
 // The container stream at each version that changes its layout: the tag

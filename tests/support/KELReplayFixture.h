@@ -14,6 +14,18 @@
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
 
+// Validates a replayed operator against its output record, as the engine
+// does, and expects the model found the same.
+template <class Operator>
+void ExpectValidatesAgainst(Operator* iReplayed, KELPYLStream& ioOutput) {
+  KELPYLOutputCapture status(KELPYLOutput::GetStatus());
+  KELPYLIsUnderYKT::SetUnderYKT(true);
+  const int valid = iReplayed->ValidateOutput(ioOutput, KELPYLOutput::GetOut(), 0);
+  KELPYLIsUnderYKT::SetUnderYKT(false);
+  EXPECT_EQ(valid, 1);
+  EXPECT_NE(status.Text().find("   ZEBMapping : OK"), std::string::npos);
+}
+
 template <class Operator, class Loader>
 void ExpectReplayValidates(Operator* iOperator, Loader iLoader, short iVersion) {
   KELPYLStream input(nullptr, KELPYLStreamWrite);
@@ -30,10 +42,5 @@ void ExpectReplayValidates(Operator* iOperator, Loader iLoader, short iVersion) 
   ASSERT_NE(replayed, nullptr);
   ASSERT_EQ(replayed->RunSafe(), S_OK);
   KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
-  KELPYLOutputCapture status(KELPYLOutput::GetStatus());
-  KELPYLIsUnderYKT::SetUnderYKT(true);
-  const int valid = replayed->ValidateOutput(outputRead, KELPYLOutput::GetOut(), 0);
-  KELPYLIsUnderYKT::SetUnderYKT(false);
-  EXPECT_EQ(valid, 1);
-  EXPECT_NE(status.Text().find("   ZEBMapping : OK"), std::string::npos);
+  ExpectValidatesAgainst(replayed.get(), outputRead);
 }
