@@ -34,8 +34,10 @@ KELZEBObject* KELZEBContainer::CreateObjectfromType(int iType) {
 KELZEBAttrRef* KELZEBContainer::CreateAttrRefFromType(unsigned int) { return nullptr; }
 
 // The listing and the system itself are what the undo recorder looks at.
-int KELZEBContainer::AddSystem(KELZEBSystem* iSystem, int) {
-  const int result = _Systems.Add(iSystem);
+int KELZEBContainer::AddSystem(KELZEBSystem* iSystem, int) { return InsertSystem(iSystem, GetNbSystems() + 1); }
+
+int KELZEBContainer::InsertSystem(KELZEBSystem* iSystem, int iPos) {
+  const int result = _Systems.Insert(iSystem, iPos);
   if (result == 0) {
     NoteChange();
     iSystem->NoteChange();

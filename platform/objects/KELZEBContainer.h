@@ -35,6 +35,16 @@ class KELZEBContainer : public KELZEBObject {
   int RemoveSystem(KELZEBSystem* iSystem);
   int GetNbSystems() const { return _Systems.Size(); }
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
+  // Lists the system at a 1-based position (past the end: at the end); 0,
+  // or -1 for a null or listed one.
+  int InsertSystem(KELZEBSystem* iSystem, int iPos);
+  // The systems' order without a walk (see KELZEBSystemList): a listed
+  // system's rank, 0 for one not listed; the epoch of the ranks; the top
+  // rank handed out; how many listed systems rank below a rank.
+  uint64_t GetSystemRank(const KELZEBSystem* iSystem) const { return _Systems.Rank(iSystem); }
+  uint64_t GetSystemRankEpoch() const { return _Systems.RankEpoch(); }
+  uint64_t GetTopSystemRank() const { return _Systems.TopRank(); }
+  int CountSystemsRankedBelow(uint64_t iRank) const { return _Systems.CountRanksBelow(iRank); }
 
   // Relations listed by the container itself, 1-based (one reference held).
   int AddRelation(KELZEBRelation* iRelation) {

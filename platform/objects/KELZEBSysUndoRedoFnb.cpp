@@ -45,14 +45,16 @@ class KELUndoBaseline {
   explicit KELUndoBaseline(bool iKeepsTags = true) : _KeepsTags(iKeepsTags) {}
   ~KELUndoBaseline() { Clear(); }
 
-  void Take(KELZEBContainer* iContainer) {
+  // With iWalk every system is looked at when an action ends, not only
+  // those the object layer said it touched: the check of the notifications.
+  void Take(KELZEBContainer* iContainer, bool iWalk) {
     Clear();
     _Container = iContainer;
+    _Walk = iWalk;
     if (!_Container) return;
     _Tags = _Container->GetTagCounter();
-    ReadListings(_Systems, _Relations);
-    Index(_Systems, _Listed);
-    for (KELZEBSystem* system : _Systems) TakeState(system);
+    ReadListings();
+    for (int i = 1; i <= _Container->GetNbSystems(); ++i) TakeState(_Container->GetSystem(i));
   }
 
   void Clear() {
@@ -61,7 +63,7 @@ class KELUndoBaseline {
       system->Release();
     }
     _States.clear();
-    _Systems.clear();
+    _Order.clear();
     _Relations.clear();
     _Listed.Clear();
     Untouch();
@@ -89,28 +91,16 @@ class KELUndoBaseline {
   // and its restore retakes what it touched.
   KELZEBSysUndoRedoMemento* Diff(bool iRetake = true) {
     if (!_Container) return nullptr;
-    const bool listing = _ListingTouched;
-    std::vector<KELZEBSystem*> systems;
-    std::vector<KELZEBRelation*> relations;
-    KELFlatMap<KELZEBSystem*, size_t> listed;
-    if (listing) {
-      ReadListings(systems, relations);
-      Index(systems, listed);
-    }
-    const KELFlatMap<KELZEBSystem*, size_t>& now = listing ? listed : _Listed;
-    // The touched systems still listed, in the listing's order, and those
-    // gone, in the baseline's: the order a walk over both would meet them.
-    std::vector<std::pair<size_t, KELZEBSystem*>> present, gone;
-    for (KELZEBSystem* system : _TouchedOrder) {
-      if (const size_t* at = now.Find(system)) present.emplace_back(*at, system);
-      else if (const size_t* was = _Listed.Find(system)) gone.emplace_back(*was, system);
-    }
-    // A listed system that left and came back is touched as well.
-    std::sort(present.begin(), present.end());
-    std::sort(gone.begin(), gone.end());
+    KELListingChange change;
+    // Ranks handed out anew since the baseline (rare), or a system put
+    // between others: found by a walk.
+    const bool walk =
+        _Walk || (_ListingTouched && _Container->GetSystemRankEpoch() != _Epoch) || !FindTouched(change);
+    if (walk) FindByWalk(change);
+    const bool relations = walk || _ListingTouched;
     Untouch();
     KELZEBSysUndoRedoMemento* memento = KELZEBSysUndoRedoMemento::Create(_Container);
-    for (const auto& [at, system] : present) {
+    for (KELZEBSystem* system : change._Present) {
       auto it = _States.find(system);
       if (it == _States.end()) {
         memento->LogZEBObject(system, ZEBUndoOfNew, system);
@@ -123,7 +113,7 @@ class KELUndoBaseline {
         if (iRetake) RetakeState(system);
       }
     }
-    for (const auto& [at, system] : gone) {
+    for (KELZEBSystem* system : change._Gone) {
       auto it = _States.find(system);
       if (it == _States.end()) continue;
       if (Changed(system, it->second)) Record(memento, system, it->second, ZEBUndoOfReleased);
@@ -132,12 +122,16 @@ class KELUndoBaseline {
       _States.erase(it);
       system->Release();
     }
-    if (listing) {
-      if (systems != _Systems) memento->SetSystemOrder(_Systems, systems);
-      if (relations != _Relations) memento->SetRelationOrder(_Relations, relations);
-      _Systems.swap(systems);
-      _Relations.swap(relations);
-      std::swap(_Listed, listed);
+    if (change._Listing) {
+      if (walk) memento->SetSystemOrder(_Order, change._Now);
+      else memento->SetSystemChange(change._Left, change._Entered);
+    }
+    if (walk) _Order.swap(change._Now);
+    if (relations) {
+      std::vector<KELZEBRelation*> now;
+      ReadRelations(now);
+      if (now != _Relations) memento->SetRelationOrder(_Relations, now);
+      _Relations.swap(now);
     }
     if (_KeepsTags) memento->SetTagCounters(_Tags, _Container->GetTagCounter());
     _Tags = _Container->GetTagCounter();
@@ -152,8 +146,17 @@ class KELUndoBaseline {
   // stays touched: looked at again, it is found as it was taken.
   void Refresh(const std::vector<KELZEBSystem*>& iSystems) {
     if (!_Container) return;
-    ReadListings(_Systems, _Relations);
-    Index(_Systems, _Listed);
+    if (_Walk || _Container->GetSystemRankEpoch() != _Epoch) {
+      ReadListings();
+    } else {
+      // A restore moves in the listing only the systems it touched.
+      for (KELZEBSystem* system : iSystems) {
+        if (const uint64_t rank = _Container->GetSystemRank(system)) _Listed.Set(system, rank);
+        else _Listed.Erase(system);
+      }
+      _Top = _Container->GetTopSystemRank();
+      ReadRelations(_Relations);
+    }
     _Tags = _Container->GetTagCounter();
     for (KELZEBSystem* system : iSystems) {
       auto it = _States.find(system);
@@ -184,16 +187,99 @@ class KELUndoBaseline {
     _ListingTouched = false;
   }
 
-  static void Index(const std::vector<KELZEBSystem*>& iSystems, KELFlatMap<KELZEBSystem*, size_t>& oPlaces) {
-    oPlaces.Clear();
-    oPlaces.Reserve(iSystems.size());
-    for (size_t i = 0; i < iSystems.size(); ++i) oPlaces.Insert(iSystems[i], i + 1);
+  // What an action did to the listing, and the systems to look at: those
+  // listed now, in the listing's order, then those gone, in the baseline's.
+  struct KELListingChange {
+    std::vector<KELZEBSystem*> _Present;
+    std::vector<KELZEBSystem*> _Gone;
+    bool _Listing = false;  // the systems' listing is not the baseline's
+    std::vector<std::pair<int, KELZEBSystem*>> _Left;  // with their places before
+    std::vector<KELZEBSystem*> _Entered;
+    std::vector<KELZEBSystem*> _Now;  // the whole listing, when walked
+  };
+
+  // From the touched systems alone. A system that leaves or comes into the
+  // listing is touched, one that stays keeps its rank, and one added at
+  // the end ranks above all that were there: ranks give both orders and
+  // the places of those that left. False, nothing found, when one came
+  // between those that stayed.
+  bool FindTouched(KELListingChange& oChange) {
+    const bool listing = _ListingTouched;
+    std::vector<std::pair<uint64_t, KELZEBSystem*>> present, gone, leaving, entering;
+    for (KELZEBSystem* system : _TouchedOrder) {
+      const uint64_t* was = _Listed.Find(system);
+      const uint64_t rank = listing ? _Container->GetSystemRank(system) : (was ? *was : 0);
+      if (rank != 0) present.emplace_back(rank, system);
+      else if (was) gone.emplace_back(*was, system);
+      if (was && *was != rank) leaving.emplace_back(*was, system);
+      if (rank != 0 && (!was || *was != rank)) entering.emplace_back(rank, system);
+    }
+    for (const auto& [rank, system] : entering)
+      if (rank <= _Top) return false;
+    for (auto* ranked : {&present, &gone, &leaving, &entering}) std::sort(ranked->begin(), ranked->end());
+    for (const auto& [rank, system] : present) oChange._Present.push_back(system);
+    for (const auto& [rank, system] : gone) oChange._Gone.push_back(system);
+    _Top = _Container->GetTopSystemRank();
+    if (leaving.empty() && entering.empty()) return true;
+    // Before one that left: the systems that stayed ranked below it, and
+    // those that left before it.
+    for (size_t k = 0; k < leaving.size(); ++k)
+      oChange._Left.emplace_back(_Container->CountSystemsRankedBelow(leaving[k].first) + static_cast<int>(k) + 1,
+                                 leaving[k].second);
+    for (const auto& [rank, system] : entering) oChange._Entered.push_back(system);
+    // The listing is the baseline's when what left was its end and came
+    // back in the same order.
+    const int stayed = _Container->GetNbSystems() - static_cast<int>(entering.size());
+    bool same = leaving.size() == entering.size() && oChange._Left.front().first == stayed + 1;
+    for (size_t k = 0; same && k < leaving.size(); ++k) same = leaving[k].second == entering[k].second;
+    oChange._Listing = !same;
+    for (const auto& [rank, system] : leaving) _Listed.Erase(system);
+    for (const auto& [rank, system] : entering) _Listed.Set(system, rank);
+    return true;
   }
 
-  void ReadListings(std::vector<KELZEBSystem*>& oSystems, std::vector<KELZEBRelation*>& oRelations) const {
-    oSystems.clear();
+  // From every system, listed now or at the baseline.
+  void FindByWalk(KELListingChange& oChange) {
+    // The baseline's listing, should it not be kept: the ranks it had.
+    if (!_Walk) {
+      std::vector<std::pair<uint64_t, KELZEBSystem*>> ranked;
+      _Listed.ForEach([&](KELZEBSystem* iSystem, uint64_t iRank) { ranked.emplace_back(iRank, iSystem); });
+      std::sort(ranked.begin(), ranked.end());
+      _Order.clear();
+      for (const auto& [rank, system] : ranked) _Order.push_back(system);
+    }
+    KELFlatMap<KELZEBSystem*, bool> listed;
+    for (int i = 1; i <= _Container->GetNbSystems(); ++i) {
+      oChange._Now.push_back(_Container->GetSystem(i));
+      listed.Insert(oChange._Now.back(), true);
+    }
+    oChange._Present = oChange._Now;
+    for (KELZEBSystem* system : _Order)
+      if (!listed.Contains(system)) oChange._Gone.push_back(system);
+    oChange._Listing = oChange._Now != _Order;
+    _Listed.Clear();
+    for (KELZEBSystem* system : oChange._Now) _Listed.Insert(system, _Container->GetSystemRank(system));
+    _Epoch = _Container->GetSystemRankEpoch();
+    _Top = _Container->GetTopSystemRank();
+  }
+
+  // The baseline's listings read whole, with the systems' ranks.
+  void ReadListings() {
+    _Listed.Clear();
+    _Listed.Reserve(static_cast<size_t>(std::max(0, _Container->GetNbSystems())));
+    _Order.clear();
+    for (int i = 1; i <= _Container->GetNbSystems(); ++i) {
+      KELZEBSystem* system = _Container->GetSystem(i);
+      _Listed.Insert(system, _Container->GetSystemRank(system));
+      if (_Walk) _Order.push_back(system);
+    }
+    _Epoch = _Container->GetSystemRankEpoch();
+    _Top = _Container->GetTopSystemRank();
+    ReadRelations(_Relations);
+  }
+
+  void ReadRelations(std::vector<KELZEBRelation*>& oRelations) const {
     oRelations.clear();
-    for (int i = 1; i <= _Container->GetNbSystems(); ++i) oSystems.push_back(_Container->GetSystem(i));
     for (int i = 1; i <= _Container->GetNbRelations(); ++i) oRelations.push_back(_Container->GetRelation(i));
   }
 
@@ -252,11 +338,14 @@ class KELUndoBaseline {
   }
 
   KELZEBContainer* _Container = nullptr;  // the registered one's; not referenced here
-  std::vector<KELZEBSystem*> _Systems;    // listed at the baseline, held through _States or the container
+  bool _Walk = false;
+  std::vector<KELZEBSystem*> _Order;      // listed at the baseline, kept when walking; held through _States
   std::vector<KELZEBRelation*> _Relations;
   int _Tags = 0;                          // the container's tag counter at the baseline
   std::unordered_map<KELZEBSystem*, KELSystemState> _States;  // one reference held on each system
-  KELFlatMap<KELZEBSystem*, size_t> _Listed;  // the baseline's systems and their places, from 1
+  KELFlatMap<KELZEBSystem*, uint64_t> _Listed;  // the baseline's systems and their ranks
+  uint64_t _Epoch = 0;                    // of the ranks
+  uint64_t _Top = 0;                      // the top rank handed out at the baseline
   // What the action touched: systems in the order first told, and whether
   // a listing of the container changed.
   KELFlatMap<KELZEBSystem*, bool> _Touched;
@@ -284,6 +373,7 @@ struct KELUndoState {
   KELZEBSysUndoRedoMemento* _Current = nullptr;  // one reference held
   int _UndoPoint = -1;                         // undo steps at the point; -1 without one
   int _OffCount = 0;                           // nested deactivations
+  bool _Walk = false;                          // every system looked at
 };
 
 KELUndoState& KELState() {
@@ -308,13 +398,13 @@ void KELDropCompanions(KELUndoState& ioState) {
 }
 
 void KELTakeBaselines(KELUndoState& ioState) {
-  ioState._Baseline.Take(ioState._Container);
+  ioState._Baseline.Take(ioState._Container, ioState._Walk);
   KELDropCompanions(ioState);
   KELZEBPSContainer* structure = KELStructureOf(ioState._Container);
   if (!structure) return;
   auto watch = [&](KELZEBContainer* iContainer, bool iKeepsTags) {
     ioState._Companions.push_back(std::make_unique<KELUndoBaseline>(iKeepsTags));
-    ioState._Companions.back()->Take(iContainer);
+    ioState._Companions.back()->Take(iContainer, ioState._Walk);
   };
   watch(structure, false);
   for (int i = 1; i <= structure->GetNbSystems(); ++i) {
@@ -446,6 +536,8 @@ HRESULT KELZEBSysUndoRedoFnb::MementoActivation() {
   if (--state._OffCount == 0 && state._Container) KELTakeBaselines(state);
   return S_OK;
 }
+
+void KELZEBSysUndoRedoFnb::SetRecordingByWalk(bool iWalk) { KELState()._Walk = iWalk; }
 
 bool KELZEBSysUndoRedoFnb::IsMementoActive() { return KELState()._OffCount == 0; }
 

@@ -58,6 +58,12 @@ class KELZEBSysUndoRedoFnb {
   static HRESULT MementoActivation();
   static bool IsMementoActive();
 
+  // Recording that looks at every system of the container when an action
+  // ends instead of those the object layer said were touched: slow, the
+  // same records; a check of the change notifications. Taken up from the
+  // next registration or reactivation on.
+  static void SetRecordingByWalk(bool iWalk);
+
   // A record restored its container: the baseline of what it touched is
   // taken again.
   static void OnRestored(KELZEBSysUndoRedoMemento* iMemento);

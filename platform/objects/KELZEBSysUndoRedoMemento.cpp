@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KELFlatMap.h"
 #include "KELPYLnull.h"
 #include "KELZEBAtom.h"
 #include "KELZEBContainer.h"
@@ -44,8 +45,8 @@ KELZEBSysUndoRedoMemento::~KELZEBSysUndoRedoMemento() {
   KELReleaseAll(_Companions);
   KELReleaseAll(_RelationsAfter);
   KELReleaseAll(_RelationsBefore);
-  KELReleaseAll(_SystemsAfter);
-  KELReleaseAll(_SystemsBefore);
+  KELReleaseAll(_SystemsEntered);
+  ReleaseLeft();
   for (auto it = _NewSystems.rbegin(); it != _NewSystems.rend(); ++it) {
     KELReleaseAll(it->_Atoms);
     it->_System->Release();
@@ -112,13 +113,37 @@ void KELZEBSysUndoRedoMemento::AddCompanionMemento(KELZEBSysUndoRedoMemento* iCo
 
 void KELZEBSysUndoRedoMemento::SetSystemOrder(const std::vector<KELZEBSystem*>& iBefore,
                                               const std::vector<KELZEBSystem*>& iAfter) {
-  KELHoldAll(iBefore);
-  KELHoldAll(iAfter);
-  KELReleaseAll(_SystemsBefore);
-  KELReleaseAll(_SystemsAfter);
-  _SystemsBefore = iBefore;
-  _SystemsAfter = iAfter;
+  // What stays is the longest start of the listing after that keeps the
+  // order before; the rest of it came at the end.
+  std::vector<bool> stays(iBefore.size(), false);
+  size_t kept = 0;
+  for (size_t at = 0; kept < iAfter.size(); ++kept) {
+    size_t found = at;
+    while (found < iBefore.size() && iBefore[found] != iAfter[kept]) ++found;
+    if (found == iBefore.size()) break;
+    stays[found] = true;
+    at = found + 1;
+  }
+  std::vector<std::pair<int, KELZEBSystem*>> left;
+  for (size_t at = 0; at < iBefore.size(); ++at)
+    if (!stays[at]) left.emplace_back(static_cast<int>(at + 1), iBefore[at]);
+  SetSystemChange(left, std::vector<KELZEBSystem*>(iAfter.begin() + static_cast<std::ptrdiff_t>(kept), iAfter.end()));
+}
+
+void KELZEBSysUndoRedoMemento::SetSystemChange(const std::vector<std::pair<int, KELZEBSystem*>>& iLeft,
+                                               const std::vector<KELZEBSystem*>& iEntered) {
+  for (const auto& [at, system] : iLeft) system->AddRef();
+  KELHoldAll(iEntered);
+  KELReleaseAll(_SystemsEntered);
+  ReleaseLeft();
+  _SystemsLeft = iLeft;
+  _SystemsEntered = iEntered;
   _HasSystemOrder = true;
+}
+
+void KELZEBSysUndoRedoMemento::ReleaseLeft() {
+  for (auto it = _SystemsLeft.rbegin(); it != _SystemsLeft.rend(); ++it) it->second->Release();
+  _SystemsLeft.clear();
 }
 
 void KELZEBSysUndoRedoMemento::SetRelationOrder(const std::vector<KELZEBRelation*>& iBefore,
@@ -134,12 +159,13 @@ void KELZEBSysUndoRedoMemento::SetRelationOrder(const std::vector<KELZEBRelation
 
 void KELZEBSysUndoRedoMemento::GetTouchedSystems(std::vector<KELZEBSystem*>& oSystems) const {
   oSystems.clear();
+  KELFlatMap<KELZEBSystem*, bool> seen;
   auto add = [&](KELZEBSystem* iSystem) {
-    if (std::find(oSystems.begin(), oSystems.end(), iSystem) == oSystems.end()) oSystems.push_back(iSystem);
+    if (seen.Insert(iSystem, true).second) oSystems.push_back(iSystem);
   };
   for (const KELZEBSystemChange& change : _Changes) add(change._System);
-  for (KELZEBSystem* system : _SystemsBefore) add(system);
-  for (KELZEBSystem* system : _SystemsAfter) add(system);
+  for (const auto& [at, system] : _SystemsLeft) add(system);
+  for (KELZEBSystem* system : _SystemsEntered) add(system);
 }
 
 int KELZEBSysUndoRedoMemento::Swap(bool iToBefore) {
@@ -158,13 +184,14 @@ int KELZEBSysUndoRedoMemento::Swap(bool iToBefore) {
   if (!iToBefore)
     for (KELZEBNewSystem& made : _NewSystems) made._System->RestoreAtomLoop(made._Atoms);
   if (_HasSystemOrder) {
-    const std::vector<KELZEBSystem*>& target = iToBefore ? _SystemsBefore : _SystemsAfter;
-    std::vector<KELZEBSystem*> current;
-    for (int i = 1; i <= _Container->GetNbSystems(); ++i) current.push_back(_Container->GetSystem(i));
-    KELHoldAll(current);
-    for (KELZEBSystem* system : current) _Container->RemoveSystem(system);
-    for (KELZEBSystem* system : target) _Container->AddSystem(system, 0);
-    KELReleaseAll(current);
+    // Only what moved moves; the record holds each of them meanwhile.
+    if (iToBefore) {
+      for (auto it = _SystemsEntered.rbegin(); it != _SystemsEntered.rend(); ++it) _Container->RemoveSystem(*it);
+      for (const auto& [at, system] : _SystemsLeft) _Container->InsertSystem(system, at);
+    } else {
+      for (const auto& [at, system] : _SystemsLeft) _Container->RemoveSystem(system);
+      for (KELZEBSystem* system : _SystemsEntered) _Container->AddSystem(system, 0);
+    }
   }
   if (_HasRelationOrder) {
     const std::vector<KELZEBRelation*>& target = iToBefore ? _RelationsBefore : _RelationsAfter;

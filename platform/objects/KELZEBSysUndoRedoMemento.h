@@ -7,6 +7,7 @@
 // it records.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "KELFnbUndoRedoMemento.h"
@@ -44,6 +45,13 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
   // The container's systems (relations) before and after, when the action
   // added or removed some.
   void SetSystemOrder(const std::vector<KELZEBSystem*>& iBefore, const std::vector<KELZEBSystem*>& iAfter);
+  // The same change of the systems told by what moved: those that left the
+  // listing, each with its 1-based place before (places increasing), and
+  // those that came at its end, in order (one that moved to the end is in
+  // both). The listing after is the one before without the first, then the
+  // second.
+  void SetSystemChange(const std::vector<std::pair<int, KELZEBSystem*>>& iLeft,
+                       const std::vector<KELZEBSystem*>& iEntered);
   void SetRelationOrder(const std::vector<KELZEBRelation*>& iBefore, const std::vector<KELZEBRelation*>& iAfter);
   // The container's tag counter before and after: tags handed out by an
   // undone action are handed out again.
@@ -93,14 +101,15 @@ class KELZEBSysUndoRedoMemento : public KELFnbUndoRedoMemento {
   // Exchanges every changed system's data with its image and sets the
   // listings of the given side.
   int Swap(bool iToBefore);
+  void ReleaseLeft();
 
   KELZEBContainer* _Container;                    // one reference held
   std::vector<KELZEBMementoEntry> _Entries;
   std::vector<KELZEBSystemChange> _Changes;
   std::vector<KELZEBNewSystem> _NewSystems;
   bool _HasSystemOrder;
-  std::vector<KELZEBSystem*> _SystemsBefore;      // one reference held on each
-  std::vector<KELZEBSystem*> _SystemsAfter;       // one reference held on each
+  std::vector<std::pair<int, KELZEBSystem*>> _SystemsLeft;  // one reference held on each
+  std::vector<KELZEBSystem*> _SystemsEntered;     // one reference held on each
   bool _HasRelationOrder;
   std::vector<KELZEBRelation*> _RelationsBefore;  // one reference held on each
   std::vector<KELZEBRelation*> _RelationsAfter;   // one reference held on each

@@ -4,7 +4,9 @@
 // states read before and after the edit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -182,4 +184,188 @@ TEST_F(UndoRecordingTest, ForgottenActionTakesTheContainerBack) {
   ASSERT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), 1);
   ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
   EXPECT_EQ(Describe(_Container), before);
+}
+
+namespace {
+bool IsListed(KELZEBContainer* iContainer, KELZEBSystem* iSystem) {
+  for (int i = 1; i <= iContainer->GetNbSystems(); ++i)
+    if (iContainer->GetSystem(i) == iSystem) return true;
+  return false;
+}
+
+// The current record as text: each entry's system (by tag), event and
+// object (the system itself, or an image described as the container is).
+std::string DescribeRecord() {
+  KELListPtrKELZEBSystem systems;
+  KELRawCollint events;
+  KELListPtrKELZEBObject objects;
+  KELZEBSysUndoRedoFnb::GetLoggedZEBObjects(systems, events, objects);
+  std::string text;
+  for (int i = 1; i <= systems.Size(); ++i) {
+    text += " [" + std::to_string(systems[i]->GetTag()) + " " + std::to_string(events[i]) + " ";
+    if (objects[i] == systems[i]) text += "itself";
+    else if (auto* image = dynamic_cast<KELZEBSystem*>(objects[i])) text += image->GetName();
+    text += "]";
+  }
+  return text;
+}
+
+// A fixed random sequence of actions of one to three edits (systems added,
+// removed, put back at the end or between others, moved to the end, the
+// last one out and back; systems and atoms renamed, atoms removed; with
+// iOutside, systems renamed while out of the listing), and undos and redos
+// among them, then everything undone and redone. oRun tells what each step
+// recorded and the container after each undo and redo. Without iOutside
+// each undo and redo must also give the state read when it was left.
+void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<std::string>& oRun) {
+  KELZEBContainer* container = t._Container;
+  std::mt19937 random(iSeed);
+  auto below = [&](int iCount) { return static_cast<int>(random() % static_cast<unsigned>(iCount)); };
+  std::vector<KELZEBSystem*> aside;  // removed once, one reference held here
+  auto outside = [&]() {
+    std::vector<KELZEBSystem*> out;
+    for (KELZEBSystem* system : aside)
+      if (!IsListed(container, system)) out.push_back(system);
+    return out;
+  };
+  auto removeOne = [&]() -> KELZEBSystem* {
+    if (container->GetNbSystems() == 0) return nullptr;
+    KELZEBSystem* system = container->GetSystem(1 + below(container->GetNbSystems()));
+    if (std::find(aside.begin(), aside.end(), system) == aside.end()) {
+      system->AddRef();
+      aside.push_back(system);
+    }
+    EXPECT_EQ(container->RemoveSystem(system), 0);
+    return system;
+  };
+  std::vector<std::vector<std::string>> states{Describe(t._Container)};
+  size_t at = 0;  // the state the container is in
+  auto check = [&](const char* iWhat, int iStep) {
+    const std::vector<std::string> now = Describe(t._Container);
+    std::string text = iWhat;
+    for (const std::string& line : now) text += " | " + line;
+    oRun.push_back(text);
+    if (!iOutside) {
+      EXPECT_EQ(now, states[at]) << "seed " << iSeed << ", step " << iStep << ", " << iWhat;
+    }
+  };
+  int made = 0;
+  for (int step = 0; step < 40; ++step) {
+    const int kind = below(10);
+    if (kind == 0 && at > 0) {
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+      --at;
+      check("undo", step);
+      continue;
+    }
+    if (kind == 1 && at + 1 < states.size()) {
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+      ++at;
+      check("redo", step);
+      continue;
+    }
+    const int steps = KELFnbSessionUndo::GetNbUndoSteps();
+    for (int count = 1 + below(3); count > 0; --count) switch (below(10)) {
+        case 0:
+          t.NewBody(200.0 + 2.0 * made)->SetName(("n" + std::to_string(made)).c_str());
+          ++made;
+          break;
+        case 1: removeOne(); break;
+        case 2: {  // back at the end
+          const std::vector<KELZEBSystem*> out = outside();
+          if (!out.empty()) {
+            EXPECT_EQ(container->AddSystem(out[below(static_cast<int>(out.size()))], 0), 0);
+          }
+          break;
+        }
+        case 3: {  // back between others
+          const std::vector<KELZEBSystem*> out = outside();
+          if (!out.empty()) {
+            KELZEBSystem* system = out[below(static_cast<int>(out.size()))];
+            EXPECT_EQ(container->InsertSystem(system, 1 + below(container->GetNbSystems() + 1)), 0);
+          }
+          break;
+        }
+        case 4:  // to the end
+          if (KELZEBSystem* moved = removeOne()) {
+            EXPECT_EQ(container->AddSystem(moved, 0), 0);
+          }
+          break;
+        case 5: {  // the last one out and back: the listing is as it was
+          const int n = container->GetNbSystems();
+          if (n == 0) break;
+          KELZEBSystem* last = container->GetSystem(n);
+          last->AddRef();
+          EXPECT_EQ(container->RemoveSystem(last), 0);
+          EXPECT_EQ(container->AddSystem(last, 0), 0);
+          last->Release();
+          break;
+        }
+        case 6: {
+          const std::vector<KELZEBSystem*> out = outside();
+          if (iOutside && !out.empty())
+            out[below(static_cast<int>(out.size()))]->SetName(("o" + std::to_string(step)).c_str());
+          break;
+        }
+        case 7:
+        case 8:  // an atom renamed or removed
+          if (container->GetNbSystems() > 0) {
+            KELZEBSystem* system = t.System(below(container->GetNbSystems()));
+            KELZEBAtom* atom = system->GetNextAtom(nullptr);
+            if (atom && count % 2 == 0) atom->SetName(("a" + std::to_string(step)).c_str());
+            else if (atom) system->RemoveAtom(atom);
+          }
+          break;
+        default:
+          if (container->GetNbSystems() > 0)
+            t.System(below(container->GetNbSystems()))->SetName(("r" + std::to_string(step)).c_str());
+      }
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::EndAction(), S_OK);
+    const std::vector<std::string> now = Describe(t._Container);
+    if (KELFnbSessionUndo::GetNbUndoSteps() == steps) {
+      // No record: nothing the container shows changed.
+      if (!iOutside) {
+        EXPECT_EQ(now, states[at]) << "seed " << iSeed << ", step " << step;
+      }
+      oRun.push_back("no record");
+      continue;
+    }
+    ASSERT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), steps + 1);
+    states.resize(++at);
+    states.push_back(now);
+    oRun.push_back("record" + DescribeRecord());
+  }
+  while (at > 0) {
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+    --at;
+    check("undo", -1);
+  }
+  while (at + 1 < states.size()) {
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+    ++at;
+    check("redo", -1);
+  }
+  for (KELZEBSystem* system : aside) system->Release();
+}
+}  // namespace
+
+// Recording from what the object layer said was touched gives the records
+// that looking at every system gives, step by step, and undo and redo give
+// the states the container was in.
+TEST_F(UndoRecordingTest, EditSequencesRecordWhatAWalkOverEverySystemFinds) {
+  for (const bool outside : {false, true})
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
+      std::vector<std::string> touched, walked;
+      TearDown();
+      SetUp();
+      RunEdits(*this, seed, outside, touched);
+      KELZEBSysUndoRedoFnb::SetRecordingByWalk(true);
+      TearDown();
+      SetUp();
+      RunEdits(*this, seed, outside, walked);
+      KELZEBSysUndoRedoFnb::SetRecordingByWalk(false);
+      ASSERT_EQ(touched.size(), walked.size()) << "seed " << seed;
+      for (size_t i = 0; i < touched.size(); ++i)
+        EXPECT_EQ(touched[i], walked[i]) << "seed " << seed << (outside ? " outside" : "") << ", line " << i;
+    }
 }
