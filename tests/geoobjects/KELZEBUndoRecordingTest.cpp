@@ -212,7 +212,8 @@ std::string DescribeRecord() {
 
 // A fixed random sequence of actions of one to three edits (systems added,
 // removed, put back at the end or between others, moved to the end, the
-// last one out and back; systems and atoms renamed, atoms removed; with
+// last one out and back, the first one out and back in front many times;
+// systems and atoms renamed, atoms removed; with
 // iOutside, systems renamed while out of the listing), and undos and redos
 // among them, then everything undone and redone. oRun tells what each step
 // recorded and the container after each undo and redo. Without iOutside
@@ -265,7 +266,7 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
       continue;
     }
     const int steps = KELFnbSessionUndo::GetNbUndoSteps();
-    for (int count = 1 + below(3); count > 0; --count) switch (below(10)) {
+    for (int count = 1 + below(3); count > 0; --count) switch (below(11)) {
         case 0:
           t.NewBody(200.0 + 2.0 * made)->SetName(("n" + std::to_string(made)).c_str());
           ++made;
@@ -314,6 +315,17 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
             KELZEBAtom* atom = system->GetNextAtom(nullptr);
             if (atom && count % 2 == 0) atom->SetName(("a" + std::to_string(step)).c_str());
             else if (atom) system->RemoveAtom(atom);
+          }
+          break;
+        case 9:  // the first one out and back in front, until the ranks run out
+          if (container->GetNbSystems() > 0) {
+            KELZEBSystem* first = container->GetSystem(1);
+            first->AddRef();
+            for (int k = 0; k < 24; ++k) {
+              EXPECT_EQ(container->RemoveSystem(first), 0);
+              EXPECT_EQ(container->InsertSystem(first, 1), 0);
+            }
+            first->Release();
           }
           break;
         default:

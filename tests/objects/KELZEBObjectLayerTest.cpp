@@ -104,3 +104,47 @@ TEST(ObjectLayerSession, RootReferenceOwnsTheDataContainer) {
   session->Release();  // frees the product structure and the container
 }
 }  // namespace
+
+// Systems put at a place land there, a plain vector being the model; the
+// ranks follow the listing through many insertions in one place (which
+// leave no room between two ranks and hand them all out anew).
+TEST_F(ObjectLayerTest, InsertedSystemsTakeTheirPlaceAndRanksFollowTheListing) {
+  std::vector<KELZEBSystem*> expected;
+  const struct {
+    int pos;
+    size_t at;  // 0-based place in the vector
+  } places[] = {{1, 0}, {1, 0}, {2, 1}, {99, 3}, {0, 0}, {3, 2}, {-5, 0}};
+  for (const auto& place : places) {
+    KELZEBComponent* system = KELZEBComponent::Create(_Container);
+    ASSERT_EQ(_Container->InsertSystem(system, place.pos), 0) << place.pos;
+    EXPECT_EQ(_Container->InsertSystem(system, 1), -1) << "listed once";
+    expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(place.at), system);
+    system->Release();
+  }
+  EXPECT_EQ(_Container->InsertSystem(nullptr, 1), -1);
+  const uint64_t epoch = _Container->GetSystemRankEpoch();
+  for (int k = 0; k < 30; ++k) {
+    KELZEBSystem* moved = expected[3];
+    moved->AddRef();
+    ASSERT_EQ(_Container->RemoveSystem(moved), 0);
+    EXPECT_EQ(_Container->GetSystemRank(moved), 0u);
+    ASSERT_EQ(_Container->InsertSystem(moved, 3), 0);
+    moved->Release();
+    expected.erase(expected.begin() + 3);
+    expected.insert(expected.begin() + 2, moved);
+  }
+  EXPECT_GT(_Container->GetSystemRankEpoch(), epoch) << "no room was left between two ranks";
+  ASSERT_EQ(_Container->GetNbSystems(), static_cast<int>(expected.size()));
+  for (int i = 1; i <= _Container->GetNbSystems(); ++i) {
+    EXPECT_EQ(_Container->GetSystem(i), expected[i - 1]) << i;
+    EXPECT_EQ(_Container->CountSystemsRankedBelow(_Container->GetSystemRank(expected[i - 1])), i - 1) << i;
+    if (i > 1) {
+      EXPECT_LT(_Container->GetSystemRank(expected[i - 2]), _Container->GetSystemRank(expected[i - 1]));
+    }
+  }
+  // One added later ranks above every rank handed out.
+  KELZEBComponent* last = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(_Container->AddSystem(last, 0), 0);
+  EXPECT_GT(_Container->GetSystemRank(last), _Container->GetTopSystemRank() - 1);
+  last->Release();
+}
