@@ -212,12 +212,14 @@ std::string DescribeRecord() {
 
 // A fixed random sequence of actions of one to three edits (systems added,
 // removed, put back at the end or between others, moved to the end, the
-// last one out and back, the first one out and back in front many times;
+// last one out and back, the first one out and back in front many times,
+// a run of systems removed;
 // systems and atoms renamed, atoms removed; with
-// iOutside, systems renamed while out of the listing), and undos and redos
-// among them, then everything undone and redone. oRun tells what each step
-// recorded and the container after each undo and redo. Without iOutside
-// each undo and redo must also give the state read when it was left.
+// iOutside, systems renamed while out of the listing or changed in the
+// action that puts them back), and undos and redos among them, then
+// everything undone and redone. oRun tells what each step recorded and the
+// container after each undo and redo. Without iOutside each undo and redo
+// must also give the state read when it was left.
 void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<std::string>& oRun) {
   KELZEBContainer* container = t._Container;
   std::mt19937 random(iSeed);
@@ -266,7 +268,11 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
       continue;
     }
     const int steps = KELFnbSessionUndo::GetNbUndoSteps();
-    for (int count = 1 + below(3); count > 0; --count) switch (below(11)) {
+    // A system put back and changed in one action is recorded as new
+    // alone: its undo keeps the change. Unless that is looked for, one put
+    // back ends its action.
+    bool back = false;
+    for (int count = 1 + below(3); count > 0 && !back; --count) switch (below(12)) {
         case 0:
           t.NewBody(200.0 + 2.0 * made)->SetName(("n" + std::to_string(made)).c_str());
           ++made;
@@ -276,6 +282,7 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
           const std::vector<KELZEBSystem*> out = outside();
           if (!out.empty()) {
             EXPECT_EQ(container->AddSystem(out[below(static_cast<int>(out.size()))], 0), 0);
+            back = !iOutside;
           }
           break;
         }
@@ -284,6 +291,7 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
           if (!out.empty()) {
             KELZEBSystem* system = out[below(static_cast<int>(out.size()))];
             EXPECT_EQ(container->InsertSystem(system, 1 + below(container->GetNbSystems() + 1)), 0);
+            back = !iOutside;
           }
           break;
         }
@@ -326,6 +334,16 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
               EXPECT_EQ(container->InsertSystem(first, 1), 0);
             }
             first->Release();
+          }
+          break;
+        case 10:  // a run of systems removed: its undo puts them back between two, until the ranks run out
+          for (int k = 0; k < 24 && container->GetNbSystems() > 2; ++k) {
+            KELZEBSystem* system = container->GetSystem(2);
+            if (std::find(aside.begin(), aside.end(), system) == aside.end()) {
+              system->AddRef();
+              aside.push_back(system);
+            }
+            EXPECT_EQ(container->RemoveSystem(system), 0);
           }
           break;
         default:
