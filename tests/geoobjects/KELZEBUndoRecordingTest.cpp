@@ -337,7 +337,7 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
           }
           break;
         case 10:  // a run of systems removed: its undo puts them back between two, until the ranks run out
-          for (int k = 0; k < 24 && container->GetNbSystems() > 2; ++k) {
+          for (int k = 0; k < 30 && container->GetNbSystems() > 2; ++k) {
             KELZEBSystem* system = container->GetSystem(2);
             if (std::find(aside.begin(), aside.end(), system) == aside.end()) {
               system->AddRef();
