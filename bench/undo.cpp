@@ -62,13 +62,14 @@ void BM_UndoStep(benchmark::State& state) {
       state.SkipWithError("the action was not one undo step");
       break;
     }
-    // Untimed: the system leaves unrecorded and the steps so far are
-    // dropped, so that every step meets the same container.
-    KELZEBSysUndoRedoFnb::MementoDeactivation();
-    container->RemoveSystem(added);
-    KELZEBSysUndoRedoFnb::MementoActivation();
+    // Untimed: the step is undone and dropped, so that every step meets
+    // the same container. (Not by switching recording off and on: taking
+    // the whole baseline again would leave the heap full of freed images,
+    // whose consolidation the next step's first allocation would pay.)
+    KELZEBSysUndoRedoFnb::Undo();
     KELFnbSessionUndo::Stop();
     KELFnbSessionUndo::Start();
+    KELZEBSysUndoRedoFnb::SetCurrentMemento(nullptr);
     added->Release();
   }
   KELZEBSysUndoRedoFnb::Deactivate();
