@@ -10,6 +10,11 @@
 
 KELImplementClass(KELGeoFactory, KELBaseUnknown, "KELGeometricObjects")
 
+namespace {
+// Tags up to four per object plus this many are sorted by placing.
+constexpr size_t kDenseTagBase = 1024;
+}  // namespace
+
 const char* KELGeoFactory::ClassName() { return "KELGeoFactory"; }
 
 KELGeoFactory::KELGeoFactory(int iScaleCategory, KELGeoFactory* iRoot)
@@ -138,9 +143,22 @@ void KELGeoFactory::Unplace(const KELIPYLObject* iObject) {
 void KELGeoFactory::Tidy() const {
   if (_Holes == 0 && _Sorted) return;
   std::erase(_Order, nullptr);
-  if (!_Sorted)
-    std::sort(_Order.begin(), _Order.end(),
-              [](const KELIPYLObject* a, const KELIPYLObject* b) { return a->_Tag < b->_Tag; });
+  if (!_Sorted) {
+    // Tags are distinct and mostly dense: placed by tag in one pass, where a
+    // sort would read each object's tag again at every comparison.
+    int top = 0;
+    for (const KELIPYLObject* object : _Order) top = std::max(top, object->_Tag);
+    if (static_cast<size_t>(top) <= 4 * _Order.size() + kDenseTagBase) {
+      std::vector<KELIPYLObject*> byTag(static_cast<size_t>(top) + 1, nullptr);
+      for (KELIPYLObject* object : _Order) byTag[static_cast<size_t>(object->_Tag)] = object;
+      _Order.clear();
+      for (KELIPYLObject* object : byTag)
+        if (object) _Order.push_back(object);
+    } else {
+      std::sort(_Order.begin(), _Order.end(),
+                [](const KELIPYLObject* a, const KELIPYLObject* b) { return a->_Tag < b->_Tag; });
+    }
+  }
   _Places.Clear(_Order.size());
   for (size_t i = 0; i < _Order.size(); ++i) _Places.Insert(_Order[i]->_Tag, i);
   _Holes = 0;
