@@ -35,6 +35,9 @@ class KEL3DSkErase : public KEL3DSkOperator {
   // Merges pairs of the cells the erased cell bounds across it; the
   // absorbed ones (and a lone survivor) leave the list.
   void MergePairs(KEL3DSkCell* iCell, KELListPtrKEL3DSkCell& ioBound);
+  // Simplifies the cells that bounded an absorbed cell and still part two
+  // cells.
+  void SimplifyLeftBoundary(KELListPtrKEL3DSkCell& iBoundary);
   // Detaches the erased cell from a cell it bounds, or erases that cell.
   void Detach(KEL3DSkCell* iCell, KEL3DSkCell* iBound, int iDomain, int iNbDefining);
 

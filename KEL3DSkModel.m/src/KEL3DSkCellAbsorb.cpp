@@ -79,6 +79,8 @@ int CompareGeometry(KEL3DSkCell* iThis, KEL3DSkCell* iOther) {
                ? 1
                : 0;
   }
+  // A volume has no carrier of its own: every volume lies in the one space.
+  if (iThis->IsATypeOf(KEL3DSkVolumeType) && iOther->IsATypeOf(KEL3DSkVolumeType)) return 1;
   KELCell* c1 = iThis->GetPYLCell();
   KELCell* c2 = iOther->GetPYLCell();
   KELGeometry* g1 = c1 ? c1->GetGeometry() : nullptr;
@@ -249,6 +251,9 @@ bool KEL3DSkCell::IsSimplifiableWith(KEL3DSkCell* iOther, KEL3DSkCell* iCommon, 
     if ((iSign1 == iSign2 && o1 == o2) || (iSign1 == -iSign2 && o1 == -o2)) return ExtrusionRule(this, iOther);
     return true;
   }
+  // Two volumes across a face make one solid: nothing about their shape
+  // stands in the way.
+  if (IsATypeOf(KEL3DSkVolumeType)) return true;
   if (IsATypeOf(KEL3DSkEdgeType)) {
     KELIPYLObject* a = GetPYLObject();
     KELIPYLObject* b = iOther->GetPYLObject();
@@ -364,6 +369,8 @@ bool KEL3DSkCell::Absorb(KEL3DSkCell* iOther, KEL3DSkCell* iCommon, KEL3DSkSign 
     _OldPYLCells.Append(theirs);
   }
   if (debug) out << " KEL3DSkCell::Absorb  Remove from " << Named{_CurrentBody} << " de " << Named{iOther} << "\n";
+  // It may have been appended again since a detachment: its slot is searched.
+  iOther->SetBodyListIndex(0);
   _CurrentBody->Remove(iOther, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 1);
   return true;
 }

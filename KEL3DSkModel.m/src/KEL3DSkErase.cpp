@@ -43,9 +43,15 @@ void KEL3DSkErase::EraseCell(KEL3DSkCell* iCell) {
     _Erased = true;
   }
 
-  // Absorbed by a neighbour: nothing else to do.
+  // Its boundary is noted first: a face that merged two volumes leaves edges
+  // that may part two faces of one plane.
+  KELListPtrKEL3DSkCell boundary;
+  if (iCell->IsATypeOf(KEL3DSkFaceType))
+    for (int i = 1; i <= iCell->GetNbBoundaryCells(); ++i) boundary.Append(iCell->GetBoundaryCell(i));
+  // Absorbed by a neighbour: nothing else to do but tidy that boundary.
   if (KEL3DSkToolkit::Simplify(body, iCell, nullptr, nullptr, nullptr, nullptr, _EraseOnlySelectedCells)) {
     _ReuseAllGeometryExportMode = 0;
+    if (!_EraseOnlySelectedCells && _SimplifyBoundaryOfFaces) SimplifyLeftBoundary(boundary);
     return;
   }
 
@@ -70,6 +76,19 @@ void KEL3DSkErase::EraseCell(KEL3DSkCell* iCell) {
   unsigned char changed = 0;
   body->Remove(iCell, _EraseOnlySelectedCells, 1, 0, nullptr, nullptr, nullptr, &changed, _SimplifyBoundaryOfFaces);
   if (changed) _ReuseAllGeometryExportMode = 0;
+}
+
+void KEL3DSkErase::SimplifyLeftBoundary(KELListPtrKEL3DSkCell& iBoundary) {
+  KEL3DSkBody* body = GetResult();
+  // Each held while the merges run: the one that holds it may go.
+  for (int i = 1; i <= iBoundary.Size(); ++i)
+    if (iBoundary[i]) body->AddRef(iBoundary[i]);
+  for (int i = 1; i <= iBoundary.Size(); ++i)
+    if (KEL3DSkCell* cell = iBoundary[i])
+      if (cell->GetNbBoundCells() == 2 && KEL3DSkToolkit::Simplify(body, cell, nullptr, nullptr, nullptr, nullptr, 0))
+        _ReuseAllGeometryExportMode = 0;
+  for (int i = 1; i <= iBoundary.Size(); ++i)
+    if (iBoundary[i]) body->Release(iBoundary[i]);
 }
 
 void KEL3DSkErase::MergePairs(KEL3DSkCell* iCell, KELListPtrKEL3DSkCell& ioBound) {

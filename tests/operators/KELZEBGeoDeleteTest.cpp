@@ -10,6 +10,7 @@
 
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
+#include "KELBodyMeasures.h"
 #include "KELCell.h"
 #include "KELExtPYLReplay.h"
 #include "KELFnbSessionUndo.h"
@@ -268,6 +269,7 @@ TEST_F(DeleteTest, ACellDeleteRecordedReplayedAndValidated) {
       {"face filling a hole", filled, 2, {1.5, 1.5, 0.0}, 1},
       {"edge of a wire", KELFixtures::MakeTwoEdgeWire, 1, {0.5, 0.0, 0.0}, 1},
       {"isolated vertex", KELFixtures::MakeBoxWithIsolatedVertex, 0, {2.0, 2.0, 2.0}, 1},
+      {"shared face of two boxes", KELFixtures::MakeTwoBoxesSharingAFace, 2, {1.0, 0.5, 0.5}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -281,6 +283,38 @@ TEST_F(DeleteTest, ACellDeleteRecordedReplayedAndValidated) {
     auto remover = Make();
     remover->AddCell(body->FindGeometry(cell));
     ExpectReplayValidates(remover.get(), &KELLoadKELZEBGeoDelete, 2);
+  }
+}
+
+// The face two boxes share goes: one box [0,2]x[0,1]^2 is left, with its
+// volume, in one body, whether the body lives in the implicit factory or was
+// read into the root one.
+TEST_F(DeleteTest, TheFaceTwoBoxesShareLeavesOneBox) {
+  for (bool root : {false, true}) {
+    SCOPED_TRACE(root ? "root factory" : "implicit factory");
+    TearDown();
+    SetUp();
+    KELZEBSysSwitchGuard connexity(KELZEBSwitch::BodyConnexity, 1);
+    KELGeoFactory* factory = root ? _Container->GetGeoFactory() : _Container->GetImplicitGeoFactory();
+    KELZEBBody* boxes = KELZEBGeoUtilities::CreateZEBBody(
+        _Container, KELFixtures::MakeTwoBoxesSharingAFace(factory, true), nullptr, nullptr, nullptr);
+    KELCell* shared = KELFixtures::CellAt(boxes->GetPYLBody(), 2, {1.0, 0.5, 0.5});
+    ASSERT_NE(shared, nullptr);
+    auto remover = Make();
+    remover->AddCell(boxes->FindGeometry(shared));
+    KELPYLOutputCapture quiet;
+    KELPYLnullCounter soft;
+    ASSERT_EQ(remover->RunSafe(), S_OK);
+    EXPECT_EQ(soft.Count(), 0);
+    ASSERT_EQ(Bodies(), (std::vector<KELZEBBody*>{boxes}));
+    KELBody* pyl = boxes->GetPYLBody();
+    ASSERT_NE(pyl, nullptr);
+    EXPECT_EQ(pyl->GetNbCells(0), 8);
+    EXPECT_EQ(pyl->GetNbCells(1), 12);
+    EXPECT_EQ(pyl->GetNbCells(2), 6);
+    EXPECT_EQ(pyl->GetNbCells(3), 1);
+    EXPECT_NEAR(KELBodyMeasures::GetVolume(pyl), 2.0, 1e-9);
+    EXPECT_EQ(boxes->CheckUp(0), S_OK);
   }
 }
 

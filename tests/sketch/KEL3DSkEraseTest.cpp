@@ -12,6 +12,7 @@
 #include "KEL3DSkImportFixture.h"
 #include "KEL3DSkVolume.h"
 #include "KELBody.h"
+#include "KELBodyMeasures.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalItem.h"
 #include "KELPYLJournalList.h"
@@ -171,6 +172,39 @@ TEST_F(EraseTest, FaceOfAVolumeTakesTheVolumeOnly) {
   KEL3DSkToolkit::Erase(body, top);
   EXPECT_EQ(Count(body, KEL3DSkVolumeDimension), 0);
   EXPECT_EQ(Count(body, KEL3DSkFaceDimension), 5);
+  EXPECT_EQ(Check(), "");
+}
+
+// The face two boxes share goes: the two volumes become one, and each face
+// of the one box merges with its coplanar neighbour of the other across the
+// edges the shared face leaves, so the result is the box [0,2]x[0,1]^2. The
+// absorbed faces leave the body; the export gives that box with its volume.
+TEST_F(EraseTest, FaceSharedByTwoBoxesLeavesOneBox) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeTwoBoxesSharingAFace(f); });
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(Counts(body), (std::vector<int>{12, 20, 11, 2}));
+  KEL3DSkCell* shared = At(2, {1, 0.5, 0.5});
+  ASSERT_NE(shared, nullptr);
+  KELPYLnullCounter asserts;
+  KEL3DSkErase erase(_Sketch, body);
+  erase.AddCellToErase(shared);
+  erase.Run();
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Counts(body), (std::vector<int>{8, 12, 6, 1}));
+  KELListPtrKEL3DSkCell faces;
+  body->GetAllCells(KEL3DSkFaceDimension, faces);
+  for (int i = 1; i <= faces.Size(); ++i) {
+    EXPECT_EQ(faces[i]->GetNbBoundaryCells(), 4) << "face " << i;
+    EXPECT_EQ(faces[i]->GetNbBoundCells(), 1) << "face " << i;
+  }
+  EXPECT_EQ(erase.GetExportDiagnostic(), KEL3DSkExported);
+  KELBody* model = _Model->GetPYLBody();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetNbCells(0), 8);
+  EXPECT_EQ(model->GetNbCells(1), 12);
+  EXPECT_EQ(model->GetNbCells(2), 6);
+  EXPECT_EQ(model->GetNbCells(3), 1);
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(model), 2.0, 1e-9);
   EXPECT_EQ(Check(), "");
 }
 
