@@ -208,6 +208,29 @@ TEST_F(EraseTest, FaceSharedByTwoBoxesLeavesOneBox) {
   EXPECT_EQ(Check(), "");
 }
 
+// The first box's top face goes first, with that box's volume, so its faces
+// are top-level cells again; then the shared face goes with the second
+// volume. Three of its edges part faces of one plane, which merge; the
+// absorbed ones leave the body. Left: the open box [0,2]x[0,1]^2 without
+// the top of x < 1: 10 vertices, 15 edges, 6 faces (V - E + F = 1, a disc).
+TEST_F(EraseTest, FacesAbsorbedAfterTheirVolumeWentLeaveTheBody) {
+  KEL3DSkBody* body = Import([](KELGeoFactory* f) { return KELFixtures::MakeTwoBoxesSharingAFace(f); });
+  ASSERT_NE(body, nullptr);
+  KEL3DSkCell* top = At(2, {0.5, 0.5, 1});
+  KEL3DSkCell* shared = At(2, {1, 0.5, 0.5});
+  ASSERT_TRUE(top && shared);
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Erase(body, top);
+  ASSERT_EQ(Counts(body), (std::vector<int>{12, 20, 10, 1}));
+  KEL3DSkToolkit::Erase(body, shared);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Counts(body), (std::vector<int>{10, 15, 6, 0}));
+  KELListPtrKEL3DSkCell faces;
+  body->GetAllCells(KEL3DSkFaceDimension, faces);
+  for (int i = 1; i <= faces.Size(); ++i) EXPECT_GE(faces[i]->GetNbBoundaryCells(), 4) << "face " << i;
+  EXPECT_EQ(Check(), "");
+}
+
 // Refused: a cell of another body, a null cell, a null body. A soft
 // assertion each, and nothing changes.
 TEST_F(EraseTest, RefusalsChangeNothing) {
