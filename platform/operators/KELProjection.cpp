@@ -6,6 +6,7 @@
 
 #include "KELCircle.h"
 #include "KELCylinder.h"
+#include "KELEdgeCurve.h"
 #include "KELGeoFactory.h"
 #include "KELLine.h"
 #include "KELMathTransformation1D.h"
@@ -48,22 +49,51 @@ bool KELProjection::IsValid(int iPos) const {
   return iPos >= 1 && iPos <= GetNumberOfResults() && _Results[static_cast<size_t>(iPos - 1)].Valid;
 }
 
+namespace {
+// A line or circle that an edge curve stands for, with the map from the
+// edge curve's parameter to its own (own = ratio x edge's + shift); the
+// curve itself when it is one. Null when no member is either.
+const KELCurve* CanonicalMember(const KELCurve* iCurve, double& oRatio, double& oShift) {
+  if (dynamic_cast<const KELLine*>(iCurve) || dynamic_cast<const KELCircle*>(iCurve)) {
+    oRatio = 1.0;
+    oShift = 0.0;
+    return iCurve;
+  }
+  const auto* edgeCurve = dynamic_cast<const KELEdgeCurve*>(iCurve);
+  if (!edgeCurve) return nullptr;
+  for (const KELEdgeCurve::Member& member : edgeCurve->GetMembers()) {
+    double ratio = 1.0, shift = 0.0;
+    const KELCurve* found = CanonicalMember(member.Curve, ratio, shift);
+    if (!found) continue;
+    oRatio = ratio * member.Ratio;
+    oShift = ratio * member.Shift + shift;
+    return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
 KELPCurve* KELProjection::ProjectCanonical(double iLow, double iHigh, KELCrvLimits& oOnResult) {
   KELGeoFactory* factory = GetFactory();
   if (auto* plane = dynamic_cast<KELPlane*>(_Surface)) {
     const KELMathPlane& math = plane->GetMathPlane();
-    if (auto* line = dynamic_cast<KELLine*>(_Curve)) {
+    // A straight or circular edge curve projects as the curve it stands for.
+    double ratio = 1.0, shift = 0.0;
+    const KELCurve* member = CanonicalMember(_Curve, ratio, shift);
+    const double low = ratio * iLow + shift, high = ratio * iHigh + shift;
+    if (auto* line = dynamic_cast<const KELLine*>(member)) {
       // The projected line runs at the speed of the in-plane part.
       double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
-      math.Project(line->EvalPoint(iLow), &u0, &v0);
-      math.Project(line->EvalPoint(iHigh), &u1, &v1);
+      math.Project(line->EvalPoint(low), &u0, &v0);
+      math.Project(line->EvalPoint(high), &u1, &v1);
       const double speed = std::sqrt(std::fmax(0.0, 1.0 - std::pow(line->GetDirection() * math.GetNormal(), 2)));
       if (speed <= KELAlignedSine) ThrowInconsistent("a line normal to the plane projects to a point");
       KELPLine* pline = factory->CreatePLine(_Surface, KELSurParam(u0, v0), KELSurParam(u1, v1));
-      if (pline) oOnResult = KELCrvLimits(0.0, (iHigh - iLow) * speed, pline);
+      if (pline) oOnResult = KELCrvLimits(0.0, std::fabs(high - low) * speed, pline);
       return pline;
     }
-    auto* circle = dynamic_cast<KELCircle*>(_Curve);
+    // A circle running against the edge curve would turn the p-circle round.
+    auto* circle = ratio > 0.0 ? dynamic_cast<const KELCircle*>(member) : nullptr;
     if (circle && (circle->GetNormal() ^ math.GetNormal()).GetNorm() <= KELAlignedSine &&
         circle->GetNormal() * math.GetNormal() > 0.0) {
       // A circle parallel to the plane, turning the plane's way: a p-circle
@@ -71,10 +101,10 @@ KELPCurve* KELProjection::ProjectCanonical(double iLow, double iHigh, KELCrvLimi
       double cu = 0.0, cv = 0.0;
       math.Project(circle->GetCenter(), &cu, &cv);
       const KELMathVector first = circle->GetAxis().GetFirstDirection();
-      const double shift = std::atan2(first * math.GetSecondDirection(), first * math.GetFirstDirection());
+      const double turn = std::atan2(first * math.GetSecondDirection(), first * math.GetFirstDirection());
       KELPCircle* pcircle =
-          factory->CreatePCircle(_Surface, KELSurParam(cu, cv), circle->GetRadius(), iLow + shift, iHigh + shift);
-      if (pcircle) oOnResult = KELCrvLimits(iLow + shift, iHigh + shift, pcircle);
+          factory->CreatePCircle(_Surface, KELSurParam(cu, cv), circle->GetRadius(), low + turn, high + turn);
+      if (pcircle) oOnResult = KELCrvLimits(low + turn, high + turn, pcircle);
       return pcircle;
     }
     return nullptr;

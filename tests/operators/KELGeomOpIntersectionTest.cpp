@@ -383,7 +383,7 @@ TEST_F(GeomOpIntersection, ProjectionTable) {
     unsigned int Kind;   // type of the p-curve made
     bool Valid;          // the curve lies on the surface
   };
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"line above plane", F()->CreateLine(KELMathPoint(0, 0, 1), KELMathVector(1, 1, 0), 0.0, 2.0), xy,
        KELPYLTypeCode::PLine, false},
       {"circle in plane", F()->CreateCircle(KELMathAxis(), 1.5, 0.0, 2.0), xy, KELPYLTypeCode::PCircle, true},
@@ -391,9 +391,52 @@ TEST_F(GeomOpIntersection, ProjectionTable) {
       {"spline in plane", F()->CreateSplineCurve({{0, 0, 0}, {1, 2, 0}, {3, 1, 0}}), xy,
        KELPYLTypeCode::ProjectionPCurve, true},
   };
+  // Edge curves whose line or circle is not their reference, so that its
+  // parameter is shifted, reversed or scaled from the edge curve's: they
+  // project as that line or circle.
+  KELPlane* xz = Plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+  auto merged = [this](std::vector<KELCurve*> iCurves, std::vector<KELCrvLimits> iLimits, std::vector<short> iSides) {
+    return static_cast<KELCurve*>(F()->CreateMergedCurve(iCurves, iLimits, iSides, 0.0));
+  };
+  KELPLine* onXZ = F()->CreatePLine(xz, KELSurParam(1, 0), KELSurParam(4, 0));  // (1,0,0) to (4,0,0)
+  KELLine* shifted = F()->CreateLine(KELMathPoint(-6, 0, 0), KELMathVector(1, 0, 0), 7.0, 10.0);
+  KELLine* reversed = F()->CreateLine(KELMathPoint(4, 0, 0), KELMathVector(-1, 0, 0), 0.0, 3.0);
+  // The raised circle of radius 2 over [0.5, 2.5] under its p-line on the
+  // cylinder (a length, twice the angle), given here in closed form.
+  KELCircle* arc = F()->CreateCircle(raised, 2.0, 0.5, 2.5);
+  Op<KELProjection> onCylinder(
+      KELCreateProjection(F(), _Config, arc, arc->GetLimits(), cylinder, cylinder->GetLimits(), nullptr, 1));
+  onCylinder->SetTolerance(1e-6);
+  ASSERT_EQ(onCylinder->Run(), 0);
+  KELCrvLimits arcOnCylinder;
+  KELPCurve* arcPLine = onCylinder->GetResult(1, nullptr, &arcOnCylinder);
+  ASSERT_TRUE(arcPLine);
+  ASSERT_NEAR(arcOnCylinder.GetHighValue() - arcOnCylinder.GetLowValue(), 4.0, 1e-12);
+  KELPlane* atThree = Plane({0, 0, 3}, {1, 0, 0}, {0, 1, 0});
+  // The same arc the other way round (angle -2.5 to -0.5), on the plane
+  // facing down.
+  const KELMathAxis turned(KELMathPoint(0, 0, 3), KELMathVector(1, 0, 0), KELMathVector(0, -1, 0),
+                           KELMathVector(0, 0, -1));
+  KELCircle* backwards = F()->CreateCircle(turned, 2.0, -2.5, -0.5);
+  KELPlane* underThree = Plane({0, 0, 3}, {1, 0, 0}, {0, -1, 0});
+  const std::vector<Case> edgeCurveCases = {
+      {"shifted line under an edge curve",
+       merged({onXZ, shifted}, {onXZ->GetLimits(), shifted->GetLimits()}, {1, 1}), xy, KELPYLTypeCode::PLine, true},
+      {"reversed line under an edge curve",
+       merged({onXZ, reversed}, {onXZ->GetLimits(), reversed->GetLimits()}, {1, -1}), xy, KELPYLTypeCode::PLine,
+       true},
+      {"scaled circle under an edge curve", merged({arcPLine, arc}, {arcOnCylinder, arc->GetLimits()}, {1, 1}),
+       atThree, KELPYLTypeCode::PCircle, true},
+      // Turning against the edge curve, it is left to the fit.
+      {"reversed circle under an edge curve",
+       merged({arcPLine, backwards}, {arcOnCylinder, backwards->GetLimits()}, {1, -1}), underThree,
+       KELPYLTypeCode::ProjectionPCurve, true},
+  };
+  cases.insert(cases.end(), edgeCurveCases.begin(), edgeCurveCases.end());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ASSERT_TRUE(c.Curve);
+    const KELPYLnullCounter quiet;
     Op<KELProjection> op(KELCreateProjection(F(), _Config, c.Curve, c.Curve->GetLimits(), c.Surface,
                                              c.Surface->GetLimits(), nullptr, 1));
     op->SetMode(1);
@@ -412,6 +455,7 @@ TEST_F(GeomOpIntersection, ProjectionTable) {
       if (c.Valid) EXPECT_NEAR(p.DistanceTo(q), 0.0, 1e-6);
       else EXPECT_NEAR(p.DistanceTo(q), 1.0, 1e-9);  // the line one above the plane
     }
+    EXPECT_EQ(quiet.Count(), 0);
   }
   KELPYLnullCounter soft;
   const KELMathDirection down(0, 0, -1);
