@@ -163,6 +163,11 @@ class FamilyStreamTest : public ::testing::Test {
     KELZEBGeoContainer* target = Keep(NewTarget());
     return Read(target, iBytes) == S_OK ? target : nullptr;
   }
+  // A sketch open on the whole model, as the operators open it.
+  static KEL3DSkContainer* OpenSketch(KELZEBGeoContainer* iModel) {
+    return KEL3DSkToolkit::CreateContainer(iModel, iModel->GetGeoFactory(), nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, nullptr, 1);
+  }
   // The model body at a position moved along z by the transformation.
   bool Move(KELZEBGeoContainer* iContainer, int iPosition, double iDz) {
     std::unique_ptr<KELZEBGeoTransfo> transfo(KELZEBGeoTransfo::Create(iContainer, &_TopData));
@@ -300,8 +305,7 @@ TEST_F(FamilyStreamTest, ASketchImportsEveryBodyOfAModelReadFromAFile) {
     if (c._MoveBox) {
       ASSERT_TRUE(Move(model, 1, 0.5));
     }
-    KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(model, model->GetGeoFactory(), nullptr, nullptr,
-                                                               nullptr, nullptr, nullptr, nullptr, 1);
+    KEL3DSkContainer* sketch = OpenSketch(model);
     ASSERT_NE(sketch, nullptr);
     EXPECT_EQ(sketch->GetNbBodies(), 2);
     for (int i = 1; i <= 2; ++i) EXPECT_NE(sketch->Get3DSkBody(BodyAt(model, i)->GetPYLBody()), nullptr) << i;
@@ -353,8 +357,7 @@ TEST_F(FamilyStreamTest, ABodyReadFromAFileEditedInASketchExportsAndSavesAgain) 
   int atomsBefore = 0;
   for (KELZEBAtom* a = box->GetNextAtom(nullptr, ZEBGeometryType); a; a = box->GetNextAtom(a, ZEBGeometryType))
     ++atomsBefore;
-  KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(model, model->GetGeoFactory(), nullptr, nullptr,
-                                                             nullptr, nullptr, nullptr, nullptr, 1);
+  KEL3DSkContainer* sketch = OpenSketch(model);
   ASSERT_NE(sketch, nullptr);
   KEL3DSkBody* skBody = sketch->Get3DSkBody(before);
   ASSERT_NE(skBody, nullptr);
@@ -414,8 +417,7 @@ TEST_F(FamilyStreamTest, ACylinderReadFromAFileDraggedInASketchExportsAndSavesAg
   KELZEBBody* cylinder = BodyAt(model, 1);
   KELBody* before = cylinder->GetPYLBody();
   ASSERT_FALSE(before->GetFactory()->IsImplicit());
-  KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(model, model->GetGeoFactory(), nullptr, nullptr,
-                                                             nullptr, nullptr, nullptr, nullptr, 1);
+  KEL3DSkContainer* sketch = OpenSketch(model);
   ASSERT_NE(sketch, nullptr);
   KEL3DSkBody* skBody = sketch->Get3DSkBody(before);
   ASSERT_NE(skBody, nullptr);
