@@ -136,9 +136,11 @@ class KEL3DSkEdge : public KEL3DSkCell {
   void Compute1DTransformation(KELPCurve* iOld, KELPCurve* iImage, KELEdge* iOldEdge,
                                KELMathTransformation& iTransformation, KELMathTransformation1D& oMap);
   // The map from the old surface's parameters to its image's along the old
-  // edge: 0, or E_FAIL when the samples do not give one map.
+  // edge (on a side of a seam, else 0): 0, or E_FAIL when the samples do
+  // not give one map.
   long Compute2DTransformation(KELSurface* iOld, KELSurface* iImage, KELFace* iOldFace, KELEdge* iOldEdge,
-                               KELMathTransformation& iTransformation, KELMathTransformation2D& oMap);
+                               KELMathTransformation& iTransformation, KELMathTransformation2D& oMap,
+                               short iSide = 0);
   // The old modeller plane under the faces of this edge on the sketch plane.
   KELSurface* GetOldPYLPlanarSurface(KEL3DSkPlane* iPlane);
   // Re-parameterises (and stretches) the kept curve at the ends to update.

@@ -68,10 +68,11 @@ KELSurface* SurfaceOf(KELFace* iFace) {
   return geometry && geometry->IsATypeOf(TC::Surface) ? static_cast<KELSurface*>(geometry) : nullptr;
 }
 
-// The old edge's p-curve on one of its faces, asked with its side there.
-KELPCurve* PCurveOnFace(KELEdge* iEdge, KELFace* iFace) {
+// The old edge's p-curve on one of its faces, asked with its side there
+// (a seam's side given, as it bounds the face on both).
+KELPCurve* PCurveOnFace(KELEdge* iEdge, KELFace* iFace, short iSide = 0) {
   if (!iEdge || !iFace) return nullptr;
-  return AsPCurve(iEdge->GetPCurve(iFace, iFace->GetEdgeSide(iEdge)));
+  return AsPCurve(iEdge->GetPCurve(iFace, iSide != 0 ? iSide : iFace->GetEdgeSide(iEdge)));
 }
 
 // The parameter at a ratio between two parameters.
@@ -161,11 +162,12 @@ void KEL3DSkEdge::Compute1DTransformation(KELPCurve* iOld, KELPCurve* iImage, KE
 }
 
 long KEL3DSkEdge::Compute2DTransformation(KELSurface* iOld, KELSurface* iImage, KELFace* iOldFace, KELEdge* iOldEdge,
-                                          KELMathTransformation& iTransformation, KELMathTransformation2D& oMap) {
+                                          KELMathTransformation& iTransformation, KELMathTransformation2D& oMap,
+                                          short iSide) {
   KEL3DSkContainer* container = GetContainerNoCheck();
   KELGeoFactory* factory = container ? container->GetImplicitGeoFactory() : nullptr;
   KELCurve* oldCurve = iOldEdge ? AsCurve(iOldEdge->GetCurve()) : nullptr;
-  KELPCurve* pcurve = PCurveOnFace(iOldEdge, iOldFace);
+  KELPCurve* pcurve = PCurveOnFace(iOldEdge, iOldFace, iSide);
   if (!iOld || !iImage || !iOldFace || !iOldEdge || !factory || !oldCurve || !pcurve) return KELPYLNULL(), 0;
   KELSurface* basic = iOld->GetBasicSurface();
   if (!basic) return KELPYLNULL(), 0;
@@ -175,12 +177,12 @@ long KEL3DSkEdge::Compute2DTransformation(KELSurface* iOld, KELSurface* iImage, 
   int count = 0;
   From from = From::Ends;
   bool similitude = true;
+  const Kind kind = KindOf(basic);
   KELCSGeometryLeaf* vor = ReadVORGeometry();
   if (vor) {
     const bool curve = dynamic_cast<KEL3DSkVORCurve*>(vor) != nullptr;
     const bool circle = dynamic_cast<KEL3DSkVORCircle*>(vor) != nullptr;
     const bool line = dynamic_cast<KEL3DSkVORLine*>(vor) != nullptr;
-    const Kind kind = KindOf(basic);
     if (curve && kind != Kind::Other) {
       count = 2;
     } else if (circle && kind == Kind::Plane) {
@@ -325,7 +327,15 @@ long KEL3DSkEdge::Compute2DTransformation(KELSurface* iOld, KELSurface* iImage, 
     const KELMathVector2D start = m * (uv[0] - KELMathPoint2D());
     map = KELMathTransformation2D(m, origin - start);
   } else if (count == 1) {
-    map = KELMathTransformation2D(image[0] - uv[0]);
+    // A cylinder runs u as radius x angle: a similitude of ratio k maps it
+    // onto its image with both parameters stretched by k about the sample.
+    const double k = (iTransformation * KELMathVector(1, 0, 0)).GetNorm();
+    if (kind == Kind::Cylinder && std::fabs(k - 1.0) > 1e-12) {
+      const KELMath2x2Matrix m(k, k);
+      map = KELMathTransformation2D(m, (image[0] - KELMathPoint2D()) - m * (uv[0] - KELMathPoint2D()));
+    } else {
+      map = KELMathTransformation2D(image[0] - uv[0]);
+    }
   }
   if (similitude && !map.IsSimilitude()) return KELFail;
   oMap = map;
@@ -519,9 +529,20 @@ bool KEL3DSkEdge::UseVORResultAndOldGeometry(KELEdge* iOldEdge, KELCurve*& ioCur
   // Images of p-curves met again on a face with another new surface.
   std::vector<KELPCurve*> seconds;
   bool stop = false;
-  for (size_t i = 0; i < triples.size() && !stop; ++i) {
-    const FaceTriple& triple = triples[i];
-    KELPCurve* pcurve = PCurveOnFace(iOldEdge, triple.OldFace);
+  // A seam bounds its face on both sides, each with its own p-curve.
+  std::vector<std::pair<size_t, short>> uses;
+  for (size_t i = 0; i < triples.size(); ++i) {
+    if (triples[i].OldFace->GetEdgeSide(iOldEdge) == KELOrientationNone) {
+      uses.emplace_back(i, 1);
+      uses.emplace_back(i, -1);
+    } else {
+      uses.emplace_back(i, 0);
+    }
+  }
+  for (size_t u = 0; u < uses.size() && !stop; ++u) {
+    const FaceTriple& triple = triples[uses[u].first];
+    const short side = uses[u].second;
+    KELPCurve* pcurve = PCurveOnFace(iOldEdge, triple.OldFace, side);
     if (circle && pcurve) {
       const bool planar = triple.OldSurface->IsATypeOf(TC::Plane);
       const unsigned int expected = planar ? TC::PCircle : TC::PLine;
@@ -547,7 +568,7 @@ bool KEL3DSkEdge::UseVORResultAndOldGeometry(KELEdge* iOldEdge, KELCurve*& ioCur
     manager.SetNoCheckInAdd();
     manager.Add(surface, triple.NewSurface);
     KELMathTransformation2D map;
-    if (Compute2DTransformation(surface, triple.NewSurface, triple.OldFace, iOldEdge, transformation, map) != 0) {
+    if (Compute2DTransformation(surface, triple.NewSurface, triple.OldFace, iOldEdge, transformation, map, side) != 0) {
       stop = true;
       continue;
     }

@@ -32,6 +32,7 @@
 #include "KELZEBDistance.h"
 #include "KELZEBDoFImp.h"
 #include "KELZEBDouble.h"
+#include "KELZEBFix.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBRadius.h"
 #include "ListPOfKEL3DSkConstraint.h"
@@ -150,6 +151,13 @@ class SketchDragTest : public SketchImportTest {
     _Geo->AddRelation(radius);
     radius->Release();
   }
+  // A model fix of the face at the centre.
+  void AddModelFix(const V3& iFace) {
+    KELZEBFix* fix = KELZEBFix::Create(_Geo);
+    fix->AddHandle(_Model->FindGeometry(ModelCellAt(_Model, 2, iFace)), 0);
+    _Geo->AddRelation(fix);
+    fix->Release();
+  }
   // A model value of a component of the container.
   KELZEBDouble* AddValue(double iValue) {
     KELZEBComponent* component = KELZEBComponent::Create(_Geo);
@@ -247,17 +255,21 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     const char* Name;
     KELBodyBuilder Build;
     V3 A, B;        // centres of the two faces held apart
-    bool Radius;    // the radius of the face at A instead
+    bool Radius;    // the radius of the face at A instead, the face at B fixed
     double Value;
     double Volume;  // closed form once held
+    V3 Size;        // the sides of the model's box
   } cases[] = {
-      {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, false, 2.5, 2.5},
-      {"box width", Box, {0, 0.5, 0.5}, {1, 0.5, 0.5}, false, 0.5, 0.5},
-      // Radius 1, height 1: pi r^2 h.
+      {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, false, 2.5, 2.5, {1, 1, 2.5}},
+      {"box width", Box, {0, 0.5, 0.5}, {1, 0.5, 0.5}, false, 0.5, 0.5, {0.5, 1, 1}},
       // The unit box less the quarter round along y at x = z = 1, deepened:
       // the arcs slide along the strip.
-      {"fillet box depth", FilletBox, {0.55, 0, 0.55}, {0.55, 1, 0.55}, false, 2.0, 2.0 * (1.0 - KELFilletLoss)},
-      {"cylinder height", Cylinder, {1, 0, 1}, {1, 0, 0}, false, 3.0, 3.0 * std::numbers::pi},
+      {"fillet box depth", FilletBox, {0.55, 0, 0.55}, {0.55, 1, 0.55}, false, 2.0, 2.0 * (1.0 - KELFilletLoss),
+       {1, 2, 1}},
+      // Radius 1, height 1: pi r^2 h.
+      {"cylinder height", Cylinder, {1, 0, 1}, {1, 0, 0}, false, 3.0, 3.0 * std::numbers::pi, {2, 2, 3}},
+      // The flank's circles grow with it, the seam moves out onto it.
+      {"cylinder radius", Cylinder, {1, 0, 0.5}, {1, 0, 0}, true, 2.0, 4.0 * std::numbers::pi, {4, 4, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -265,21 +277,34 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     SetUp();
     KEL3DSkBody* body = Import(c.Build);
     ASSERT_NE(body, nullptr);
+    KEL3DSkCell* face = CellAt(2, c.A);
+    ASSERT_NE(face, nullptr);
+    KELZEBGeometry* geometry = _Model->FindGeometry(face->GetPYLCell());
     KELZEBDouble* value = AddValue(1.0);
-    if (c.Radius)
+    if (c.Radius) {
       AddModelRadius(c.A, value);
-    else
+      AddModelFix(c.B);
+    } else {
       AddModelDistance(c.A, c.B, value);
+    }
     value->SetValue(c.Value);
+    KELPYLnullCounter soft;
     KEL3DSkUpdate update(_Sketch);
     update.SetCollisionTestMode(1, 1);
     update.Run();
+    EXPECT_EQ(soft.Count(), 0);
     EXPECT_EQ(update.GetSolverDiagnostic(), KELVORSolved);
     EXPECT_EQ(update.GetExportDiagnostic(), KEL3DSkExported);
     EXPECT_FALSE(update.GetCollisionTestResult());
     EXPECT_NEAR(Volume(), c.Volume, 1e-9);
+    const std::array<double, 6> extent = BoxOf(_Model->GetPYLBody());
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(extent[k + 3] - extent[k], c.Size[k], 1e-9) << "side " << k;
     EXPECT_EQ(value->GetValue(), c.Value);
     EXPECT_EQ(_Model->GetPYLBody(), body->GetPYLBody());
+    // The model's face is the same model geometry on the new modeller face.
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->GetPYLGeometry(), face->GetPYLCell());
+    EXPECT_EQ(_Model->CheckUp(0), S_OK);
     EXPECT_EQ(Check(), "");
   }
 }
