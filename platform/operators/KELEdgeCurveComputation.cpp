@@ -1,5 +1,7 @@
 #include "KELEdgeCurveComputation.h"
 
+#include <cmath>
+
 #include "KELEdgeCurve.h"
 #include "KELGeoFactory.h"
 #include "KELPCurve.h"
@@ -41,7 +43,15 @@ int KELEdgeCurveComputation::RunOperator() {
                        _EdgeCurve->EvalPoint(b).DistanceTo(_PCurve->EvalPoint(d));
   const double against = _EdgeCurve->EvalPoint(a).DistanceTo(_PCurve->EvalPoint(d)) +
                          _EdgeCurve->EvalPoint(b).DistanceTo(_PCurve->EvalPoint(c));
-  const short orientation = along <= against ? 1 : -1;
+  short orientation = along <= against ? 1 : -1;
+  // Closed stretches meet at their ends: a point a quarter in tells.
+  if (std::fabs(along - against) <= GetTolerance()) {
+    const KELMathPoint quarter = _EdgeCurve->EvalPoint(a + (b - a) / 4.0);
+    orientation = quarter.DistanceTo(_PCurve->EvalPoint(c + (d - c) / 4.0)) <=
+                          quarter.DistanceTo(_PCurve->EvalPoint(d - (d - c) / 4.0))
+                      ? 1
+                      : -1;
+  }
   const double ratio = orientation > 0 ? (d - c) / (b - a) : (c - d) / (b - a);
   const double shift = (orientation > 0 ? c : d) - ratio * a;
   if (KELGeomOpOcct::SampledGap(_EdgeCurve, _PCurve, a, b, ratio, shift, KELFollowSamples) > GetTolerance())

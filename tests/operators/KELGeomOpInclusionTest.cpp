@@ -22,6 +22,7 @@
 #include "KELMathAxis.h"
 #include "KELMathConstants.h"
 #include "KELMathPlane.h"
+#include "KELPCircle.h"
 #include "KELPCurve.h"
 #include "KELPLine.h"
 #include "KELPYLnull.h"
@@ -270,6 +271,35 @@ TEST_F(GeomOpInclusion, EdgeCurveComputationAndSimplification) {
   EXPECT_NEAR(simplified->GetLength(), 2.0, 1e-9);
   KELEdgeCrvSimplify empty(F(), _Config);
   EXPECT_THROW(empty.Run(), KELError);
+}
+
+// A closed p-curve meets its edge curve at both ends alike: it joins the way
+// it runs, along or against.
+TEST_F(GeomOpInclusion, AClosedPCurveJoinsItsEdgeCurveTheWayItRuns) {
+  struct Case {
+    const char* Name;
+    double Y;  // the plane's second direction: +1 along the circle, -1 against
+    short Orientation;
+  } cases[] = {{"along", 1.0, 1}, {"against", -1.0, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELCircle* circle = F()->CreateCircle(KELMathAxis(), 2.0, 0.0, 2.0 * Pi);
+    KELEdgeCurve* edgeCurve = F()->CreateMergedCurve({circle}, {circle->GetLimits()}, {1}, 0.0);
+    KELPlane* plane = F()->CreatePlane(KELMathPlane(KELMathPoint(), KELMathVector(1, 0, 0), KELMathVector(0, c.Y, 0)));
+    KELPCurve* pcircle = F()->CreatePCircle(plane, KELSurParam(0, 0, plane), 2.0, 0.0, 2.0 * Pi);
+    Op<KELEdgeCurveComputation> op(KELCreateEdgeCurveComputation(F(), _Config, edgeCurve, pcircle));
+    op->SetLimits(edgeCurve->GetLimits(), pcircle->GetLimits());
+    ASSERT_EQ(op->Run(), 0);
+    KELEdgeCurve* merged = op->GetResult();
+    ASSERT_TRUE(merged);
+    short orientation = 0;
+    EXPECT_EQ(merged->GetPCurve(plane, 1, &orientation), pcircle);
+    EXPECT_EQ(orientation, c.Orientation);
+    // A quarter turn on the circle, (0, 2, 0), is a quarter turn on the p-curve.
+    KELCrvParam onPCurve;
+    ASSERT_TRUE(merged->ConvertParam(KELCrvParam(Pi / 2.0, merged), pcircle, onPCurve, 1));
+    EXPECT_LT(pcircle->EvalPoint(onPCurve.GetParam()).DistanceTo(KELMathPoint(0, 2, 0)), 1e-9);
+  }
 }
 
 TEST_F(GeomOpInclusion, ExtrapolationOfLinesAndCircles) {

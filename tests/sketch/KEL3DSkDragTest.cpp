@@ -22,6 +22,8 @@
 #include "KEL3DSkVORCylinder.h"
 #include "KEL3DSkVertex.h"
 #include "KELBodyMeasures.h"
+#include "KELCylinder.h"
+#include "KELFace.h"
 #include "KELMathBox.h"
 #include "KELMathDirection.h"
 #include "KELMathTransformation.h"
@@ -270,6 +272,7 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
       {"cylinder height", Cylinder, {1, 0, 1}, {1, 0, 0}, false, 3.0, 3.0 * std::numbers::pi, {2, 2, 3}},
       // The flank's circles grow with it, the seam moves out onto it.
       {"cylinder radius", Cylinder, {1, 0, 0.5}, {1, 0, 0}, true, 2.0, 4.0 * std::numbers::pi, {4, 4, 1}},
+      {"cylinder radius shrunk", Cylinder, {1, 0, 0.5}, {1, 0, 0}, true, 0.5, 0.25 * std::numbers::pi, {1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -304,6 +307,42 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     // The model's face is the same model geometry on the new modeller face.
     ASSERT_NE(geometry, nullptr);
     EXPECT_EQ(geometry->GetPYLGeometry(), face->GetPYLCell());
+    EXPECT_EQ(_Model->CheckUp(0), S_OK);
+    EXPECT_EQ(Check(), "");
+  }
+}
+
+// A cylinder's radius changed with nothing else held: the solver may tilt
+// the whole body a little and change its height, but the flank takes the
+// radius and the export holds its disks to the new circles.
+TEST_F(SketchDragTest, ACylinderRadiusChangedAloneExportsACylinderOfThatRadius) {
+  for (double radius : {0.9, 1.5, 3.0}) {
+    SCOPED_TRACE(radius);
+    TearDown();
+    SetUp();
+    KEL3DSkBody* body = Import(Cylinder);
+    ASSERT_NE(body, nullptr);
+    KEL3DSkCell* flank = CellAt(2, {1, 0, 0.5});
+    ASSERT_NE(flank, nullptr);
+    KELZEBDouble* value = AddValue(1.0);
+    AddModelRadius({1, 0, 0.5}, value);
+    value->SetValue(radius);
+    KELPYLnullCounter soft;
+    KEL3DSkUpdate update(_Sketch);
+    update.Run();
+    EXPECT_EQ(soft.Count(), 0);
+    EXPECT_EQ(update.GetSolverDiagnostic(), KELVORSolved);
+    EXPECT_EQ(update.GetExportDiagnostic(), KEL3DSkExported);
+    EXPECT_EQ(_Model->GetPYLBody(), body->GetPYLBody());
+    auto* face = dynamic_cast<KELFace*>(flank->GetPYLCell());
+    ASSERT_NE(face, nullptr);
+    auto* cylinder = dynamic_cast<KELCylinder*>(face->GetSurface());
+    ASSERT_NE(cylinder, nullptr);
+    EXPECT_NEAR(cylinder->GetRadius(), radius, 1e-9);
+    // The seam's two ends, one on each disk, are the height apart.
+    const std::vector<KELMathPoint> ends = SketchPoints(body);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NEAR(Volume(), std::numbers::pi * radius * radius * ends[0].DistanceTo(ends[1]), 1e-9);
     EXPECT_EQ(_Model->CheckUp(0), S_OK);
     EXPECT_EQ(Check(), "");
   }
