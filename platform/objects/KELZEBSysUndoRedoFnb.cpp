@@ -26,6 +26,7 @@ struct KELSystemState {
   KELZEBSystem* _Image = nullptr;        // one reference held; null when no image can be made
   std::vector<KELZEBAtom*> _Atoms;       // one reference held on each
   std::vector<std::uintptr_t> _Words;
+  uint64_t _Since = 0;  // of a system out of the listing: when it went out
 };
 
 void KELFreeState(KELSystemState& ioState) {
@@ -33,6 +34,24 @@ void KELFreeState(KELSystemState& ioState) {
   ioState._Atoms.clear();
   if (ioState._Image) ioState._Image->Release();
   ioState._Image = nullptr;
+}
+
+// How many live records made by the recorder restore each system: a
+// system out of the listing is looked at while one of them may put it back.
+KELFlatMap<KELZEBSystem*, int>& KELRecordsRestoring() {
+  static KELFlatMap<KELZEBSystem*, int> counts;
+  return counts;
+}
+bool KELIsRestored(KELZEBSystem* iSystem) { return KELRecordsRestoring().Contains(iSystem); }
+KELFlatMap<KELZEBSysUndoRedoMemento*, bool>& KELCountedRecords() {
+  static KELFlatMap<KELZEBSysUndoRedoMemento*, bool> records;
+  return records;
+}
+void KELCountRecord(KELZEBSysUndoRedoMemento* iMemento) {
+  if (!KELCountedRecords().Insert(iMemento, true).second) return;
+  std::vector<KELZEBSystem*> restored;
+  iMemento->GetTouchedSystems(restored);
+  for (KELZEBSystem* system : restored) ++*KELRecordsRestoring().Insert(system, 0).first;
 }
 
 // The registered container as the current action began, and what the
@@ -48,13 +67,25 @@ class KELUndoBaseline {
   // With iWalk every system is looked at when an action ends, not only
   // those the object layer said it touched: the check of the notifications.
   void Take(KELZEBContainer* iContainer, bool iWalk) {
+    // Systems out of the listing stay looked at, from what they are now.
+    std::vector<std::pair<uint64_t, KELZEBSystem*>> out;
+    if (iContainer == _Container)
+      for (auto& [system, state] : _Out) {
+        system->AddRef();
+        out.emplace_back(state._Since, system);
+      }
+    std::sort(out.begin(), out.end());
     Clear();
     _Container = iContainer;
     _Walk = iWalk;
-    if (!_Container) return;
-    _Tags = _Container->GetTagCounter();
-    ReadListings();
-    for (int i = 1; i <= _Container->GetNbSystems(); ++i) TakeState(_Container->GetSystem(i));
+    if (_Container) {
+      _Tags = _Container->GetTagCounter();
+      ReadListings();
+      for (int i = 1; i <= _Container->GetNbSystems(); ++i) TakeState(_Container->GetSystem(i));
+      for (const auto& [since, system] : out)
+        if (!_Listed.Contains(system) && KELIsRestored(system)) PutOut(system);
+    }
+    for (const auto& [since, system] : out) system->Release();
   }
 
   void Clear() {
@@ -63,6 +94,11 @@ class KELUndoBaseline {
       system->Release();
     }
     _States.clear();
+    for (auto& [system, state] : _Out) {
+      KELFreeState(state);
+      system->Release();
+    }
+    _Out.clear();
     _Order.clear();
     _Relations.clear();
     _Listed.Clear();
@@ -103,11 +139,26 @@ class KELUndoBaseline {
     for (KELZEBSystem* system : change._Present) {
       auto it = _States.find(system);
       if (it == _States.end()) {
+        auto out = _Out.find(system);
+        if (out != _Out.end() && Changed(system, out->second)) {
+          // Put back changed: its undo gives it back the data it had out.
+          Record(memento, system, out->second, ZEBUndoOfModified);
+          DropOut(out);
+          if (iRetake) TakeState(system);
+          continue;
+        }
         memento->LogZEBObject(system, ZEBUndoOfNew, system);
         std::vector<KELZEBAtom*> atoms;
         system->GetAtoms(atoms);
         if (!atoms.empty()) memento->AddNewSystemAtoms(system, atoms);
-        if (iRetake) TakeState(system);
+        if (out != _Out.end()) {
+          // Unchanged: what was read of it out stands.
+          KELSystemState state = std::move(out->second);
+          _Out.erase(out);
+          _States.emplace(system, std::move(state));
+        } else if (iRetake) {
+          TakeState(system);
+        }
       } else if (Changed(system, it->second)) {
         Record(memento, system, it->second, ZEBUndoOfModified);
         if (iRetake) RetakeState(system);
@@ -116,11 +167,30 @@ class KELUndoBaseline {
     for (KELZEBSystem* system : change._Gone) {
       auto it = _States.find(system);
       if (it == _States.end()) continue;
-      if (Changed(system, it->second)) Record(memento, system, it->second, ZEBUndoOfReleased);
+      const bool changed = Changed(system, it->second);
+      if (changed) Record(memento, system, it->second, ZEBUndoOfReleased);
       else memento->LogZEBObject(system, ZEBUndoOfReleased, system);
-      KELFreeState(it->second);
+      // Out of the listing it is still looked at: this record may put it
+      // back. What was read of it stands when the action left it unchanged.
+      KELSystemState state = std::move(it->second);
       _States.erase(it);
+      if (changed || !iRetake) {
+        KELFreeState(state);
+        if (iRetake) PutOut(system);
+      } else {
+        state._Since = ++_OutSince;
+        _Out.emplace(system, std::move(state));
+        continue;
+      }
       system->Release();
+    }
+    for (KELZEBSystem* system : change._Outside) {
+      auto out = _Out.find(system);
+      if (out == _Out.end() || !Changed(system, out->second)) continue;
+      // Changed out of the listing: undone before a record puts it back.
+      Record(memento, system, out->second, ZEBUndoOfModified);
+      DropOut(out);
+      if (iRetake) PutOut(system);
     }
     if (change._Listing) {
       if (walk) memento->SetSystemOrder(_Order, change._Now);
@@ -165,8 +235,15 @@ class KELUndoBaseline {
         _States.erase(it);
         system->Release();
       }
+      if (auto out = _Out.find(system); out != _Out.end()) DropOut(out);
       if (_Listed.Contains(system)) TakeState(system);
+      else if (KELIsRestored(system)) PutOut(system);
     }
+  }
+
+  // No record left can put the system back: it is looked at no longer.
+  void Forget(KELZEBSystem* iSystem) {
+    if (auto out = _Out.find(iSystem); out != _Out.end()) DropOut(out);
   }
 
   KELZEBContainer* GetContainer() const { return _Container; }
@@ -192,6 +269,7 @@ class KELUndoBaseline {
   struct KELListingChange {
     std::vector<KELZEBSystem*> _Present;
     std::vector<KELZEBSystem*> _Gone;
+    std::vector<KELZEBSystem*> _Outside;  // touched, out of the listing before and after
     bool _Listing = false;  // the systems' listing is not the baseline's
     std::vector<std::pair<int, KELZEBSystem*>> _Left;  // with their places before
     std::vector<KELZEBSystem*> _Entered;
@@ -205,20 +283,22 @@ class KELUndoBaseline {
   // between those that stayed.
   bool FindTouched(KELListingChange& oChange) {
     const bool listing = _ListingTouched;
-    std::vector<std::pair<uint64_t, KELZEBSystem*>> present, gone, leaving, entering;
+    std::vector<std::pair<uint64_t, KELZEBSystem*>> present, gone, leaving, entering, outside;
     for (KELZEBSystem* system : _TouchedOrder) {
       const uint64_t* was = _Listed.Find(system);
       const uint64_t rank = listing ? _Container->GetSystemRank(system) : (was ? *was : 0);
       if (rank != 0) present.emplace_back(rank, system);
       else if (was) gone.emplace_back(*was, system);
+      else if (auto out = _Out.find(system); out != _Out.end()) outside.emplace_back(out->second._Since, system);
       if (was && *was != rank) leaving.emplace_back(*was, system);
       if (rank != 0 && (!was || *was != rank)) entering.emplace_back(rank, system);
     }
     for (const auto& [rank, system] : entering)
       if (rank <= _Top) return false;
-    for (auto* ranked : {&present, &gone, &leaving, &entering}) std::sort(ranked->begin(), ranked->end());
+    for (auto* ranked : {&present, &gone, &leaving, &entering, &outside}) std::sort(ranked->begin(), ranked->end());
     for (const auto& [rank, system] : present) oChange._Present.push_back(system);
     for (const auto& [rank, system] : gone) oChange._Gone.push_back(system);
+    for (const auto& [since, system] : outside) oChange._Outside.push_back(system);
     _Top = _Container->GetTopSystemRank();
     if (leaving.empty() && entering.empty()) return true;
     // Before one that left: the systems that stayed ranked below it, and
@@ -256,6 +336,11 @@ class KELUndoBaseline {
     oChange._Present = oChange._Now;
     for (KELZEBSystem* system : _Order)
       if (!listed.Contains(system)) oChange._Gone.push_back(system);
+    std::vector<std::pair<uint64_t, KELZEBSystem*>> outside;
+    for (const auto& [system, state] : _Out)
+      if (!listed.Contains(system)) outside.emplace_back(state._Since, system);
+    std::sort(outside.begin(), outside.end());
+    for (const auto& [since, system] : outside) oChange._Outside.push_back(system);
     oChange._Listing = oChange._Now != _Order;
     _Listed.Clear();
     for (KELZEBSystem* system : oChange._Now) _Listed.Insert(system, _Container->GetSystemRank(system));
@@ -294,7 +379,7 @@ class KELUndoBaseline {
     return words != iState._Words;
   }
 
-  void TakeState(KELZEBSystem* iSystem) {
+  KELSystemState MakeState(KELZEBSystem* iSystem) {
     KELSystemState state;
     ReadWords(iSystem, state._Words);
     iSystem->GetAtoms(state._Atoms);
@@ -314,8 +399,27 @@ class KELUndoBaseline {
     } else if (image && !state._Image) {
       image->Release();
     }
+    return state;
+  }
+
+  void TakeState(KELZEBSystem* iSystem) {
     iSystem->AddRef();
-    _States.emplace(iSystem, std::move(state));
+    _States.emplace(iSystem, MakeState(iSystem));
+  }
+
+  // A system out of the listing, read as it is now.
+  void PutOut(KELZEBSystem* iSystem) {
+    KELSystemState state = MakeState(iSystem);
+    state._Since = ++_OutSince;
+    iSystem->AddRef();
+    _Out.emplace(iSystem, std::move(state));
+  }
+
+  void DropOut(std::unordered_map<KELZEBSystem*, KELSystemState>::iterator iOut) {
+    KELZEBSystem* system = iOut->first;
+    KELFreeState(iOut->second);
+    _Out.erase(iOut);
+    system->Release();
   }
 
   void RetakeState(KELZEBSystem* iSystem) {
@@ -343,6 +447,10 @@ class KELUndoBaseline {
   std::vector<KELZEBRelation*> _Relations;
   int _Tags = 0;                          // the container's tag counter at the baseline
   std::unordered_map<KELZEBSystem*, KELSystemState> _States;  // one reference held on each system
+  // Systems out of the listing that a record may put back, as last read;
+  // one reference held on each.
+  std::unordered_map<KELZEBSystem*, KELSystemState> _Out;
+  uint64_t _OutSince = 0;
   KELFlatMap<KELZEBSystem*, uint64_t> _Listed;  // the baseline's systems and their ranks
   uint64_t _Epoch = 0;                    // of the ranks
   uint64_t _Top = 0;                      // the top rank handed out at the baseline
@@ -422,9 +530,11 @@ KELZEBSysUndoRedoMemento* KELDiffBaselines(KELUndoState& ioState, bool iRetake) 
   for (auto& companion : ioState._Companions) {
     KELZEBSysUndoRedoMemento* other = companion->Diff(iRetake);
     if (!other) continue;
+    KELCountRecord(other);
     if (!memento) memento = KELZEBSysUndoRedoMemento::Create(ioState._Baseline.GetContainer());
     memento->AddCompanionMemento(other);
   }
+  if (memento) KELCountRecord(memento);
   return memento;
 }
 
@@ -552,4 +662,18 @@ void KELZEBSysUndoRedoFnb::OnRestored(KELZEBSysUndoRedoMemento* iMemento) {
   std::vector<KELZEBSystem*> touched;
   iMemento->GetTouchedSystems(touched);
   baseline->Refresh(touched);
+}
+
+void KELZEBSysUndoRedoFnb::OnReleased(KELZEBSysUndoRedoMemento* iMemento) {
+  if (!iMemento || !KELCountedRecords().Erase(iMemento)) return;
+  std::vector<KELZEBSystem*> restored;
+  iMemento->GetTouchedSystems(restored);
+  KELUndoState& state = KELState();
+  for (KELZEBSystem* system : restored) {
+    int* count = KELRecordsRestoring().Find(system);
+    if (!count || --*count > 0) continue;
+    KELRecordsRestoring().Erase(system);
+    state._Baseline.Forget(system);
+    for (auto& companion : state._Companions) companion->Forget(system);
+  }
 }

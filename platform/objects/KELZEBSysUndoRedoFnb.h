@@ -67,4 +67,8 @@ class KELZEBSysUndoRedoFnb {
   // A record restored its container: the baseline of what it touched is
   // taken again.
   static void OnRestored(KELZEBSysUndoRedoMemento* iMemento);
+  // A record is going: systems out of the listing that no record made by
+  // the recorder can put back any more are looked at no longer. Called
+  // while the record still holds what it restores.
+  static void OnReleased(KELZEBSysUndoRedoMemento* iMemento);
 };

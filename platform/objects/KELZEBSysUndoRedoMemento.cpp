@@ -42,6 +42,7 @@ KELZEBSysUndoRedoMemento::KELZEBSysUndoRedoMemento(KELZEBContainer* iContainer)
 }
 
 KELZEBSysUndoRedoMemento::~KELZEBSysUndoRedoMemento() {
+  KELZEBSysUndoRedoFnb::OnReleased(this);
   KELReleaseAll(_Companions);
   KELReleaseAll(_RelationsAfter);
   KELReleaseAll(_RelationsBefore);
