@@ -32,23 +32,24 @@ constexpr int kSystems = 40;
 // The container as plain text: each system's name, modeller body and
 // atoms, each atom's name, value or modeller object; read through the
 // model's own accessors.
+std::string DescribeSystem(KELZEBSystem* iSystem) {
+  std::string line = std::string(iSystem->GetName()) + ":";
+  if (iSystem->IsA(ZEBBodyType))
+    if (KELBody* body = static_cast<KELZEBBody*>(iSystem)->GetPYLBody())
+      line += " body" + std::to_string(body->GetPersistentTag());
+  for (KELZEBAtom* atom = iSystem->GetNextAtom(nullptr); atom; atom = iSystem->GetNextAtom(atom)) {
+    line += " " + std::string(atom->GetName());
+    if (atom->IsA(ZEBDoubleType)) line += "=" + std::to_string(static_cast<KELZEBDouble*>(atom)->GetValue());
+    if (atom->IsA(ZEBGeometryType))
+      if (KELGeometry* geometry = static_cast<KELZEBGeometry*>(atom)->GetPYLGeometry())
+        line += "@" + std::to_string(geometry->GetPersistentTag());
+  }
+  return line;
+}
+
 std::vector<std::string> Describe(KELZEBGeoContainer* iContainer) {
   std::vector<std::string> lines;
-  for (int i = 1; i <= iContainer->GetNbSystems(); ++i) {
-    KELZEBSystem* system = iContainer->GetSystem(i);
-    std::string line = std::string(system->GetName()) + ":";
-    if (system->IsA(ZEBBodyType))
-      if (KELBody* body = static_cast<KELZEBBody*>(system)->GetPYLBody())
-        line += " body" + std::to_string(body->GetPersistentTag());
-    for (KELZEBAtom* atom = system->GetNextAtom(nullptr); atom; atom = system->GetNextAtom(atom)) {
-      line += " " + std::string(atom->GetName());
-      if (atom->IsA(ZEBDoubleType)) line += "=" + std::to_string(static_cast<KELZEBDouble*>(atom)->GetValue());
-      if (atom->IsA(ZEBGeometryType))
-        if (KELGeometry* geometry = static_cast<KELZEBGeometry*>(atom)->GetPYLGeometry())
-          line += "@" + std::to_string(geometry->GetPersistentTag());
-    }
-    lines.push_back(line);
-  }
+  for (int i = 1; i <= iContainer->GetNbSystems(); ++i) lines.push_back(DescribeSystem(iContainer->GetSystem(i)));
   return lines;
 }
 
@@ -214,12 +215,11 @@ std::string DescribeRecord() {
 // removed, put back at the end or between others, moved to the end, the
 // last one out and back, the first one out and back in front many times,
 // a run of systems removed;
-// systems and atoms renamed, atoms removed; with
-// iOutside, systems renamed while out of the listing or changed in the
-// action that puts them back), and undos and redos among them, then
-// everything undone and redone. oRun tells what each step recorded and the
-// container after each undo and redo. Without iOutside each undo and redo
-// must also give the state read when it was left.
+// systems and atoms renamed, atoms removed, also in the action that puts
+// them back; with iOutside, systems renamed while out of the listing), and
+// undos and redos among them, then everything undone and redone. oRun
+// tells what each step recorded and the container after each undo and
+// redo; each undo and redo must also give the state read when it was left.
 void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<std::string>& oRun) {
   KELZEBContainer* container = t._Container;
   std::mt19937 random(iSeed);
@@ -248,9 +248,7 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
     std::string text = iWhat;
     for (const std::string& line : now) text += " | " + line;
     oRun.push_back(text);
-    if (!iOutside) {
-      EXPECT_EQ(now, states[at]) << "seed " << iSeed << ", step " << iStep << ", " << iWhat;
-    }
+    EXPECT_EQ(now, states[at]) << "seed " << iSeed << ", step " << iStep << ", " << iWhat;
   };
   int made = 0;
   for (int step = 0; step < 40; ++step) {
@@ -268,11 +266,7 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
       continue;
     }
     const int steps = KELFnbSessionUndo::GetNbUndoSteps();
-    // A system put back and changed in one action is recorded as new
-    // alone: its undo keeps the change. Unless that is looked for, one put
-    // back ends its action.
-    bool back = false;
-    for (int count = 1 + below(3); count > 0 && !back; --count) switch (below(12)) {
+    for (int count = 1 + below(3); count > 0; --count) switch (below(12)) {
         case 0:
           t.NewBody(200.0 + 2.0 * made)->SetName(("n" + std::to_string(made)).c_str());
           ++made;
@@ -282,7 +276,6 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
           const std::vector<KELZEBSystem*> out = outside();
           if (!out.empty()) {
             EXPECT_EQ(container->AddSystem(out[below(static_cast<int>(out.size()))], 0), 0);
-            back = !iOutside;
           }
           break;
         }
@@ -291,7 +284,6 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
           if (!out.empty()) {
             KELZEBSystem* system = out[below(static_cast<int>(out.size()))];
             EXPECT_EQ(container->InsertSystem(system, 1 + below(container->GetNbSystems() + 1)), 0);
-            back = !iOutside;
           }
           break;
         }
@@ -354,9 +346,7 @@ void RunEdits(UndoRecordingTest& t, unsigned iSeed, bool iOutside, std::vector<s
     const std::vector<std::string> now = Describe(t._Container);
     if (KELFnbSessionUndo::GetNbUndoSteps() == steps) {
       // No record: nothing the container shows changed.
-      if (!iOutside) {
-        EXPECT_EQ(now, states[at]) << "seed " << iSeed << ", step " << step;
-      }
+      EXPECT_EQ(now, states[at]) << "seed " << iSeed << ", step " << step;
       oRun.push_back("no record");
       continue;
     }
@@ -398,4 +388,88 @@ TEST_F(UndoRecordingTest, EditSequencesRecordWhatAWalkOverEverySystemFinds) {
       for (size_t i = 0; i < touched.size(); ++i)
         EXPECT_EQ(touched[i], walked[i]) << "seed " << seed << (outside ? " outside" : "") << ", line " << i;
     }
+}
+
+namespace {
+// The last record's entries as "event itself" or "event image".
+std::string DescribeRecordObjects() {
+  KELListPtrKELZEBSystem systems;
+  KELRawCollint events;
+  KELListPtrKELZEBObject objects;
+  KELZEBSysUndoRedoFnb::GetLoggedZEBObjects(systems, events, objects);
+  std::string text;
+  for (int i = 1; i <= systems.Size(); ++i)
+    text += " [" + std::to_string(events[i]) + (objects[i] == systems[i] ? " itself]" : " image]");
+  return text;
+}
+}  // namespace
+
+// A system out of the listing may come back through an undo: what is done
+// to it while it is out, or in the action that puts it back, is undone and
+// redone with the rest, and it is let go once no record can put it back.
+TEST_F(UndoRecordingTest, SystemsChangedOutOfTheListingOrAsTheyComeBackAreUndone) {
+  using Edit = std::function<void(UndoRecordingTest&, KELZEBSystem*)>;
+  const Edit remove = [](UndoRecordingTest& t, KELZEBSystem* s) { EXPECT_EQ(t._Container->RemoveSystem(s), 0); };
+  const Edit putBack = [](UndoRecordingTest& t, KELZEBSystem* s) { EXPECT_EQ(t._Container->AddSystem(s, 0), 0); };
+  const Edit putBetween = [](UndoRecordingTest& t, KELZEBSystem* s) {
+    EXPECT_EQ(t._Container->InsertSystem(s, 3), 0);
+  };
+  const Edit rename = [](UndoRecordingTest&, KELZEBSystem* s) { s->SetName("renamed"); };
+  const Edit dropAtom = [](UndoRecordingTest&, KELZEBSystem* s) { s->RemoveAtom(s->GetNextAtom(nullptr)); };
+  const Edit offAndOn = [](UndoRecordingTest&, KELZEBSystem*) {
+    KELZEBSysUndoRedoFnb::MementoDeactivation();
+    KELZEBSysUndoRedoFnb::MementoActivation();
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::vector<Edit>> actions;  // each ends as one record
+    std::string last;                        // what the last record logs
+  };
+  // Event 1: the system came; 5: it changed, and the record keeps its data
+  // from before in an image.
+  const std::vector<Case> cases = {
+      {"put back, an atom removed", {{remove}, {putBack, dropAtom}}, " [5 image]"},
+      {"put back, renamed", {{remove}, {putBack, rename}}, " [5 image]"},
+      {"put back between others, renamed", {{remove}, {putBetween, rename}}, " [5 image]"},
+      {"renamed out, then put back", {{remove}, {rename}, {putBack}}, " [1 itself]"},
+      {"removed, an atom removed out, put back", {{remove}, {dropAtom}, {putBack}}, " [1 itself]"},
+      {"removed, renamed out", {{remove}, {rename}}, " [5 image]"},
+      {"renamed out after recording went off and on", {{remove}, {offAndOn, rename}, {putBack}}, " [1 itself]"},
+  };
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    KELZEBSystem* system = System(12);
+    system->AddRef();
+    const ULONG listedUses = system->GetRefCount();
+    // The container, then the system itself, as each action left them.
+    auto state = [&]() {
+      std::vector<std::string> now = Describe(_Container);
+      now.push_back("aside " + DescribeSystem(system));
+      return now;
+    };
+    std::vector<std::vector<std::string>> states{state()};
+    for (const std::vector<Edit>& action : c.actions) {
+      for (const Edit& edit : action) edit(*this, system);
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::EndAction(), S_OK) << c.what;
+      states.push_back(state());
+      ASSERT_NE(states.back(), states[states.size() - 2]) << c.what;
+    }
+    ASSERT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), static_cast<int>(c.actions.size())) << c.what;
+    EXPECT_EQ(DescribeRecordObjects(), c.last) << c.what;
+    for (size_t at = c.actions.size(); at > 0; --at) {
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK) << c.what;
+      EXPECT_EQ(state(), states[at - 1]) << c.what << ", undo to " << at - 1;
+    }
+    for (size_t at = 1; at <= c.actions.size(); ++at) {
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK) << c.what;
+      EXPECT_EQ(state(), states[at]) << c.what << ", redo to " << at;
+    }
+    // With the records gone, only this test holds the system when it is out.
+    KELFnbSessionUndo::Stop();
+    KELFnbSessionUndo::Start();
+    KELZEBSysUndoRedoFnb::SetCurrentMemento(nullptr);
+    EXPECT_EQ(system->GetRefCount(), IsListed(_Container, system) ? listedUses : 1u) << c.what;
+    system->Release();
+  }
 }
