@@ -140,7 +140,7 @@ class KELUndoBaseline {
       auto it = _States.find(system);
       if (it == _States.end()) {
         auto out = _Out.find(system);
-        if (out != _Out.end() && Changed(system, out->second)) {
+        if (out != _Out.end() && out->second._Image && Changed(system, out->second)) {
           // Put back changed: its undo gives it back the data it had out.
           Record(memento, system, out->second, ZEBUndoOfModified);
           DropOut(out);
