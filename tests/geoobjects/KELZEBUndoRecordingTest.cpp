@@ -422,7 +422,7 @@ TEST_F(UndoRecordingTest, SystemsChangedOutOfTheListingOrAsTheyComeBackAreUndone
   };
   struct Case {
     const char* what;
-    std::vector<std::vector<Edit>> actions;  // each ends as one record
+    std::vector<std::vector<Edit>> actions;  // each ends as one record; none: the last one undone
     std::string last;                        // what the last record logs
   };
   // Event 1: the system came; 5: it changed, and the record keeps its data
@@ -435,6 +435,7 @@ TEST_F(UndoRecordingTest, SystemsChangedOutOfTheListingOrAsTheyComeBackAreUndone
       {"removed, an atom removed out, put back", {{remove}, {dropAtom}, {putBack}}, " [1 itself]"},
       {"removed, renamed out", {{remove}, {rename}}, " [5 image]"},
       {"renamed out after recording went off and on", {{remove}, {offAndOn, rename}, {putBack}}, " [1 itself]"},
+      {"put back, undone, renamed out", {{remove}, {putBack}, {}, {rename}}, " [5 image]"},
   };
   for (const Case& c : cases) {
     TearDown();
@@ -450,18 +451,25 @@ TEST_F(UndoRecordingTest, SystemsChangedOutOfTheListingOrAsTheyComeBackAreUndone
     };
     std::vector<std::vector<std::string>> states{state()};
     for (const std::vector<Edit>& action : c.actions) {
+      if (action.empty()) {
+        ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK) << c.what;
+        states.pop_back();
+        EXPECT_EQ(state(), states.back()) << c.what << ", undone";
+        continue;
+      }
       for (const Edit& edit : action) edit(*this, system);
       ASSERT_EQ(KELZEBSysUndoRedoFnb::EndAction(), S_OK) << c.what;
       states.push_back(state());
       ASSERT_NE(states.back(), states[states.size() - 2]) << c.what;
     }
-    ASSERT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), static_cast<int>(c.actions.size())) << c.what;
+    const size_t steps = states.size() - 1;
+    ASSERT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), static_cast<int>(steps)) << c.what;
     EXPECT_EQ(DescribeRecordObjects(), c.last) << c.what;
-    for (size_t at = c.actions.size(); at > 0; --at) {
+    for (size_t at = steps; at > 0; --at) {
       ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK) << c.what;
       EXPECT_EQ(state(), states[at - 1]) << c.what << ", undo to " << at - 1;
     }
-    for (size_t at = 1; at <= c.actions.size(); ++at) {
+    for (size_t at = 1; at <= steps; ++at) {
       ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK) << c.what;
       EXPECT_EQ(state(), states[at]) << c.what << ", redo to " << at;
     }
