@@ -436,6 +436,7 @@ TEST_F(UndoRecordingTest, SystemsChangedOutOfTheListingOrAsTheyComeBackAreUndone
       {"removed, renamed out", {{remove}, {rename}}, " [5 image]"},
       {"renamed out after recording went off and on", {{remove}, {offAndOn, rename}, {putBack}}, " [1 itself]"},
       {"put back, undone, renamed out", {{remove}, {putBack}, {}, {rename}}, " [5 image]"},
+      {"renamed as it went, an atom removed out, put back", {{rename, remove}, {dropAtom}, {putBack}}, " [1 itself]"},
   };
   for (const Case& c : cases) {
     TearDown();
