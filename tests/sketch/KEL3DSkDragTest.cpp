@@ -145,10 +145,11 @@ class SketchDragTest : public SketchImportTest {
     _Geo->AddRelation(distance);
     distance->Release();
   }
-  // A model radius of the face at the centre, on the value.
-  void AddModelRadius(const V3& iFace, KELZEBDouble* iValue) {
+  // A model radius of the face (or the cell of the dimension) at the
+  // centre, on the value.
+  void AddModelRadius(const V3& iCell, KELZEBDouble* iValue, int iDimension = 2) {
     KELZEBRadius* radius = KELZEBRadius::Create(_Geo);
-    radius->AddHandle(_Model->FindGeometry(ModelCellAt(_Model, 2, iFace)), 0);
+    radius->AddHandle(_Model->FindGeometry(ModelCellAt(_Model, iDimension, iCell)), 0);
     radius->AddHandle(iValue, 1);
     _Geo->AddRelation(radius);
     radius->Release();
@@ -257,22 +258,23 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     const char* Name;
     KELBodyBuilder Build;
     V3 A, B;        // centres of the two faces held apart
-    bool Radius;    // the radius of the face at A instead, the face at B fixed
+    int Radius;     // else the radius of the cell of that dimension at A, the face at B fixed
     double Value;
     double Volume;  // closed form once held
     V3 Size;        // the sides of the model's box
   } cases[] = {
-      {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, false, 2.5, 2.5, {1, 1, 2.5}},
-      {"box width", Box, {0, 0.5, 0.5}, {1, 0.5, 0.5}, false, 0.5, 0.5, {0.5, 1, 1}},
+      {"box height", Box, {0.5, 0.5, 1}, {0.5, 0.5, 0}, 0, 2.5, 2.5, {1, 1, 2.5}},
+      {"box width", Box, {0, 0.5, 0.5}, {1, 0.5, 0.5}, 0, 0.5, 0.5, {0.5, 1, 1}},
       // The unit box less the quarter round along y at x = z = 1, deepened:
       // the arcs slide along the strip.
-      {"fillet box depth", FilletBox, {0.55, 0, 0.55}, {0.55, 1, 0.55}, false, 2.0, 2.0 * (1.0 - KELFilletLoss),
+      {"fillet box depth", FilletBox, {0.55, 0, 0.55}, {0.55, 1, 0.55}, 0, 2.0, 2.0 * (1.0 - KELFilletLoss),
        {1, 2, 1}},
       // Radius 1, height 1: pi r^2 h.
-      {"cylinder height", Cylinder, {1, 0, 1}, {1, 0, 0}, false, 3.0, 3.0 * std::numbers::pi, {2, 2, 3}},
+      {"cylinder height", Cylinder, {1, 0, 1}, {1, 0, 0}, 0, 3.0, 3.0 * std::numbers::pi, {2, 2, 3}},
       // The flank's circles grow with it, the seam moves out onto it.
-      {"cylinder radius", Cylinder, {1, 0, 0.5}, {1, 0, 0}, true, 2.0, 4.0 * std::numbers::pi, {4, 4, 1}},
-      {"cylinder radius shrunk", Cylinder, {1, 0, 0.5}, {1, 0, 0}, true, 0.5, 0.25 * std::numbers::pi, {1, 1, 1}},
+      {"cylinder radius", Cylinder, {1, 0, 0.5}, {1, 0, 0}, 2, 2.0, 4.0 * std::numbers::pi, {4, 4, 1}},
+      {"cylinder radius shrunk", Cylinder, {1, 0, 0.5}, {1, 0, 0}, 2, 0.5, 0.25 * std::numbers::pi, {1, 1, 1}},
+      {"cylinder lid circle radius", Cylinder, {1, 0, 1}, {1, 0, 0}, 1, 1.5, 2.25 * std::numbers::pi, {3, 3, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -280,12 +282,12 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     SetUp();
     KEL3DSkBody* body = Import(c.Build);
     ASSERT_NE(body, nullptr);
-    KEL3DSkCell* face = CellAt(2, c.A);
+    KEL3DSkCell* face = CellAt(c.Radius ? c.Radius : 2, c.A);
     ASSERT_NE(face, nullptr);
     KELZEBGeometry* geometry = _Model->FindGeometry(face->GetPYLCell());
     KELZEBDouble* value = AddValue(1.0);
     if (c.Radius) {
-      AddModelRadius(c.A, value);
+      AddModelRadius(c.A, value, c.Radius);
       AddModelFix(c.B);
     } else {
       AddModelDistance(c.A, c.B, value);
@@ -304,7 +306,7 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(extent[k + 3] - extent[k], c.Size[k], 1e-9) << "side " << k;
     EXPECT_EQ(value->GetValue(), c.Value);
     EXPECT_EQ(_Model->GetPYLBody(), body->GetPYLBody());
-    // The model's face is the same model geometry on the new modeller face.
+    // The model's cell is the same model geometry on the new modeller cell.
     ASSERT_NE(geometry, nullptr);
     EXPECT_EQ(geometry->GetPYLGeometry(), face->GetPYLCell());
     EXPECT_EQ(_Model->CheckUp(0), S_OK);
