@@ -20,6 +20,7 @@
 #include "KELLoopOrientationOperator.h"
 #include "KELPCurve.h"
 #include "KELPYLnull.h"
+#include "KELPlanarMeasures.h"
 #include "KELPlane.h"
 #include "KELPoint.h"
 #include "KELSurface.h"
@@ -120,29 +121,48 @@ void KELBodyChecker::CheckLoopOrientations() {
 }
 
 void KELBodyChecker::CheckAreasAndVolumes() {
-  const BRep* brep = GetBRep("AreaAndVolume");
-  if (!brep) return;
   std::vector<KELCell*> cells;
   _Body->GetAllCells(2, cells);
   _Body->GetAllCells(3, cells);
-  for (const KELCell* cell : cells) {
-    const TopoDS_Shape shape = brep->Map.FindShape(cell);
-    if (shape.IsNull()) continue;
-    GProp_GProps properties;
-    try {
-      if (cell->GetDimension() == 2) {
-        BRepGProp::SurfaceProperties(shape, properties);
-      } else {
-        BRepGProp::VolumeProperties(KELOcctBridge::GetEnclosingShells(shape), properties);
+  // Planar cells are measured exactly; the others, and only then the B-rep,
+  // by numeric integration.
+  struct Size {
+    bool Known = false;
+    double Mass = 0.0;
+  };
+  std::vector<Size> sizes(cells.size());
+  bool numeric = false;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const KELCell* cell = cells[i];
+    Size& size = sizes[i];
+    size.Known = cell->GetDimension() == 2 ? KELPlanarMeasures::GetFaceArea(static_cast<const KELFace*>(cell), size.Mass)
+                                           : KELPlanarMeasures::GetVolume(static_cast<const KELVolume*>(cell), size.Mass);
+    numeric = numeric || !size.Known;
+  }
+  const BRep* brep = numeric ? GetBRep("AreaAndVolume") : nullptr;
+  if (numeric && !brep) return;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const KELCell* cell = cells[i];
+    Size& size = sizes[i];
+    if (!size.Known) {
+      const TopoDS_Shape shape = brep->Map.FindShape(cell);
+      if (shape.IsNull()) continue;
+      GProp_GProps properties;
+      try {
+        if (cell->GetDimension() == 2) {
+          BRepGProp::SurfaceProperties(shape, properties);
+        } else {
+          BRepGProp::VolumeProperties(KELOcctBridge::GetEnclosingShells(shape), properties);
+        }
+      } catch (const Standard_Failure& failure) {
+        Fault("AreaAndVolume", {cell}, failure.GetMessageString());
+        continue;
       }
-    } catch (const Standard_Failure& failure) {
-      Fault("AreaAndVolume", {cell}, failure.GetMessageString());
-      continue;
+      size.Mass = properties.Mass();
     }
-    const double size = cell->GetDimension() == 2 ? _Tolerance * _Tolerance : _Tolerance * _Tolerance * _Tolerance;
-    if (cell->GetDimension() == 2 && std::fabs(properties.Mass()) <= size)
-      Fault("AreaAndVolume", {cell}, "face without area");
-    if (cell->GetDimension() == 3 && properties.Mass() <= size)
+    const double least = cell->GetDimension() == 2 ? _Tolerance * _Tolerance : _Tolerance * _Tolerance * _Tolerance;
+    if (cell->GetDimension() == 2 && std::fabs(size.Mass) <= least) Fault("AreaAndVolume", {cell}, "face without area");
+    if (cell->GetDimension() == 3 && size.Mass <= least)
       Fault("AreaAndVolume", {cell}, "volume enclosing nothing or turned inside out");
   }
 }

@@ -645,3 +645,38 @@ KELBody* MakePlateWithFilledHole(KELGeoFactory* iFactory) {
   return Finish(body, true);
 }
 }  // namespace KELFixtures
+
+namespace KELFixtures {
+KELBody* MakeLPrism(KELGeoFactory* iFactory, double iHeight) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double corners[6][2] = {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {0, 2}};
+  std::array<KELVertex*, 6> low{}, high{};
+  for (int k = 0; k < 6; ++k) {
+    low[k] = MakeVertex(body, corners[k][0], corners[k][1], 0.0);
+    high[k] = MakeVertex(body, corners[k][0], corners[k][1], iHeight);
+  }
+  std::array<KELEdge*, 6> bottom{}, top{}, up{};
+  for (int k = 0; k < 6; ++k) {
+    bottom[k] = MakeLineEdge(body, low[k], low[(k + 1) % 6]);
+    top[k] = MakeLineEdge(body, high[k], high[(k + 1) % 6]);
+    up[k] = MakeLineEdge(body, low[k], high[k]);
+  }
+  KELVolume* volume = body->CreateVolume();
+  KELDomain* shell = body->CreateShell();
+  volume->AddShell(shell);
+  Uses under, over;
+  for (int k = 5; k >= 0; --k) under.emplace_back(bottom[k], -1);
+  for (int k = 0; k < 6; ++k) over.emplace_back(top[k], 1);
+  volume->AddFace(shell, MakePlanarFace(body, XYPlane(), -1, {under}), 1);
+  const KELMathPlane lid(KELMathPoint(0, 0, iHeight), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  volume->AddFace(shell, MakePlanarFace(body, lid, 1, {over}), 1);
+  for (int k = 0; k < 6; ++k) {
+    // Along the side, then up: the plane's normal points out of the L.
+    const KELMathPoint from = PointOf(low[k]), to = PointOf(low[(k + 1) % 6]);
+    const KELMathPlane side(from, to - from, KELMathVector(0, 0, 1));
+    volume->AddFace(shell, MakePlanarFace(body, side, 1, {{{bottom[k], 1}, {up[(k + 1) % 6], 1}, {top[k], -1}, {up[k], -1}}}), 1);
+  }
+  AddLumpOf(body, volume);
+  return Finish(body, true);
+}
+}  // namespace KELFixtures

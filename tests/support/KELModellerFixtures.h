@@ -78,6 +78,11 @@ KELBody* MakePlateWithCornerHole(KELGeoFactory* iFactory, bool iComplete = true)
 
 class KELMathPoint;
 namespace KELFixtures {
+// The prism of height h over the L (0,0) (3,0) (3,1) (1,1) (1,2) (0,2) of
+// the plane z = 0, of area 4: 12 vertices, 18 edges, 8 planar faces
+// oriented outwards (the bottom face against its plane's normal), one
+// volume of 4 h.
+KELBody* MakeLPrism(KELGeoFactory* iFactory, double iHeight);
 // A body of one isolated vertex at the point.
 KELBody* MakePointBody(KELGeoFactory* iFactory, double iX, double iY, double iZ);
 // A wire of one straight edge from start (+1) to end (-1).

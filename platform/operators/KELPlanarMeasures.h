@@ -1,0 +1,19 @@
+// Exact areas and volumes of cells bounded by planes, straight lines and
+// circular arcs: a face's area from its loops, a volume from its faces by
+// the divergence theorem. The body checker takes them instead of its
+// numeric integration wherever they apply.
+#pragma once
+
+class KELFace;
+class KELVolume;
+
+namespace KELPlanarMeasures {
+// The signed area of a planar face, its loops as they turn about the normal
+// of its surface (the face's own side left aside). False, oArea unchanged,
+// when the face is not on a plane or a loop holds an edge that is neither a
+// line nor a circle (or that could not be bounded).
+bool GetFaceArea(const KELFace* iFace, double& oArea);
+// The volume a volume's shells enclose on the side their faces point away
+// from. False, oVolume unchanged, when one of their faces gives no area.
+bool GetVolume(const KELVolume* iVolume, double& oVolume);
+}  // namespace KELPlanarMeasures
