@@ -61,6 +61,64 @@ void Corners(const KELSurface* iSurface, const KELSurLimits& iBox, std::vector<K
   for (double u : {iBox.GetULow(), iBox.GetUHigh()})
     for (double v : {iBox.GetVLow(), iBox.GetVHigh()}) ioPoints.push_back(iSurface->EvalPoint(u, v));
 }
+
+// The stretches of [iLow, iHigh] where iInside holds, found by samples and
+// bisection.
+template <class Inside>
+void SampleStretches(Inside iInside, double iLow, double iHigh, std::vector<std::pair<double, double>>& oStretches) {
+  auto edge = [&](double in, double out) {
+    for (int i = 0; i < KELBisections; ++i) {
+      const double mid = 0.5 * (in + out);
+      (iInside(mid) ? in : out) = mid;
+    }
+    return in;
+  };
+  double previous = iLow;
+  bool previousIn = iInside(iLow), open = previousIn;
+  double start = iLow;
+  for (int i = 1; i <= KELBoxSamples; ++i) {
+    const double t = iLow + (iHigh - iLow) * i / KELBoxSamples;
+    const bool in = iInside(t);
+    if (in && !previousIn) {
+      start = edge(t, previous);
+      open = true;
+    } else if (!in && previousIn) {
+      oStretches.push_back({start, edge(previous, t)});
+      open = false;
+    }
+    previous = t;
+    previousIn = in;
+  }
+  if (open) oStretches.push_back({start, iHigh});
+}
+
+// Narrows [ioLow, ioHigh] to the parameters of the line whose points
+// project into the plane's box, within the tolerance; false when none do.
+// The plane's parameters are lengths along its directions, so affine along
+// the line.
+bool ClipToBox(const KELMathPlane& iPlane, const KELSurLimits& iBox, const gp_Lin& iLine, double iTolerance,
+               double& ioLow, double& ioHigh) {
+  const KELMathPoint origin = KELFromOcct(iLine.Location());
+  const KELMathVector along(iLine.Direction().X(), iLine.Direction().Y(), iLine.Direction().Z());
+  double u0 = 0.0, v0 = 0.0;
+  iPlane.Project(origin, &u0, &v0);
+  const std::pair<double, double> speeds[2] = {{u0, along * iPlane.GetFirstDirection()},
+                                               {v0, along * iPlane.GetSecondDirection()}};
+  const std::pair<double, double> ranges[2] = {{iBox.GetULow(), iBox.GetUHigh()}, {iBox.GetVLow(), iBox.GetVHigh()}};
+  for (int k = 0; k < 2; ++k) {
+    const auto [at, speed] = speeds[k];
+    const double low = ranges[k].first - iTolerance, high = ranges[k].second + iTolerance;
+    if (speed == 0.0) {
+      if (at < low || at > high) return false;
+      continue;
+    }
+    double enter = (low - at) / speed, leave = (high - at) / speed;
+    if (enter > leave) std::swap(enter, leave);
+    ioLow = std::max(ioLow, enter);
+    ioHigh = std::min(ioHigh, leave);
+  }
+  return ioHigh > ioLow;
+}
 }  // namespace
 
 KELIntersection::KELIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration)
@@ -248,39 +306,22 @@ void KELIntersection::RunSurfaceSurface() {
       high = std::min(high, tmax);
     }
     if (!(high > low)) continue;
-    // The stretches of the curve inside both boxes. Named apart: clang 14
-    // cannot capture a structured binding.
-    const auto& bounded = curve;
-    auto inside = [&](double t) {
-      const KELMathPoint p = KELFromOcct(bounded->Value(t));
-      return InsideBox(_Surface1, _Box1, p, tolerance) && InsideBox(_Surface2, _Box2, p, tolerance);
-    };
-    auto edge = [&](double in, double out) {
-      for (int i = 0; i < KELBisections; ++i) {
-        const double mid = 0.5 * (in + out);
-        (inside(mid) ? in : out) = mid;
-      }
-      return in;
-    };
     std::vector<std::pair<double, double>> stretches;
-    double previous = low;
-    bool previousIn = inside(low), open = previousIn;
-    double start = low;
-    for (int i = 1; i <= KELBoxSamples; ++i) {
-      const double t = low + (high - low) * i / KELBoxSamples;
-      const bool in = inside(t);
-      if (in && !previousIn) {
-        start = edge(t, previous);
-        open = true;
-      } else if (!in && previousIn) {
-        stretches.push_back({start, edge(previous, t)});
-        open = false;
-      }
-      previous = t;
-      previousIn = in;
+    if (plane1 && plane2) {
+      // A line meets each box, a parallelogram in space, along one stretch.
+      const gp_Lin line = Handle(Geom_Line)::DownCast(curve)->Lin();
+      if (ClipToBox(plane1->GetMathPlane(), _Box1, line, tolerance, low, high) &&
+          ClipToBox(plane2->GetMathPlane(), _Box2, line, tolerance, low, high))
+        stretches.push_back({low, high});
+    } else {
+      const auto& bounded = curve;  // named apart: clang 14 cannot capture a structured binding
+      SampleStretches(
+          [&](double t) {
+            const KELMathPoint p = KELFromOcct(bounded->Value(t));
+            return InsideBox(_Surface1, _Box1, p, tolerance) && InsideBox(_Surface2, _Box2, p, tolerance);
+          },
+          low, high, stretches);
     }
-    if (open) stretches.push_back({start, high});
-
     for (auto [a, b] : stretches) {
       if (!(b - a > tolerance * 1e-3)) continue;
       Handle(Geom_Curve) oriented = curve;

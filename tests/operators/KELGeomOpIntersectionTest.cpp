@@ -27,6 +27,7 @@
 #include "KELSoftwareConfiguration.h"
 #include "KELSphere.h"
 #include "KELSplineCurve.h"
+#include "KELSplineSurface.h"
 #include "KELTolerance.h"
 
 namespace {
@@ -463,5 +464,119 @@ TEST_F(GeomOpIntersection, ProjectionTable) {
   EXPECT_EQ(KELCreateProjection(F(), _Config, cases[0].Curve, cases[0].Curve->GetLimits(), xy, xy->GetLimits(), &down, 1),
             nullptr);
   EXPECT_EQ(soft.Count(), 2);
+}
+}  // namespace
+
+namespace {
+// A plane given as a plane and as the degree 1 spline patch over the same
+// box with the same parameters: the first meets another plane in closed
+// form, the second goes the general way (surface intersection, then the
+// curve cut by sampling the boxes).
+struct PlaneCase {
+  KELMathPoint Origin;
+  KELMathVector U, V;
+  KELSurLimits Box;
+};
+struct PlanePairCase {
+  const char* Name;
+  PlaneCase First, Second;
+  int Curves;                // 0 or 1
+  KELMathPoint From, To;     // where the curve leaves the boxes, in either order
+  KELMathVector FromOut, ToOut;  // how far beyond them per unit of tolerance
+};
+
+class PlanePairs : public GeomOpIntersection {
+ protected:
+  KELPlane* AsPlane(const PlaneCase& iCase) { return F()->CreatePlane(KELMathPlane(iCase.Origin, iCase.U, iCase.V), iCase.Box); }
+  KELSurface* AsPatch(const PlaneCase& iCase) {
+    const KELMathPlane plane(iCase.Origin, iCase.U, iCase.V);
+    const KELSurLimits& b = iCase.Box;
+    std::vector<KELMathPoint> poles;
+    for (double u : {b.GetULow(), b.GetUHigh()})
+      for (double v : {b.GetVLow(), b.GetVHigh()}) poles.push_back(plane.EvalPoint(u, v));
+    KELSurface* patch = F()->CreateSplineSurface(poles, 2, 2, {b.GetULow(), b.GetUHigh()}, {2, 2},
+                                                 {b.GetVLow(), b.GetVHigh()}, {2, 2}, 1, 1);
+    // The same point at the same parameters, or the comparison means nothing.
+    const double u = 0.3 * b.GetULow() + 0.7 * b.GetUHigh(), v = 0.6 * b.GetVLow() + 0.4 * b.GetVHigh();
+    EXPECT_LT(patch->EvalPoint(u, v).DistanceTo(plane.EvalPoint(u, v)), 1e-12);
+    return patch;
+  }
+  // The curves of the two surfaces within their limits, no start points.
+  std::vector<std::pair<KELMathPoint, KELMathPoint>> Meet(KELSurface* iFirst, KELSurface* iSecond) {
+    Op<KELIntersection> op(KELCreateIntersection(F(), _Config, iFirst, iSecond, 1));
+    EXPECT_EQ(op->Run(), 0);
+    _Tolerance = op->GetTolerance();
+    std::vector<std::pair<KELMathPoint, KELMathPoint>> ends;
+    for (int i = 1; i <= op->GetNumberOfCurves(); ++i) {
+      KELCrvLimits limits;
+      op->GetCurve(i)->GetLimits(limits);
+      ends.push_back({op->GetCurve(i)->EvalPoint(limits.GetLowValue()), op->GetCurve(i)->EvalPoint(limits.GetHighValue())});
+    }
+    return ends;
+  }
+  double _Tolerance = 0.0;
+};
+
+bool SameEnds(const std::pair<KELMathPoint, KELMathPoint>& iEnds, const KELMathPoint& iA, const KELMathPoint& iB,
+              double iSlack) {
+  return (iEnds.first.DistanceTo(iA) <= iSlack && iEnds.second.DistanceTo(iB) <= iSlack) ||
+         (iEnds.first.DistanceTo(iB) <= iSlack && iEnds.second.DistanceTo(iA) <= iSlack);
+}
+
+const double KELRoot2 = std::sqrt(2.0);
+const PlanePairCase KELPlanePairs[] = {
+    // z = 0 over [0,4]x[0,3] and x = 1 over y in [-1,2]: along y from 0 to 2.
+    {"axis planes", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, KELSurLimits(0, 0, 4, 3)},
+     {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, KELSurLimits(-1, -5, 2, 5)}, 1, {1, 0, 0}, {1, 2, 0}, {0, -1, 0}, {0, 1, 0}},
+    // The second box holds the whole stretch of the first.
+    {"axis planes, one box inside", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, KELSurLimits(0, 0, 4, 3)},
+     {{2, 0, 0}, {0, 1, 0}, {0, 0, 1}, KELSurLimits(-10, -5, 10, 5)}, 1, {2, 0, 0}, {2, 3, 0}, {0, -1, 0}, {0, 1, 0}},
+    // z = 0 and the plane x = z through (1,0,0)'s line y: the diagonal (u
+    // along (1,0,1)/sqrt 2) reaches z = 0 at u = 0; y over [0.5, 2.5] cut
+    // by the first box's y in [0, 2].
+    {"skew planes", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, KELSurLimits(-3, 0, 3, 2)},
+     {{1, 0, 0}, {1, 0, 1}, {0, 1, 0}, KELSurLimits(-1, 0.5, 1, 2.5)}, 1, {1, 0.5, 0}, {1, 2, 0}, {0, -1, 0}, {0, 1, 0}},
+    // A plane across the diagonal of the xy rectangle, the line x = y, held
+    // by x >= 0 (and y >= 0) and by y <= 1.
+    {"diagonal cut", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, KELSurLimits(0, 0, 2, 1)},
+     {{0, 0, -1}, {1 / KELRoot2, 1 / KELRoot2, 0}, {0, 0, 1}, KELSurLimits(-5, 0, 5, 2)}, 1, {0, 0, 0}, {1, 1, 0}, {-1, -1, 0}, {1, 1, 0}},
+    // The line of the second plane passes beside the first box.
+    {"boxes apart", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, KELSurLimits(0, 0, 1, 1)},
+     {{5, 0, 0}, {0, 1, 0}, {0, 0, 1}, KELSurLimits(-5, -5, 5, 5)}, 0, {}, {}, {}, {}},
+};
+
+TEST_F(PlanePairs, TwoPlanesMeetInClosedFormAsTheGeneralPathFinds) {
+  for (const PlanePairCase& c : KELPlanePairs) {
+    SCOPED_TRACE(c.Name);
+    const auto exact = Meet(AsPlane(c.First), AsPlane(c.Second));
+    const auto general = Meet(AsPatch(c.First), AsPatch(c.Second));
+    ASSERT_EQ(exact.size(), static_cast<size_t>(c.Curves));
+    ASSERT_EQ(general.size(), static_cast<size_t>(c.Curves));
+    if (!c.Curves) continue;
+    // The general path runs the curve of the trimmed surfaces, which ends at
+    // their borders; the cut by the boxes holds their borders within the
+    // tolerance, so the closed form ends that much beyond them.
+    EXPECT_TRUE(SameEnds(general[0], c.From, c.To, 1e-6));
+    EXPECT_TRUE(SameEnds(exact[0], c.From + _Tolerance * c.FromOut, c.To + _Tolerance * c.ToOut, 1e-12));
+  }
+}
+
+// Planes within 1e-10 of parallel give no curve: beside each other they do
+// not meet, through each other they lie on each other.
+TEST_F(PlanePairs, NearlyParallelPlanesAreRefused) {
+  KELPlane* xy = Plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  struct Case {
+    double Height, Tilt;
+    bool Lying;
+  } cases[] = {{0.0, 1e-11, true}, {1.0, 1e-11, false}, {0.0, 0.0, true}};
+  for (const Case& c : cases) {
+    Op<KELIntersection> op(KELCreateIntersection(F(), _Config, xy, Plane({0, 0, c.Height}, {1, 0, c.Tilt}, {0, 1, 0}), 1));
+    ASSERT_EQ(op->Run(), 0);
+    EXPECT_EQ(op->IsLyingOn(), c.Lying);
+    EXPECT_EQ(op->GetNumberOfCurves(), 0);
+  }
+  Op<KELIntersection> tilted(KELCreateIntersection(F(), _Config, xy, Plane({0, 0, 0}, {1, 0, 1e-6}, {0, 1, 0}), 1));
+  ASSERT_EQ(tilted->Run(), 0);
+  EXPECT_EQ(tilted->GetNumberOfCurves(), 1) << "a slope of 1e-6 is no longer parallel";
 }
 }  // namespace
