@@ -507,11 +507,18 @@ void KELDropCompanions(KELUndoState& ioState) {
 
 void KELTakeBaselines(KELUndoState& ioState) {
   ioState._Baseline.Take(ioState._Container, ioState._Walk);
-  KELDropCompanions(ioState);
+  // A container still watched keeps its baseline, taken again: what it
+  // knows of systems out of the listing stays. The others go once out of
+  // the list.
+  std::vector<std::unique_ptr<KELUndoBaseline>> previous;
+  previous.swap(ioState._Companions);
   KELZEBPSContainer* structure = KELStructureOf(ioState._Container);
   if (!structure) return;
   auto watch = [&](KELZEBContainer* iContainer, bool iKeepsTags) {
-    ioState._Companions.push_back(std::make_unique<KELUndoBaseline>(iKeepsTags));
+    auto kept = std::find_if(previous.begin(), previous.end(),
+                             [&](const auto& iBaseline) { return iBaseline && iBaseline->GetContainer() == iContainer; });
+    ioState._Companions.push_back(kept != previous.end() ? std::move(*kept)
+                                                         : std::make_unique<KELUndoBaseline>(iKeepsTags));
     ioState._Companions.back()->Take(iContainer, ioState._Walk);
   };
   watch(structure, false);

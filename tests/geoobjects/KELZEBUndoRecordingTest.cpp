@@ -22,6 +22,10 @@
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBInstance.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
+#include "KELZEBSession.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "ListPOfKELZEBObject.h"
 #include "ListPOfKELZEBSystem.h"
@@ -480,5 +484,58 @@ TEST_F(UndoRecordingTest, SystemsChangedOutOfTheListingOrAsTheyComeBackAreUndone
     KELZEBSysUndoRedoFnb::SetCurrentMemento(nullptr);
     EXPECT_EQ(system->GetRefCount(), IsListed(_Container, system) ? listedUses : 1u) << c.what;
     system->Release();
+  }
+}
+
+// The same in the data container of another reference of the session, whose
+// changes the model's record carries: a body taken out, renamed out (also
+// after recording went off and on) and put back is given back its name.
+TEST(UndoRecordingStructureTest, ABodyRenamedOutOfAnotherReferenceIsGivenBackItsName) {
+  for (const bool offAndOn : {false, true}) {
+    KELZEBPSContainer* structure = nullptr;
+    KELZEBReference* root = nullptr;
+    KELZEBGeoContainer* container = nullptr;
+    KELZEBSession* session = KELZEBGeoUtilities::CreateSession(&structure, &root, &container);
+    ASSERT_NE(session, nullptr);
+    KELZEBReference* part = KELZEBReference::Create(structure);
+    KELZEBGeoContainer* data = KELZEBGeoContainer::CreateContainer(part);
+    part->SetDataContainer(data);
+    data->Release();
+    KELBody* box = data->GetGeoFactory()->CreateBody();
+    KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 1.0);
+    box->Completed();
+    KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(data, box, nullptr, nullptr, nullptr);
+    body->AddRef();
+    body->SetName("first");
+    KELFnbSessionUndo::Start();
+    auto* mode = new KELZEBGeoUndoRedoModeGuard(true);
+    KELZEBGeoUndoRedoFnb::Activate(container);
+    auto state = [&]() { return std::string(body->GetName()) + (IsListed(data, body) ? " in" : " out"); };
+    const std::vector<std::string> expected = {"first in", "first out", "renamed out", "renamed in"};
+    std::vector<std::string> states{state()};
+    EXPECT_EQ(data->RemoveSystem(body), 0);
+    KELZEBSysUndoRedoFnb::EndAction();
+    states.push_back(state());
+    if (offAndOn) {
+      KELZEBSysUndoRedoFnb::MementoDeactivation();
+      KELZEBSysUndoRedoFnb::MementoActivation();
+    }
+    body->SetName("renamed");
+    KELZEBSysUndoRedoFnb::EndAction();
+    states.push_back(state());
+    EXPECT_EQ(data->AddSystem(body, 0), 0);
+    KELZEBSysUndoRedoFnb::EndAction();
+    states.push_back(state());
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), 3) << offAndOn;
+    for (int at = 2; at >= 0 && KELZEBSysUndoRedoFnb::Undo() == S_OK; --at)
+      EXPECT_EQ(state(), expected[static_cast<size_t>(at)]) << offAndOn;
+    EXPECT_EQ(state(), expected[0]) << offAndOn;
+    KELZEBGeoUndoRedoFnb::Deactivate();
+    delete mode;
+    KELFnbSessionUndo::Stop();
+    body->Release();
+    part->Release();
+    session->Release();
   }
 }
