@@ -46,6 +46,9 @@ inline constexpr double kReachWeight = 1e8;
 inline constexpr double kReachLinear = 0.1;
 inline constexpr double kReachSmallest = 1e-4;
 inline constexpr double kReachResidual = 1e-12;
+// Part of the residual a polish step may leave before it is taken as slow
+// (half-way steps towards a double root).
+inline constexpr double kSlowStep = 0.1;
 // Smallest radius of a rigid set that weighs its rotations (scaled).
 inline constexpr double kSmallestRadius = 1e-6;
 // Rounds of alternate projections that start the nearest points of a pair.
@@ -369,7 +372,7 @@ struct Engine {
   // Step of least weighted motion that meets the linearised constraints and follows
   // the weighted pull: min |W(dx - e)|^2 + mu |dx|^2 subject to J dx = -r.
   bool Step(int ci, const VectorXd& r, const std::vector<Trip>& trips, const VectorXd& e, const VectorXd& wgt,
-            double mu, VectorXd& dx);
+            double mu, VectorXd& dx, const VectorXd* iMetric = nullptr);
 
   // Curvature of one constraint's rows under their multipliers, over its local unknowns.
   template <int N>
@@ -429,8 +432,10 @@ struct Engine {
   bool ComponentHolds(int ci, std::vector<KELCSEntity*>* oFailed = nullptr);
 
   // Restores the constraints with least motion; true when they hold. With weights,
-  // the weighted unknowns (the driven ones) are the last to give way.
-  bool Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights = nullptr, double iMu = 1.0);
+  // the weighted unknowns (the driven ones) are the last to give way; an infinite
+  // metric keeps its unknowns where they are.
+  bool Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights = nullptr, double iMu = 1.0,
+              const VectorXd* iMetric = nullptr);
 
   // Metric of the motions: a rotation of a rigid set weighs as the motion of its members,
   // so the square of their mean distance from its centre per radian.

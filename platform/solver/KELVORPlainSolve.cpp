@@ -76,14 +76,14 @@ bool Engine::Build(int ci, const std::vector<Trip>& trips, const VectorXd& wgt, 
 // Step of least weighted motion that meets the linearised constraints and follows
 // the weighted pull: min |W(dx - e)|^2 + mu |dx|^2 subject to J dx = -r.
 bool Engine::Step(int ci, const VectorXd& r, const std::vector<Trip>& trips, const VectorXd& e, const VectorXd& wgt,
-                  double mu, VectorXd& dx) {
+                  double mu, VectorXd& dx, const VectorXd* iMetric) {
   Model md;
-  return Build(ci, trips, wgt, mu, md) && md.Solve(wgt.cwiseProduct(e), &r, dx, nullptr);
+  return Build(ci, trips, wgt, mu, md, iMetric) && md.Solve(wgt.cwiseProduct(e), &r, dx, nullptr);
 }
 
 // Restores the constraints with least motion; true when they hold. With weights,
 // the weighted unknowns (the driven ones) are the last to give way.
-bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, double iMu) {
+bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, double iMu, const VectorXd* iMetric) {
   VectorXd r, e, w, dx, rn;
   std::vector<Trip> trips;
   const Component& C = d.comps[ci];
@@ -92,7 +92,7 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
   for (int it = 0; it < maxIt; ++it) {
     if (!Linearise(ci, 2, r, &trips)) return false;
     if (r.lpNorm<Eigen::Infinity>() <= 1e-14) return true;
-    if (!Step(ci, r, trips, e, w, iMu, dx)) return false;
+    if (!Step(ci, r, trips, e, w, iMu, dx, iMetric)) return false;
     const double big = dx.lpNorm<Eigen::Infinity>();
     // What is left is in rows met only within tolerance (redundant ones).
     if (big <= kStepTolerance) break;
@@ -100,14 +100,26 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
     ++iters;
     const Saved s = Save(ci);
     bool ok = false;
+    VectorXd taken;
     for (int h = 0; h < 12 && !ok; ++h, dx *= 0.5) {
       Apply(ci, dx);
-      if (Linearise(ci, 0, rn, nullptr) && rn.norm() < r.norm() && ChiralityKept(ci))
+      if (Linearise(ci, 0, rn, nullptr) && rn.norm() < r.norm() && ChiralityKept(ci)) {
         ok = true;
-      else
+        taken = dx;
+      } else {
         Restore(ci, s);
+      }
     }
     if (!ok) break;
+    // A step that left much of the residual met a double root (a contact of
+    // tangent shapes), where each step goes only half the way: the step
+    // taken once more reaches it.
+    if (taken.size() > 0 && rn.norm() > kSlowStep * r.norm()) {
+      const Saved once = Save(ci);
+      VectorXd again;
+      Apply(ci, taken);
+      if (!Linearise(ci, 0, again, nullptr) || !(again.norm() < rn.norm()) || !ChiralityKept(ci)) Restore(ci, once);
+    }
   }
   return ComponentHolds(ci);
 }

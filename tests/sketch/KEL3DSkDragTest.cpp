@@ -269,6 +269,10 @@ TEST_F(SketchDragTest, TheUpdateSolvesAChangedDimension) {
       // the arcs slide along the strip.
       {"fillet box depth", FilletBox, {0.55, 0, 0.55}, {0.55, 1, 0.55}, 0, 2.0, 2.0 * (1.0 - KELFilletLoss),
        {1, 2, 1}},
+      // Widened and heightened across the strip: the round slides with the
+      // face it rounds and keeps its radius.
+      {"fillet box width", FilletBox, {0, 0.5, 0.5}, {1, 0.5, 0.375}, 0, 2.0, 2.0 - KELFilletLoss, {2, 1, 1}},
+      {"fillet box height", FilletBox, {0.5, 0.5, 0}, {0.375, 0.5, 1}, 0, 2.0, 2.0 - KELFilletLoss, {1, 1, 2}},
       // Radius 1, height 1: pi r^2 h.
       {"cylinder height", Cylinder, {1, 0, 1}, {1, 0, 0}, 0, 3.0, 3.0 * std::numbers::pi, {2, 2, 3}},
       // The flank's circles grow with it, the seam moves out onto it.

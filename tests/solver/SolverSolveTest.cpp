@@ -81,6 +81,54 @@ TEST(SolverSolve, RadiusAndTangencyChangeSizes) {
   EXPECT_EQ(wall.rec.applied, 0);
 }
 
+// Among the solutions of a plain solve, slides go first: a round keeps its
+// radius and a plane its orientation while slides can meet the constraints.
+TEST(SolverSolve, SizesAndTurnsOfPlanesGiveWayLast) {
+  // A round tangent to a fixed wall 2 further away slides to it.
+  TCylinder round({0, 0, 0}, {0, 0, 1}, 1.0);
+  TPlane wall({3, 0, 0}, {1, 0, 0});
+  KELCSTangency touch;
+  KELConstraintSolver solver;
+  solver.AddGeometry(&wall);
+  solver.FixGeometryToggle(&wall);
+  solver.AddConstraint(&touch, &round, &wall);
+  EXPECT_EQ(solver.Run(), 0);
+  EXPECT_EQ(round.rec.sizeCalls, 0);
+  EXPECT_NEAR(round.rec.motion.t[0], 2.0, 1e-9);
+  // Two parallel planes whose origins are not across each other: a turn about
+  // an origin would change their distance too, yet both only slide.
+  TPlane left({0, 0.5, 0.5}, {1, 0, 0}), right({1, 0.5, 0.375}, {1, 0, 0});
+  TDistance width(2.0);
+  KELConstraintSolver planes;
+  planes.AddConstraint(&width, &left, &right);
+  EXPECT_EQ(planes.Run(), 0);
+  for (const TPlane* p : {&left, &right}) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(p->rec.motion.R[i][j], i == j ? 1.0 : 0.0, 1e-12);
+    EXPECT_NEAR(std::fabs(p->rec.motion.t[0]), 0.5, 1e-9);
+  }
+  EXPECT_NEAR(right.rec.motion.t[0] - left.rec.motion.t[0], 1.0, 1e-9);
+}
+
+// A point held on a plane and on a round tangent to it sits on their line of
+// contact: each least-motion step goes only half the way to such a double
+// root, yet the solve reaches it (to the square root of the rows' precision).
+TEST(SolverSolve, APointOnTwoTangentShapesReachesTheirContact) {
+  TPlane top({0, 0, 1}, {0, 0, 1});
+  TCylinder round({0.85, 0, 0.75}, {0, 1, 0}, 0.25);
+  TPoint corner({0.75, 0.5, 1.0});
+  KELCSCoincidence onTop, onRound;
+  KELConstraintSolver solver;
+  solver.AddGeometry(&top);
+  solver.AddGeometry(&round);
+  solver.FixGeometryToggle(&top);
+  solver.FixGeometryToggle(&round);
+  solver.AddConstraint(&onTop, &corner, &top);
+  solver.AddConstraint(&onRound, &corner, &round);
+  EXPECT_EQ(solver.Run(), 0);
+  ExpectNear(corner.Now(), {0.85, 0.5, 1.0}, 1e-6);
+}
+
 TEST(SolverSolve, BoundVariablesFollowTheirEquation) {
   TPoint a({0, 0, 0}), b({1, 0, 0}), c({0, 1, 0});
   TDistance dab(1.0), dac(1.0);
