@@ -50,6 +50,16 @@ double NearestCopy(double iValue, double iNear, double iPeriod) {
   if (iPeriod <= 0.0) return iValue;
   return iValue + iPeriod * std::round((iNear - iValue) / iPeriod);
 }
+
+// The foot of a point on a plane and its distance: the one elementary
+// solution the general projector comes to, without its set-up.
+bool FootOnPlane(const Geom_Plane& iPlane, const KELMathPoint& iPoint, double& oU, double& oV, double& oDistance) {
+  Extrema_ExtPElS extremum(KELToOcct(iPoint), iPlane.Pln(), Precision::Confusion());
+  if (!extremum.IsDone() || extremum.NbExt() == 0) return false;
+  extremum.Point(1).Parameter(oU, oV);
+  oDistance = std::sqrt(extremum.SquareDistance(1));
+  return true;
+}
 }  // namespace
 
 namespace KELGeomOpOcct {
@@ -103,13 +113,8 @@ bool NearestOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, KE
   if (!occt || occt->Surface.IsNull()) return false;
   double u = 0.0, v = 0.0, distance = 0.0;
   try {
-    // On a plane the general projector comes to the same one elementary
-    // solution; its set-up costs many times that solution.
     if (Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(occt->Surface); !plane.IsNull()) {
-      Extrema_ExtPElS extremum(KELToOcct(iPoint), plane->Pln(), Precision::Confusion());
-      if (!extremum.IsDone() || extremum.NbExt() == 0) return false;
-      extremum.Point(1).Parameter(u, v);
-      distance = std::sqrt(extremum.SquareDistance(1));
+      if (!FootOnPlane(*plane, iPoint, u, v, distance)) return false;
     } else {
       GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
       if (!projector.IsDone() || projector.NbPoints() == 0) return false;
@@ -137,14 +142,21 @@ void InvertOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, con
   if (!occt || occt->Surface.IsNull()) return;
   std::vector<KELSurParam> found;
   try {
-    GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
-    if (projector.IsDone())
-      for (int i = 1; i <= projector.NbPoints(); ++i) {
-        if (projector.Distance(i) > iTolerance) continue;
-        double u = 0.0, v = 0.0;
-        projector.Parameters(i, u, v);
+    if (Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(occt->Surface); !plane.IsNull()) {
+      // The general projector's one solution on a plane, as NearestOnSurface.
+      double u = 0.0, v = 0.0, distance = 0.0;
+      if (FootOnPlane(*plane, iPoint, u, v, distance) && distance <= iTolerance)
         found.emplace_back(u / occt->UScale, v / occt->VScale, const_cast<KELSurface*>(iSurface));
-      }
+    } else {
+      GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
+      if (projector.IsDone())
+        for (int i = 1; i <= projector.NbPoints(); ++i) {
+          if (projector.Distance(i) > iTolerance) continue;
+          double u = 0.0, v = 0.0;
+          projector.Parameters(i, u, v);
+          found.emplace_back(u / occt->UScale, v / occt->VScale, const_cast<KELSurface*>(iSurface));
+        }
+    }
   } catch (const Standard_Failure&) {
     return;
   }

@@ -7,11 +7,14 @@
 #include <GeomAPI_ProjectPointOnSurf.hxx>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "KELMathPlane.h"
 #include "KELOperatorsTestSupport.h"
 #include "KELPlane.h"
 #include "KELGeomOpOcct.h"
+#include "KELSurLimits.h"
 #include "KELSurface.h"
 #include "occt/KELOcctGeometry.h"
 
@@ -22,6 +25,9 @@ struct PlaneRow {
   const char* Name;
   double Origin[3], First[3], Second[3];
 };
+
+// Takes the points up to 0.37 off the plane, leaves those 12.5 and more.
+constexpr double KELInversionTolerance = 1.0;
 
 const PlaneRow KELPlanes[] = {
     {"unit", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
@@ -56,6 +62,20 @@ TEST_F(GeomOpPlaneProjection, AnswersWhatTheGeneralProjectionAnswers) {
           EXPECT_EQ(uv.GetU(), u / occt->UScale);
           EXPECT_EQ(uv.GetV(), v / occt->VScale);
           EXPECT_EQ(distance, general.LowerDistance());
+          // The inversion within a tolerance keeps the solutions no farther.
+          std::vector<KELSurParam> inverted;
+          KELGeomOpOcct::InvertOnSurface(plane, p, KELSurLimits(-1e6, -1e6, 1e6, 1e6), KELInversionTolerance, inverted);
+          std::vector<std::pair<double, double>> expected;
+          for (int k = 1; k <= general.NbPoints(); ++k)
+            if (general.Distance(k) <= KELInversionTolerance) {
+              general.Parameters(k, u, v);
+              expected.push_back({u / occt->UScale, v / occt->VScale});
+            }
+          ASSERT_EQ(inverted.size(), expected.size());
+          for (size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_EQ(inverted[k].GetU(), expected[k].first);
+            EXPECT_EQ(inverted[k].GetV(), expected[k].second);
+          }
         }
   }
 }
