@@ -94,7 +94,10 @@ short KELLoopOrientationOperator::Evaluate(const KELFace* iFace, const KELDomain
       }
     }
     if (side < 0) std::swap(from, to);
-    for (int k = 0; k < KELLoopSamples; ++k) {
+    // On a p-line the samples between its first and last lie on the segment
+    // between them: they change neither the polygon's area nor its extent.
+    const int step = onPCurve && pcurve->IsATypeOf(KELPYLTypeCode::PLine) ? KELLoopSamples - 1 : 1;
+    for (int k = 0; k < KELLoopSamples; k += step) {
       const double t = from + (to - from) * k / KELLoopSamples;
       KELSurParam uv;
       if (onPCurve) {

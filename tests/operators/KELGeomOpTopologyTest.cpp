@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "KELBody.h"
 #include "KELDomain.h"
@@ -192,6 +193,41 @@ TEST_F(GeomOpTopology, LoopOrientation) {
   KELPYLnullCounter soft;
   EXPECT_EQ(CreateLoopOrientationOperator(_Config, nullptr), nullptr);
   EXPECT_EQ(soft.Count(), 1);
+}
+
+// Every loop of the sound fixtures turns with its face (outer loops
+// counterclockwise about the face's normal, holes clockwise), through
+// straight p-lines, arcs and their mixes; each loop turned over turns
+// against it.
+TEST_F(GeomOpTopology, LoopsOfSoundBodiesTurnWithTheirFaces) {
+  struct Case {
+    const char* Name;
+    KELBody* (*Make)(KELGeoFactory*);
+  };
+  const Case cases[] = {
+      {"box", [](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f, false); }},
+      {"plate with two holes", [](KELGeoFactory* f) { return KELFixtures::MakePlateWithTwoHoles(f, false); }},
+      {"plate with a corner hole", [](KELGeoFactory* f) { return KELFixtures::MakePlateWithCornerHole(f, false); }},
+      {"L prism", [](KELGeoFactory* f) { return KELFixtures::MakeLPrism(f, 2.0); }},
+      {"box with a fillet", [](KELGeoFactory* f) { return KELFixtures::MakeFilletBox(f, 0.5, false); }},
+      {"solid cylinder", [](KELGeoFactory* f) { return KELFixtures::MakeSolidCylinder(f, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<KELCell*> faces;
+    c.Make(F())->GetAllCells(2, faces);
+    for (KELCell* cell : faces) {
+      auto* face = static_cast<KELFace*>(cell);
+      for (int l = 1; l <= face->GetNbLoops(); ++l) {
+        short kind = 0;
+        KELDomain* loop = face->GetLoop(l, &kind);
+        EXPECT_EQ(KELLoopOrientationOperator::Evaluate(face, loop, kind), 1) << "loop " << l;
+        loop->Invert();
+        EXPECT_EQ(KELLoopOrientationOperator::Evaluate(face, loop, kind), -1) << "loop " << l << " turned over";
+        loop->Invert();
+      }
+    }
+  }
 }
 
 TEST_F(GeomOpTopology, DomainsGroupConnectedCells) {
