@@ -14,11 +14,13 @@
 #include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
+#include "KELEdgeCurve.h"
 #include "KELError.h"
 #include "KELFace.h"
 #include "KELGeoFactory.h"
 #include "KELLoopOrientationOperator.h"
 #include "KELPCurve.h"
+#include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
 #include "KELPlanarMeasures.h"
 #include "KELPlane.h"
@@ -48,6 +50,15 @@ bool StaysAtItsVertex(const KELEdge* iEdge, const KELPCurve* iPCurve) {
     if (iPCurve->EvalPoint(t).DistanceTo(p) > tolerance) return false;
   }
   return true;
+}
+// A curve whose point is affine in its parameter: a line, or an edge curve
+// that evaluates through one.
+bool IsStraight(const KELCurve* iCurve) {
+  while (const auto* edgeCurve = dynamic_cast<const KELEdgeCurve*>(iCurve)) iCurve = edgeCurve->GetReferenceCurve();
+  return iCurve && iCurve->IsATypeOf(KELPYLTypeCode::Line);
+}
+bool IsStraightOnPlane(const KELPCurve* iPCurve) {
+  return iPCurve->IsATypeOf(KELPYLTypeCode::PLine) && dynamic_cast<const KELPlane*>(iPCurve->GetSurface());
 }
 }  // namespace
 
@@ -238,7 +249,10 @@ void KELBodyChecker::CheckPCurvesOnSurfaces() {
         }
         KELEdgeParamMap map;
         bool along = map.Compute(edge, pcurve);
-        for (int k = 0; along && k <= KELPCurveSamples; ++k) {
+        // A line and a p-line on a plane run apart affinely, so their
+        // distance is greatest at an end: the ends tell what all samples do.
+        const int step = IsStraight(curve) && IsStraightOnPlane(pcurve) ? KELPCurveSamples : 1;
+        for (int k = 0; along && k <= KELPCurveSamples; k += step) {
           const double t = edge->GetStartParam() + (edge->GetEndParam() - edge->GetStartParam()) * k / KELPCurveSamples;
           along = curve->EvalPoint(t).DistanceTo(pcurve->EvalPoint(map.Map(t))) <= _Tolerance;
         }

@@ -15,7 +15,9 @@
 #include "KELMathAxis.h"
 #include "KELModellerFixtures.h"
 #include "KELOperatorsTestSupport.h"
+#include "KELPCurve.h"
 #include "KELPLine.h"
+#include "KELPlane.h"
 #include "KELPYLnull.h"
 #include "KELPoint.h"
 #include "KELSphere.h"
@@ -125,6 +127,36 @@ TEST_F(CheckerTest, CorruptedBoxesFailWithTheCellNamed) {
     EXPECT_FALSE(run.Result);
     EXPECT_TRUE(Names(run, c.Check, culprit));
   }
+}
+
+// The arc of the fillet's end faces given the straight chord between its
+// ends as p-curve: right at both ends, off in between.
+TEST_F(CheckerTest, AChordForAnArcIsOffItsEdge) {
+  KELBody* body = KELFixtures::MakeFilletBox(_Factory, 0.5, false);
+  std::vector<KELCell*> faces;
+  body->GetAllCells(2, faces);
+  for (KELCell* cell : faces) {
+    auto* face = static_cast<KELFace*>(cell);
+    auto* plane = dynamic_cast<KELPlane*>(face->GetSurface());
+    if (!plane) continue;
+    KELDomain* loop = face->GetLoop(1);
+    for (int i = 1; i <= loop->GetNbCells(); ++i) {
+      short side = 0;
+      auto* edge = static_cast<KELEdge*>(loop->GetCell(i, &side));
+      if (!dynamic_cast<KELCircle*>(edge->GetCurve())) continue;
+      auto* arc = static_cast<KELPCurve*>(edge->GetPCurve(face, side));
+      const KELCrvLimits limits = arc->GetLimits();
+      KELSurParam start, end;
+      arc->EvalOnSurface(limits.GetLow(), start);
+      arc->EvalOnSurface(limits.GetHigh(), end);
+      edge->SetPCurve(face, side, _Factory->CreatePLine(plane, start, end));
+      const CheckRun run = Check(_Factory, body);
+      EXPECT_FALSE(run.Result);
+      EXPECT_TRUE(Names(run, "PCurveOnSurface", edge));
+      return;
+    }
+  }
+  FAIL() << "no arc on a planar face";
 }
 
 // A cap of the unit sphere bounded by its equator alone, without the seam
