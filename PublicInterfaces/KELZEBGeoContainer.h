@@ -39,6 +39,10 @@ class KELZEBGeoContainer : public KELZEBContainer {
 
   void SetGeoFactory(KELGeoFactory* iFactory);
   KELGeoFactory* GetGeoFactory() const { return _GeoFactory; }
+  // While this thread destroys iContainer with a factory that goes with it:
+  // that factory (its objects are freed whatever their uses); null otherwise.
+  // The pointer is compared, not read.
+  static const KELGeoFactory* GetClosingFactory(const KELZEBContainer* iContainer);
   KELGeoFactory* GetImplicitGeoFactory() const;
 
   // Sets the scale that every factory of the process must match.

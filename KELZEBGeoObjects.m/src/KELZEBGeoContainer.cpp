@@ -80,11 +80,29 @@ KELZEBGeoContainer::KELZEBGeoContainer(KELGeoFactory* iFactory, KELZEBReference*
   KELZEBSession::InitZEBSession(this);
 }
 
+namespace {
+// The container being destroyed on this thread with its closing factory.
+struct KELClosing {
+  const KELZEBContainer* Container = nullptr;
+  const KELGeoFactory* Factory = nullptr;
+};
+thread_local KELClosing tClosing;
+}  // namespace
+
+const KELGeoFactory* KELZEBGeoContainer::GetClosingFactory(const KELZEBContainer* iContainer) {
+  return iContainer && iContainer == tClosing.Container ? tClosing.Factory : nullptr;
+}
+
 KELZEBGeoContainer::~KELZEBGeoContainer() {
   // Holding the factory alone, the container lets it free the modeller
   // objects all at once instead of body by body.
-  if (_GeoFactory && _GeoFactory->GetRefCount() == 1) _GeoFactory->BeginClosing();
+  const KELClosing outer = tClosing;
+  if (_GeoFactory && _GeoFactory->GetRefCount() == 1) {
+    _GeoFactory->BeginClosing();
+    tClosing = {this, _GeoFactory};
+  }
   CleanUp();
+  tClosing = outer;
   if (_GeoFactory) _GeoFactory->Release();
   _GeoFactory = nullptr;
   if (_ApplicationData) _ApplicationData->Release();

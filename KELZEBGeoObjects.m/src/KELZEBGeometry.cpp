@@ -7,6 +7,7 @@
 #include "KELVertex.h"
 #include "KELVolume.h"
 #include "KELFatal.h"
+#include "KELGeoFactory.h"
 #include "KELGeometry.h"
 #include "KELPYLnull.h"
 #include "KELPYLTypeCode.h"
@@ -49,7 +50,11 @@ KELZEBGeometry* KELZEBGeometry::Create(KELZEBGeoContainer* iContainer) {
 KELZEBGeometry::KELZEBGeometry(KELZEBGeoContainer* iContainer) : KELZEBAtom(iContainer), _PYLGeometry(nullptr) {}
 
 KELZEBGeometry::~KELZEBGeometry() {
-  KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLGeometry, KELNoForce);
+  // An object of a factory that goes with the container is freed whatever
+  // its uses: its count is left alone (its memory is cold by now).
+  const KELGeoFactory* closing = KELZEBGeoContainer::GetClosingFactory(GetContainer());
+  if (!closing || !closing->Contains(_PYLGeometry) || KELZEBSysUtilities::Is_ZEB_Debug_Activated())
+    KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLGeometry, KELNoForce);
   _PYLGeometry = nullptr;
   SetZEBLink(nullptr);
 }

@@ -20,6 +20,8 @@ KELFace::KELFace(KELGeoFactory* iFactory)
     : KELCell(iFactory, KELPYLTypeCode::Face, 2), _Surface(nullptr), _Orientation(KELOrientationPlus) {}
 
 KELFace::~KELFace() {
+  // A closing factory frees the edges too: nothing will read their p-curves.
+  if (GetFactory() && GetFactory()->IsClosing()) return;
   ForEachPCurveEdge([this](KELEdge* iEdge) { iEdge->ForgetPCurves(this); });
 }
 

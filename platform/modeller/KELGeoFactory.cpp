@@ -13,6 +13,8 @@ KELImplementClass(KELGeoFactory, KELBaseUnknown, "KELGeometricObjects")
 namespace {
 // Tags up to four per object plus this many are sorted by placing.
 constexpr size_t kDenseTagBase = 1024;
+// How many objects ahead the closing factory fetches.
+constexpr size_t kCloseAhead = 8;
 }  // namespace
 
 const char* KELGeoFactory::ClassName() { return "KELGeoFactory"; }
@@ -30,9 +32,11 @@ KELGeoFactory::~KELGeoFactory() {
   // are those from a tag on, and the live set goes whole at the end.
   _Closing = true;
   Tidy();
-  for (auto it = _Order.rbegin(); it != _Order.rend(); ++it) {
-    _GoneFrom = (*it)->_Tag;
-    delete *it;
+  // Objects far apart in memory: the next ones are fetched while one goes.
+  for (size_t i = _Order.size(); i-- > 0;) {
+    if (i >= kCloseAhead) __builtin_prefetch(_Order[i - kCloseAhead]);
+    _GoneFrom = _Order[i]->_Tag;
+    delete _Order[i];
   }
   _Order.clear();
   _Places.Clear();
