@@ -59,3 +59,18 @@ TEST(GeoContainerRelease, AClosingFactoryFreesEverythingInItsDestructor) {
   // them all.
   factory->Release();
 }
+
+TEST(GeoContainerRelease, ModelsReleasedAfterAClosingOneStillGiveTheirBodiesBack) {
+  // A closing release first, then models on factories held elsewhere, made
+  // where the closed one was: their atoms still give back their uses.
+  int before = 0;
+  BoxModel(before)->Release();
+  for (int round = 0; round < 3; ++round) {
+    KELZEBGeoContainer* container = BoxModel(before);
+    KELGeoFactory* factory = container->GetGeoFactory();
+    factory->AddRef();
+    container->Release();
+    EXPECT_EQ(factory->GetNbObjects(), before) << "round " << round;
+    factory->Release();
+  }
+}
