@@ -207,6 +207,11 @@ void KELZEBGeoContainer::WriteZEBData(KELZEBGeoStream* iStream) {
       if (FAILED(reference->Stream(iStream))) iStream->SetFailed();
     }
   }
+  // Every system and atom written gets its header recorded.
+  size_t headers = 0;
+  for (int i = 1; i <= GetNbSystems(); ++i)
+    if (const KELZEBSystem* system = GetSystem(i)) headers += 1 + static_cast<size_t>(system->GetNbAtoms());
+  iStream->ReserveRecords(GetTagCounter(), headers);
   iStream->WriteInt(GetNbSystems());
   KELTrace("      KELZEBGeoContainer::WriteZEBData   Systems to write : ", GetNbSystems());
   for (int i = 1; i <= GetNbSystems(); ++i) {

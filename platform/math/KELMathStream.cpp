@@ -88,8 +88,7 @@ bool KELMathStream::ReadShort(short& oValue, const char* iLabel) {
 }
 
 void KELMathStream::WriteLong(int32_t iValue, const char* iLabel) {
-  _Impl->BeginRecord(KELMathRecord::Long, iLabel);
-  _Impl->PutU32(static_cast<uint32_t>(iValue));
+  _Impl->PutValueRecord(KELMathRecord::Long, iLabel, static_cast<uint32_t>(iValue));
 }
 
 bool KELMathStream::ReadLong(int32_t& oValue, const char* iLabel) {
@@ -100,8 +99,7 @@ bool KELMathStream::ReadLong(int32_t& oValue, const char* iLabel) {
 }
 
 void KELMathStream::WriteULong(uint32_t iValue, const char* iLabel) {
-  _Impl->BeginRecord(KELMathRecord::ULong, iLabel);
-  _Impl->PutU32(iValue);
+  _Impl->PutValueRecord(KELMathRecord::ULong, iLabel, iValue);
 }
 
 bool KELMathStream::ReadULong(uint32_t& oValue, const char* iLabel) {
@@ -130,8 +128,7 @@ bool KELMathStream::ReadFloat(float& oValue, const char* iLabel) {
 }
 
 void KELMathStream::WriteDouble(double iValue, const char* iLabel) {
-  _Impl->BeginRecord(KELMathRecord::Double, iLabel);
-  _Impl->PutDouble(iValue);
+  _Impl->PutValueRecord(KELMathRecord::Double, iLabel, std::bit_cast<uint64_t>(iValue));
 }
 
 bool KELMathStream::ReadDouble(double& oValue, const char* iLabel) {

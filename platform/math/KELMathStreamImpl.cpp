@@ -46,7 +46,11 @@ KELMathStreamImpl::KELMathStreamImpl(const char* iPath, bool iWrite) : KELMathSt
   // The block is the only buffer: the C library's would copy each byte
   // once more.
   std::setvbuf(_File, nullptr, _IONBF, 0);
-  _Block = std::make_unique_for_overwrite<unsigned char[]>(KELFileBlockBytes);
+  _Block.reset(static_cast<unsigned char*>(std::malloc(KELFileBlockBytes)));
+  if (!_Block) {
+    SetFailed();
+    return;
+  }
   _Capacity = KELFileBlockBytes;
   if (iWrite) {
     _Room = _Capacity;
@@ -118,10 +122,14 @@ void KELMathStreamImpl::WriteBytesSlow(const void* iData, uint64_t iSize) {
     return;
   }
   const uint64_t capacity = std::max({KELFirstMemoryBytes, 2 * _Capacity, _Used + iSize});
-  auto block = std::make_unique_for_overwrite<unsigned char[]>(capacity);
-  if (_Used) std::memcpy(block.get(), _Block.get(), _Used);
-  std::memcpy(block.get() + _Used, iData, iSize);
-  _Block = std::move(block);
+  auto* block = static_cast<unsigned char*>(std::realloc(_Block.get(), capacity));
+  if (!block) {
+    SetFailed();
+    return;
+  }
+  (void)_Block.release();
+  _Block.reset(block);
+  std::memcpy(block + _Used, iData, iSize);
   _Capacity = _Room = capacity;
   _Used += iSize;
 }
@@ -197,15 +205,14 @@ bool KELMathStreamImpl::CheckCount(uint64_t iCount, uint64_t iUnit) {
   return true;
 }
 
-void KELMathStreamImpl::BeginRecord(unsigned char iKind, const char* iLabel) {
-  const size_t length = iLabel ? std::strlen(iLabel) : 0;
-  if (length > std::numeric_limits<uint16_t>::max()) {
+void KELMathStreamImpl::BeginRecordSlow(unsigned char iKind, const char* iLabel, size_t iLength) {
+  if (iLength > std::numeric_limits<uint16_t>::max()) {
     SetFailed();
     return;
   }
   PutU8(iKind);
-  PutU16(static_cast<uint16_t>(length));
-  WriteBytes(iLabel, length);
+  PutU16(static_cast<uint16_t>(iLength));
+  WriteBytes(iLabel, iLength);
 }
 
 bool KELMathStreamImpl::ExpectRecordSlow(unsigned char iKind, const char* iLabel) {

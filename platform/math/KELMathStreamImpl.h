@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -128,7 +129,26 @@ class KELMathStreamImpl {
   bool CheckCount(uint64_t iCount, uint64_t iUnit);
 
   // Record head: the kind, then the label (16-bit length and its bytes).
-  void BeginRecord(unsigned char iKind, const char* iLabel);
+  void BeginRecord(unsigned char iKind, const char* iLabel) {
+    const size_t length = iLabel ? std::strlen(iLabel) : 0;
+    if (length > kLongestLabel || 3 + length > _Room - _Used) return BeginRecordSlow(iKind, iLabel, length);
+    PutHead(iKind, iLabel, length);
+  }
+  // A whole record of one little-endian value: head and value copied in
+  // one go when the block has room for both (most records are these).
+  template <class U>
+  void PutValueRecord(unsigned char iKind, const char* iLabel, U iValue) {
+    const size_t length = iLabel ? std::strlen(iLabel) : 0;
+    if (length > kLongestLabel || 3 + length + sizeof(U) > _Room - _Used) {
+      BeginRecordSlow(iKind, iLabel, length);
+      PutLittle(iValue);
+      return;
+    }
+    PutHead(iKind, iLabel, length);
+    unsigned char* at = _Block.get() + _Used;
+    for (unsigned i = 0; i < sizeof(U); ++i) at[i] = static_cast<unsigned char>(iValue >> (8 * i));
+    _Used += sizeof(U);
+  }
   // Reads a head and checks it: the kind must be iKind, and the label the
   // given one unless that is empty (an empty label accepts any). A head
   // that lies in the view is checked in place; any other goes the long way,
@@ -217,6 +237,18 @@ class KELMathStreamImpl {
     return ok;
   }
   bool Short(uint64_t iSize);
+  static constexpr size_t kLongestLabel = 0xffff;  // its length takes 16 bits
+  // The head of a label of at most kLongestLabel bytes, where the block
+  // has room for it.
+  void PutHead(unsigned char iKind, const char* iLabel, size_t iLength) {
+    unsigned char* at = _Block.get() + _Used;
+    at[0] = iKind;
+    at[1] = static_cast<unsigned char>(iLength);
+    at[2] = static_cast<unsigned char>(iLength >> 8);
+    if (iLength) std::memcpy(at + 3, iLabel, iLength);
+    _Used += 3 + iLength;
+  }
+  void BeginRecordSlow(unsigned char iKind, const char* iLabel, size_t iLength);
   void WriteBytesSlow(const void* iData, uint64_t iSize);
   bool ReadBytesSlow(void* oData, uint64_t iSize);
   // The string record's head and length, checked against the bytes left.
@@ -228,7 +260,12 @@ class KELMathStreamImpl {
   bool _Failed;
   // Writing: memory keeps every byte in the block, which grows; a file
   // keeps the bytes after the _Flushed ones already on the file.
-  std::unique_ptr<unsigned char[]> _Block;
+  struct FreeBytes {
+    void operator()(unsigned char* iBytes) const { std::free(iBytes); }
+  };
+  // Of malloc: a growing memory block is reallocated, which can move its
+  // pages instead of copying them into fresh ones.
+  std::unique_ptr<unsigned char[], FreeBytes> _Block;
   uint64_t _Capacity; // bytes the block has
   uint64_t _Room;     // bytes the block may take: _Capacity, _Used once failed
   uint64_t _Used;     // bytes in the block

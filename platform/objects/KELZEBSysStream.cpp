@@ -101,6 +101,12 @@ unsigned char KELZEBSysStream::ReadUChar() {
   return value;
 }
 
+void KELZEBSysStream::ReserveRecords(int iTop, size_t iCount) {
+  if (iTop <= 0) return;
+  _Objects.Reserve(static_cast<size_t>(iTop), iCount);
+  _Recorded.reserve(_Recorded.size() + iCount);
+}
+
 void KELZEBSysStream::Record(KELZEBObject* iObject) {
   if (iObject->GetTag() == 0) return;
   if (iObject->GetTag() > _HighestTag) _HighestTag = iObject->GetTag();

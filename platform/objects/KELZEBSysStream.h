@@ -136,6 +136,9 @@ class KELZEBSysStream {
   // The highest tag of the object headers this stream has read or written
   // (0 for none): a container read must hand out no tag at or below it.
   int GetHighestTag() const { return _HighestTag; }
+  // About iCount object headers of tags up to iTop are coming: the table
+  // of recorded objects takes its room at once.
+  void ReserveRecords(int iTop, size_t iCount);
 
  private:
   bool Usable() const;

@@ -7,6 +7,7 @@
 // stored.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 #include <utility>
@@ -63,6 +64,16 @@ class KELTagMap {
     return true;
   }
 
+  // Room for about iCount entries of tags 1 to iTop, so that filling the
+  // map moves nothing; iTop past what iCount entries may take (as for
+  // Grow) keeps the array as it is. iCount comes from the caller's own
+  // objects, or from a stream once checked against the bytes it holds.
+  void Reserve(size_t iTop, size_t iCount) {
+    if (iTop >= 4 * (std::max(iCount, _Count) + 1) + kBase || iTop < _Array.size()) return;
+    _Array.resize(iTop + 1);
+    MoveCovered();
+  }
+
   size_t Size() const { return _Count; }
   size_t ArraySize() const { return _Array.size(); }
   bool Empty() const { return _Count == 0; }
@@ -101,6 +112,10 @@ class KELTagMap {
     while (size <= static_cast<size_t>(iKey)) size *= 2;
     if (size > limit) size = limit;
     _Array.resize(size);
+    MoveCovered();
+  }
+  // The hash map's keys that the array covers now move into it.
+  void MoveCovered() {
     if (_Others.Empty()) return;
     std::vector<std::pair<Key, Value>> moved;
     _Others.ForEach([&](Key iTag, const Value& iValue) {

@@ -145,6 +145,49 @@ TEST(MathStream, LittleEndianRecordLayout) {
   EXPECT_EQ(std::memcmp(stream.GetImpl()->GetData(), expected, sizeof(expected)), 0);
 }
 
+// Single-value records after others, so that the block has room for them:
+// kind, label length (16 bits), label, value, little-endian.
+TEST(MathStream, ValueRecordsInAFilledBlock) {
+  struct Case {
+    const char* Name;
+    void (*Write)(KELMathStream&);
+    std::vector<unsigned char> Bytes;
+  };
+  const Case cases[] = {
+      {"long", [](KELMathStream& s) { s.WriteLong(-2, "x"); }, {'i', 1, 0, 'x', 0xfe, 0xff, 0xff, 0xff}},
+      {"ulong", [](KELMathStream& s) { s.WriteULong(0x80000001u); }, {'u', 0, 0, 0x01, 0, 0, 0x80}},
+      // -0.1 is 0xbfb999999999999a.
+      {"double", [](KELMathStream& s) { s.WriteDouble(-0.1, "ZEBValue"); },
+       {'d', 8, 0, 'Z', 'E', 'B', 'V', 'a', 'l', 'u', 'e', 0x9a, 0x99, 0x99, 0x99, 0x99, 0x99, 0xb9, 0xbf}},
+  };
+  for (const Case& c : cases) {
+    KELMathStream stream;
+    for (int i = 0; i < 1000; ++i) stream.WriteLong(i);
+    const uint64_t before = stream.GetImpl()->GetLength();
+    c.Write(stream);
+    c.Write(stream);
+    ASSERT_EQ(stream.GetStatus(), S_OK) << c.Name;
+    const unsigned char* data = stream.GetImpl()->GetData();
+    std::vector<unsigned char> twice = c.Bytes;
+    twice.insert(twice.end(), c.Bytes.begin(), c.Bytes.end());
+    EXPECT_EQ(std::vector<unsigned char>(data + before, data + stream.GetImpl()->GetLength()), twice) << c.Name;
+  }
+}
+
+// A label's length takes 16 bits: a longer one fails the stream even where
+// the block would have room for it.
+TEST(MathStream, LabelTooLongForItsLengthFails) {
+  const std::string label(70000, 'a');
+  for (int kind = 0; kind < 2; ++kind) {
+    KELMathStream stream;
+    for (int i = 0; i < 30000; ++i) stream.WriteDouble(1.0);
+    ASSERT_EQ(stream.GetStatus(), S_OK);
+    if (kind == 0) stream.WriteLong(1, label.c_str());
+    else stream.WriteString("text", label.c_str());
+    EXPECT_EQ(stream.GetStatus(), E_FAIL) << kind;
+  }
+}
+
 TEST(MathStream, FileRoundTripAndHeader) {
   const KELScratchDir scratch;
   const std::string path = scratch.Path("KELMathStreamTest.bin");

@@ -112,6 +112,30 @@ TEST(TagMap, AgreesWithTheStandardMapOnRandomSequences) {
   }
 }
 
+// Room made beforehand covers the tags asked for when the entries to come
+// would fill a quarter of it, and takes in the hashed tags it now covers.
+TEST(TagMap, ReserveCoversTagsAndKeepsEntries) {
+  KELTagMap<int, int> map;
+  ASSERT_TRUE(map.Insert(3000, 30).second);  // far for an empty map: hashed
+  ASSERT_TRUE(map.Insert(7, 70).second);
+  EXPECT_LT(map.ArraySize(), 3001u);
+  map.Reserve(5000, 10);  // 10 entries cannot fill a quarter of 5000 tags
+  EXPECT_LT(map.ArraySize(), 3001u);
+  map.Reserve(5000, 5000);
+  EXPECT_EQ(map.ArraySize(), 5001u);
+  EXPECT_EQ(*map.Find(3000), 30);
+  EXPECT_EQ(*map.Find(7), 70);
+  EXPECT_EQ(map.Size(), 2u);
+  for (int i = 1; i <= 5000; ++i) map.Set(i, -i);
+  EXPECT_EQ(map.ArraySize(), 5001u);
+  EXPECT_EQ(map.Size(), 5000u);
+  EXPECT_TRUE(map.Erase(3000));
+  EXPECT_EQ(map.Find(3000), nullptr);
+  EXPECT_EQ(map.Size(), 4999u);
+  map.Reserve(100, 100);  // never shrinks
+  EXPECT_EQ(map.ArraySize(), 5001u);
+}
+
 // Tags from a stream may be anything: the array stays within a few times
 // the entries, the rest is hashed and still found.
 TEST(TagMap, FarTagsDoNotGrowTheArray) {
