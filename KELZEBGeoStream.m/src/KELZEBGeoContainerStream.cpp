@@ -411,6 +411,9 @@ bool KELZEBGeoContainer::ReadZEBData(KELZEBGeoStream* iStream, unsigned char iDi
     iStream->SetFailed();
     return false;
   }
+  // Headers are recorded by tag as they come; tags are handed out one by
+  // one, so the counter bounds them.
+  iStream->ReserveRecordsToRead(static_cast<int>(tagCounter), iStream->GetGeoStream()->GetImpl()->GetRemaining());
   if (KELFrom(iStream, 2)) {
     const unsigned int count = iStream->ReadULong();
     if (iStream->IsFailed() || !iStream->GetGeoStream()->GetImpl()->CheckCount(count, KELAttrRefRecordBytes))

@@ -65,6 +65,14 @@ KELBody* KELGeoFactory::CreateBody(int iExplicitMode, const char*) {
   return body;
 }
 
+void KELGeoFactory::Reserve(size_t iMore) {
+  const size_t objects = _Count + iMore;
+  _Order.reserve(_Order.size() + iMore);
+  _Live.Reserve(objects);
+  _Places.Reserve(static_cast<size_t>(*_LastTag) + iMore, objects);
+  _Unused.Reserve(objects);
+}
+
 void KELGeoFactory::Register(KELIPYLObject* iObject) {
   iObject->_Tag = ++*_LastTag;
   Append(iObject);

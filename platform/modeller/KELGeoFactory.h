@@ -173,6 +173,8 @@ class KELGeoFactory : public KELBaseUnknown {
                                        double iAxialStart, double iAxialEnd, double iAngleStart, double iAngleEnd);
   // The other factory of the family; null for a root without one yet.
   KELGeoFactory* Sibling() const { return _Root ? _Root : _Implicit; }
+  // Room in the tables for iMore objects to come.
+  void Reserve(size_t iMore);
   // Called by every object's constructor: tags and lists it.
   void Register(KELIPYLObject* iObject);
   // A place that holds the object as a part, taken or given back; objects

@@ -45,6 +45,8 @@ bool KELPYLSpecialAccess::SetPersistentTag(KELIPYLObject* iObject, int iTag) {
   return iObject->GetFactory()->Retag(iObject, iTag);
 }
 
+void KELPYLSpecialAccess::ReserveObjects(KELGeoFactory& ioFactory, size_t iCount) { ioFactory.Reserve(iCount); }
+
 int KELPYLSpecialAccess::GetUseCount(const KELIPYLObject* iObject) { return iObject ? iObject->_UseCount : 0; }
 
 KELCone* KELPYLSpecialAccess::CreateCone(KELGeoFactory& ioFactory, const KELMathAxis& iAxis, double iRadius,

@@ -2,6 +2,8 @@
 // (model cells, sketch links). Static services; owns nothing.
 #pragma once
 
+#include <cstddef>
+
 class KELCone;
 class KELGeoFactory;
 class KELIPYLObject;
@@ -21,6 +23,10 @@ class KELPYLSpecialAccess {
   // modeller stream's reader). False, nothing changed, when another live
   // object of the factory has that tag or the tag is not positive.
   static bool SetPersistentTag(KELIPYLObject* iObject, int iTag);
+  // About iCount objects are to be made in the factory (a stream's count,
+  // checked against the bytes that must hold them): its tables take their
+  // room at once.
+  static void ReserveObjects(KELGeoFactory& ioFactory, size_t iCount);
   // The cone the modeller stream's reader rebuilds, of the half-angle it
   // was written with (the factory's creation takes the complementary
   // angle, which loses the last bits of small half-angles). Null with the

@@ -573,6 +573,11 @@ class BlockReader {
     return !_Stream.IsFailed();
   }
   const std::vector<KELIPYLObject*>& Objects() const { return _Objects; }
+  // About iCount objects to come, of tags mostly from 1 to iCount.
+  void Reserve(size_t iCount) {
+    _Objects.reserve(iCount);
+    _Tags.Reserve(iCount, iCount);
+  }
   // The body that made the cells and domains, not one of the block; null
   // when none was needed.
   KELBody* Maker() const { return _Maker; }
@@ -1053,6 +1058,9 @@ HRESULT KELPYLStream::ReadGeometryWz2(KELIPYLObject** oObjects, unsigned int iCo
   std::vector<int> places;
   {
     BlockReader reader(*this, *factory);
+    // The count is bounded by the bytes left (checked above).
+    KELPYLSpecialAccess::ReserveObjects(*factory, count);
+    reader.Reserve(count);
     for (uint32_t i = 0; i < count && !IsFailed(); ++i) {
       uint32_t type = 0;
       int32_t tag = 0, uses = 0, explicitMode = 0, state = 0;

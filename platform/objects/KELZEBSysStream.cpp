@@ -107,6 +107,12 @@ void KELZEBSysStream::ReserveRecords(int iTop, size_t iCount) {
   _Recorded.reserve(_Recorded.size() + iCount);
 }
 
+size_t KELZEBSysStream::ReserveRecordsToRead(int iTop, uint64_t iBytesLeft) {
+  if (iTop <= 0 || static_cast<uint64_t>(iTop) > iBytesLeft / kHeaderBytes) return 0;
+  ReserveRecords(iTop, static_cast<size_t>(iTop));
+  return static_cast<size_t>(iTop);
+}
+
 void KELZEBSysStream::Record(KELZEBObject* iObject) {
   if (iObject->GetTag() == 0) return;
   if (iObject->GetTag() > _HighestTag) _HighestTag = iObject->GetTag();

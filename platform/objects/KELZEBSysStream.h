@@ -139,6 +139,13 @@ class KELZEBSysStream {
   // About iCount object headers of tags up to iTop are coming: the table
   // of recorded objects takes its room at once.
   void ReserveRecords(int iTop, size_t iCount);
+  // The same for a read whose headers are tagged up to iTop (a count read
+  // from the stream), iBytesLeft bytes before them: room is taken only
+  // when those bytes can hold as many headers. The count reserved, or 0.
+  size_t ReserveRecordsToRead(int iTop, uint64_t iBytesLeft);
+  // The fewest bytes an object header takes: the type (7), the tag with
+  // its label (16), the name (7).
+  static constexpr uint64_t kHeaderBytes = 30;
 
  private:
   bool Usable() const;

@@ -304,3 +304,31 @@ TEST(ZEBVersionDefinition, CurrentVersionSwitch) {
   }
   EXPECT_EQ(KELZEBVersionDefinition::GetCurrentVersion()->GetNumber(), KELZEBVersionDefinition::LastVersionNumber);
 }
+
+// Room for the headers of a read is taken from a tag counter only when the
+// bytes left can hold that many headers; the fewest bytes a header takes
+// is less than any header written.
+TEST_F(SysStreamTest, RoomForHeadersToReadIsBoundedByTheBytesLeft) {
+  const unsigned char none[1] = {0};
+  KELPYLStream in(none, uint64_t{0});
+  KELZEBSysStream reader(&in);
+  struct Case {
+    int Top;
+    uint64_t Bytes;
+    size_t Reserved;
+  };
+  const Case cases[] = {
+      {1000, 30000, 1000}, {1000, 29999, 0}, {1, 30, 1}, {1, 29, 0}, {0, 1u << 20, 0}, {-5, 1u << 20, 0},
+      {(1 << 30) - 1, 1000, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(reader.ReserveRecordsToRead(c.Top, c.Bytes), c.Reserved) << c.Top << " " << c.Bytes;
+
+  KELZEBComponent* plain = KELZEBComponent::Create(_Container);
+  plain->SetName("");
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  KELZEBSysStream writer(&out);
+  writer.WriteObject(plain);
+  EXPECT_GE(out.GetImpl()->GetLength(), KELZEBSysStream::kHeaderBytes);
+  plain->Release();
+}
