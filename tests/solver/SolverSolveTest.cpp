@@ -74,7 +74,7 @@ TEST(SolverSolve, RadiusAndTangencyChangeSizes) {
   EXPECT_EQ(solver.Run(), 0);
   EXPECT_NEAR(circle.newR, 2.5, 1e-9);
   EXPECT_EQ(circle.rec.applied, 0);
-  // The cylinder reaches the wall by moving and growing, the wall stays.
+  // The cylinder reaches the wall (by sliding: its radius gives way last), the wall stays.
   const double x = cyl.rec.applied ? cyl.rec.motion.t[0] : 0.0;
   const double r = cyl.newR > 0 ? cyl.newR : 1.0;
   EXPECT_NEAR(x + r, 3.0, 1e-9);
