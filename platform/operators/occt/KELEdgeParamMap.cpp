@@ -42,7 +42,6 @@ bool KELEdgeParamMap::Compute(const KELEdge* iEdge, const KELCurve* iPCurve) {
         edgeCurve->ConvertParam(KELCrvParam(t1, self), target, s1)) {
       Ratio = (s1.GetParam() - s0.GetParam()) / (t1 - t0);
       Shift = s0.GetParam() - Ratio * t0;
-      Deviation = ::Deviation(curve, iPCurve, t0, t1, *this);
       return true;
     }
   }
@@ -52,8 +51,7 @@ bool KELEdgeParamMap::Compute(const KELEdge* iEdge, const KELCurve* iPCurve) {
   along.Shift = low - along.Ratio * t0;
   against.Ratio = -along.Ratio;
   against.Shift = high - against.Ratio * t0;
-  along.Deviation = ::Deviation(curve, iPCurve, t0, t1, along);
-  against.Deviation = ::Deviation(curve, iPCurve, t0, t1, against);
-  *this = along.Deviation <= against.Deviation ? along : against;
+  // The direction whose samples stay nearer the edge's curve.
+  *this = Deviation(curve, iPCurve, t0, t1, along) <= Deviation(curve, iPCurve, t0, t1, against) ? along : against;
   return true;
 }

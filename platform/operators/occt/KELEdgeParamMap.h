@@ -9,9 +9,6 @@ class KELEdge;
 struct KELEdgeParamMap {
   double Ratio = 1.0;
   double Shift = 0.0;
-  // Largest distance met between the edge's curve and the p-curve at the
-  // sampled parameters.
-  double Deviation = 0.0;
 
   double Map(double iEdgeParam) const { return Ratio * iEdgeParam + Shift; }
 
