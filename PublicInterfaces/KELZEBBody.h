@@ -3,9 +3,13 @@
 // below 3. Owned by the container or component listing it; owns its atoms.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "KELZEBGeoRep.h"
 
 class KELBody;
+class KELCell;
 class KELGeometry;
 class KELPYLHashTableWithAssoc;
 class KELPYLJournalList;
@@ -74,7 +78,28 @@ class KELZEBBody : public KELZEBGeoRep {
   void CleanUp();
   void TakeBodyOf(KELZEBObject* iOther);
 
+  // ---- following a body started from the mirrored one ----
+  // The atoms by cell, kept between updates while nothing else changes the
+  // atoms or the modeller body: with a new body started from ours, the
+  // update needs to visit only the cells that came and went.
+  struct KELAtomIndex;
+  // With a new body started from the mirrored one and every atom wrapping
+  // its own cell of it: the new cells the update must visit (in the new
+  // body's order) and the atoms it must visit (last to first). False, and
+  // the whole body must be walked, otherwise.
+  bool SelectChangedCells(KELBody* iNewBody, KELPYLJournalList* iJournal, int iLastRequest,
+                          std::vector<KELCell*>& oNewCells, std::vector<KELZEBAtom*>& oOldAtoms);
+  // Before the handed atoms are deleted: the index follows the atoms that
+  // stay (the visited ones and the new ones) to their cells.
+  void FollowAtoms(KELBody* iNewBody, const std::vector<KELZEBGeometry*>& iNewAtoms,
+                   const std::vector<KELZEBGeometry*>& iHanded);
+  // After the update: the index is kept when it mirrors the new body.
+  void KeepAtomIndex();
+  void ForgetAtomIndex();
+  // ---- end of following a body started from the mirrored one ----
+
   KELBody* _PYLBody;                      // one use held while set
   int _ReverseLinks;                      // 0 off; <0 on, table not built; >0 on and built
   KELPYLHashTableWithAssoc* _ReverseTable;  // owned; modeller geometry -> atom
+  std::unique_ptr<KELAtomIndex> _AtomIndex;  // null until an update wants it
 };

@@ -70,6 +70,9 @@ class KELZEBGeometry : public KELZEBAtom {
   explicit KELZEBGeometry(KELZEBGeoContainer* iContainer);
   ~KELZEBGeometry() override;
   void UpdateTexturePosition(KELGeometry* iOther, KELZEBAttribute* iAttribute, KELZEBCopy* iCopy);
+  // The linked geometry changed: the recorder and the loop holding the
+  // atom are told.
+  void NoteLinkChange();
 
   KELGeometry* _PYLGeometry;  // one use held while set
 };

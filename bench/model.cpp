@@ -53,48 +53,70 @@ void CreateZEBBody(benchmark::State& state) {
                                                                              benchmark::Counter::kInvert);
 }
 
-void UpdateOneFace(benchmark::State& state) {
+// With iStarted the next body is started from the current one and tells
+// which cells came and went; without, it is built cell by cell and the
+// update walks the whole body.
+void RunUpdateOneFace(benchmark::State& state, bool iStarted) {
   Model model;
   const int side = KELBenchPlateSide(state.range(0));
   KELBody* plate = KELBenchPlate(model._Factory, side);
   KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(model._Container, plate, nullptr, nullptr, nullptr);
   std::vector<KELCell*> cells;
-  for (auto _ : state) {
-    state.PauseTiming();
-    // The next modeller body: every cell but one face, which is split in two.
+  // The next modeller body: started from the current one, with its first
+  // face split in two.
+  auto update = [&](bool iTimed) {
     KELBody* current = body->GetPYLBody();
     cells.clear();
-    current->GetAllCells(-1, cells);
+    current->GetAllCells(2, cells);
     KELBody* next = model._Factory->CreateBody(0);
-    KELCell* split = nullptr;
-    for (KELCell* cell : cells) {
-      if (!split && cell->GetDimension() == 2) {
-        split = cell;
-        continue;
-      }
-      next->AddCell(cell);
+    KELCell* split = cells.front();
+    if (iStarted) {
+      next->StartFrom(current);
+      next->RemoveCell(split);
+    } else {
+      cells.clear();
+      current->GetAllCells(-1, cells);
+      for (KELCell* cell : cells)
+        if (cell != split) next->AddCell(cell);
     }
     KELFace* a = next->CreateFace();
     KELFace* b = next->CreateFace();
     KELPYLJournalList journal(nullptr);
     std::vector<KELIPYLObject*> in{split}, out{a, b};
     journal.Report(23, in, out, 0);
-    state.ResumeTiming();
+    if (iTimed) state.ResumeTiming();
     body->Update(next, &journal, nullptr);
-    state.PauseTiming();
+    if (iTimed) state.PauseTiming();
     KELTopOperator::CleanNewerUnused(model._Factory);
+  };
+  // The first update indexes the body's atoms, as a body does once when it
+  // starts following derived bodies.
+  update(false);
+  for (auto _ : state) {
+    state.PauseTiming();
+    update(true);
     state.ResumeTiming();
   }
   state.counters["faces"] = side * side;
 }
+void UpdateOneFace(benchmark::State& state) { RunUpdateOneFace(state, true); }
+void UpdateOneFaceWalked(benchmark::State& state) { RunUpdateOneFace(state, false); }
 
 BENCHMARK(CreateZEBBody)
     ->RangeMultiplier(10)
     ->Range(10, KELBenchSize(100000, 1000))
     ->Unit(benchmark::kMillisecond);
+// Each iteration builds its next body untimed, which costs what the body
+// holds: a fixed count keeps the run short.
 BENCHMARK(UpdateOneFace)
     ->RangeMultiplier(10)
     ->Range(10, KELBenchSize(100000, 1000))
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(UpdateOneFaceWalked)
+    ->RangeMultiplier(10)
+    ->Range(10, KELBenchSize(100000, 1000))
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 void PrintRatios(KELBenchTimes& iTimes) {
@@ -107,6 +129,12 @@ void PrintRatios(KELBenchTimes& iTimes) {
   // One face changed whatever the body's size: the goal is a ratio near 1.
   iTimes.PrintGrowth("update of one face, time(100k faces)/time(1k)", "UpdateOneFace", KELBenchSize(100000, 1000),
                      KELBenchSize(1000, 100), 1.0);
+  iTimes.PrintGrowth("update of one face walking the body, 100k/1k", "UpdateOneFaceWalked",
+                     KELBenchSize(100000, 1000), KELBenchSize(1000, 100), 1.0);
+  // The same update, body walked over body started from the old one.
+  const int64_t large = KELBenchSize(100000, 1000);
+  const double walked = iTimes.Time("UpdateOneFaceWalked", large), started = iTimes.Time("UpdateOneFace", large);
+  if (walked > 0 && started > 0) std::printf("ratio %-44s %.1f\n", "update of one face, walked/started at 100k", walked / started);
 }
 }  // namespace
 

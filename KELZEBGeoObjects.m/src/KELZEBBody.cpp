@@ -17,6 +17,7 @@
 #include "KELPYLTypeCode.h"
 #include "KELPYLOutput.h"
 #include "KELPYLnull.h"
+#include "KELZEBBodyAtomIndex.h"
 #include "KELZEBCopy.h"
 #include "KELZEBDelete.h"
 #include "KELZEBGeoCellTools.h"
@@ -404,10 +405,7 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     modLog = iLog;
   }
   KELZEBGeoContainer* container = GetZEBGeoContainer();
-  // 2. The new cells.
-  std::vector<KELCell*> newCells;
-  if (iNewBody) iNewBody->GetAllCells(-1, newCells);
-
+  std::vector<KELZEBGeometry*> created;
   auto makeAtom = [&](KELCell* iCell) -> KELZEBGeometry* {
     KELZEBGeometry* atom = KELZEBGeometry::Create(container);
     if (!atom) return nullptr;
@@ -415,15 +413,37 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     AddAtomW(atom, nullptr);
     atom->Release();  // the atom loop holds it
     if (iLog) iLog->LogNewObject(atom, nullptr, 0);
+    created.push_back(atom);
     return atom;
   };
 
   // 3. First filling.
   if (!GetNextAtom(nullptr, ZEBGeometryType)) {
+    ForgetAtomIndex();
+    std::vector<KELCell*> newCells;
+    if (iNewBody) iNewBody->GetAllCells(-1, newCells);
     for (KELCell* cell : newCells)
       if (cell && cell->GetDimension() < 3) makeAtom(cell);
     SetPYLBody(iNewBody, KELNoForce);
     return;
+  }
+  // 6.
+  const bool boolean = KELZEBSysUtilities::Is_PYL_Boolean_Activated();
+  const int lastRequest = boolean ? KELPYLJournalThroughCreations : KELPYLJournalModifications;
+  const int firstRequest = boolean ? KELPYLJournalCreationsSameDimension : KELPYLJournalModifications;
+
+  // 2. The new cells, and the atoms to visit from the last to the first.
+  // A new body started from ours, whose cells all have their atoms, tells
+  // which cells came and went: only those and the images of the gone ones
+  // can change, every other cell keeps its atom as it is. The traces list
+  // every cell, so they take the whole walk.
+  std::vector<KELCell*> newCells;
+  std::vector<KELZEBAtom*> oldAtoms;
+  const bool changedOnly = !debug && SelectChangedCells(iNewBody, iJournal, lastRequest, newCells, oldAtoms);
+  if (!changedOnly) {
+    ForgetAtomIndex();
+    if (iNewBody) iNewBody->GetAllCells(-1, newCells);
+    for (KELZEBAtom* a = GetLastAtom(); a; a = GetPreviousAtom(a)) oldAtoms.push_back(a);
   }
 
   const KELUpdateMarks marks;
@@ -437,24 +457,20 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     out << " KELZEBBody::Update PYL journal dump \n";
     iJournal->Dump(out.Stream());
   }
-  // 6.
-  const bool boolean = KELZEBSysUtilities::Is_PYL_Boolean_Activated();
-  const int lastRequest = boolean ? KELPYLJournalThroughCreations : KELPYLJournalModifications;
-  const int firstRequest = boolean ? KELPYLJournalCreationsSameDimension : KELPYLJournalModifications;
   // 7.
   // Deleted on every way out, a failed deletion's error too.
   std::unique_ptr<KELZEBDelete> deleter(container ? KELZEBDelete::Create(container) : nullptr);
   if (!deleter) KELPYLNULL();
   if (deleter) deleter->SetZEBLog(iLog);
-  int handedOver = 0;
+  std::vector<KELZEBGeometry*> handed;
   auto handOver = [&](KELZEBGeometry* iAtom) {
     if (deleter) deleter->AddHandle(iAtom);
-    ++handedOver;
+    handed.push_back(iAtom);
   };
 
   // 8. Old cells, each once, owned by the first of its atoms.
   std::vector<KELGeometry*> oldCells;
-  for (KELZEBAtom* a = GetLastAtom(); a; a = GetPreviousAtom(a)) {
+  for (KELZEBAtom* a : oldAtoms) {
     if (!a->IsA(ZEBGeometryType)) continue;
     KELZEBGeometry* atom = static_cast<KELZEBGeometry*>(a);
     KELGeometry* cell = atom->GetPYLGeometry();
@@ -622,8 +638,9 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
   }
 
   // 12.
+  if (changedOnly) FollowAtoms(iNewBody, created, handed);
   if (deleter) {
-    const HRESULT deleted = handedOver > 0 ? deleter->Run() : S_OK;
+    const HRESULT deleted = !handed.empty() ? deleter->Run() : S_OK;
     deleter.reset();
     // Atoms left on cells the new body does not hold would break the model.
     if (FAILED(deleted)) KELThrow(KELError("KELZEBBody", "Update", 1));
@@ -632,6 +649,7 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
   // The atoms moved, came and went: a table kept on across the update
   // would name gone atoms and miss new ones. It is built again when asked.
   ForgetReverseTable();
+  if (changedOnly) KeepAtomIndex();
 }
 
 // ---- stream ----

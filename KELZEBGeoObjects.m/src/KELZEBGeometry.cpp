@@ -91,7 +91,7 @@ void KELZEBGeometry::ExtendedDump(KELUnicodeString& ioText) {
 void KELZEBGeometry::ReleaseData() {
   KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLGeometry, KELNoForce);
   _PYLGeometry = nullptr;
-  NoteChange();
+  NoteLinkChange();
   KELZEBAtom::ReleaseData();
 }
 
@@ -104,7 +104,12 @@ void KELZEBGeometry::SetPYLGeometry(KELGeometry* iGeometry, unsigned char iForce
   KELZEBGeoIntUtilities::ReleasePYLGeometry(_PYLGeometry, iForce != 0 ? KELForce : KELNoForce);
   _PYLGeometry = iGeometry;
   KELZEBGeoIntUtilities::AddRefPYLGeometry(_PYLGeometry);
+  NoteLinkChange();
+}
+
+void KELZEBGeometry::NoteLinkChange() {
   NoteChange();
+  if (KELZEBSystem* system = GetSystem()) system->NoteAtomEdit();
 }
 
 KELCell* KELZEBGeometry::GetPYLCell() const {
@@ -259,8 +264,8 @@ void KELZEBGeometry::SwapUndoData(KELZEBObject* iOther) {
   // Each keeps the one use it holds: the uses travel with the pointers.
   if (iOther && iOther != this && iOther->IsA(ZEBGeometryType)) {
     std::swap(_PYLGeometry, static_cast<KELZEBGeometry*>(iOther)->_PYLGeometry);
-    NoteChange();
-    iOther->NoteChange();
+    NoteLinkChange();
+    static_cast<KELZEBGeometry*>(iOther)->NoteLinkChange();
   }
 }
 

@@ -66,6 +66,7 @@ void KELBody::Enter(KELCell* iCell) {
     if (_CellPos.Insert(cell, static_cast<int>(cells.size())).second) {
       cells.push_back(cell);
       TakePart(cell);
+      Entered(cell);
     }
     const auto first = static_cast<std::ptrdiff_t>(stack.size());
     cell->GetLinks(stack);
@@ -171,6 +172,7 @@ bool KELBody::AddReadCells(const std::vector<KELCell*>& iCells, const std::vecto
     _CellPos.Insert(cell, static_cast<int>(cells.size()));
     cells.push_back(cell);
     TakePart(cell);
+    Entered(cell);
   }
   for (KELDomain* domain : iDomains) {
     if (!domain || domain->GetFactory() != GetFactory()) {
@@ -212,6 +214,7 @@ bool KELBody::RemoveCell(KELCell* iCell) {
   cells.erase(cells.begin() + pos);
   _CellPos.Erase(iCell);
   for (int i = pos; i < static_cast<int>(cells.size()); ++i) _CellPos.Set(cells[i], i);
+  GaveUp(iCell);
   GivePart(iCell);
   return true;
 }

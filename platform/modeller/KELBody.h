@@ -60,6 +60,28 @@ class KELBody : public KELIPYLObject {
   // False (nothing changed) for another cell.
   bool RemoveCell(KELCell* iCell);
   // ---- end of giving a new cell up ----
+
+  // ---- made from another body ----
+  // Fills an empty, unfinished body with the cells and domains of iBase, in
+  // iBase's order; from then on the body keeps which cells it entered that
+  // iBase lacks and which of iBase's it gave up. False (nothing done) for a
+  // body that has cells or domains, a null base, the body itself or a base
+  // of another factory.
+  bool StartFrom(KELBody* iBase);
+  // True when the body was started from iBase and iBase's cells have not
+  // changed since: the cells entered and given up are then all that tells
+  // the two bodies apart.
+  bool IsStartedFrom(const KELBody* iBase) const;
+  // The cells entered since the start that the base lacks, and the base's
+  // cells given up since, in no order. Append.
+  void GetCellsEntered(std::vector<KELCell*>& oCells) const;
+  void GetCellsGivenUp(std::vector<KELCell*>& oCells) const;
+  // The body's place of a cell in its dimension's order, -1 when it is not
+  // a cell of the body.
+  int GetCellPosition(const KELCell* iCell) const;
+  // Changes each time a cell enters or leaves the body.
+  unsigned long long GetCellEdits() const { return _CellEdits; }
+  // ---- end of made from another body ----
   int GetNbDomains() const { return static_cast<int>(_Domains.size()); }
   KELDomain* GetDomain(int iPos) const;
 
@@ -98,6 +120,9 @@ class KELBody : public KELIPYLObject {
  private:
   void CheckEditable() const;
   void Enter(KELCell* iCell);
+  // Bookkeeping of a cell that entered or left.
+  void Entered(KELCell* iCell);
+  void GaveUp(KELCell* iCell);
   // Where a domain of the holding cells of iCell sits in the body's search
   // order (body domains, then loops of faces, then shells of volumes);
   // false when the body does not reach it.
@@ -109,4 +134,12 @@ class KELBody : public KELIPYLObject {
   std::unordered_map<const KELDomain*, int> _DomainPos;  // the same: position
   bool _Completed;                   // frozen: edits raise an error
   bool _InModel;                     // a model has used it
+  unsigned long long _CellEdits = 0;  // cells entered or left so far
+  // The body started from: never followed (it may be gone), only compared
+  // together with its tag, which the factory never gives twice.
+  const KELBody* _Base = nullptr;
+  int _BaseTag = 0;
+  unsigned long long _BaseEdits = 0;  // the base's cell edits at the start
+  KELFlatMap<KELCell*, char> _Entered;  // cells the base lacks
+  KELFlatMap<KELCell*, char> _GivenUp;  // cells of the base that left
 };

@@ -45,6 +45,7 @@ int KELZEBSystem::AddAtomW(KELZEBAtom* iAtom, KELZEBAtom* iAfter) {
   (before ? before->_Previous : _LastAtom) = iAtom;
   iAtom->_System = this;
   ++_NbAtoms;
+  ++_AtomEdits;
   iAtom->AddRef();
   NoteChange();
   return 0;
@@ -57,6 +58,7 @@ int KELZEBSystem::RemoveAtom(KELZEBAtom* iAtom) {
   iAtom->_Previous = iAtom->_Next = nullptr;
   iAtom->_System = nullptr;
   --_NbAtoms;
+  ++_AtomEdits;
   NoteChange();
   iAtom->Release();
   return 0;
@@ -93,6 +95,8 @@ int KELZEBSystem::SwapAtomLoops(KELZEBSystem* iOther) {
   std::swap(_NbAtoms, iOther->_NbAtoms);
   ClaimAtoms();
   iOther->ClaimAtoms();
+  ++_AtomEdits;
+  ++iOther->_AtomEdits;
   NoteChange();
   iOther->NoteChange();
   return 0;

@@ -46,6 +46,10 @@ class KELZEBSystem : public KELZEBObject {
   KELZEBAtom* GetPreviousAtom(KELZEBAtom* iAtom, KELZEBObjectType iType = ZEBNoType) const;
   // Exchanges the atom loops of the two systems; 0, or -1 for null.
   int SwapAtomLoops(KELZEBSystem* iOther);
+  // Changes each time an atom enters or leaves the loop, the loops are
+  // swapped, or an atom of the loop tells of a change to what it links.
+  unsigned long long GetAtomEdits() const { return _AtomEdits; }
+  void NoteAtomEdit() { ++_AtomEdits; }
 
   // Ports, 1-based. AddPort takes a reference; 0, or -1 for a null port or
   // one listed by a system already.
@@ -107,5 +111,6 @@ class KELZEBSystem : public KELZEBObject {
   KELZEBAtom* _FirstAtom;            // atom loop, one reference held on each
   KELZEBAtom* _LastAtom;
   int _NbAtoms;
+  unsigned long long _AtomEdits = 0;
   std::vector<KELZEBPort*> _Ports;   // one reference held on each
 };
