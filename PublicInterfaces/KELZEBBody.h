@@ -61,6 +61,9 @@ class KELZEBBody : public KELZEBGeoRep {
   // The atoms changed hands: the reverse table is rebuilt on the next lookup.
   void ForgetReverseTable();
 
+  // Number of atoms the body keeps indexed by cell between updates that
+  // follow bodies started from its own; -1 without index.
+  int GetNbIndexedAtoms() const;
   // Follows a modelling operation to its new modeller body (journal and log
   // may be null).
   void Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLog* iLog);

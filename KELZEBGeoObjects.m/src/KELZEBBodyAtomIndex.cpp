@@ -23,6 +23,10 @@ bool KELIsWrappable(const KELBody* iBody, const KELIPYLObject* iObject) {
 
 void KELZEBBody::ForgetAtomIndex() { _AtomIndex.reset(); }
 
+int KELZEBBody::GetNbIndexedAtoms() const {
+  return _AtomIndex ? static_cast<int>(_AtomIndex->Atoms.Size()) : -1;
+}
+
 bool KELZEBBody::SelectChangedCells(KELBody* iNewBody, KELPYLJournalList* iJournal, int iLastRequest,
                                     std::vector<KELCell*>& oNewCells, std::vector<KELZEBAtom*>& oOldAtoms) {
   if (!iNewBody || !_PYLBody || !iNewBody->IsStartedFrom(_PYLBody)) return false;
