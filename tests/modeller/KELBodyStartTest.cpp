@@ -156,7 +156,11 @@ TEST_F(BodyStartTest, KeepsTheCellsEnteredAndGivenUp) {
     std::vector<KELCell*> now, before;
     next->GetAllCells(-1, now);
     base.Body->GetAllCells(-1, before);
-    for (KELCell* cell : gone) before.erase(std::find(before.begin(), before.end(), cell));
+    for (KELCell* cell : gone) {
+      auto it = std::find(before.begin(), before.end(), cell);
+      ASSERT_NE(it, before.end()) << "a cell given up that the base lacks";
+      before.erase(it);
+    }
     before.insert(before.end(), entered.begin(), entered.end());
     EXPECT_EQ(Sorted(now), Sorted(before));
   }
