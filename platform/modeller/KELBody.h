@@ -73,7 +73,8 @@ class KELBody : public KELIPYLObject {
   // the two bodies apart.
   bool IsStartedFrom(const KELBody* iBase) const;
   // The cells entered since the start that the base lacks, and the base's
-  // cells given up since, in no order. Append.
+  // cells given up since, in no order; the given-up cells live as long as
+  // the base does. Append.
   void GetCellsEntered(std::vector<KELCell*>& oCells) const;
   void GetCellsGivenUp(std::vector<KELCell*>& oCells) const;
   // The body's place of a cell in its dimension's order, -1 when it is not
