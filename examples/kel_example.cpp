@@ -31,6 +31,7 @@
 #include "kel_example_cube.h"
 #include "kel_example_drag.h"
 #include "kel_example_delete.h"
+#include "kel_example_dimension.h"
 #include "kel_example_edges.h"
 #include "kel_example_export.h"
 #include "kel_example_extrude.h"
@@ -211,6 +212,7 @@ int main() {
   if (KELExampleDrag(container, BuildBox(*container->GetGeoFactory()->GetImplicitFactory(), 10.0), 10.0) != 0)
     std::fprintf(stderr, "drag demonstration failed\n");
   if (KELExampleDelete() != 0) std::fprintf(stderr, "delete demonstration failed\n");
+  if (KELExampleDimension() != 0) std::fprintf(stderr, "dimension demonstration failed\n");
   if (KELExampleSplit() != 0) std::fprintf(stderr, "split demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
