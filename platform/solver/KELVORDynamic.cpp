@@ -162,6 +162,7 @@ bool Engine::Reach(int ci, int& iters) {
   if (whole <= kStepTolerance && ComponentHolds(ci)) return true;
   double done = 0.0, part = 1.0;
   int corrections = 0;
+  const Saved first = Save(ci);
   for (int step = 0; step < kReachBudget; ++step) {
     const bool predict = done < 1.0;
     const double next = predict ? std::min(1.0, done + part) : 1.0;
@@ -199,7 +200,7 @@ bool Engine::Reach(int ci, int& iters) {
       }
       continue;
     }
-    if (++corrections > kReachSteps) return false;
+    if (++corrections > kReachSteps) return Settle(ci, iters, first);
     const double now = r.squaredNorm() + e.squaredNorm();
     bool ok = false;
     for (int h = 0; h < 4 && !ok; ++h, dx *= 0.5) {
@@ -210,8 +211,42 @@ bool Engine::Reach(int ci, int& iters) {
       }
       if (!ok) Restore(ci, s);
     }
-    if (!ok) return false;
+    if (!ok) return Settle(ci, iters, first);
   }
+  return false;
+}
+
+VectorXd Engine::SlideMetric(int ci) const {
+  const Component& C = d.comps[ci];
+  const double held = std::numeric_limits<double>::infinity();
+  VectorXd m = VectorXd::Ones(C.cols);
+  for (int si : C.scalars)
+    if (d.scalars[si].kind == kSize) m[d.scalars[si].col] = held;
+  for (int bi : C.bodies) {
+    const Body& b = d.bodies[bi];
+    if (b.col < 0) continue;
+    for (int g : b.geos)
+      if (d.geos[g].kind == KELVORPlaneType) {
+        m.segment<3>(b.col).setConstant(held);
+        break;
+      }
+  }
+  return m;
+}
+
+bool Engine::Settle(int ci, int& iters, const Saved& iStart) {
+  const Saved reached = Save(ci);
+  Restore(ci, iStart);
+  VectorXd e, w;
+  TargetError(ci, e, w);
+  const VectorXd onTargets = w.cwiseProduct(e);
+  VectorXd slides = SlideMetric(ci), all = VectorXd::Ones(d.comps[ci].cols);
+  for (int j = 0; j < w.size(); ++j)
+    if (w[j] > 0.0) slides[j] = all[j] = std::numeric_limits<double>::infinity();
+  Apply(ci, onTargets);
+  for (const VectorXd* metric : {&slides, &all})
+    if (ChiralityKept(ci) && Polish(ci, iters, 50, nullptr, 1.0, metric)) return true;
+  Restore(ci, reached);
   return false;
 }
 

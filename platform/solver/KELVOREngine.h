@@ -431,6 +431,11 @@ struct Engine {
   // True when every row of the component holds; the failing ones are listed when asked.
   bool ComponentHolds(int ci, std::vector<KELCSEntity*>* oFailed = nullptr);
 
+  // A damped least-squares step over every row, for when the least-motion step raised
+  // the residual (rows dropped as dependent that do not hold through the others).
+  bool LeastSquaresStep(int ci, const VectorXd& r, const std::vector<Trip>& trips, const VectorXd& wgt, double mu,
+                        const VectorXd* iMetric, VectorXd& oTaken);
+
   // Restores the constraints with least motion; true when they hold. With weights,
   // the weighted unknowns (the driven ones) are the last to give way; an infinite
   // metric keeps its unknowns where they are.
@@ -450,6 +455,16 @@ struct Engine {
   // targets cannot be met that way: the linearised constraints keep the driven unknowns
   // from them, or the steps run out.
   bool Reach(int ci, int& iters);
+
+  // Slides first: a metric that holds the sizes and the turns of the bodies that hold
+  // a plane (turned about its origin, a plane moves its far points without bound).
+  VectorXd SlideMetric(int ci) const;
+
+  // The end of a pull whose Gauss-Newton steps stalled at a contact of tangent shapes
+  // (a double root): the driven unknowns are put on their targets and held there while
+  // the rest slides onto the constraints, then gives way in full. False (state restored)
+  // when the constraints cannot be met around the targets.
+  bool Settle(int ci, int& iters, const Saved& iStart);
 
   // Follows the targets as far as the constraints allow: each trial step is projected
   // back onto the constraints before it is compared, so the pull never trades accuracy.

@@ -81,6 +81,48 @@ bool Engine::Step(int ci, const VectorXd& r, const std::vector<Trip>& trips, con
   return Build(ci, trips, wgt, mu, md, iMetric) && md.Solve(wgt.cwiseProduct(e), &r, dx, nullptr);
 }
 
+// Near a contact of tangent shapes the rows of the contact are nearly dependent: the
+// least-motion step drops some of them, and when they do not hold through the others
+// it can raise the residual. A damped least-squares step over every row lowers it for
+// a damping large enough; the smallest damping that does is taken.
+bool Engine::LeastSquaresStep(int ci, const VectorXd& r, const std::vector<Trip>& trips, const VectorXd& wgt,
+                              double mu, const VectorXd* iMetric, VectorXd& oTaken) {
+  const Component& C = d.comps[ci];
+  const int n = C.cols;
+  if (C.rows == 0 || n == 0) return false;
+  VectorXd D(n);
+  for (int j = 0; j < n; ++j) D[j] = 1.0 / (wgt[j] + mu * (iMetric ? (*iMetric)[j] : 1.0));
+  SpMat J(C.rows, n);
+  J.setFromTriplets(trips.begin(), trips.end());
+  // In the metric's own units: z = dx / sqrt(D), held unknowns (D = 0) out of it.
+  const VectorXd s = D.cwiseSqrt();
+  const SpMat A = J * s.asDiagonal();
+  const SpMat N = SpMat(A.transpose()) * A;
+  const VectorXd g = A.transpose() * r;
+  if (!(g.lpNorm<Eigen::Infinity>() > 0.0)) return false;
+  double scale = 0.0;
+  for (int j = 0; j < n; ++j) scale = std::max(scale, N.coeff(j, j));
+  if (!(scale > 0.0)) return false;
+  const double before = r.norm();
+  const Saved start = Save(ci);
+  SpMat I(n, n);
+  I.setIdentity();
+  for (double lambda = 1e-12 * scale; lambda <= scale; lambda *= 10.0) {
+    Eigen::SimplicialLDLT<SpMat> ldlt(N + lambda * I);
+    if (ldlt.info() != Eigen::Success) continue;
+    const VectorXd dx = -s.cwiseProduct(ldlt.solve(g));
+    if (!dx.allFinite()) continue;
+    Apply(ci, dx);
+    VectorXd rn;
+    if (Linearise(ci, 0, rn, nullptr) && rn.norm() < before && ChiralityKept(ci)) {
+      oTaken = dx;
+      return true;
+    }
+    Restore(ci, start);
+  }
+  return false;
+}
+
 // Restores the constraints with least motion; true when they hold. With weights,
 // the weighted unknowns (the driven ones) are the last to give way.
 bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, double iMu, const VectorXd* iMetric) {
@@ -110,6 +152,7 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
         Restore(ci, s);
       }
     }
+    if (!ok && LeastSquaresStep(ci, r, trips, w, iMu, iMetric, taken)) ok = Linearise(ci, 0, rn, nullptr);
     if (!ok) break;
     // A step that left much of the residual met a double root (a contact of
     // tangent shapes), where each step goes only half the way: the step

@@ -8,14 +8,6 @@
 
 using namespace kelvor;
 
-namespace {
-bool HoldsAPlane(const KELVORSolverData& iData, const Body& iBody) {
-  for (int g : iBody.geos)
-    if (iData.geos[g].kind == KELVORPlaneType) return true;
-  return false;
-}
-}  // namespace
-
 void KELVORSolverData::Solve() {
   iterations = 0;
   diagnostic = KELVORSolved;
@@ -69,12 +61,7 @@ void KELVORSolverData::Solve() {
           // Slides first: a round keeps its radius and a plane its orientation
           // (turned about its origin, it moves its far points without bound)
           // when slides alone meet the constraints; else everything gives way.
-          VectorXd held = VectorXd::Ones(C.cols);
-          for (int si : C.scalars)
-            if (scalars[si].kind == kSize) held[scalars[si].col] = std::numeric_limits<double>::infinity();
-          for (int b : C.bodies)
-            if (bodies[b].col >= 0 && HoldsAPlane(*this, bodies[b]))
-              held.segment<3>(bodies[b].col).setConstant(std::numeric_limits<double>::infinity());
+          const VectorXd held = en.SlideMetric(ci);
           const auto before = en.Save(ci);
           int slides = 0;
           ok = en.Polish(ci, slides, 50, nullptr, 1.0, &held);

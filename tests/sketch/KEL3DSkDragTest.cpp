@@ -188,6 +188,9 @@ struct FaceDragCase {
   double Volume;                 // closed form after the drag
   std::array<double, 6> Extent;  // the model's box after the drag
   int Around;                    // the cells the solve moved and the faces across the face's edges
+  // A contact of tangent shapes is a double root: it is met to the square root
+  // of the solve's precision.
+  double VolumeTolerance = 1e-9;
 };
 
 void PrintTo(const FaceDragCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
@@ -197,6 +200,10 @@ const FaceDragCase KELFaceDrags[] = {
     {"box side pushed in", Box, {1, 0.5, 0.5}, {-1, 0, 0}, 0.5, 0.5, {0, 0, 0, 0.5, 1, 1}, 5},
     {"fillet box pulled away from its round", FilletBox, {0, 0.5, 0.5}, {-1, 0, 0}, 10.0, 11.0 - KELFilletLoss,
      {-10, 0, 0, 1, 1, 1}, 5},
+    // The round and its edges and vertices slide with the face: with the four
+    // faces across them, 16 cells.
+    {"fillet box pulled with its round", FilletBox, {1, 0.5, 0.375}, {1, 0, 0}, 10.0, 11.0 - KELFilletLoss,
+     {0, 0, 0, 11, 1, 1}, 16, 1e-6},
     {"cylinder lid pulled up", Cylinder, {1, 0, 1}, {0, 0, 1}, 10.0, 11.0 * std::numbers::pi, {-1, -1, 0, 1, 1, 11}, 4},
     {"plate with a hole lifted", Plate, {1.5, 1.5, 0}, {0, 0, 1}, 10.0, 0.0, {0, 0, 10, 3, 3, 10}, 1},
 };
@@ -231,7 +238,7 @@ TEST_P(SketchFaceDragTest, TheFaceMovesItsNeighboursFollowAndTheModelFollowsTheJ
   KELBody* now = _Model->GetPYLBody();
   EXPECT_NE(now, old);
   EXPECT_EQ(now, body->GetPYLBody());
-  EXPECT_NEAR(KELBodyMeasures::GetVolume(now), c.Volume, 1e-9);
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(now), c.Volume, c.VolumeTolerance);
   ExpectNear(BoxOf(now), c.Extent, 1e-9);
   EXPECT_EQ(_Model->CheckUp(0), S_OK);
   // The model's face is the same model geometry on the moved modeller face.
