@@ -318,3 +318,34 @@ TEST(SolverDynamic, LongPullsOnAChainAreMet) {
     for (size_t i = 0; i < chain.a.size(); ++i) EXPECT_NEAR(Len(Sub(chain.b[i], chain.a[i])), 1.0, 1e-9);
   }
 }
+
+// A wall pulled away with a round tangent to it and to a fixed top, and a point
+// on each contact line: the contacts are double roots, where Gauss-Newton on the
+// pull stalls. The round slides with the wall, keeps its radius, and the points
+// end on the moved contact lines.
+TEST(SolverDynamic, ARoundTangentToAPulledWallSlidesWithIt) {
+  TPlane wall({1, 0, 0}, {1, 0, 0}), top({0, 0, 1}, {0, 0, 1});
+  TCylinder round({0.75, 0, 0.75}, {0, 1, 0}, 0.25);
+  TPoint onWall({1, 0.5, 0.75}), onTop({0.75, 0.5, 1});
+  KELCSTangency toWall, toTop;
+  KELCSCoincidence wallContact[2], topContact[2];
+  KELConstraintSolver solver;
+  solver.AddGeometry(&top);
+  solver.FixGeometryToggle(&top);
+  solver.AddConstraint(&toWall, &wall, &round);
+  solver.AddConstraint(&toTop, &top, &round);
+  solver.AddConstraint(&wallContact[0], &onWall, &wall);
+  solver.AddConstraint(&wallContact[1], &onWall, &round);
+  solver.AddConstraint(&topContact[0], &onTop, &top);
+  solver.AddConstraint(&topContact[1], &onTop, &round);
+  solver.SetDynamicMoveMode(1);
+  const Motion m = Motion::Translation({10, 0, 0});
+  solver.SetDynamicMove(&wall, m.R, m.t);
+  EXPECT_EQ(solver.Run(), 0);
+  EXPECT_EQ(round.rec.sizeCalls, 0);
+  ASSERT_EQ(round.rec.applied, 1);
+  ExpectNear(round.rec.motion.Point({0.75, 0.5, 0.75}), {10.75, 0.5, 0.75}, 1e-9);
+  // Met to the square root of the precision, as a double root allows.
+  ExpectNear(onWall.Now(), {11, 0.5, 0.75}, 1e-6);
+  ExpectNear(onTop.Now(), {10.75, 0.5, 1}, 1e-6);
+}
