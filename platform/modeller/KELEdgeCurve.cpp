@@ -44,7 +44,7 @@ bool KELEdgeCurve::AddCurve(KELCurve* iCurve, const KELCrvLimits& iLimits, short
     return false;
   }
   // An edge curve that holds this one would make the nesting a cycle.
-  if (const auto* nested = dynamic_cast<const KELEdgeCurve*>(iCurve); nested && nested->Holds(this)) {
+  if (const auto* nested = KELEdgeCurve::Of(iCurve); nested && nested->Holds(this)) {
     KELPYLNULL();
     return false;
   }
@@ -77,7 +77,7 @@ bool KELEdgeCurve::FindMap(const KELCurve* iCurve, double& oRatio, double& oShif
     double ratio = 1.0, shift = 0.0;
     short orientation = 1;
     if (member.Curve == iCurve) {
-    } else if (const auto* nested = dynamic_cast<const KELEdgeCurve*>(member.Curve);
+    } else if (const auto* nested = KELEdgeCurve::Of(member.Curve);
                !nested || !nested->FindMap(iCurve, ratio, shift, &orientation)) {
       continue;
     }
@@ -136,7 +136,7 @@ bool KELEdgeCurve::CanExtend(double iLow, double iHigh) const {
   for (const Member& m : _Members) {
     const double a = m.Ratio * iLow + m.Shift, b = m.Ratio * iHigh + m.Shift;
     const double low = std::fmin(a, b), high = std::fmax(a, b);
-    if (const auto* nested = dynamic_cast<const KELEdgeCurve*>(m.Curve)) {
+    if (const auto* nested = KELEdgeCurve::Of(m.Curve)) {
       if (!nested->CanExtend(low, high)) return false;
       continue;
     }
@@ -158,7 +158,7 @@ bool KELEdgeCurve::Extend(double iLow, double iHigh) {
     const double a = m.Ratio * iLow + m.Shift, b = m.Ratio * iHigh + m.Shift;
     m.Low = std::fmin(a, b);
     m.High = std::fmax(a, b);
-    if (auto* nested = dynamic_cast<KELEdgeCurve*>(m.Curve))
+    if (auto* nested = KELEdgeCurve::Of(m.Curve))
       nested->Extend(m.Low, m.High);
     else
       m.Curve->SetLimits(KELCrvLimits(m.Low, m.High, m.Curve));

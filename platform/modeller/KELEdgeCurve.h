@@ -11,8 +11,20 @@
 class KELPCurve;
 class KELSurface;
 
-class KELEdgeCurve : public KELCurve {
+class KELEdgeCurve final : public KELCurve {
  public:
+  // The object as an edge curve, null when it is none. Only this class
+  // carries its type code, so the code settles it without a dynamic cast
+  // (the walks over members ask this for every member).
+  static const KELEdgeCurve* Of(const KELIPYLObject* iObject) {
+    return iObject && iObject->GetTypeCode() == KELPYLTypeCode::MergedEdgeCurve
+               ? static_cast<const KELEdgeCurve*>(iObject)
+               : nullptr;
+  }
+  static KELEdgeCurve* Of(KELIPYLObject* iObject) {
+    return const_cast<KELEdgeCurve*>(Of(static_cast<const KELIPYLObject*>(iObject)));
+  }
+
   // A member: the curve, its limits, its orientation against the reference
   // and the affine map from the reference parameter to its own.
   struct Member {

@@ -43,7 +43,7 @@ void KELEdgeCurveIterator::Reset() {
 void KELEdgeCurveIterator::Collect(const KELEdgeCurve* iCurve, short iOrientation) {
   for (const KELEdgeCurve::Member& member : iCurve->GetMembers()) {
     const short orientation = static_cast<short>(iOrientation * member.Orientation);
-    const auto* nested = dynamic_cast<const KELEdgeCurve*>(member.Curve);
+    const auto* nested = KELEdgeCurve::Of(member.Curve);
     if (nested && _LeafScan) {
       Collect(nested, orientation);
       continue;

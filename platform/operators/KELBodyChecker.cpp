@@ -54,7 +54,7 @@ bool StaysAtItsVertex(const KELEdge* iEdge, const KELPCurve* iPCurve) {
 // A curve whose point is affine in its parameter: a line, or an edge curve
 // that evaluates through one.
 bool IsStraight(const KELCurve* iCurve) {
-  while (const auto* edgeCurve = dynamic_cast<const KELEdgeCurve*>(iCurve)) iCurve = edgeCurve->GetReferenceCurve();
+  while (const auto* edgeCurve = KELEdgeCurve::Of(iCurve)) iCurve = edgeCurve->GetReferenceCurve();
   return iCurve && iCurve->IsATypeOf(KELPYLTypeCode::Line);
 }
 bool IsStraightOnPlane(const KELPCurve* iPCurve) {

@@ -82,7 +82,7 @@ short KELLoopOrientationOperator::Evaluate(const KELFace* iFace, const KELDomain
     // The stretch to walk, on the p-curve when it can be had, else on the
     // edge's curve; from the loop's side.
     double from = edge->GetStartParam(), to = edge->GetEndParam();
-    auto* edgeCurve = dynamic_cast<KELEdgeCurve*>(curve);
+    auto* edgeCurve = KELEdgeCurve::Of(curve);
     bool onPCurve = pcurve && pcurve == curve;
     if (pcurve && !onPCurve && edgeCurve && edgeCurve->Holds(pcurve)) {
       KELCrvParam a, b;

@@ -236,3 +236,31 @@ TEST(GeometryEdgeCurve, SimpleCurveFromAnotherFactoryIsACopyWithTheSameParameter
   EXPECT_EQ(soft.Count(), 1);
 }
 }  // namespace
+
+// The cheap cast answers what the dynamic cast answers, for every kind the
+// walks over members meet.
+TEST(GeometryEdgeCurve, CastByTypeCodeAgreesWithTheDynamicCast) {
+  FactoryPtr factory = MakeFactory();
+  CircleEdge e = MakeCircleEdge(*factory);
+  ASSERT_NE(e.Edge, nullptr);
+  KELEdgeCurve* outer =
+      factory->CreateMergedCurve({e.Edge, e.Circle}, {e.Edge->GetLimits(), e.Circle->GetLimits()}, {1, 1}, 0.0);
+  ASSERT_NE(outer, nullptr);
+  struct Case {
+    const char* Name;
+    KELIPYLObject* Object;
+    bool IsEdgeCurve;
+  };
+  const Case cases[] = {
+      {"circle", e.Circle, false},        {"cylinder", e.Cylinder, false}, {"p-line", e.OnCylinder, false},
+      {"plane", e.Plane, false},          {"p-circle", e.OnPlane, false},  {"edge curve", e.Edge, true},
+      {"nested edge curve", outer, true}, {"null", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELEdgeCurve* cast = KELEdgeCurve::Of(c.Object);
+    EXPECT_EQ(cast, dynamic_cast<KELEdgeCurve*>(c.Object));
+    EXPECT_EQ(cast != nullptr, c.IsEdgeCurve);
+    EXPECT_EQ(KELEdgeCurve::Of(static_cast<const KELIPYLObject*>(c.Object)), cast);
+  }
+}

@@ -84,7 +84,7 @@ std::vector<Value> ToVector(const Array& iArray) {
 
 bool KELOcctGeometryBridge::Get3dCurve(const KELGeometry* iCurve, Handle(Geom_Curve)& oCurve, double& oRatio,
                                        double& oShift) {
-  if (const auto* edgeCurve = dynamic_cast<const KELEdgeCurve*>(iCurve)) {
+  if (const auto* edgeCurve = KELEdgeCurve::Of(iCurve)) {
     for (const KELEdgeCurve::Member& member : edgeCurve->GetMembers()) {
       double ratio = 1.0, shift = 0.0;
       if (member.Curve == iCurve || !Get3dCurve(member.Curve, oCurve, ratio, shift)) continue;
