@@ -1,7 +1,9 @@
 // The modeller face of a sketch face: its surface, its outer loop checked
 // for orientation, then its inner loops and lying cells.
 #include <algorithm>
-#include <unordered_map>
+#include <cstddef>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "KEL3DSkBody.h"
@@ -62,18 +64,30 @@ const KELVertex* To(const Use& iUse) { return iUse.Side < 0 ? iUse.Edge->GetStar
 bool Chain(std::vector<Use>& ioUses) {
   const size_t n = ioUses.size();
   if (n == 0) return false;
-  std::unordered_map<const KELVertex*, std::vector<size_t>> leaving;
-  std::unordered_map<const KELVertex*, size_t> taken;
-  for (size_t i = 0; i < n; ++i) leaving[From(ioUses[i])].push_back(i);
+  // The uses leaving each vertex, in the given order, as runs of a sorted
+  // table: a loop has a handful of edges, too few to pay for hash maps.
+  using Leaving = std::pair<const KELVertex*, size_t>;
+  std::vector<Leaving> leaving;
+  leaving.reserve(n);
+  for (size_t i = 0; i < n; ++i) leaving.emplace_back(From(ioUses[i]), i);
+  const auto before = [](const Leaving& a, const Leaving& b) {
+    return std::less<const KELVertex*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+  };
+  std::sort(leaving.begin(), leaving.end(), before);
+  std::vector<size_t> taken(n, 0);  // per run, at the run's first slot
   constexpr size_t KELNoUse = static_cast<size_t>(-1);
   std::vector<std::pair<const KELVertex*, size_t>> walk{{From(ioUses[0]), KELNoUse}};
   std::vector<size_t> circuit;
+  circuit.reserve(n);
   while (!walk.empty()) {
     const KELVertex* at = walk.back().first;
-    std::vector<size_t>& out = leaving[at];
-    size_t& next = taken[at];
-    if (next < out.size()) {
-      const size_t use = out[next++];
+    const auto run = std::equal_range(leaving.begin(), leaving.end(), Leaving{at, 0},
+                                      [](const Leaving& a, const Leaving& b) {
+                                        return std::less<const KELVertex*>()(a.first, b.first);
+                                      });
+    size_t* next = run.first == run.second ? nullptr : &taken[static_cast<size_t>(run.first - leaving.begin())];
+    if (next && *next < static_cast<size_t>(run.second - run.first)) {
+      const size_t use = (run.first + static_cast<std::ptrdiff_t>((*next)++))->second;
       walk.emplace_back(To(ioUses[use]), use);
     } else {
       if (walk.back().second != KELNoUse) circuit.push_back(walk.back().second);
@@ -83,6 +97,7 @@ bool Chain(std::vector<Use>& ioUses) {
   if (circuit.size() != n) return false;
   std::reverse(circuit.begin(), circuit.end());
   std::vector<Use> ordered;
+  ordered.reserve(n);
   for (size_t i : circuit) ordered.push_back(ioUses[i]);
   ioUses.swap(ordered);
   return To(ioUses.back()) == From(ioUses.front());
