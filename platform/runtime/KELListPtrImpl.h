@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "KELCollecRoot.h"
 #include "KELFatal.h"
@@ -268,27 +271,42 @@ void KELListPtrImpl<T, L>::RemoveAll(KELCollec::MemoryHandling iMode) {
 
 template <class T, class L>
 int KELListPtrImpl<T, L>::RemoveDuplicates(L* oRemoved) {
-  // Appending to this list while scanning it would never end: when the
-  // caller passes the list itself, the removed pointers go on after the scan.
-  const bool intoSelf = oRemoved != nullptr && &Base(*oRemoved) == this;
-  L later;
-  L* sink = intoSelf ? &later : oRemoved;
-  int removed = 0;
-  for (int i = 1; i <= _Size; ++i) {
-    int j = i + 1;
-    while (j <= _Size) {
-      T* elem = _Storage[j - 1];
-      if (elem == _Storage[i - 1]) {
-        if (sink != nullptr) sink->Append(elem);
-        RemovePosition(j);
-        ++removed;
-      } else {
-        ++j;
-      }
-    }
+  if (_Size < 2) return 0;
+  // Positions sorted by pointer find the duplicates in n log n: the export
+  // hands over lists of thousands of cells, too many for a pairwise scan.
+  std::vector<std::pair<T*, int>> byPointer;
+  byPointer.reserve(static_cast<size_t>(_Size));
+  for (int i = 0; i < _Size; ++i) byPointer.emplace_back(_Storage[i], i);
+  std::sort(byPointer.begin(), byPointer.end(), [](const std::pair<T*, int>& a, const std::pair<T*, int>& b) {
+    return std::less<T*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+  });
+  // Each position's survivor: the first position holding the same pointer.
+  std::vector<std::pair<int, int>> dropped;  // (survivor, position)
+  for (size_t k = 1; k < byPointer.size(); ++k) {
+    if (byPointer[k].first != byPointer[k - 1].first) continue;
+    const int survivor = dropped.empty() || dropped.back().second != byPointer[k - 1].second
+                             ? byPointer[k - 1].second
+                             : dropped.back().first;
+    dropped.emplace_back(survivor, byPointer[k].second);
   }
-  if (intoSelf) Append(later);
-  return removed;
+  if (dropped.empty()) return 0;
+  // The removed pointers go out grouped by survivor, in list order, as a
+  // scan from the front removes them.
+  std::sort(dropped.begin(), dropped.end());
+  std::vector<T*> removedElems;
+  if (oRemoved != nullptr) {
+    removedElems.reserve(dropped.size());
+    for (const std::pair<int, int>& d : dropped) removedElems.push_back(_Storage[d.second]);
+  }
+  std::vector<bool> gone(static_cast<size_t>(_Size), false);
+  for (const std::pair<int, int>& d : dropped) gone[static_cast<size_t>(d.second)] = true;
+  int kept = 0;
+  for (int i = 0; i < _Size; ++i)
+    if (!gone[static_cast<size_t>(i)]) _Storage[kept++] = _Storage[i];
+  _Size = kept;
+  // Appending only now also serves a caller that passes the list itself.
+  for (T* elem : removedElems) oRemoved->Append(elem);
+  return static_cast<int>(dropped.size());
 }
 
 template <class T, class L>

@@ -297,6 +297,51 @@ TEST(ListPtr, RemoveDuplicatesIntoItselfEnds) {
   EXPECT_EQ(Contents(list), (Items{a, b, n, a, b, n}));
 }
 
+// The survivors keep their order; the removed pointers come grouped by the
+// survivor they repeat, each group in list order (as a scan from the front
+// removes them), whatever the pointers' addresses.
+TEST(ListPtr, RemoveDuplicatesKeepsTheFirstOfEachAndGroupsTheRest) {
+  struct Case {
+    const char* name;
+    Items before, after, removed;
+  };
+  const Case cases[] = {
+      {"empty", {}, {}, {}},
+      {"one", {c}, {c}, {}},
+      {"no repeats, addresses falling", {c, b, a}, {c, b, a}, {}},
+      {"a pair crossed", {a, b, b, a}, {a, b}, {a, b}},
+      {"addresses falling", {c, a, a, c, a}, {c, a}, {c, a, a}},
+      {"nulls first", {n, a, n, c, a, n}, {n, a, c}, {n, n, a}},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Probe list;
+    for (G* elem : tc.before) list.Append(elem);
+    Probe removed;
+    EXPECT_EQ(list.RemoveDuplicates(&removed), static_cast<int>(tc.removed.size()));
+    EXPECT_EQ(Contents(list), tc.after);
+    EXPECT_EQ(Contents(removed), tc.removed);
+  }
+  // A long list: 25 stand-ins, last to first, three rounds.
+  Probe list;
+  Items after, removed;
+  for (int round = 0; round < 3; ++round)
+    for (int i = 24; i >= 0; --i) list.Append(Nth(i));
+  for (int i = 24; i >= 0; --i) {
+    after.push_back(Nth(i));
+    removed.push_back(Nth(i));
+    removed.push_back(Nth(i));
+  }
+  EXPECT_EQ(list.RemoveDuplicates(nullptr), 50);
+  EXPECT_EQ(Contents(list), after);
+  Probe again;
+  for (int round = 0; round < 3; ++round)
+    for (int i = 24; i >= 0; --i) again.Append(Nth(i));
+  Probe out;
+  again.RemoveDuplicates(&out);
+  EXPECT_EQ(Contents(out), removed);
+}
+
 TEST(ListPtr, Equality) {
   Probe left = Counted(12);
   Probe right(40);
