@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "KELBenchPlate.h"
+#include "KELPlateGrid.h"
 #include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELDomain.h"
@@ -36,8 +36,8 @@ struct Model {
 
 void CreateZEBBody(benchmark::State& state) {
   Model model;
-  const int side = KELBenchPlateSide(state.range(0));
-  KELBody* plate = KELBenchPlate(model._Factory, side);
+  const int side = KELPlateGridSide(state.range(0));
+  KELBody* plate = KELPlateGrid(model._Factory, side);
   // The plate outlives each model body made of it.
   KELPYLSpecialAccess::IncUseCount(plate);
   for (auto _ : state) {
@@ -58,8 +58,8 @@ void CreateZEBBody(benchmark::State& state) {
 // update walks the whole body.
 void RunUpdateOneFace(benchmark::State& state, bool iStarted) {
   Model model;
-  const int side = KELBenchPlateSide(state.range(0));
-  KELBody* plate = KELBenchPlate(model._Factory, side);
+  const int side = KELPlateGridSide(state.range(0));
+  KELBody* plate = KELPlateGrid(model._Factory, side);
   KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(model._Container, plate, nullptr, nullptr, nullptr);
   std::vector<KELCell*> cells;
   // The next modeller body: started from the current one, with its first

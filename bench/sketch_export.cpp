@@ -14,7 +14,7 @@
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkVertex.h"
-#include "KELBenchPlate.h"
+#include "KELPlateGrid.h"
 #include "KELBenchTimes.h"
 #include "KELMathPlane.h"
 #include "KELMathPoint.h"
@@ -92,7 +92,7 @@ KELBody* MakeGeometricPlate(KELGeoFactory* iFactory, int iSide) {
 
 void SketchExport(benchmark::State& state) {
   KELZEBGeoContainer* geo = KELZEBGeoContainer::CreateContainer(nullptr);
-  const int side = KELBenchPlateSide(state.range(0));
+  const int side = KELPlateGridSide(state.range(0));
   KELZEBBody* model = KELZEBGeoUtilities::CreateZEBBody(
       geo, MakeGeometricPlate(geo->GetGeoFactory()->GetImplicitFactory(), side), nullptr, nullptr, nullptr);
   auto* configuration = new KELSoftwareConfiguration();
@@ -130,9 +130,9 @@ BENCHMARK(SketchExport)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const KELBenchTimes& iTimes) {
   // Per face, against the smallest plate: 1 means linear growth.
-  const double smallest = double(KELBenchPlateSide(10) * KELBenchPlateSide(10));
+  const double smallest = double(KELPlateGridSide(10) * KELPlateGridSide(10));
   for (int64_t n : {100, 1000, 10000}) {
-    const double faces = double(KELBenchPlateSide(n) * KELBenchPlateSide(n));
+    const double faces = double(KELPlateGridSide(n) * KELPlateGridSide(n));
     const std::string label = "sketch_export " + std::to_string(n) + "/10";
     iTimes.PrintGrowth(label.c_str(), "SketchExport", n, 10, 1.0);
     iTimes.PrintGrowth((label + " per face").c_str(), "SketchExport", n, 10, faces / smallest);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "KELBenchPlate.h"
+#include "KELPlateGrid.h"
 #include "KELBenchTimes.h"
 #include "KELGeoFactory.h"
 #include "KELPYLJournalList.h"
@@ -34,7 +34,7 @@ struct Factory {
 void BM_BoundCellsWhileBuilding(benchmark::State& state) {
   Factory factory;
   std::vector<KELFace*> faces;
-  KELBody* body = KELBenchPlate(factory._Factory, KELBenchPlateSide(state.range(0)), &faces);
+  KELBody* body = KELPlateGrid(factory._Factory, KELPlateGridSide(state.range(0)), &faces);
   std::vector<KELCell*> edges;
   faces[faces.size() / 2]->GetBoundaryCells(1, edges);
   std::vector<KELCell*> bound;
@@ -53,7 +53,7 @@ BENCHMARK(BM_BoundCellsWhileBuilding)->Arg(KELSmallPlate)->Arg(KELLargePlate)->U
 
 // A plate whose faces are all in one shell of the body.
 KELBody* ShellPlate(KELGeoFactory* iFactory, int64_t iFaces, std::vector<KELFace*>& oFaces) {
-  KELBody* body = KELBenchPlate(iFactory, KELBenchPlateSide(iFaces), &oFaces);
+  KELBody* body = KELPlateGrid(iFactory, KELPlateGridSide(iFaces), &oFaces);
   KELDomain* shell = body->CreateShell();
   for (KELFace* face : oFaces) shell->AddCell(face, 1);
   body->AddDomain(shell);
@@ -84,7 +84,7 @@ void BM_FillShell(benchmark::State& state) {
     state.PauseTiming();
     auto factory = std::make_unique<Factory>();
     std::vector<KELFace*> faces;
-    KELBody* body = KELBenchPlate(factory->_Factory, KELBenchPlateSide(state.range(0)), &faces);
+    KELBody* body = KELPlateGrid(factory->_Factory, KELPlateGridSide(state.range(0)), &faces);
     KELDomain* shell = body->CreateShell();
     state.ResumeTiming();
     for (KELFace* face : faces) shell->AddCell(face, 1);

@@ -18,6 +18,7 @@
 #include "KELGeoFactory.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLOutput.h"
+#include "KELPlateGrid.h"
 #include "KELVertex.h"
 #include "KELZEBBody.h"
 #include "KELZEBColor.h"
@@ -33,36 +34,6 @@ class Link : public KELZEBRelation {
  public:
   explicit Link(KELZEBContainer* iContainer) : KELZEBRelation(iContainer) {}
 };
-
-// A side x side grid of square faces on shared edges, no volume.
-KELBody* MakeGrid(KELGeoFactory* iFactory, int iSide) {
-  KELBody* body = iFactory->CreateBody(1, "Unknown");
-  std::vector<KELVertex*> v((iSide + 1) * (iSide + 1));
-  for (KELVertex*& vertex : v) vertex = body->CreateVertex();
-  auto at = [&](int i, int j) { return v[j * (iSide + 1) + i]; };
-  auto edge = [&](KELVertex* a, KELVertex* b) {
-    KELEdge* e = body->CreateEdge();
-    e->AddVertex(a, KELEdgeStartSide, 0.0);
-    e->AddVertex(b, KELEdgeEndSide, 1.0);
-    return e;
-  };
-  std::vector<KELEdge*> across, up;
-  for (int j = 0; j <= iSide; ++j)
-    for (int i = 0; i < iSide; ++i) across.push_back(edge(at(i, j), at(i + 1, j)));
-  for (int j = 0; j < iSide; ++j)
-    for (int i = 0; i <= iSide; ++i) up.push_back(edge(at(i, j), at(i, j + 1)));
-  for (int j = 0; j < iSide; ++j)
-    for (int i = 0; i < iSide; ++i) {
-      KELFace* face = body->CreateFace();
-      KELDomain* loop = body->CreateLoop(1);
-      face->AddLoop(loop);
-      face->AddEdge(loop, across[j * iSide + i], 1, nullptr);
-      face->AddEdge(loop, up[j * (iSide + 1) + i + 1], 1, nullptr);
-      face->AddEdge(loop, across[(j + 1) * iSide + i], -1, nullptr);
-      face->AddEdge(loop, up[j * (iSide + 1) + i], -1, nullptr);
-    }
-  return body;
-}
 
 // One edit of the modeller body: the next body, its journal and what the
 // edit names, by the positions of cells in the current body.
@@ -136,7 +107,7 @@ class Model {
   explicit Model(int iSide) {
     _Container = KELZEBGeoContainer::CreateContainer(nullptr);
     _Factory = _Container->GetGeoFactory();
-    _Body = KELZEBGeoUtilities::CreateZEBBody(_Container, MakeGrid(_Factory, iSide), nullptr, nullptr, nullptr);
+    _Body = KELZEBGeoUtilities::CreateZEBBody(_Container, KELPlateGrid(_Factory, iSide, nullptr, 1), nullptr, nullptr, nullptr);
   }
   ~Model() {
     for (Link* link : _Links) link->Release();

@@ -1,6 +1,6 @@
-// A plate of side x side square faces built cell by cell (topology only),
-// for the benchmarks that need a body of many faces. The body is made in
-// the factory given, which owns it.
+// A plate of side x side square faces on shared edges built cell by cell
+// (topology only, no volume), for the tests and benchmarks that need a body
+// of many faces. The body is made in the factory given, which owns it.
 #pragma once
 
 #include <algorithm>
@@ -16,8 +16,9 @@
 #include "KELVertex.h"
 
 // The faces in the order they were made; the body is not completed.
-inline KELBody* KELBenchPlate(KELGeoFactory* iFactory, int iSide, std::vector<KELFace*>* oFaces = nullptr) {
-  KELBody* body = iFactory->CreateBody(0);
+inline KELBody* KELPlateGrid(KELGeoFactory* iFactory, int iSide, std::vector<KELFace*>* oFaces = nullptr,
+                             int iExplicitMode = 0) {
+  KELBody* body = iFactory->CreateBody(iExplicitMode);
   std::vector<KELVertex*> v((iSide + 1) * (iSide + 1));
   for (KELVertex*& vertex : v) vertex = body->CreateVertex();
   auto at = [&](int i, int j) { return v[j * (iSide + 1) + i]; };
@@ -47,6 +48,6 @@ inline KELBody* KELBenchPlate(KELGeoFactory* iFactory, int iSide, std::vector<KE
 }
 
 // The side of a plate of about iFaces faces.
-inline int KELBenchPlateSide(int64_t iFaces) {
+inline int KELPlateGridSide(int64_t iFaces) {
   return std::max(1, static_cast<int>(std::lround(std::sqrt(double(iFaces)))));
 }
