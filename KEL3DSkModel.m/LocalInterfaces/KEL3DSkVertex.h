@@ -4,6 +4,8 @@
 #pragma once
 
 #include "KEL3DSkCell.h"
+#include "KELSurLimits.h"
+#include "KELSurParam.h"
 
 class KEL3DSkPlane;
 class KELCrvParam;
@@ -35,8 +37,20 @@ class KEL3DSkVertex : public KEL3DSkCell {
 
   // Copies the point (soft assertion without one).
   void EvaluateGeometry(KELMathPoint& oPoint) const;
-  // Also the point's parameter on the surface.
+  // Also the point's parameter on the surface. While an export scope is
+  // open, a parameter found once is given again for the same surface.
   void EvaluateGeometry(KELSurface* iSurface, KELSurParam& oParam, KELMathPoint& oPoint);
+  // Open while a body exports: each edge asks for its two vertices on its
+  // two planes, so every (vertex, plane) pair is asked twice. Nothing moves a
+  // vertex or a plane in between; the parameters found are forgotten when
+  // the outermost scope closes.
+  class EvaluationScope {
+   public:
+    EvaluationScope();
+    ~EvaluationScope();
+    EvaluationScope(const EvaluationScope&) = delete;
+    EvaluationScope& operator=(const EvaluationScope&) = delete;
+  };
   void SetPoint(KELMathPoint& iPoint);
   // Set by the solve when it moved the vertex.
   unsigned char GetGeometryIsMoved() const { return _GeometryIsMoved; }
@@ -57,6 +71,22 @@ class KEL3DSkVertex : public KEL3DSkCell {
   void CreatePYLGeometry() override;
 
  private:
+  // A parameter found on a surface, valid in the scope it was found in; the
+  // tag and the limits tell a surface made anew at the same address.
+  struct Evaluation {
+    const KELSurface* Surface = nullptr;
+    int Tag = 0;
+    KELSurLimits Limits;
+    KELSurParam Param;
+    unsigned Scope = 0;
+  };
+  static constexpr int KELNbEvaluations = 4;
+
+  const Evaluation* FindEvaluation(const KELSurface* iSurface) const;
+  void KeepEvaluation(const KELSurface* iSurface, const KELSurParam& iParam);
+
   KELMathPoint* _Point;             // owned; null on a modeller vertex without point
   unsigned char _GeometryIsMoved;   // read by the reuse of old edge geometry
+  Evaluation _Evaluations[KELNbEvaluations];
+  int _NextEvaluation = 0;          // the slot overwritten next
 };

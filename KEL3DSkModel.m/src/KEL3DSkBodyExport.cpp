@@ -49,6 +49,7 @@ void KEL3DSkBody::ExportPYL(unsigned char iExportOnlyNewObjects) {
   KEL3DSkContainer* container = GetContainerNoCheck();
   if (!container) return KELPYLNULL();
   if (!container->GetGeoFactory()) return;
+  const KEL3DSkVertex::EvaluationScope evaluations;
   CreatePYLObject();
   if (!GetPYLObject() || !GetPYLObject()->IsATypeOf(KELPYLTypeCode::Body)) KELPYLNULL();
   KELPYLJournalList* journal = GetJournalList();

@@ -78,6 +78,10 @@ void KEL3DSkVertex::EvaluateGeometry(KELSurface* iSurface, KELSurParam& oParam, 
     return;
   }
   oPoint = *_Point;
+  if (const Evaluation* kept = FindEvaluation(iSurface)) {
+    oParam = kept->Param;
+    return;
+  }
   KEL3DSkContainer* container = GetContainerNoCheck();
   KELGeoFactory* factory = container ? container->GetImplicitTargetGeoFactory() : nullptr;
   if (!factory) {
@@ -93,11 +97,50 @@ void KEL3DSkVertex::EvaluateGeometry(KELSurface* iSurface, KELSurParam& oParam, 
   inclusion->SetLimits(iSurface->GetLimits());
   inclusion->Run();
   KELSurParam param;
-  if (inclusion->GetNumberOfSolutions() != 1 || !inclusion->IsIncluded() || !inclusion->GetSolution(1, param))
+  if (inclusion->GetNumberOfSolutions() != 1 || !inclusion->IsIncluded() || !inclusion->GetSolution(1, param)) {
     KELPYLNULL();
-  else
+  } else {
     oParam = param;
+    KeepEvaluation(iSurface, param);
+  }
   inclusion->Remove();
+}
+
+namespace {
+// The scope the kept parameters belong to; 0 while none is open. Sketch
+// containers are used from one thread.
+unsigned theEvaluationScope = 0;
+unsigned theLastEvaluationScope = 0;
+int theEvaluationDepth = 0;
+
+bool SameLimits(const KELSurLimits& iA, const KELSurLimits& iB) {
+  return iA.GetULow() == iB.GetULow() && iA.GetVLow() == iB.GetVLow() && iA.GetUHigh() == iB.GetUHigh() &&
+         iA.GetVHigh() == iB.GetVHigh();
+}
+}  // namespace
+
+KEL3DSkVertex::EvaluationScope::EvaluationScope() {
+  if (theEvaluationDepth++ == 0) theEvaluationScope = ++theLastEvaluationScope;
+}
+
+KEL3DSkVertex::EvaluationScope::~EvaluationScope() {
+  if (--theEvaluationDepth == 0) theEvaluationScope = 0;
+}
+
+const KEL3DSkVertex::Evaluation* KEL3DSkVertex::FindEvaluation(const KELSurface* iSurface) const {
+  if (theEvaluationScope == 0) return nullptr;
+  for (const Evaluation& kept : _Evaluations)
+    if (kept.Scope == theEvaluationScope && kept.Surface == iSurface && kept.Tag == iSurface->GetPersistentTag() &&
+        SameLimits(kept.Limits, iSurface->GetLimits()))
+      return &kept;
+  return nullptr;
+}
+
+void KEL3DSkVertex::KeepEvaluation(const KELSurface* iSurface, const KELSurParam& iParam) {
+  if (theEvaluationScope == 0) return;
+  Evaluation& slot = _Evaluations[_NextEvaluation];
+  _NextEvaluation = (_NextEvaluation + 1) % KELNbEvaluations;
+  slot = {iSurface, iSurface->GetPersistentTag(), iSurface->GetLimits(), iParam, theEvaluationScope};
 }
 
 void KEL3DSkVertex::SetPoint(KELMathPoint& iPoint) {
@@ -107,6 +150,7 @@ void KEL3DSkVertex::SetPoint(KELMathPoint& iPoint) {
     _Point = new KELMathPoint(iPoint);
   else
     *_Point = iPoint;
+  for (Evaluation& kept : _Evaluations) kept.Scope = 0;
 }
 
 KELVertex* KEL3DSkVertex::GetPYLVertex() const { return AsPYLVertex(GetPYLObject()); }

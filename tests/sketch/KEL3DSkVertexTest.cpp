@@ -1,4 +1,6 @@
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "KEL3DSkFixture.h"
 #include "KELBody.h"
@@ -106,6 +108,81 @@ TEST_F(VertexTest, SurfaceParameterAgainstClosedForms) {
   off->EvaluateGeometry(plane, param, out);
   EXPECT_EQ(asserts.Count(), 1);
   EXPECT_EQ(param.GetU(), 11);
+}
+
+// Inside an export scope a (vertex, surface) parameter is found once and
+// given again: every answer must still be the one of the surface and the
+// point as they are now.
+TEST_F(VertexTest, InAnEvaluationScopeEachAnswerIsThePresentSurfaces) {
+  // Planes of z = 0 through (iX, 2, 0).
+  auto floorFrom = [&](double iX) {
+    return _Factory->CreatePlane(
+        KELMathPlane(KELMathPoint(iX, 2, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0)));
+  };
+  KELPlane* floor = floorFrom(1);
+  // Same point, other plane: the same answer would be wrong (v runs along z).
+  KELPlane* wall =
+      _Factory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1)));
+  KEL3DSkVertex* vertex = Vertex(0, 6, 0);
+  const KEL3DSkVertex::EvaluationScope scope;
+  struct Step {
+    const char* What;
+    std::function<KELSurface*()> Do;  // changes the scene, gives the surface asked
+    bool Found;
+    double U, V;
+  };
+  KELPlane* fresh = nullptr;
+  const Step steps[] = {
+      {"floor", [&] { return floor; }, true, -1, 4},
+      {"wall", [&] { return wall; }, true, 6, 0},
+      {"floor again", [&] { return floor; }, true, -1, 4},
+      {"wall again", [&] { return wall; }, true, 6, 0},
+      {"vertex moved", [&] {
+         KELMathPoint moved(0, 5, 0);
+         vertex->SetPoint(moved);
+         return floor;
+       }, true, -1, 3},
+      {"wall after the move", [&] { return wall; }, true, 5, 0},
+      {"floor cut down to miss the vertex", [&] {
+         floor->SetLimits(KELSurLimits(-10, -10, 1, 1));
+         return floor;
+       }, false, 0, 0},
+      {"a plane made where an old one was", [&] {
+         // The allocator tends to give the removed plane's address again.
+         _Factory->Remove(wall, 0);
+         fresh = _Factory->CreatePlane(
+             KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(0, 0, 1), KELMathVector(0, 1, 0)));
+         return fresh;
+       }, true, 0, 5},
+  };
+  for (const Step& step : steps) {
+    KELSurface* surface = step.Do();
+    for (int ask = 1; ask <= 2; ++ask) {
+      KELSurParam param(-99, -99);
+      KELMathPoint out;
+      KELPYLnullCounter asserts;
+      vertex->EvaluateGeometry(surface, param, out);
+      if (!step.Found) {
+        EXPECT_EQ(asserts.Count(), 1) << step.What;
+        EXPECT_EQ(param.GetU(), -99) << step.What;
+        continue;
+      }
+      EXPECT_EQ(asserts.Count(), 0) << step.What;
+      EXPECT_NEAR(param.GetU(), step.U, 1e-9) << step.What << ", asked " << ask;
+      EXPECT_NEAR(param.GetV(), step.V, 1e-9) << step.What << ", asked " << ask;
+    }
+  }
+  // Many surfaces for one vertex: more than it keeps.
+  std::vector<KELPlane*> floors;
+  for (int k = 0; k < 7; ++k) floors.push_back(floorFrom(k));
+  for (int round = 0; round < 2; ++round)
+    for (int k = 0; k < 7; ++k) {
+      KELSurParam param;
+      KELMathPoint out;
+      vertex->EvaluateGeometry(floors[static_cast<size_t>(k)], param, out);
+      EXPECT_NEAR(param.GetU(), -k, 1e-9) << k;
+      EXPECT_NEAR(param.GetV(), 3, 1e-9) << k;
+    }
 }
 
 TEST_F(VertexTest, ExportMakesTheModellerVertexAndReportsItsOrigin) {
