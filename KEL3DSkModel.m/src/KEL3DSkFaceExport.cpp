@@ -151,7 +151,12 @@ KELPCurve* PCurveFor(KEL3DSkFace* iFace, KELEdge* iEdge, KELSurface* iSurface, K
     if (own && own->IsATypeOf(TC::PCurve) && SameSurface(static_cast<KELPCurve*>(own)->GetSurface(), iSurface))
       return static_cast<KELPCurve*>(own);
   }
-  if (curve && curve->IsATypeOf(TC::EdgeCurve) && static_cast<KELEdgeCurve*>(curve)->GetPCurve(iSurface)) {
+  KELPCurve* first = curve && curve->IsATypeOf(TC::EdgeCurve) ? static_cast<KELEdgeCurve*>(curve)->GetPCurve(iSurface)
+                                                                 : nullptr;
+  if (first) {
+    // On a plane the choice is the first p-curve: no second walk for it.
+    const KELSurface* basic = iSurface->GetBasicSurface();
+    if (basic && basic->IsATypeOf(TC::Plane)) return first;
     unsigned char chosen = 0;
     // A seam is told apart by its side alone.
     KELPCurve* pcurve = KEL3DSkUtilities::GetPCurveOnSurface(static_cast<KELEdgeCurve*>(curve), iSurface,
@@ -291,6 +296,7 @@ KELDomain* KEL3DSkFace::CreatePYLDomain(KELFace* iFace, int iDomain, short iOrie
   std::vector<Use> uses;   // bounding the face, in the loop
   std::vector<Use> lying;  // edges inside the face
   std::vector<KELVertex*> vertices;
+  uses.reserve(static_cast<size_t>(GetNbBoundaryCells()));
   bool anySide = false;
   for (int pos = 1; pos <= GetNbBoundaryCells(); ++pos) {
     KEL3DSkSign sign = KEL3DSkUnknownSide;
@@ -322,8 +328,9 @@ KELDomain* KEL3DSkFace::CreatePYLDomain(KELFace* iFace, int iDomain, short iOrie
         }
       }
       if (sign == KEL3DSkUnknownSide && !seam && iDomain == 0 && !fullModel) return KELPYLNULL(), nullptr;
-      const std::vector<short> sides = seam ? std::vector<short>{1, -1} : std::vector<short>{static_cast<short>(sign)};
-      for (short side : sides) {
+      const short sides[2] = {seam ? short{1} : static_cast<short>(sign), -1};
+      for (int pass = 0; pass < (seam ? 2 : 1); ++pass) {
+        const short side = sides[pass];
         const short hint = (seam || !old) && iDomain == 0 ? static_cast<short>(onCurve * side * iOrientation) : 0;
         bool chosen = false;
         KELPCurve* pcurve = PCurveFor(this, pylEdge, surface, reference, old, side, hint, seam, chosen);

@@ -55,6 +55,13 @@ double SideScore(const OnSurface& iOn, int iKind, short iSide, const KELSurface*
 KELPCurve* KEL3DSkUtilities::GetPCurveOnSurface(KELEdgeCurve* iCurve, KELSurface* iSurface, KELEdge* iEdge,
                                                 KELFace* iFace, short iSide, unsigned char* oSideUsed) {
   if (!iCurve || !iSurface) return KELPYLNULL(), nullptr;
+  const KELSurface* basic = iSurface->GetBasicSurface();
+  if (basic && basic->IsATypeOf(TC::Plane)) {
+    // The first wins on a plane, whatever follows it.
+    KELPCurve* first = iCurve->GetPCurve(iSurface);
+    if (!first) KELPYLNULL();
+    return first;
+  }
   std::vector<OnSurface> pcurves;
   for (int rank = 1;; ++rank) {
     short orientation = 1;
@@ -63,8 +70,7 @@ KELPCurve* KEL3DSkUtilities::GetPCurveOnSurface(KELEdgeCurve* iCurve, KELSurface
     pcurves.push_back({pcurve, orientation});
   }
   if (pcurves.empty()) return KELPYLNULL(), nullptr;
-  const KELSurface* basic = iSurface->GetBasicSurface();
-  if (pcurves.size() == 1 || (basic && basic->IsATypeOf(TC::Plane)) || pcurves[1].PCurve == pcurves[0].PCurve)
+  if (pcurves.size() == 1 || pcurves[1].PCurve == pcurves[0].PCurve)
     return pcurves[0].PCurve;
 
   bool byFace = false;

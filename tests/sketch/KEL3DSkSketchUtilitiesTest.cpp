@@ -330,6 +330,34 @@ TEST_F(PCurveChoiceTest, SeamPCurveFollowsTheSide) {
   EXPECT_EQ(asserts.Count(), 2);
 }
 
+// On a plane every p-curve of a curve runs the same way: the first one is
+// the answer, for any side and any reference, and no side is reported used.
+TEST_F(PCurveChoiceTest, OnAPlaneTheFirstPCurveIsTaken) {
+  KELPlane* plane = _Factory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0),
+                                                       KELMathVector(0, 1, 0)));
+  KELLine* line = _Factory->CreateLine(KELMathPoint(0, 0, 0), KELMathPoint(0, 2, 0));
+  KELPLine* first = _Factory->CreatePLine(plane, KELSurParam(0, 0, plane), KELSurParam(0, 2, plane));
+  KELPLine* second = _Factory->CreatePLine(plane, KELSurParam(0, 0, plane), KELSurParam(0, 2, plane));
+  std::vector<KELCurve*> curves{line, first, second};
+  std::vector<KELCrvLimits> limits;
+  for (KELCurve* c : curves) limits.push_back(c->GetLimits());
+  KELEdgeCurve* edgeCurve = _Factory->CreateMergedCurve(curves, limits, {1, 1, 1}, 1e-6);
+  ASSERT_NE(edgeCurve, nullptr);
+  ASSERT_EQ(edgeCurve->GetPCurve(plane, 2), second) << "both p-curves are on the plane";
+  for (short side : {0, 1, -1}) {
+    unsigned char used = 0;
+    KELPYLnullCounter asserts;
+    EXPECT_EQ(KEL3DSkUtilities::GetPCurveOnSurface(edgeCurve, plane, nullptr, nullptr, side, &used), first) << side;
+    EXPECT_EQ(used, 0) << side;
+    EXPECT_EQ(asserts.Count(), 0) << side;
+  }
+  KELPlane* other = _Factory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, 1), KELMathVector(1, 0, 0),
+                                                       KELMathVector(0, 1, 0)));
+  KELPYLnullCounter asserts;
+  EXPECT_EQ(KEL3DSkUtilities::GetPCurveOnSurface(edgeCurve, other, nullptr, nullptr, 1, nullptr), nullptr);
+  EXPECT_EQ(asserts.Count(), 1) << "none on that plane";
+}
+
 // A full circle meets (1,0,0) at both ends of its range: the guess decides.
 TEST_F(PCurveChoiceTest, ParameterOnACurveIsTheSolutionNearestTheGuess) {
   KELCircle* circle = _Factory->CreateCircle(KELWorld, 1.0, 0.0, KELTurn);
