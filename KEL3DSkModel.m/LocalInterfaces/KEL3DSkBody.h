@@ -6,6 +6,9 @@
 // partial import-export cells are the modeller's, not counted.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "KEL3DSkCellDimension.h"
 #include "KEL3DSkSign.h"
 #include "KEL3DSkTopology.h"
@@ -114,6 +117,16 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // meets no non-canonical face along an edge that is not (or was not) a
   // circle or a line.
   unsigned char IsCanonicalExportCandidate(KEL3DSkFace* iFace);
+  // Its answers kept over a run of calls that changes no face and no edge
+  // (flagging vertices for export changes neither): marking the vertices of
+  // a moved face asks about each face around them several times.
+  class CandidateAnswers {
+   public:
+    unsigned char Of(KEL3DSkBody* iBody, KEL3DSkFace* iFace);
+
+   private:
+    std::vector<std::pair<const KEL3DSkFace*, unsigned char>> _Known;
+  };
 
   // ---- export (KEL3DSkBodyExport.cpp) ----
   // The body's virtual Export with the same argument.

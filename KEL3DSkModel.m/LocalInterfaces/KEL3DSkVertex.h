@@ -3,6 +3,7 @@
 // point with representations. Owned by the sketch container; owns its point.
 #pragma once
 
+#include "KEL3DSkBody.h"
 #include "KEL3DSkCell.h"
 #include "KELSurLimits.h"
 #include "KELSurParam.h"
@@ -63,8 +64,10 @@ class KEL3DSkVertex : public KEL3DSkCell {
   KELPointOnEdgeCurve* UpdatePYLVertex(KELEdgeCurve* iEdgeCurve, KELCurve* iCurve, KELCrvParam& iParam);
   KELPointOnSurface* UpdatePYLVertex(KELSurface* iSurface);
   // Flags the vertex and, with iPropagate, the far vertices of the edges
-  // whose faces stay on parallel planes.
-  void SetPYLVertexToBeExported(unsigned char iFlag, unsigned char iPropagate);
+  // whose faces stay on parallel planes. Given, ioAnswers keeps the faces'
+  // export candidacy over several vertices.
+  void SetPYLVertexToBeExported(unsigned char iFlag, unsigned char iPropagate,
+                                KEL3DSkBody::CandidateAnswers* ioAnswers = nullptr);
 
  protected:
   void CreateVORGeometry() override;

@@ -41,9 +41,10 @@ void AppendEdgeVertices(KEL3DSkCell* iEdge, KELListPtrKEL3DSkCell& ioVertices) {
 }
 
 void MarkForExport(KELListPtrKEL3DSkCell& iVertices) {
+  KEL3DSkBody::CandidateAnswers answers;
   for (int i = 1; i <= iVertices.Size(); ++i)
     if (iVertices[i] && iVertices[i]->IsATypeOf(KEL3DSkVertexType))
-      static_cast<KEL3DSkVertex*>(iVertices[i])->SetPYLVertexToBeExported(1, 1);
+      static_cast<KEL3DSkVertex*>(iVertices[i])->SetPYLVertexToBeExported(1, 1, &answers);
 }
 
 bool IsTranslation(const KELMathTransformation& iT) {

@@ -378,6 +378,14 @@ unsigned char KEL3DSkBody::IsCanonicalExportCandidate(KEL3DSkFace* iFace) {
   return 1;
 }
 
+unsigned char KEL3DSkBody::CandidateAnswers::Of(KEL3DSkBody* iBody, KEL3DSkFace* iFace) {
+  for (const auto& [face, answer] : _Known)
+    if (face == iFace) return answer;
+  const unsigned char answer = iBody->IsCanonicalExportCandidate(iFace);
+  if (iFace) _Known.emplace_back(iFace, answer);
+  return answer;
+}
+
 void KEL3DSkBody::AddNewPYLCell(KEL3DSkCell* iCell) {
   if (iCell && iCell->GetPYLCell()) _NewPYLCells.Append(iCell->GetPYLCell());
 }

@@ -236,7 +236,8 @@ KELPointOnSurface* KEL3DSkVertex::UpdatePYLVertex(KELSurface* iSurface) {
   return onSurface;
 }
 
-void KEL3DSkVertex::SetPYLVertexToBeExported(unsigned char iFlag, unsigned char iPropagate) {
+void KEL3DSkVertex::SetPYLVertexToBeExported(unsigned char iFlag, unsigned char iPropagate,
+                                             KEL3DSkBody::CandidateAnswers* ioAnswers) {
   SetPYLTopologyToBeExported(iFlag);
   if (!iPropagate) return;
   KEL3DSkBody* body = GetCurrentBody();
@@ -258,7 +259,7 @@ void KEL3DSkVertex::SetPYLVertexToBeExported(unsigned char iFlag, unsigned char 
     bool parallel = true;
     for (int j = n; j >= 1 && parallel; --j) {
       KEL3DSkFace* face = faces[j];
-      if (!face || !body->IsCanonicalExportCandidate(face)) continue;
+      if (!face || !(ioAnswers ? ioAnswers->Of(body, face) : body->IsCanonicalExportCandidate(face))) continue;
       ++candidates;
       KEL3DSkPlane* plane = face->Get3DSkPlane();
       if (!plane) continue;

@@ -320,4 +320,42 @@ TEST_F(VertexTest, ExportFlagPropagatesAcrossEdgesOnParallelPlanes) {
   }
 }
 
+// One vertex with an edge of each kind: kept over the vertex's edges, the
+// faces' answers must stay those of each face.
+TEST_F(VertexTest, KeptCandidacyFlagsAsEachFaceDoes) {
+  struct Far {
+    const char* What;
+    KELMathPoint At;
+    std::vector<KELMathVector> FaceNormals;  // (0,0,0): a face without support
+    bool Flagged;
+  };
+  const std::vector<Far> fars = {{"a face not canonical", KELMathPoint(1, 0, 0), {{0, 0, 0}}, false},
+                                 {"one face", KELMathPoint(0, 1, 0), {{0, 0, 1}}, true},
+                                 {"two crossing faces", KELMathPoint(0, 0, 1), {{1, 0, 0}, {0, 1, 0}}, false},
+                                 {"two parallel faces", KELMathPoint(-1, 0, 0), {{0, 1, 0}, {0, -1, 0}}, true}};
+  // Both orders of the edges around the vertex.
+  for (bool reversed : {false, true}) {
+    KEL3DSkVertex* a = Linked(0, 0, 0);
+    std::vector<KEL3DSkVertex*> others;
+    double offset = 0;
+    for (size_t k = 0; k < fars.size(); ++k) {
+      const Far& far = fars[reversed ? fars.size() - 1 - k : k];
+      KEL3DSkVertex* b = Linked(far.At.GetX(), far.At.GetY(), far.At.GetZ());
+      KEL3DSkEdge* e = Edge(a, b);
+      for (const KELMathVector& n : far.FaceNormals) {
+        KEL3DSkFace* f = _Body->CreateFace(nullptr);
+        if (n.GetSquareNorm() > 0) f->SwitchSurface(1, Plane(KELMathPoint(offset += 1, 0, 0), n));
+        f->AddBoundaryCell(e, KEL3DSkPositiveSide, 0);
+      }
+      others.push_back(b);
+    }
+    KEL3DSkBody::CandidateAnswers answers;
+    a->SetPYLVertexToBeExported(1, 1, &answers);
+    for (size_t k = 0; k < fars.size(); ++k) {
+      const Far& far = fars[reversed ? fars.size() - 1 - k : k];
+      EXPECT_EQ(others[k]->GetPYLTopologyToBeExported() != 0, far.Flagged) << far.What << (reversed ? ", reversed" : "");
+    }
+  }
+}
+
 }  // namespace
