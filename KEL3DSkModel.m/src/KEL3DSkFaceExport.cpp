@@ -364,7 +364,11 @@ KELDomain* KEL3DSkFace::CreatePYLDomain(KELFace* iFace, int iDomain, short iOrie
     KELSurParam previous[2];
     for (size_t k = 0; k < uses.size(); ++k) {
       const Use& use = uses[k];
-      if (iDomain == 0) {
+      // The ends are compared only next to a use whose side chose its
+      // p-curve.
+      const bool compared = use.SideChosen || (k > 0 && uses[k - 1].SideChosen) ||
+                            (k + 1 < uses.size() && uses[k + 1].SideChosen);
+      if (iDomain == 0 && compared) {
         KELSurParam ends[2];
         EndsOnSurface(use.Edge, use.PCurve, ends[0], ends[1]);
         if (k > 0 && (use.SideChosen || uses[k - 1].SideChosen)) {
