@@ -272,9 +272,8 @@ void KEL3DSkCell::GetAllBoundaryCells(KEL3DSkCellDimension iDimension, KELListPt
 }
 
 void KEL3DSkCell::GetBoundFaces(KELListPtrKEL3DSkFace& ioFaces, KELListPtrKEL3DSkEdge* ioEdges) const {
-  const KELListPtrKEL3DSkCell bound(_BoundCells);
-  for (int i = 1; i <= bound.Size(); ++i) {
-    KEL3DSkCell* cell = bound[i];
+  for (int i = 1; i <= _BoundCells.Size(); ++i) {
+    KEL3DSkCell* cell = _BoundCells[i];
     if (!cell) continue;
     if (cell->IsATypeOf(KEL3DSkFaceType)) {
       ioFaces.Append(static_cast<KEL3DSkFace*>(cell));
