@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "KELBody.h"
@@ -143,11 +144,25 @@ void KELBodyChecker::CheckAreasAndVolumes() {
   };
   std::vector<Size> sizes(cells.size());
   bool numeric = false;
+  // The faces first (as listed): each is measured once, for itself and its volumes.
+  std::vector<KELPlanarMeasures::FaceMeasure> planar;
   for (size_t i = 0; i < cells.size(); ++i) {
     const KELCell* cell = cells[i];
     Size& size = sizes[i];
-    size.Known = cell->GetDimension() == 2 ? KELPlanarMeasures::GetFaceArea(static_cast<const KELFace*>(cell), size.Mass)
-                                           : KELPlanarMeasures::GetVolume(static_cast<const KELVolume*>(cell), size.Mass);
+    if (cell->GetDimension() == 2) {
+      KELPlanarMeasures::FaceMeasure measure;
+      size.Known = KELPlanarMeasures::GetFaceMeasure(static_cast<const KELFace*>(cell), measure);
+      if (size.Known) {
+        size.Mass = measure.Area;
+        planar.push_back(measure);
+      }
+    } else {
+      if (i == 0 || cells[i - 1]->GetDimension() == 2)
+        std::sort(planar.begin(), planar.end(), [](const auto& a, const auto& b) {
+          return std::less<const KELFace*>()(a.Face, b.Face);
+        });
+      size.Known = KELPlanarMeasures::GetVolume(static_cast<const KELVolume*>(cell), size.Mass, planar);
+    }
     numeric = numeric || !size.Known;
   }
   const BRep* brep = numeric ? GetBRep("AreaAndVolume") : nullptr;

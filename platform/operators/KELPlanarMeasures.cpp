@@ -4,6 +4,9 @@
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 
+#include <algorithm>
+#include <functional>
+
 #include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELFace.h"
@@ -85,7 +88,22 @@ bool KELPlanarMeasures::GetFaceArea(const KELFace* iFace, double& oArea) {
   return PlanarArea(iFace, oArea, origin, normal);
 }
 
+bool KELPlanarMeasures::GetFaceMeasure(const KELFace* iFace, FaceMeasure& oMeasure) {
+  double area = 0.0;
+  gp_Pnt origin;
+  gp_Vec normal;
+  if (!PlanarArea(iFace, area, origin, normal)) return false;
+  oMeasure.Face = iFace;
+  oMeasure.Area = area;
+  oMeasure.Offset = gp_Vec(origin.XYZ()).Dot(normal);
+  return true;
+}
+
 bool KELPlanarMeasures::GetVolume(const KELVolume* iVolume, double& oVolume) {
+  return GetVolume(iVolume, oVolume, {});
+}
+
+bool KELPlanarMeasures::GetVolume(const KELVolume* iVolume, double& oVolume, const std::vector<FaceMeasure>& iKnown) {
   if (!iVolume) return false;
   // A third of the flux of p through the boundary; p . n is constant on a plane.
   double flux = 0.0;
@@ -96,11 +114,13 @@ bool KELPlanarMeasures::GetVolume(const KELVolume* iVolume, double& oVolume) {
       const auto* face = static_cast<const KELFace*>(shell->GetCell(i, &side));
       short faceSense = 1;
       face->GetSurface(&faceSense);
-      double area = 0.0;
-      gp_Pnt origin;
-      gp_Vec normal;
-      if (!PlanarArea(face, area, origin, normal)) return false;
-      flux += side * faceSense * area * gp_Vec(origin.XYZ()).Dot(normal);
+      auto known = std::lower_bound(iKnown.begin(), iKnown.end(), face, [](const FaceMeasure& m, const KELFace* f) {
+        return std::less<const KELFace*>()(m.Face, f);
+      });
+      FaceMeasure measure;
+      if (known != iKnown.end() && known->Face == face) measure = *known;
+      else if (!GetFaceMeasure(face, measure)) return false;
+      flux += side * faceSense * measure.Area * measure.Offset;
     }
   }
   oVolume = flux / 3.0;

@@ -3,7 +3,9 @@
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -99,6 +101,43 @@ TEST_F(PlanarMeasuresTest, ExactMeasuresMatchTheShapesAndTheNumericIntegration) 
     }
     EXPECT_EQ(exact, s.ExactVolumes);
     EXPECT_NEAR(sum, s.VolumeSum, 1e-12);
+  }
+}
+
+// Faces measured once and handed to the volumes give the volumes measured
+// face by face, to the bit, whether all, some or none of them are handed.
+TEST_F(PlanarMeasuresTest, FacesMeasuredOnceGiveTheSameVolumes) {
+  for (const Shape& s : KELShapes) {
+    SCOPED_TRACE(s.Name);
+    KELBody* body = s.Make(_Factory);
+    std::vector<KELCell*> faces, volumes;
+    body->GetAllCells(2, faces);
+    body->GetAllCells(3, volumes);
+    std::vector<KELPlanarMeasures::FaceMeasure> all, some;
+    for (size_t i = 0; i < faces.size(); ++i) {
+      const auto* face = static_cast<KELFace*>(faces[i]);
+      KELPlanarMeasures::FaceMeasure measure;
+      double area = 0.0;
+      const bool planar = KELPlanarMeasures::GetFaceArea(face, area);
+      ASSERT_EQ(KELPlanarMeasures::GetFaceMeasure(face, measure), planar);
+      if (!planar) continue;
+      EXPECT_EQ(measure.Face, face);
+      EXPECT_EQ(measure.Area, area);
+      all.push_back(measure);
+      if (i % 2 == 0) some.push_back(measure);
+    }
+    auto byFace = [](const auto& a, const auto& b) { return std::less<const KELFace*>()(a.Face, b.Face); };
+    std::sort(all.begin(), all.end(), byFace);
+    std::sort(some.begin(), some.end(), byFace);
+    for (KELCell* cell : volumes) {
+      const auto* volume = static_cast<KELVolume*>(cell);
+      double plain = 0.0, kept = 0.0, partly = 0.0;
+      const bool exact = KELPlanarMeasures::GetVolume(volume, plain);
+      EXPECT_EQ(KELPlanarMeasures::GetVolume(volume, kept, all), exact);
+      EXPECT_EQ(KELPlanarMeasures::GetVolume(volume, partly, some), exact);
+      EXPECT_EQ(kept, plain);
+      EXPECT_EQ(partly, plain);
+    }
   }
 }
 
