@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
+#include "KELCastByCode.h"
 #include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
@@ -46,6 +46,36 @@ KELFace* FaceOf(const KELDomain* iLoop, short& oKind) {
   if (found) oKind = foundKind;
   return found;
 }
+
+// The shoelace sum of a closed polygon and its extent from its first
+// corner, taken as the corners come: nothing is stored but the first and
+// the last one.
+class Polygon {
+ public:
+  void Add(const KELMathPoint2D& iPoint) {
+    if (_Size == 0) {
+      _First = iPoint;
+    } else {
+      _Area += Cross(_Last, iPoint);
+    }
+    _Extent = std::max(_Extent, iPoint.DistanceTo(_First));
+    _Last = iPoint;
+    ++_Size;
+  }
+  bool Empty() const { return _Size == 0; }
+  size_t Size() const { return _Size; }
+  // Twice the signed area, closed from the last corner to the first.
+  double Area() const { return _Size == 0 ? 0.0 : _Area + Cross(_Last, _First); }
+  double Extent() const { return _Extent; }
+
+ private:
+  static double Cross(const KELMathPoint2D& iP, const KELMathPoint2D& iQ) {
+    return iP.GetX() * iQ.GetY() - iQ.GetX() * iP.GetY();
+  }
+  KELMathPoint2D _First, _Last;
+  double _Area = 0.0, _Extent = 0.0;
+  size_t _Size = 0;
+};
 }  // namespace
 
 KELLoopOrientationOperator::KELLoopOrientationOperator(KELSoftwareConfiguration* iConfiguration, KELDomain* iLoop)
@@ -61,23 +91,25 @@ int KELLoopOrientationOperator::RunOperator() {
 }
 
 short KELLoopOrientationOperator::Evaluate(const KELFace* iFace, const KELDomain* iLoop, short iKind) {
+  using KELCastByCode::As;
   if (iKind != KELLoopOuter && iKind != KELLoopInner) return 0;
   const KELFace* face = iFace;
   const short kind = iKind;
   short faceOrientation = 1;
-  auto* surface = dynamic_cast<KELSurface*>(face->GetSurface(&faceOrientation));
+  auto* surface = As<KELSurface>(face->GetSurface(&faceOrientation));
   if (!surface) ThrowInconsistent("the face has no surface");
   // The loop as a polygon in the parameter plane, through the edges'
-  // p-curves (or their points inverted on the surface).
-  std::vector<KELMathPoint2D> polygon;
+  // p-curves (or their points inverted on the surface). Its area and extent
+  // are summed as its corners come, in the order a stored polygon would be.
+  Polygon polygon;
   KELSurParam previous;
   for (int i = 1; i <= iLoop->GetNbCells(); ++i) {
     short side = 1;
-    auto* edge = dynamic_cast<KELEdge*>(iLoop->GetCell(i, &side));
+    auto* edge = As<KELEdge>(iLoop->GetCell(i, &side));
     if (!edge) ThrowInconsistent("a loop member is not an edge");
-    auto* pcurve = dynamic_cast<KELPCurve*>(edge->GetPCurve(face, side));
+    auto* pcurve = As<KELPCurve>(edge->GetPCurve(face, side));
     // A degenerate edge has no curve: its p-curve is all there is.
-    auto* curve = edge->IsDegenerate() ? pcurve : dynamic_cast<KELCurve*>(edge->GetCurve());
+    KELCurve* curve = edge->IsDegenerate() ? pcurve : As<KELCurve>(edge->GetCurve());
     if (!curve) ThrowInconsistent("a loop edge has no curve");
     // The stretch to walk, on the p-curve when it can be had, else on the
     // edge's curve; from the loop's side.
@@ -103,21 +135,15 @@ short KELLoopOrientationOperator::Evaluate(const KELFace* iFace, const KELDomain
       if (onPCurve) {
         pcurve->EvalOnSurface(KELCrvParam(t, pcurve), uv);
       } else if (!KELGeomOpOcct::NearestOnSurface(surface, curve->EvalPoint(t), uv,
-                                                  polygon.empty() ? nullptr : &previous)) {
+                                                  polygon.Empty() ? nullptr : &previous)) {
         ThrowInconsistent("a loop edge cannot be placed on the face");
       }
-      polygon.emplace_back(uv.GetU(), uv.GetV());
+      polygon.Add(KELMathPoint2D(uv.GetU(), uv.GetV()));
       previous = uv;
     }
   }
-  if (polygon.size() < 3) return 0;
-  double area = 0.0, extent = 0.0;
-  for (size_t i = 0; i < polygon.size(); ++i) {
-    const KELMathPoint2D& p = polygon[i];
-    const KELMathPoint2D& q = polygon[(i + 1) % polygon.size()];
-    area += p.GetX() * q.GetY() - q.GetX() * p.GetY();
-    extent = std::max(extent, p.DistanceTo(polygon.front()));
-  }
+  if (polygon.Size() < 3) return 0;
+  const double area = polygon.Area(), extent = polygon.Extent();
   if (std::fabs(area) <= KELFlatLoopRatio * extent * extent) return 0;
   const double expected = kind == KELLoopOuter ? faceOrientation : -faceOrientation;
   return area * expected > 0.0 ? 1 : -1;
