@@ -12,6 +12,7 @@
 #include <string>
 
 #include "KELBody.h"
+#include "KELCastByCode.h"
 #include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
@@ -32,17 +33,19 @@
 #include "occt/KELEdgeParamMap.h"
 #include "occt/KELOcctBridge.h"
 
+using KELCastByCode::As;
+
 namespace {
 // Points compared along each p-curve.
 constexpr int KELPCurveSamples = 8;
 
 bool SameSurface(const KELSurface* iA, const KELGeometry* iB) {
-  const auto* b = dynamic_cast<const KELSurface*>(iB);
+  const auto* b = As<KELSurface>(iB);
   return iA && b && (iA == b || iA->GetBasicSurface() == b->GetBasicSurface());
 }
 // A degenerate edge's p-curve is its vertex all along.
 bool StaysAtItsVertex(const KELEdge* iEdge, const KELPCurve* iPCurve) {
-  const auto* point = dynamic_cast<const KELPoint*>(iEdge->GetStartVertex()->GetPoint());
+  const auto* point = As<KELPoint>(iEdge->GetStartVertex()->GetPoint());
   KELMathPoint p;
   if (!point || !point->GetMathPoint(p)) return false;
   const double tolerance = KELOcctBridge::GetTolerance(iEdge->GetFactory());
@@ -59,7 +62,7 @@ bool IsStraight(const KELCurve* iCurve) {
   return iCurve && iCurve->IsATypeOf(KELPYLTypeCode::Line);
 }
 bool IsStraightOnPlane(const KELPCurve* iPCurve) {
-  return iPCurve->IsATypeOf(KELPYLTypeCode::PLine) && dynamic_cast<const KELPlane*>(iPCurve->GetSurface());
+  return iPCurve->IsATypeOf(KELPYLTypeCode::PLine) && As<KELPlane>(iPCurve->GetSurface());
 }
 }  // namespace
 
@@ -208,7 +211,7 @@ void KELBodyChecker::CheckVerticesOnCurves() {
   for (const KELCell* cell : edges) {
     const auto* edge = static_cast<const KELEdge*>(cell);
     if (edge->IsDegenerate()) continue;  // its p-curves hold its vertex
-    const auto* curve = dynamic_cast<const KELCurve*>(edge->GetCurve());
+    const auto* curve = As<KELCurve>(edge->GetCurve());
     if (!curve) {
       Fault("VertexOnCurve", {edge}, "edge without curve");
       continue;
@@ -217,7 +220,7 @@ void KELBodyChecker::CheckVerticesOnCurves() {
                                                          {edge->GetEndVertex(), edge->GetEndParam()}};
     for (const auto& [vertex, param] : ends) {
       if (!vertex) continue;  // the topology check names it
-      const auto* point = dynamic_cast<const KELPoint*>(vertex->GetPoint());
+      const auto* point = As<KELPoint>(vertex->GetPoint());
       KELMathPoint p;
       if (!point || !point->GetMathPoint(p)) {
         Fault("VertexOnCurve", {vertex}, "vertex without point");
@@ -233,7 +236,7 @@ void KELBodyChecker::CheckPCurvesOnSurfaces() {
   _Body->GetAllCells(2, faces);
   for (const KELCell* cell : faces) {
     const auto* face = static_cast<const KELFace*>(cell);
-    const auto* surface = dynamic_cast<const KELSurface*>(face->GetSurface());
+    const auto* surface = As<KELSurface>(face->GetSurface());
     if (!surface) {
       Fault("PCurveOnSurface", {face}, "face without surface");
       continue;
@@ -246,9 +249,9 @@ void KELBodyChecker::CheckPCurvesOnSurfaces() {
         short side = 0;
         const auto* edge = static_cast<const KELEdge*>(loop->GetCell(i, &side));
         const KELGeometry* geometry = edge->GetPCurve(face, side);
-        const auto* pcurve = dynamic_cast<const KELPCurve*>(geometry);
-        const auto* curve = dynamic_cast<const KELCurve*>(edge->GetCurve());
-        if (!geometry && !edge->IsDegenerate() && dynamic_cast<const KELPlane*>(surface)) continue;  // a plane gives its p-curves
+        const auto* pcurve = As<KELPCurve>(geometry);
+        const auto* curve = As<KELCurve>(edge->GetCurve());
+        if (!geometry && !edge->IsDegenerate() && As<KELPlane>(surface)) continue;  // a plane gives its p-curves
         if (pcurve && edge->IsDegenerate()) {
           if (!SameSurface(surface, pcurve->GetSurface()) || !StaysAtItsVertex(edge, pcurve))
             Fault("PCurveOnSurface", {edge, face}, "degenerate edge's p-curve away from its vertex");
