@@ -67,11 +67,12 @@ class KEL3DSkConstraintManager : public KEL3DSkOperator {
   bool IsInPlaneLineTranslation();
   void PropagateFromVertex(KEL3DSkCell* iVertex);
   void PropagateFromEdge(KEL3DSkCell* iEdge);
-  void PropagateFromFace(KEL3DSkCell* iFace, KELListPtrKEL3DSkCell& ioProcessed);
+  // iAdjacent: IsAdjacentToUserCells(iFace), asked once for both.
+  void PropagateFromFace(KEL3DSkCell* iFace, bool iAdjacent, KELListPtrKEL3DSkCell& ioProcessed);
   void AddVerticesAroundCell(KEL3DSkCell* iCell);
   bool IsAdjacentToUserCells(KEL3DSkCell* iFace);
   bool VertexNeedsPoint(KEL3DSkCell* iVertex);
-  void AddFaceVertices(KEL3DSkCell* iFace);
+  void AddFaceVertices(KEL3DSkCell* iFace, bool iAdjacent);
   void AddCoincidence(KEL3DSkCell* iA, KEL3DSkCell* iB);
   void ResultStep();
   // The move's translation made unit; false when it is too short to have a direction.

@@ -646,8 +646,10 @@ void KEL3DSkConstraintManager::Propagate() {
       if (IsUserCell(cell)) AddVerticesAroundCell(cell);
     } else if (IsFace(cell)) {
       if (_DragForExtrusion) continue;
-      PropagateFromFace(cell, processed);
-      AddFaceVertices(cell);
+      // Asked once: the propagation touches cells, never the user's.
+      const bool adjacent = IsAdjacentToUserCells(cell);
+      PropagateFromFace(cell, adjacent, processed);
+      AddFaceVertices(cell, adjacent);
     }
   }
 }
@@ -713,9 +715,10 @@ bool KEL3DSkConstraintManager::IsAdjacentToUserCells(KEL3DSkCell* iFace) {
   return false;
 }
 
-void KEL3DSkConstraintManager::PropagateFromFace(KEL3DSkCell* iFace, KELListPtrKEL3DSkCell& ioProcessed) {
+void KEL3DSkConstraintManager::PropagateFromFace(KEL3DSkCell* iFace, bool iAdjacent,
+                                                 KELListPtrKEL3DSkCell& ioProcessed) {
   if (!_Solver) return KELPYLNULL();
-  if (!IsAdjacentToUserCells(iFace) && !ioProcessed.Locate(iFace, 1)) {
+  if (!iAdjacent && !ioProcessed.Locate(iFace, 1)) {
     KELListPtrKEL3DSkFace tangent;
     KEL3DSkUtilities::GetTangentFaces(static_cast<KEL3DSkFace*>(iFace), tangent);
     if (tangent.Size() > 1) {
@@ -763,16 +766,15 @@ bool KEL3DSkConstraintManager::VertexNeedsPoint(KEL3DSkCell* iVertex) {
   KELListPtrKEL3DSkFace faces;
   iVertex->GetBoundFaces(faces);
   if (faces.Size() > 3) return true;
-  std::vector<KELMathVector> normals;
-  for (int i = 1; i <= faces.Size(); ++i) {
-    KELMathVector n;
-    if (!PlaneNormal(faces[i], n)) return true;
-    normals.push_back(n);
-  }
-  for (size_t i = 0; i < normals.size(); ++i)
-    for (size_t j = i + 1; j < normals.size(); ++j)
+  // At most three: kept on the stack, asked for every vertex of the moved faces.
+  KELMathVector normals[3];
+  const int count = faces.Size();
+  for (int i = 0; i < count; ++i)
+    if (!PlaneNormal(faces[i + 1], normals[i])) return true;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
       if (std::fabs(normals[i] * normals[j]) > KELHalfSqrt3) return true;
-  if (normals.size() == 3) {
+  if (count == 3) {
     KELMathVector c = normals[0] ^ normals[1];
     c.Normalize();
     return std::fabs(c * normals[2]) < 0.5;
@@ -780,9 +782,9 @@ bool KEL3DSkConstraintManager::VertexNeedsPoint(KEL3DSkCell* iVertex) {
   return false;
 }
 
-void KEL3DSkConstraintManager::AddFaceVertices(KEL3DSkCell* iFace) {
+void KEL3DSkConstraintManager::AddFaceVertices(KEL3DSkCell* iFace, bool iAdjacent) {
   const bool user = IsUserCell(iFace);
-  const bool takeAll = user || IsAdjacentToUserCells(iFace);
+  const bool takeAll = user || iAdjacent;
   KELListPtrKEL3DSkCell vertices;
   iFace->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
   for (int i = 1; i <= vertices.Size(); ++i) {
