@@ -1,5 +1,6 @@
 #include "occt/KELGeomOpOcct.h"
 
+#include <ElSLib.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <Extrema_ExtPElS.hxx>
 #include <Extrema_POnSurf.hxx>
@@ -135,6 +136,44 @@ bool NearestOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, KE
   return true;
 }
 
+bool GetPlaneFrame(const KELSurface* iSurface, PlaneFrame& oFrame) {
+  const KELOcctSurface* occt = iSurface ? iSurface->GetOcctSurface() : nullptr;
+  if (!occt) return false;
+  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(occt->Surface);
+  if (plane.IsNull()) return false;
+  oFrame.Frame = plane->Position();
+  oFrame.UScale = occt->UScale;
+  oFrame.VScale = occt->VScale;
+  return true;
+}
+
+void PlaneFoot(const PlaneFrame& iPlane, const KELMathPoint& iPoint, double& oU, double& oV) {
+  // The parameters Extrema_ExtPElS gives on a plane.
+  ElSLib::PlaneParameters(iPlane.Frame, KELToOcct(iPoint), oU, oV);
+  oU /= iPlane.UScale;
+  oV /= iPlane.VScale;
+}
+
+bool FootOnLine(const gp_Lin& iLine, double iLow, double iHigh, const KELMathPoint& iPoint, double iTolerance,
+                double& oParam) {
+  // Extrema_ExtPElC on a line, then Extrema_ExtPC's check of the stretch
+  // (a line's parametric resolution is the 3D one).
+  const double confusion = Precision::Confusion();
+  const gp_Pnt point = KELToOcct(iPoint);
+  const gp_Vec along(iLine.Direction());
+  const double t = along.Dot(gp_Vec(iLine.Location(), point));
+  if (!(t >= iLow - confusion && t <= iHigh + confusion)) return false;
+  if (point.SquareDistance(iLine.Location().Translated(t * along)) > iTolerance * iTolerance) return false;
+  oParam = t;
+  return true;
+}
+
+KELLine* MakeLine(KELGeoFactory* iFactory, const gp_Lin& iLine, double iLow, double iHigh) {
+  if (!iFactory || !(iHigh > iLow)) return nullptr;
+  const gp_Ax1& axis = iLine.Position();
+  return iFactory->CreateLine(KELFromOcct(axis.Location()), KELFromOcct(gp_Vec(axis.Direction())), iLow, iHigh);
+}
+
 void InvertOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, const KELSurLimits& iLimits,
                      double iTolerance, std::vector<KELSurParam>& oParams) {
   oParams.clear();
@@ -246,10 +285,7 @@ KELCurve* MakeCurve(KELGeoFactory* iFactory, const Handle(Geom_Curve)& iCurve, d
   if (!iFactory || iCurve.IsNull() || !(iHigh > iLow)) return nullptr;
   Handle(Geom_Curve) basis = iCurve;
   while (basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve))) basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
-  if (auto line = Handle(Geom_Line)::DownCast(basis); !line.IsNull()) {
-    const gp_Ax1& axis = line->Position();
-    return iFactory->CreateLine(KELFromOcct(axis.Location()), KELFromOcct(gp_Vec(axis.Direction())), iLow, iHigh);
-  }
+  if (auto line = Handle(Geom_Line)::DownCast(basis); !line.IsNull()) return MakeLine(iFactory, line->Lin(), iLow, iHigh);
   if (auto circle = Handle(Geom_Circle)::DownCast(basis); !circle.IsNull()) {
     const gp_Ax2& frame = circle->Position();
     const KELMathAxis axis(KELFromOcct(frame.Location()), KELFromOcct(gp_Vec(frame.XDirection())),

@@ -1,5 +1,6 @@
 #include "KELIntersection.h"
 
+#include <ElCLib.hxx>
 #include <Extrema_ExtCC.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <GeomAPI_IntSS.hxx>
@@ -119,6 +120,40 @@ bool ClipToBox(const KELMathPlane& iPlane, const KELSurLimits& iBox, const gp_Li
   }
   return ioHigh > ioLow;
 }
+
+// The start points met on a stretch [a, b], each at its parameter held to
+// the stretch: the lowest and the highest bound the curve when they are two
+// different points.
+class StartBounds {
+ public:
+  StartBounds(double iLow, double iHigh) : _Low(iLow), _High(iHigh), _LowParam(iHigh), _HighParam(iLow) {}
+  void Take(size_t iIndex, double iParam) {
+    const double t = std::clamp(iParam, _Low, _High);
+    if (t < _LowParam) {
+      _LowParam = t;
+      _LowIndex = static_cast<int>(iIndex);
+    }
+    if (t > _HighParam) {
+      _HighParam = t;
+      _HighIndex = static_cast<int>(iIndex);
+    }
+  }
+  // The stretch they bound and their positions, or the stretch as it was
+  // and -1, -1.
+  void Settle(double& ioLow, double& ioHigh, int& oLowIndex, int& oHighIndex) const {
+    oLowIndex = oHighIndex = -1;
+    if (_LowIndex < 0 || _HighIndex < 0 || _LowIndex == _HighIndex) return;
+    ioLow = _LowParam;
+    ioHigh = _HighParam;
+    oLowIndex = _LowIndex;
+    oHighIndex = _HighIndex;
+  }
+
+ private:
+  double _Low, _High;
+  double _LowParam, _HighParam;
+  int _LowIndex = -1, _HighIndex = -1;
+};
 }  // namespace
 
 KELIntersection::KELIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration)
@@ -252,38 +287,26 @@ void KELIntersection::RunSurfaceSurface() {
     starts.push_back(p1);
   }
 
-  // The raw curves, each with a parameter range to cut by the boxes.
-  std::vector<std::pair<Handle(Geom_Curve), std::pair<double, double>>> raw;
   auto* plane1 = dynamic_cast<KELPlane*>(_Surface1);
   auto* plane2 = dynamic_cast<KELPlane*>(_Surface2);
   if (plane1 && plane2) {
-    // Two planes meet along N1 ^ N2 through the point nearest both origins.
-    const KELMathPlane& p1 = plane1->GetMathPlane();
-    const KELMathPlane& p2 = plane2->GetMathPlane();
-    const KELMathVector n1 = p1.GetNormal(), n2 = p2.GetNormal();
-    const KELMathVector d = n1 ^ n2;
-    if (d.GetNorm() <= KELParallelSine) {
-      _LyingOn = std::fabs(p2.GetSignedDistance(p1.GetOrigin())) <= tolerance;
-      return;
+    RunPlanePlane(*plane1, *plane2, starts);
+    return;
+  }
+
+  // The raw curves, each with a parameter range to cut by the boxes.
+  std::vector<std::pair<Handle(Geom_Curve), std::pair<double, double>>> raw;
+  Handle(Geom_Surface) s1 = Trimmed(_Surface1, _Box1), s2 = Trimmed(_Surface2, _Box2);
+  if (s1.IsNull() || s2.IsNull()) ThrowInconsistent("a surface has no evaluator");
+  try {
+    GeomAPI_IntSS intersection(s1, s2, tolerance);
+    if (!intersection.IsDone()) return;
+    for (int i = 1; i <= intersection.NbLines(); ++i) {
+      Handle(Geom_Curve) line = intersection.Line(i);
+      raw.push_back({line, {line->FirstParameter(), line->LastParameter()}});
     }
-    const double h1 = n1 * (p1.GetOrigin() - KELMathPoint()), h2 = n2 * (p2.GetOrigin() - KELMathPoint());
-    const double g = n1 * n2, det = 1.0 - g * g;
-    const KELMathPoint origin = KELMathPoint() + ((h1 - h2 * g) / det) * n1 + ((h2 - h1 * g) / det) * n2;
-    raw.push_back({new Geom_Line(KELToOcct(origin), gp_Dir(KELToOcct(d))),
-                   {-Precision::Infinite(), Precision::Infinite()}});
-  } else {
-    Handle(Geom_Surface) s1 = Trimmed(_Surface1, _Box1), s2 = Trimmed(_Surface2, _Box2);
-    if (s1.IsNull() || s2.IsNull()) ThrowInconsistent("a surface has no evaluator");
-    try {
-      GeomAPI_IntSS intersection(s1, s2, tolerance);
-      if (!intersection.IsDone()) return;
-      for (int i = 1; i <= intersection.NbLines(); ++i) {
-        Handle(Geom_Curve) line = intersection.Line(i);
-        raw.push_back({line, {line->FirstParameter(), line->LastParameter()}});
-      }
-    } catch (const Standard_Failure&) {
-      ThrowInconsistent("the surfaces could not be intersected");
-    }
+  } catch (const Standard_Failure&) {
+    ThrowInconsistent("the surfaces could not be intersected");
   }
 
   std::vector<KELMathPoint> corners;
@@ -307,21 +330,13 @@ void KELIntersection::RunSurfaceSurface() {
     }
     if (!(high > low)) continue;
     std::vector<std::pair<double, double>> stretches;
-    if (plane1 && plane2) {
-      // A line meets each box, a parallelogram in space, along one stretch.
-      const gp_Lin line = Handle(Geom_Line)::DownCast(curve)->Lin();
-      if (ClipToBox(plane1->GetMathPlane(), _Box1, line, tolerance, low, high) &&
-          ClipToBox(plane2->GetMathPlane(), _Box2, line, tolerance, low, high))
-        stretches.push_back({low, high});
-    } else {
-      const auto& bounded = curve;  // named apart: clang 14 cannot capture a structured binding
-      SampleStretches(
-          [&](double t) {
-            const KELMathPoint p = KELFromOcct(bounded->Value(t));
-            return InsideBox(_Surface1, _Box1, p, tolerance) && InsideBox(_Surface2, _Box2, p, tolerance);
-          },
-          low, high, stretches);
-    }
+    const auto& bounded = curve;  // named apart: clang 14 cannot capture a structured binding
+    SampleStretches(
+        [&](double t) {
+          const KELMathPoint p = KELFromOcct(bounded->Value(t));
+          return InsideBox(_Surface1, _Box1, p, tolerance) && InsideBox(_Surface2, _Box2, p, tolerance);
+        },
+        low, high, stretches);
     for (auto [a, b] : stretches) {
       if (!(b - a > tolerance * 1e-3)) continue;
       Handle(Geom_Curve) oriented = curve;
@@ -345,31 +360,16 @@ void KELIntersection::RunSurfaceSurface() {
         }
       }
       // The start points on the stretch bound it.
-      int lowIndex = -1, highIndex = -1;
-      double lowParam = b, highParam = a;
+      StartBounds bounds(a, b);
       for (size_t k = 0; k < starts.size(); ++k) {
         GeomAdaptor_Curve adaptor(oriented, a - tolerance, b + tolerance);
         Extrema_ExtPC extrema(KELToOcct(starts[k]), adaptor, 1e-12);
         if (!extrema.IsDone()) continue;
-        for (int e = 1; e <= extrema.NbExt(); ++e) {
-          if (extrema.SquareDistance(e) > tolerance * tolerance) continue;
-          const double t = std::clamp(extrema.Point(e).Parameter(), a, b);
-          if (t < lowParam) {
-            lowParam = t;
-            lowIndex = static_cast<int>(k);
-          }
-          if (t > highParam) {
-            highParam = t;
-            highIndex = static_cast<int>(k);
-          }
-        }
+        for (int e = 1; e <= extrema.NbExt(); ++e)
+          if (extrema.SquareDistance(e) <= tolerance * tolerance) bounds.Take(k, extrema.Point(e).Parameter());
       }
-      if (lowIndex >= 0 && highIndex >= 0 && lowIndex != highIndex) {
-        a = lowParam;
-        b = highParam;
-      } else {
-        lowIndex = highIndex = -1;
-      }
+      int lowIndex = -1, highIndex = -1;
+      bounds.Settle(a, b, lowIndex, highIndex);
       KELCurve* made = KELGeomOpOcct::MakeCurve(GetFactory(), oriented, a, b);
       if (!made) ThrowInconsistent("an intersection curve could not be made");
       KELCrvLimits limits;
@@ -392,12 +392,114 @@ void KELIntersection::RunSurfaceSurface() {
         members.push_back(pcurve);
         memberLimits.push_back(pcurve->GetLimits());
       }
-      KELEdgeCurve* result =
-          GetFactory()->CreateMergedCurve(members, memberLimits, std::vector<short>(members.size(), 1), tolerance);
-      if (!result) ThrowInconsistent("an intersection curve could not be merged with its p-curves");
-      _Curves.push_back({result, lowIndex, highIndex});
+      KeepCurve(members, memberLimits, lowIndex, highIndex);
     }
   }
+}
+
+void KELIntersection::RunPlanePlane(const KELPlane& iPlane1, const KELPlane& iPlane2,
+                                    const std::vector<KELMathPoint>& iStarts) {
+  const double tolerance = GetTolerance();
+  // Two planes meet along N1 ^ N2 through the point nearest both origins.
+  const KELMathPlane& p1 = iPlane1.GetMathPlane();
+  const KELMathPlane& p2 = iPlane2.GetMathPlane();
+  const KELMathVector n1 = p1.GetNormal(), n2 = p2.GetNormal();
+  const KELMathVector d = n1 ^ n2;
+  if (d.GetNorm() <= KELParallelSine) {
+    _LyingOn = std::fabs(p2.GetSignedDistance(p1.GetOrigin())) <= tolerance;
+    return;
+  }
+  const double h1 = n1 * (p1.GetOrigin() - KELMathPoint()), h2 = n2 * (p2.GetOrigin() - KELMathPoint());
+  const double g = n1 * n2, det = 1.0 - g * g;
+  const KELMathPoint origin = KELMathPoint() + ((h1 - h2 * g) / det) * n1 + ((h2 - h1 * g) / det) * n2;
+  const gp_Lin line(KELToOcct(origin), gp_Dir(KELToOcct(d)));
+
+  // The unbounded line is first bounded by the boxes' corners, then cut by
+  // each box, a parallelogram in space, along one stretch.
+  double tmin = Precision::Infinite(), tmax = -Precision::Infinite();
+  const std::pair<const KELSurface*, const KELSurLimits*> boxes[2] = {{_Surface1, &_Box1}, {_Surface2, &_Box2}};
+  for (const auto& [surface, box] : boxes)
+    for (double u : {box->GetULow(), box->GetUHigh()})
+      for (double v : {box->GetVLow(), box->GetVHigh()}) {
+        const double t = gp_Vec(line.Location(), KELToOcct(surface->EvalPoint(u, v))).Dot(gp_Vec(line.Direction()));
+        tmin = std::min(tmin, t);
+        tmax = std::max(tmax, t);
+      }
+  double a = std::max(-Precision::Infinite(), tmin), b = std::min(Precision::Infinite(), tmax);
+  if (!(b > a) || !ClipToBox(p1, _Box1, line, tolerance, a, b) || !ClipToBox(p2, _Box2, line, tolerance, a, b) ||
+      !(b - a > tolerance * 1e-3))
+    return;
+
+  KELGeomOpOcct::PlaneFrame frames[2];
+  const bool framed[2] = {KELGeomOpOcct::GetPlaneFrame(&iPlane1, frames[0]),
+                          KELGeomOpOcct::GetPlaneFrame(&iPlane2, frames[1])};
+  // A point's foot on either plane, as NearestOnSurface gives it.
+  auto foot = [&](int iWhich, const KELMathPoint& iPoint) {
+    KELSurface* surface = iWhich ? _Surface2 : _Surface1;
+    KELSurParam uv;
+    if (!framed[iWhich]) {
+      KELGeomOpOcct::NearestOnSurface(surface, iPoint, uv);
+      return uv;
+    }
+    double u = 0.0, v = 0.0;
+    KELGeomOpOcct::PlaneFoot(frames[iWhich], iPoint, u, v);
+    return KELSurParam(u, v, surface);
+  };
+
+  gp_Lin oriented = line;
+  if (_Orientation1) {
+    // The asked direction at the stretch's middle.
+    gp_Pnt p;
+    gp_Vec tangent;
+    ElCLib::LineD1(0.5 * (a + b), line.Position(), p, tangent);
+    KELMathDirection m1, m2;
+    if (!_Surface1->EvalNormal(foot(0, KELFromOcct(p)), m1) || !_Surface2->EvalNormal(foot(1, KELFromOcct(p)), m2))
+      ThrowInconsistent("no normal where the surfaces meet");
+    if (_Orientation1 * (KELFromOcct(tangent) * (m1 ^ m2)) < 0.0) {
+      // The reversed line's parameter is the opposite.
+      oriented = line.Reversed();
+      const double ra = -b, rb = -a;
+      a = ra;
+      b = rb;
+    }
+  }
+  // The start points on the stretch bound it.
+  StartBounds bounds(a, b);
+  for (size_t k = 0; k < iStarts.size(); ++k) {
+    double t = 0.0;
+    if (KELGeomOpOcct::FootOnLine(oriented, a - tolerance, b + tolerance, iStarts[k], tolerance, t)) bounds.Take(k, t);
+  }
+  int lowIndex = -1, highIndex = -1;
+  bounds.Settle(a, b, lowIndex, highIndex);
+  KELLine* made = KELGeomOpOcct::MakeLine(GetFactory(), oriented, a, b);
+  if (!made) ThrowInconsistent("an intersection curve could not be made");
+  KELCrvLimits limits;
+  made->GetLimits(limits);
+  // The line and a p-line on each plane.
+  std::vector<KELCurve*> members;
+  std::vector<KELCrvLimits> memberLimits;
+  members.reserve(3);
+  memberLimits.reserve(3);
+  members.push_back(made);
+  memberLimits.push_back(limits);
+  // A line on a plane is a p-line, exactly.
+  const KELMathPoint start = made->EvalPoint(limits.GetLowValue()), end = made->EvalPoint(limits.GetHighValue());
+  for (int which = 0; which < 2; ++which) {
+    KELPCurve* pcurve =
+        GetFactory()->CreatePLine(which ? _Surface2 : _Surface1, foot(which, start), foot(which, end));
+    if (!pcurve) continue;
+    members.push_back(pcurve);
+    memberLimits.push_back(pcurve->GetLimits());
+  }
+  KeepCurve(members, memberLimits, lowIndex, highIndex);
+}
+
+void KELIntersection::KeepCurve(const std::vector<KELCurve*>& iMembers, const std::vector<KELCrvLimits>& iLimits,
+                                int iLow, int iHigh) {
+  KELEdgeCurve* result =
+      GetFactory()->CreateMergedCurve(iMembers, iLimits, std::vector<short>(iMembers.size(), 1), GetTolerance());
+  if (!result) ThrowInconsistent("an intersection curve could not be merged with its p-curves");
+  _Curves.push_back({result, iLow, iHigh});
 }
 
 void KELIntersection::RunCurveSurface() {

@@ -16,6 +16,7 @@
 
 class KELCurve;
 class KELEdgeCurve;
+class KELPlane;
 class KELSurface;
 
 class KELIntersection : public KELGeometricOperator {
@@ -73,6 +74,10 @@ class KELIntersection : public KELGeometricOperator {
   KELIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration);
 
   void RunSurfaceSurface();
+  // Two planes: their line in closed form, cut by the boxes exactly.
+  void RunPlanePlane(const KELPlane& iPlane1, const KELPlane& iPlane2, const std::vector<KELMathPoint>& iStarts);
+  // Merges a curve with its p-curves and keeps it with its start points' positions.
+  void KeepCurve(const std::vector<KELCurve*>& iMembers, const std::vector<KELCrvLimits>& iLimits, int iLow, int iHigh);
   void RunCurveSurface();
   void RunCurveCurve();
   void AddPoint(const KELMathPoint& iPoint, double iOnFirst, double iU, double iV, double iOnSecond);

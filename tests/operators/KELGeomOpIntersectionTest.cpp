@@ -561,6 +561,79 @@ TEST_F(PlanePairs, TwoPlanesMeetInClosedFormAsTheGeneralPathFinds) {
   }
 }
 
+// The start points bound the curve of two planes where they lie on its
+// stretch within the tolerance: z = 0 over x in [0, 4] and y = 0 over x in
+// [-1, 3] meet along x over [-tol, 3 + tol] (each box is held within the
+// tolerance). Start points off the line by less than the tolerance bound it
+// at their feet, those a little beyond its ends at its ends; a start point
+// farther beyond, or the same point twice, leaves the whole stretch.
+TEST_F(PlanePairs, StartPointsBoundTheStretchWithinTheTolerance) {
+  KELPlane* xy = AsPlane({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, KELSurLimits(0, -1, 4, 1)});
+  KELPlane* xz = AsPlane({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, KELSurLimits(-1, -1, 3, 1)});
+  Op<KELIntersection> probe(KELCreateIntersection(F(), _Config, xy, xz, 1));
+  const double tol = probe->GetTolerance();
+  ASSERT_GT(tol, 1e-6) << "the cases below take OCCT's 1e-7 slack as smaller than a tolerance";
+  struct Case {
+    const char* Name;
+    double X1, Off1, X2, Off2;  // start points (x, off * tol, 0) on z = 0, (x, 0, 0) on y = 0
+    short Orientation;
+    int Low, High;              // expected status
+    double From, To;            // expected x of the curve's low and high ends
+  } const cases[] = {
+      {"along", 1, 0, 2, 0, 1, 0, 1, 1, 2},
+      {"against", 1, 0, 2, 0, -1, 1, 0, 2, 1},
+      {"off within the tolerance", 1, -0.7, 2, 0.5, 1, 0, 1, 1, 2},
+      {"before the start, within", -0.5 * tol, 0, 2, 0, 1, 0, 1, -0.5 * tol, 2},
+      {"before the start, held to it", -1.5 * tol, 0, 2, 0, 1, 0, 1, -tol, 2},
+      {"beyond the end, held to it, against", 3 + 1.5 * tol, 0, 1, 0, -1, 0, 1, 3 + tol, 1},
+      {"too far before the start", -3 * tol, 0, 2, 0, 1, -1, -1, -tol, 3 + tol},
+      {"one point twice", 1, 0, 1, 0, 1, -1, -1, -tol, 3 + tol},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELSetOfSurParams on1, on2;
+    on1.SetNumberOfPoints(2);
+    on2.SetNumberOfPoints(2);
+    on1.SetPoint(KELSurParam(c.X1, c.Off1 * tol), 1);
+    on1.SetPoint(KELSurParam(c.X2, c.Off2 * tol), 2);
+    on2.SetPoint(KELSurParam(c.X1, 0), 1);
+    on2.SetPoint(KELSurParam(c.X2, 0), 2);
+    Op<KELIntersection> op(KELCreateIntersection(F(), _Config, xy, xz, 1));
+    op->SetStartPoints(on1, on2);
+    op->SetOrientations(c.Orientation, static_cast<short>(-c.Orientation));
+    ASSERT_EQ(op->Run(), 0);
+    ASSERT_EQ(op->GetNumberOfCurves(), 1);
+    int low = -2, high = -2;
+    ASSERT_TRUE(op->GetCurveStatus(1, low, high));
+    EXPECT_EQ(low, c.Low);
+    EXPECT_EQ(high, c.High);
+    KELEdgeCurve* curve = op->GetCurve(1);
+    KELCrvLimits limits;
+    curve->GetLimits(limits);
+    const KELMathPoint from = curve->EvalPoint(limits.GetLowValue()), to = curve->EvalPoint(limits.GetHighValue());
+    EXPECT_NEAR(from.DistanceTo({c.From, 0, 0}), 0.0, 1e-14);
+    EXPECT_NEAR(to.DistanceTo({c.To, 0, 0}), 0.0, 1e-14);
+    // A parameter of the line is a length along it, signed by the orientation.
+    EXPECT_NEAR(limits.GetHighValue() - limits.GetLowValue(), std::fabs(c.To - c.From), 1e-14);
+    // The p-line on each plane runs between the same ends: x is u on both.
+    for (KELPlane* plane : {xy, xz}) {
+      KELPCurve* pline = curve->GetPCurve(plane);
+      ASSERT_TRUE(pline);
+      ASSERT_TRUE(pline->IsATypeOf(KELPYLTypeCode::PLine));
+      short orientation = 0;
+      curve->GetPCurve(plane, 1, &orientation);
+      EXPECT_EQ(orientation, 1);
+      KELSurParam a, b;
+      pline->EvalOnSurface(KELCrvParam(pline->GetLimits().GetLowValue()), a);
+      pline->EvalOnSurface(KELCrvParam(pline->GetLimits().GetHighValue()), b);
+      EXPECT_NEAR(a.GetU(), c.From, 1e-14);
+      EXPECT_NEAR(a.GetV(), 0.0, 1e-14);
+      EXPECT_NEAR(b.GetU(), c.To, 1e-14);
+      EXPECT_NEAR(b.GetV(), 0.0, 1e-14);
+    }
+  }
+}
+
 // Planes within 1e-10 of parallel give no curve: beside each other they do
 // not meet, through each other they lie on each other.
 TEST_F(PlanePairs, NearlyParallelPlanesAreRefused) {

@@ -4,12 +4,17 @@
 // their bytes must not move), and the closed form on a unit plane.
 #include <gtest/gtest.h>
 
+#include <Extrema_ExtPC.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomAdaptor_Curve.hxx>
+#include <Geom_Line.hxx>
 
 #include <cmath>
 #include <utility>
 #include <vector>
 
+#include "KELCylinder.h"
+#include "KELMathAxis.h"
 #include "KELMathPlane.h"
 #include "KELOperatorsTestSupport.h"
 #include "KELPlane.h"
@@ -62,6 +67,13 @@ TEST_F(GeomOpPlaneProjection, AnswersWhatTheGeneralProjectionAnswers) {
           EXPECT_EQ(uv.GetU(), u / occt->UScale);
           EXPECT_EQ(uv.GetV(), v / occt->VScale);
           EXPECT_EQ(distance, general.LowerDistance());
+          // The foot taken from the plane's frame, as the plane pairs take it.
+          KELGeomOpOcct::PlaneFrame frame;
+          ASSERT_TRUE(KELGeomOpOcct::GetPlaneFrame(plane, frame));
+          double fu = 0.0, fv = 0.0;
+          KELGeomOpOcct::PlaneFoot(frame, p, fu, fv);
+          EXPECT_EQ(fu, u / occt->UScale);
+          EXPECT_EQ(fv, v / occt->VScale);
           // The inversion within a tolerance keeps the solutions no farther.
           std::vector<KELSurParam> inverted;
           KELGeomOpOcct::InvertOnSurface(plane, p, KELSurLimits(-1e6, -1e6, 1e6, 1e6), KELInversionTolerance, inverted);
@@ -75,6 +87,68 @@ TEST_F(GeomOpPlaneProjection, AnswersWhatTheGeneralProjectionAnswers) {
           for (size_t k = 0; k < expected.size(); ++k) {
             EXPECT_EQ(inverted[k].GetU(), expected[k].first);
             EXPECT_EQ(inverted[k].GetV(), expected[k].second);
+          }
+        }
+  }
+}
+
+TEST_F(GeomOpPlaneProjection, OnlyPlanesHaveAPlaneFrame) {
+  KELGeomOpOcct::PlaneFrame frame;
+  EXPECT_FALSE(KELGeomOpOcct::GetPlaneFrame(nullptr, frame));
+  KELSurface* cylinder = _Factory->CreateCylinder(KELMathAxis(), 2.0, 0.0, 1.0, 0.0, 3.0);
+  ASSERT_NE(cylinder, nullptr);
+  EXPECT_FALSE(KELGeomOpOcct::GetPlaneFrame(cylinder, frame));
+}
+
+// The foot of a point on a stretch of line: the short way must find what
+// OCCT's point-curve extremum finds on the trimmed line, bit for bit (the
+// ends of the edges of two planes are these parameters), and nothing where
+// it finds nothing.
+TEST_F(GeomOpPlaneProjection, FootOnALineIsTheExtremumOnTheTrimmedLine) {
+  struct LineRow {
+    const char* Name;
+    double Origin[3], Direction[3], Low, High;
+  } const lines[] = {
+      {"x axis", {0, 0, 0}, {1, 0, 0}, -2.0, 5.0},
+      {"skew, short stretch", {3, -1, 2}, {1, 2, -0.5}, 0.1, 0.3},
+      {"far away, reversed", {1e4, -2e4, 5e3}, {-0.3, 0.1, 0.9}, -7.5, -1.25},
+  };
+  const double tolerances[] = {1e-6, 1e-3};
+  // Along the line: inside, at the ends, within and beyond OCCT's confusion
+  // (1e-7) of them, far beyond.
+  const double alongs[] = {0.0, 0.5, 1.0, -0.4e-7, -1.6e-7, 1.0 + 0.6e-7, 1.0 + 3e-7, -2.0, 3.0};
+  // Across it, in tolerances: on it, within, at the border, beyond.
+  const double acrosses[] = {0.0, 0.5, 0.999999, 1.000001, 4.0};
+  for (const LineRow& row : lines) {
+    SCOPED_TRACE(row.Name);
+    const gp_Lin line(gp_Pnt(row.Origin[0], row.Origin[1], row.Origin[2]),
+                      gp_Dir(row.Direction[0], row.Direction[1], row.Direction[2]));
+    // A unit direction across the line.
+    const gp_Dir across = line.Direction().Crossed(std::fabs(line.Direction().Z()) < 0.9 ? gp::DZ() : gp::DX());
+    Handle(Geom_Line) curve = new Geom_Line(line);
+    for (double tolerance : tolerances)
+      for (double along : alongs)
+        for (double off : acrosses) {
+          const double s = along >= 0.0 && along <= 1.0 ? row.Low + along * (row.High - row.Low)
+                           : along < 0.0 ? row.Low + along : row.High + (along - 1.0);
+          const gp_Pnt onLine = line.Location().Translated(s * gp_Vec(line.Direction()));
+          const gp_Pnt point = onLine.Translated(off * tolerance * gp_Vec(across));
+          SCOPED_TRACE(testing::Message() << "tolerance " << tolerance << " along " << along << " off " << off);
+          GeomAdaptor_Curve adaptor(curve, row.Low, row.High);
+          Extrema_ExtPC extrema(point, adaptor, 1e-12);
+          bool expected = false;
+          double expectedParam = 0.0;
+          if (extrema.IsDone())
+            for (int e = 1; e <= extrema.NbExt(); ++e)
+              if (extrema.SquareDistance(e) <= tolerance * tolerance) {
+                ASSERT_FALSE(expected) << "one foot only";
+                expected = true;
+                expectedParam = extrema.Point(e).Parameter();
+              }
+          double param = -1.0;
+          ASSERT_EQ(KELGeomOpOcct::FootOnLine(line, row.Low, row.High, KELFromOcct(point), tolerance, param), expected);
+          if (expected) {
+            EXPECT_EQ(param, expectedParam);
           }
         }
   }

@@ -6,6 +6,8 @@
 
 #include <Adaptor3d_Curve.hxx>
 #include <Geom_Curve.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Lin.hxx>
 
 #include <vector>
 
@@ -15,6 +17,7 @@
 
 class KELCurve;
 class KELGeoFactory;
+class KELLine;
 class KELPCurve;
 class KELSurface;
 
@@ -34,6 +37,30 @@ void InvertOnCurve(const KELCurve* iCurve, const KELMathPoint& iPoint, double iL
 // evaluator or the inversion fails. Distance in *oDistance.
 bool NearestOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, KELSurParam& oParam,
                       const KELSurParam* iNear = nullptr, double* oDistance = nullptr);
+
+// A plane's OCCT frame and parameter scales, taken once to find many feet
+// on it.
+struct PlaneFrame {
+  gp_Ax3 Frame;
+  double UScale = 1.0, VScale = 1.0;
+};
+// False when the surface is not evaluated by an OCCT plane.
+bool GetPlaneFrame(const KELSurface* iSurface, PlaneFrame& oFrame);
+// The parameters (ours) of a point's foot on the plane: what
+// NearestOnSurface answers there, by the same arithmetic.
+void PlaneFoot(const PlaneFrame& iPlane, const KELMathPoint& iPoint, double& oU, double& oV);
+
+// The parameter of the foot of iPoint on the stretch [iLow, iHigh] of a
+// line when the point lies within iTolerance of it: what OCCT's point-curve
+// extremum answers on the line trimmed so, by its own arithmetic (the foot
+// (P - O).d, taken within OCCT's confusion of the stretch). False when it
+// finds nothing.
+bool FootOnLine(const gp_Lin& iLine, double iLow, double iHigh, const KELMathPoint& iPoint, double iTolerance,
+                double& oParam);
+
+// The modeller line of an OCCT line over [iLow, iHigh]; null when the
+// factory refuses it.
+KELLine* MakeLine(KELGeoFactory* iFactory, const gp_Lin& iLine, double iLow, double iHigh);
 
 // Every parameter point of the box (slackened by the tolerance) whose point
 // is within iTolerance of iPoint, periodic copies included.
