@@ -180,17 +180,32 @@ void KELEdgeCurve::GetParts(std::vector<KELIPYLObject*>& oParts) const {
   for (const Member& member : _Members) oParts.push_back(member.Curve);
 }
 
-KELPCurve* KELEdgeCurve::GetPCurve(const KELSurface* iSurface, int iRank, short* oOrientation) const {
-  KELEdgeCurveIterator leaves(const_cast<KELEdgeCurve*>(this));
-  leaves.SetTargetType(KELPYLTypeCode::PCurve);
-  leaves.SetLeafScan(1);
-  short orientation = 1;
-  int rank = 0;
-  while (KELCurve* leaf = leaves.Next(&orientation)) {
-    auto* pcurve = static_cast<KELPCurve*>(leaf);
-    if (pcurve->GetSurface() != iSurface || ++rank < iRank) continue;
-    if (oOrientation) *oOrientation = orientation;
+namespace {
+// The leaves' walk of the leaf iterator (member order, nested edge curves
+// entered where they stand), without collecting them: the ioRank-th p-curve
+// on iSurface, counting down, with its orientation against the top.
+KELPCurve* FindPCurve(const KELEdgeCurve& iCurve, const KELSurface* iSurface, short iOrientation, int& ioRank,
+                      short& oOrientation) {
+  for (const KELEdgeCurve::Member& member : iCurve.GetMembers()) {
+    const short orientation = static_cast<short>(iOrientation * member.Orientation);
+    if (const KELEdgeCurve* nested = KELEdgeCurve::Of(member.Curve)) {
+      if (KELPCurve* found = FindPCurve(*nested, iSurface, orientation, ioRank, oOrientation)) return found;
+      continue;
+    }
+    if (!member.Curve->IsATypeOf(KELPYLTypeCode::PCurve)) continue;
+    auto* pcurve = static_cast<KELPCurve*>(member.Curve);
+    if (pcurve->GetSurface() != iSurface || --ioRank > 0) continue;
+    oOrientation = orientation;
     return pcurve;
   }
   return nullptr;
+}
+}  // namespace
+
+KELPCurve* KELEdgeCurve::GetPCurve(const KELSurface* iSurface, int iRank, short* oOrientation) const {
+  int rank = iRank;
+  short orientation = 1;
+  KELPCurve* found = FindPCurve(*this, iSurface, 1, rank, orientation);
+  if (found && oOrientation) *oOrientation = orientation;
+  return found;
 }

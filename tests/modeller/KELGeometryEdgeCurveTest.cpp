@@ -3,6 +3,7 @@
 // copies across factories.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -177,6 +178,70 @@ TEST(GeometryEdgeCurve, IteratorScans) {
   KELPYLnullCounter soft;
   EXPECT_FALSE(inner->AddCurve(outer, outer->GetLimits(), 1));
   EXPECT_EQ(soft.Count(), 1);
+}
+
+// The p-curve of a rank on a surface: the one the leaf walk meets at that
+// rank among those on the surface (nested edge curves entered where they
+// stand, repeated ones counted again), with its orientation; the first for
+// ranks below 1, none past the last.
+TEST(GeometryEdgeCurve, PCurveOfARankIsTheOneTheLeafWalkMeets) {
+  FactoryPtr factory = MakeFactory();
+  const KELMathPoint a(0, 0, 0), b(3, 0, 0);
+  KELPlane* xy = factory->CreatePlane(KELMathPlane(a, KELMathVector(1, 0, 0), KELMathVector(0, 1, 0)));
+  KELPlane* xz = factory->CreatePlane(KELMathPlane(a, KELMathVector(1, 0, 0), KELMathVector(0, 0, 1)));
+  KELPlane* other = factory->CreatePlane(KELMathPlane(a, KELMathVector(0, 1, 0), KELMathVector(0, 0, 1)));
+  KELLine* line = factory->CreateLine(a, b);
+  KELPLine* onXY = factory->CreatePLine(xy, KELSurParam(0, 0), KELSurParam(3, 0));
+  KELPLine* backOnXY = factory->CreatePLine(xy, KELSurParam(3, 0), KELSurParam(0, 0));
+  KELPLine* onXZ = factory->CreatePLine(xz, KELSurParam(0, 0), KELSurParam(3, 0));
+  KELEdgeCurve* inner = factory->CreateMergedCurve({line, onXY}, {line->GetLimits(), onXY->GetLimits()}, {1, 1}, 0.0);
+  // From b to a, with the p-line on xz against it, and turned over inside
+  // the outer one: the two turns make the p-line run along the outer one.
+  KELLine* back = factory->CreateLine(b, a);
+  KELEdgeCurve* turned = factory->CreateMergedCurve({back, onXZ}, {back->GetLimits(), onXZ->GetLimits()}, {1, -1}, 0.0);
+  KELEdgeCurve* outer = factory->CreateMergedCurve(
+      {inner, backOnXY, turned, inner},
+      {inner->GetLimits(), backOnXY->GetLimits(), turned->GetLimits(), inner->GetLimits()}, {1, -1, -1, 1}, 0.0);
+  ASSERT_NE(outer, nullptr);
+  struct Case {
+    const char* Name;
+    KELSurface* Surface;
+    int Rank;
+    KELPCurve* Expected;
+    short Orientation;
+  } const cases[] = {
+      {"xy first, in the nested one", xy, 1, onXY, 1},
+      {"xy second, a member turned", xy, 2, backOnXY, -1},
+      {"xy third, the nested one again", xy, 3, onXY, 1},
+      {"xy past the last", xy, 4, nullptr, 0},
+      {"xy rank 0 is the first", xy, 0, onXY, 1},
+      {"xy rank -1 is the first", xy, -1, onXY, 1},
+      {"xz in a nested one turned, turned again", xz, 1, onXZ, 1},
+      {"xz second", xz, 2, nullptr, 0},
+      {"no p-curve there", other, 1, nullptr, 0},
+      {"no surface", nullptr, 1, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    short orientation = 0;
+    EXPECT_EQ(outer->GetPCurve(c.Surface, c.Rank, &orientation), c.Expected);
+    EXPECT_EQ(orientation, c.Orientation) << "the orientation is written only when one is found";
+    // The general walk finds the same.
+    KELEdgeCurveIterator it(outer);
+    it.SetTargetType(KELPYLTypeCode::PCurve);
+    it.SetLeafScan(1);
+    it.SetSurface(c.Surface);
+    KELCurve* walked = nullptr;
+    short walkedOrientation = 0;
+    for (int k = 1; k <= std::max(c.Rank, 1); ++k) walked = it.Next(&walkedOrientation);
+    if (c.Surface) {
+      EXPECT_EQ(walked, c.Expected);
+      if (walked) {
+        EXPECT_EQ(walkedOrientation, c.Orientation);
+      }
+    }
+  }
+  EXPECT_EQ(outer->GetPCurve(xy), onXY) << "rank 1 by default";
 }
 
 TEST(GeometryPoints, RepresentationsOnEdgeCurveAndSurface) {
