@@ -85,8 +85,14 @@ bool KELCurve::Eval(const KELCrvParam& iParam, int iCommand, KELMathPoint* oPoin
 }
 
 KELMathPoint KELCurve::EvalPoint(double iParam) const {
+  // Eval's answer for the point alone, without decoding a command.
   KELMathPoint point;
-  Eval(KELCrvParam(iParam), KELCrvEvalCommand::EvalPoint, &point);
+  if (!std::isfinite(iParam)) {
+    KELPYLNULL();
+    return point;
+  }
+  KELMathVector derivatives[3];
+  Evaluate(iParam, 0, point, derivatives);
   return point;
 }
 

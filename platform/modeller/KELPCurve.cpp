@@ -35,7 +35,18 @@ int KELPCurve::GetIsoKind(double* oConstant) const {
 void KELPCurve::Evaluate(double iParam, int iOrder, KELMathPoint& oPoint, KELMathVector oDerivatives[3]) const {
   KELMathPoint2D uv;
   KELMathVector2D c[3];
-  Evaluate2D(iParam, 3, uv, c);
+  Evaluate2D(iParam, iOrder < 1 ? 0 : 3, uv, c);
+  if (iOrder < 1) {
+    // The point alone: the surface evaluation EvaluateDerivatives makes, its
+    // derivatives left unscaled and unused.
+    const KELOcctSurface* occt = _Surface->GetOcctSurface();
+    gp_Pnt p;
+    gp_Vec du, dv, duu, dvv, duv, duuu, dvvv, duuv, duvv;
+    occt->Surface->D3(occt->UScale * uv.GetX(), occt->VScale * uv.GetY(), p, du, dv, duu, dvv, duv, duuu, dvvv, duuv,
+                      duvv);
+    oPoint = KELFromOcct(p);
+    return;
+  }
   KELMathVector s[4][4];
   _Surface->EvaluateDerivatives(uv.GetX(), uv.GetY(), oPoint, s);
   if (iOrder < 1) return;

@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "KELCircle.h"
+#include "KELEdgeCurve.h"
 #include "KELCone.h"
 #include "KELCylinder.h"
 #include "KELGeoFactory.h"
@@ -174,6 +176,41 @@ TEST(GeometryCurves, EvaluationAgainstClosedForms) {
     }
     EXPECT_NEAR(curve->GetLength(), c.Length, 1e-6);
   }
+}
+
+// The point alone (EvalPoint, and order 0 as edge curves ask their members)
+// is, bit for bit, the point of the full evaluation: edges' ends and the
+// members' checks are taken through it.
+TEST(GeometryCurves, PointAloneIsThePointOfTheFullEvaluation) {
+  FactoryPtr factory = MakeFactory();
+  std::vector<std::pair<const char*, KELCurve*>> curves;
+  for (const CurveCase& c : CurveCases()) curves.push_back({c.Name, c.Make(*factory)});
+  // Surfaces whose point and derivatives are evaluated apart by OCCT.
+  KELSphere* sphere = factory->CreateSphere(TiltedAxis(), 2.0, 0.0, 2.0 * kPi, -kPi / 2, kPi / 2);
+  curves.push_back({"general p-curve on sphere",
+                    factory->CreatePCurve(sphere, {KELMathPoint2D(0.1, -0.3), KELMathPoint2D(2.5, 0.9)}, {0.0, 1.0},
+                                          {2, 2}, 1)});
+  KELCurve* pline = curves[3].second;
+  curves.push_back({"edge curve over a p-line", factory->CreateMergedCurve({pline}, {pline->GetLimits()}, {1}, 0.0)});
+  for (const auto& [name, curve] : curves) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(curve, nullptr);
+    const KELCrvLimits limits = curve->GetLimits();
+    for (double ratio : {0.0, 0.15, 0.7, 1.0}) {
+      const double t = limits.GetLowValue() + ratio * (limits.GetHighValue() - limits.GetLowValue());
+      KELMathPoint p;
+      KELMathVector d[3];
+      ASSERT_TRUE(curve->Eval(KELCrvParam(t), KELCrvEvalCommand::EvalAll, &p, &d[0], &d[1], &d[2]));
+      const KELMathPoint alone = curve->EvalPoint(t);
+      EXPECT_EQ(alone.GetX(), p.GetX());
+      EXPECT_EQ(alone.GetY(), p.GetY());
+      EXPECT_EQ(alone.GetZ(), p.GetZ());
+    }
+  }
+  KELPYLnullCounter soft;
+  const KELMathPoint refused = curves[3].second->EvalPoint(std::nan(""));
+  EXPECT_EQ(soft.Count(), 1);
+  EXPECT_EQ(refused.DistanceTo(KELMathPoint()), 0.0);
 }
 
 TEST(GeometryCurves, EvaluationRefusesMissingOutputAndNonFiniteParameter) {
