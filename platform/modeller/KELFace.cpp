@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KELCastByCode.h"
 #include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
@@ -10,6 +11,8 @@
 #include "KELPYLnull.h"
 #include "KELPlane.h"
 #include "KELSurface.h"
+
+using KELCastByCode::As;
 
 namespace {
 // Points taken along each boundary curve for the box.
@@ -160,9 +163,9 @@ void KELFace::PCurvesOf(std::vector<KELIPYLObject*>& oParts, EdgeKind iKind) con
 }
 
 bool KELFace::GetParamLimits(KELSurLimits& oLimits) const {
-  const auto* surface = dynamic_cast<const KELSurface*>(_Surface);
+  const auto* surface = As<KELSurface>(_Surface);
   if (!surface) return false;
-  const auto* plane = dynamic_cast<const KELPlane*>(surface);
+  const auto* plane = As<KELPlane>(surface);
   bool any = false;
   double uLow = 0.0, vLow = 0.0, uHigh = 0.0, vHigh = 0.0;
   auto add = [&](double iU, double iV) {
@@ -180,13 +183,16 @@ bool KELFace::GetParamLimits(KELSurLimits& oLimits) const {
     if (loop->GetSecondDescriptor() == KELLoopLying) continue;
     for (int c = 1; c <= loop->GetNbCells(); ++c) {
       short side = 0;
-      const auto* edge = dynamic_cast<const KELEdge*>(loop->GetCell(c, &side));
+      const auto* edge = As<KELEdge>(loop->GetCell(c, &side));
       if (!edge) continue;
-      const auto* pcurve = dynamic_cast<const KELPCurve*>(edge->GetPCurve(this, side));
-      const auto* curve = dynamic_cast<const KELCurve*>(edge->GetCurve());
+      const auto* pcurve = As<KELPCurve>(edge->GetPCurve(this, side));
+      const auto* curve = As<KELCurve>(edge->GetCurve());
       if (pcurve) {
         const double low = pcurve->GetLimits().GetLowValue(), high = pcurve->GetLimits().GetHighValue();
-        for (int k = 0; k <= KELBoxSamples; ++k) {
+        // A p-line's parameters are affine in t, so even rounded they run
+        // monotonically between its ends: the ends bound all its samples.
+        const int step = pcurve->IsATypeOf(KELPYLTypeCode::PLine) ? KELBoxSamples : 1;
+        for (int k = 0; k <= KELBoxSamples; k += step) {
           KELSurParam p;
           if (pcurve->EvalOnSurface(KELCrvParam(low + (high - low) * k / KELBoxSamples, const_cast<KELPCurve*>(pcurve)), p))
             add(p.GetU(), p.GetV());

@@ -1,7 +1,7 @@
 // Casts of modeller objects told by their type codes. Each class below
 // carries the codes under its own, and no other class does, so the code
-// answers what a dynamic cast answers at a fraction of its cost (the body
-// checks ask it of every edge of a body).
+// answers what a dynamic cast answers at a fraction of its cost (the walks
+// over a body's edges ask it of every edge).
 #pragma once
 
 #include <type_traits>
