@@ -611,5 +611,17 @@ void KELVORSolverData::Setup(bool iWithTargets) {
     for (int i = 0; i < 3 && m.comp < 0; ++i) m.comp = bodies[geos[m.p[i]].body].comp;
     if (m.comp >= 0) comps[m.comp].monitors.push_back(static_cast<int>(k));
   }
+  // Each constraint's local unknowns, counted once here: its first Jacobian
+  // then takes the narrowest width that holds them, as the later ones do.
+  Engine en{*this};
+  for (Con& c : cons) {
+    if (c.comp < 0) continue;
+    Local loc;
+    loc.bodies = &bodies;
+    loc.scalars = &scalars;
+    loc.comp = c.comp;
+    double out[kMaxRows];
+    if (en.EvalCon<double>(c, &loc, out) == c.rows) c.locals = loc.n;
+  }
   nbComponents = static_cast<int>(comps.size());
 }
