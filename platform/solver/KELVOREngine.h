@@ -146,8 +146,28 @@ struct Local {
   }
 };
 
+// A sparse LDLT whose ordering and symbolic analysis can be handed on to the next
+// matrix of the same pattern. The ordering is the dearest part of factorising the
+// small systems of a solve, whose steps repeat one pattern; the factors are those
+// compute() gives, the analysis depending on the pattern alone.
+class KELVORLDLT : public Eigen::SimplicialLDLT<SpMat> {
+ public:
+  // Factorises iA, taking the analysis kept in ioKept when iA has its pattern, and
+  // keeping iA's there otherwise.
+  void Compute(const SpMat& iA, KELVORLDLT& ioKept);
+
+ private:
+  bool SamePattern(const SpMat& iA) const;
+  void TakeAnalysis(const KELVORLDLT& iFrom);
+  std::vector<SpMat::StorageIndex> _Outer, _Inner;  // pattern the analysis is for
+};
+
 struct Engine {
+  explicit Engine(KELVORSolverData& iData) : d(iData) {}
+
   KELVORSolverData& d;
+  // The last analysis of Build, for the next matrix of its pattern.
+  KELVORLDLT analysed;
 
   // iPar: the constraint's two parameter unknowns on this geometry, or null; iFixedT: a
   // fixed parameter of a general curve (a sample), or null.
@@ -353,7 +373,7 @@ struct Engine {
     int n = 0, m = 0;
     VectorXd D;
     SpMat J, Jt;
-    Eigen::SimplicialLDLT<SpMat> ldlt;
+    KELVORLDLT ldlt;
     // Inverse pivots of the factorisation, zero for rows that depend on rows before them:
     // such a row (a redundant constraint) is met through the others or not at all, and
     // its multiplier does not blow up when it holds only within tolerance.

@@ -8,6 +8,37 @@
 
 namespace kelvor {
 
+bool KELVORLDLT::SamePattern(const SpMat& iA) const {
+  const auto n = static_cast<size_t>(iA.outerSize()) + 1, nnz = static_cast<size_t>(iA.nonZeros());
+  return m_analysisIsOk && iA.isCompressed() && _Outer.size() == n && _Inner.size() == nnz &&
+         std::equal(_Outer.begin(), _Outer.end(), iA.outerIndexPtr()) &&
+         std::equal(_Inner.begin(), _Inner.end(), iA.innerIndexPtr());
+}
+
+void KELVORLDLT::TakeAnalysis(const KELVORLDLT& iFrom) {
+  m_matrix = iFrom.m_matrix;
+  m_parent = iFrom.m_parent;
+  m_nonZerosPerCol = iFrom.m_nonZerosPerCol;
+  m_P = iFrom.m_P;
+  m_Pinv = iFrom.m_Pinv;
+  this->Eigen::SparseSolverBase<Eigen::SimplicialLDLT<SpMat>>::m_isInitialized = true;
+  m_info = Eigen::Success;
+  m_analysisIsOk = true;
+  m_factorizationIsOk = false;
+}
+
+void KELVORLDLT::Compute(const SpMat& iA, KELVORLDLT& ioKept) {
+  if (ioKept.SamePattern(iA)) {
+    TakeAnalysis(ioKept);
+  } else {
+    analyzePattern(iA);
+    ioKept.TakeAnalysis(*this);
+    ioKept._Outer.assign(iA.outerIndexPtr(), iA.outerIndexPtr() + iA.outerSize() + 1);
+    ioKept._Inner.assign(iA.innerIndexPtr(), iA.innerIndexPtr() + iA.nonZeros());
+  }
+  factorize(iA);
+}
+
 VectorXd Engine::Model::Factored(const VectorXd& b) const {
   VectorXd x = ldlt.permutationP() * b;
   ldlt.matrixL().solveInPlace(x);
@@ -59,7 +90,8 @@ bool Engine::Build(int ci, const std::vector<Trip>& trips, const VectorXd& wgt, 
   SpMat Dm(md.m, md.m);
   Dm.setFromTriplets(damp.begin(), damp.end());
   A += Dm;
-  md.ldlt.compute(A);
+  A.makeCompressed();
+  md.ldlt.Compute(A, analysed);
   if (md.ldlt.info() != Eigen::Success) return false;
   const VectorXd pd = md.ldlt.permutationP() * diag;
   const VectorXd& piv = md.ldlt.vectorD();

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "KELVOREngine.h"
+
+namespace {
+using kelvor::KELVORLDLT;
+using kelvor::SpMat;
+using kelvor::Trip;
+
+// A symmetric positive definite matrix: a diagonal, a band at iReach and, when
+// iCorner >= 0, a coupling of row iCorner and the last row; iScale varies the
+// values.
+SpMat Matrix(int iSize, int iReach, int iCorner, double iScale) {
+  std::vector<Trip> trips;
+  for (int i = 0; i < iSize; ++i) {
+    trips.emplace_back(i, i, iScale * (4.0 + 0.01 * i));
+    if (i + iReach < iSize) {
+      trips.emplace_back(i, i + iReach, 1.0 / (i + 2));
+      trips.emplace_back(i + iReach, i, 1.0 / (i + 2));
+    }
+  }
+  if (iCorner >= 0) {
+    trips.emplace_back(iCorner, iSize - 1, 0.5 * iScale);
+    trips.emplace_back(iSize - 1, iCorner, 0.5 * iScale);
+  }
+  SpMat a(iSize, iSize);
+  a.setFromTriplets(trips.begin(), trips.end());
+  a.makeCompressed();
+  return a;
+}
+
+// Factors handed an earlier analysis are those a fresh factorisation gives, to
+// the bit, whether the pattern repeats (analysis taken) or changes (analysed
+// anew, and kept for the next).
+TEST(SolverFactorisation, KeptAnalysisGivesTheFactorsOfAFreshOne) {
+  struct Case {
+    const char* Name;
+    int Size, Reach, Corner;
+    double Scale;
+  };
+  const Case cases[] = {
+      {"first pattern", 40, 3, -1, 1.0},
+      {"same pattern, other values", 40, 3, -1, 2.5},
+      {"a coupling more", 40, 3, 0, 1.5},
+      {"same again", 40, 3, 0, 0.7},
+      {"the coupling moved: as many entries, other places", 40, 3, 5, 0.7},
+      {"another band", 40, 7, 5, 1.0},
+      {"another size", 25, 7, 5, 1.0},
+      {"back to the first", 40, 3, -1, 3.0},
+  };
+  KELVORLDLT kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const SpMat a = Matrix(c.Size, c.Reach, c.Corner, c.Scale);
+    Eigen::SimplicialLDLT<SpMat> fresh;
+    fresh.compute(a);
+    KELVORLDLT reused;
+    reused.Compute(a, kept);
+    ASSERT_EQ(reused.info(), Eigen::Success);
+    EXPECT_EQ(reused.permutationP().indices(), fresh.permutationP().indices());
+    EXPECT_EQ(reused.vectorD(), fresh.vectorD());
+    const SpMat l1 = reused.matrixL(), l2 = fresh.matrixL();
+    ASSERT_EQ(l1.nonZeros(), l2.nonZeros());
+    for (int k = 0; k < l1.outerSize(); ++k)
+      for (SpMat::InnerIterator i1(l1, k), i2(l2, k); i1 && i2; ++i1, ++i2) {
+        EXPECT_EQ(i1.index(), i2.index());
+        EXPECT_EQ(i1.value(), i2.value());
+      }
+    const kelvor::VectorXd b = kelvor::VectorXd::LinSpaced(c.Size, -1.0, 2.0);
+    EXPECT_EQ(reused.solve(b), fresh.solve(b));
+  }
+}
+}  // namespace
