@@ -320,6 +320,7 @@ KELEdgeCurve* KELGeoFactory::CreateMergedCurve(const std::vector<KELCurve*>& iCu
       !IsInterval(limits.GetLowValue(), limits.GetHighValue()))
     return Refuse<KELEdgeCurve>();
   KELEdgeCurve* edgeCurve = new KELEdgeCurve(this, reference, limits);
+  edgeCurve->_Members.reserve(iCurves.size());
   for (size_t i = 1; i < iCurves.size(); ++i) {
     KELCurve* curve = iCurves[i];
     if (!curve || !Contains(curve) ||

@@ -52,6 +52,26 @@ double NearestCopy(double iValue, double iNear, double iPeriod) {
   return iValue + iPeriod * std::round((iNear - iValue) / iPeriod);
 }
 
+// The copies of a value within [iLow, iHigh] slackened by iSlack, each held
+// to the range, in increasing order; the value itself when not periodic.
+template <class Body>
+void ForEachCopy(double iValue, double iLow, double iHigh, double iSlack, double iPeriod, Body iBody) {
+  if (!(iPeriod > 0.0)) {
+    iBody(iValue);
+    return;
+  }
+  for (double copy = NearestCopy(iValue, iLow, iPeriod) - iPeriod; copy <= iHigh + iSlack; copy += iPeriod)
+    if (copy >= iLow - iSlack) iBody(std::clamp(copy, iLow, iHigh));
+}
+
+// The OCCT plane of a surface evaluator, null for other surfaces. Told by
+// its type: nothing derives from Geom_Plane here.
+const Geom_Plane* PlaneOf(const Handle(Geom_Surface)& iSurface) {
+  return !iSurface.IsNull() && iSurface->DynamicType() == STANDARD_TYPE(Geom_Plane)
+             ? static_cast<const Geom_Plane*>(iSurface.get())
+             : nullptr;
+}
+
 // The foot of a point on a plane and its distance: the one elementary
 // solution the general projector comes to, without its set-up.
 bool FootOnPlane(const Geom_Plane& iPlane, const KELMathPoint& iPoint, double& oU, double& oV, double& oDistance) {
@@ -114,7 +134,7 @@ bool NearestOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, KE
   if (!occt || occt->Surface.IsNull()) return false;
   double u = 0.0, v = 0.0, distance = 0.0;
   try {
-    if (Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(occt->Surface); !plane.IsNull()) {
+    if (const Geom_Plane* plane = PlaneOf(occt->Surface)) {
       if (!FootOnPlane(*plane, iPoint, u, v, distance)) return false;
     } else {
       GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
@@ -139,8 +159,8 @@ bool NearestOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, KE
 bool GetPlaneFrame(const KELSurface* iSurface, PlaneFrame& oFrame) {
   const KELOcctSurface* occt = iSurface ? iSurface->GetOcctSurface() : nullptr;
   if (!occt) return false;
-  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(occt->Surface);
-  if (plane.IsNull()) return false;
+  const Geom_Plane* plane = PlaneOf(occt->Surface);
+  if (!plane) return false;
   oFrame.Frame = plane->Position();
   oFrame.UScale = occt->UScale;
   oFrame.VScale = occt->VScale;
@@ -179,13 +199,18 @@ void InvertOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, con
   oParams.clear();
   const KELOcctSurface* occt = iSurface ? iSurface->GetOcctSurface() : nullptr;
   if (!occt || occt->Surface.IsNull()) return;
+  auto* surface = const_cast<KELSurface*>(iSurface);
+  // The solutions found: on a plane the one foot, else the projector's.
   std::vector<KELSurParam> found;
+  KELSurParam foot;
+  bool footFound = false;
+  const Geom_Plane* plane = PlaneOf(occt->Surface);
   try {
-    if (Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(occt->Surface); !plane.IsNull()) {
+    if (plane) {
       // The general projector's one solution on a plane, as NearestOnSurface.
       double u = 0.0, v = 0.0, distance = 0.0;
-      if (FootOnPlane(*plane, iPoint, u, v, distance) && distance <= iTolerance)
-        found.emplace_back(u / occt->UScale, v / occt->VScale, const_cast<KELSurface*>(iSurface));
+      footFound = FootOnPlane(*plane, iPoint, u, v, distance) && distance <= iTolerance;
+      if (footFound) foot = KELSurParam(u / occt->UScale, v / occt->VScale, surface);
     } else {
       GeomAPI_ProjectPointOnSurf projector(KELToOcct(iPoint), occt->Surface);
       if (projector.IsDone())
@@ -193,7 +218,7 @@ void InvertOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, con
           if (projector.Distance(i) > iTolerance) continue;
           double u = 0.0, v = 0.0;
           projector.Parameters(i, u, v);
-          found.emplace_back(u / occt->UScale, v / occt->VScale, const_cast<KELSurface*>(iSurface));
+          found.emplace_back(u / occt->UScale, v / occt->VScale, surface);
         }
     }
   } catch (const Standard_Failure&) {
@@ -203,33 +228,25 @@ void InvertOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, con
   iLimits.GetExtremities(ulow, vlow, uhigh, vhigh);
   const double periodU = iSurface->IsPeriodicU() ? iSurface->GetPeriodU() : 0.0;
   const double periodV = iSurface->IsPeriodicV() ? iSurface->GetPeriodV() : 0.0;
-  for (const KELSurParam& param : found) {
+  auto keep = [&](const KELSurParam& iParam) {
     // The box is slackened by the tolerance measured along each direction.
     KELMathVector du, dv;
     KELMathPoint point;
-    iSurface->Eval(param, &point, &du, &dv);
+    iSurface->Eval(iParam, &point, &du, &dv);
     const double su = du.GetNorm() > 0.0 ? iTolerance / du.GetNorm() : 0.0;
     const double sv = dv.GetNorm() > 0.0 ? iTolerance / dv.GetNorm() : 0.0;
-    std::vector<double> us{param.GetU()}, vs{param.GetV()};
-    if (periodU > 0.0) {
-      us.clear();
-      for (double u = NearestCopy(param.GetU(), ulow, periodU) - periodU; u <= uhigh + su; u += periodU)
-        if (u >= ulow - su) us.push_back(std::clamp(u, ulow, uhigh));
-    }
-    if (periodV > 0.0) {
-      vs.clear();
-      for (double v = NearestCopy(param.GetV(), vlow, periodV) - periodV; v <= vhigh + sv; v += periodV)
-        if (v >= vlow - sv) vs.push_back(std::clamp(v, vlow, vhigh));
-    }
-    for (double u : us)
-      for (double v : vs) {
-        if (u < ulow - su || u > uhigh + su || v < vlow - sv || v > vhigh + sv) continue;
+    ForEachCopy(iParam.GetU(), ulow, uhigh, su, periodU, [&](double u) {
+      ForEachCopy(iParam.GetV(), vlow, vhigh, sv, periodV, [&](double v) {
+        if (u < ulow - su || u > uhigh + su || v < vlow - sv || v > vhigh + sv) return;
         const bool known = std::any_of(oParams.begin(), oParams.end(), [&](const KELSurParam& p) {
           return std::fabs(p.GetU() - u) <= su + 1e-12 && std::fabs(p.GetV() - v) <= sv + 1e-12;
         });
-        if (!known) oParams.emplace_back(u, v, const_cast<KELSurface*>(iSurface));
-      }
-  }
+        if (!known) oParams.emplace_back(u, v, surface);
+      });
+    });
+  };
+  if (footFound) keep(foot);
+  for (const KELSurParam& param : found) keep(param);
 }
 
 KELPCurve* FitPCurve(KELGeoFactory* iFactory, KELSurface* iSurface, const KELCurve* iCurve, double iLow, double iHigh,

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KELCastByCode.h"
 #include "KELCurve.h"
 #include "KELEdgeCurve.h"
 #include "KELGeoFactory.h"
@@ -287,8 +288,8 @@ void KELIntersection::RunSurfaceSurface() {
     starts.push_back(p1);
   }
 
-  auto* plane1 = dynamic_cast<KELPlane*>(_Surface1);
-  auto* plane2 = dynamic_cast<KELPlane*>(_Surface2);
+  KELPlane* plane1 = KELCastByCode::As<KELPlane>(_Surface1);
+  KELPlane* plane2 = KELCastByCode::As<KELPlane>(_Surface2);
   if (plane1 && plane2) {
     RunPlanePlane(*plane1, *plane2, starts);
     return;

@@ -154,6 +154,25 @@ TEST_F(GeomOpPlaneProjection, FootOnALineIsTheExtremumOnTheTrimmedLine) {
   }
 }
 
+// On a closed surface a point near the seam is found on both sides of the
+// box, the copy just outside the box (within the tolerance) held to its
+// border: a cylinder of radius 2, U a length over [0, 4 pi].
+TEST_F(GeomOpPlaneProjection, InversionNearASeamGivesBothCopiesHeldToTheBox) {
+  const double r = 2.0, pi = 3.14159265358979323846;
+  KELCylinder* cylinder = _Factory->CreateCylinder(KELMathAxis(), r, -5.0, 5.0, 0.0, 2.0 * pi);
+  ASSERT_NE(cylinder, nullptr);
+  const KELSurLimits box = cylinder->GetLimits();
+  ASSERT_EQ(box.GetULow(), 0.0);
+  const double angle = -1e-5;  // just before the seam, 2e-5 along U
+  std::vector<KELSurParam> found;
+  KELGeomOpOcct::InvertOnSurface(cylinder, KELMathPoint(r * std::cos(angle), r * std::sin(angle), 1.0), box, 1e-3,
+                                 found);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].GetU(), box.GetULow()) << "the copy before the box is held to it";
+  EXPECT_NEAR(found[1].GetU(), box.GetUHigh() + r * angle, 1e-12);
+  for (const KELSurParam& uv : found) EXPECT_NEAR(uv.GetV(), 1.0, 1e-12);
+}
+
 TEST_F(GeomOpPlaneProjection, UnitPlaneClosedForm) {
   KELPlane* plane = _Factory->CreatePlane(KELMathPlane(KELMathPoint(), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0)));
   KELSurParam uv;

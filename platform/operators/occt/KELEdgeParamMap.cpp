@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KELCastByCode.h"
 #include "KELCrvParam.h"
 #include "KELCurve.h"
 #include "KELEdge.h"
@@ -29,11 +30,11 @@ bool KELEdgeParamMap::Compute(const KELEdge* iEdge, const KELCurve* iPCurve) {
     *this = KELEdgeParamMap();
     return true;
   }
-  const KELCurve* curve = iEdge ? dynamic_cast<const KELCurve*>(iEdge->GetCurve()) : nullptr;
+  const KELCurve* curve = iEdge ? KELCastByCode::As<KELCurve>(iEdge->GetCurve()) : nullptr;
   if (!curve || !iPCurve) return false;
   const double t0 = iEdge->GetStartParam(), t1 = iEdge->GetEndParam();
   if (!(std::fabs(t1 - t0) > 0.0)) return false;
-  const auto* edgeCurve = dynamic_cast<const KELEdgeCurve*>(curve);
+  const KELEdgeCurve* edgeCurve = KELEdgeCurve::Of(curve);
   if (edgeCurve && iPCurve != curve && edgeCurve->Holds(iPCurve)) {
     KELCrvParam s0, s1;
     KELCurve* target = const_cast<KELCurve*>(iPCurve);
