@@ -10,8 +10,10 @@
 #include "KELPLine.h"
 #include "KELPYLnull.h"
 
-KELEdgeCurve::KELEdgeCurve(KELGeoFactory* iFactory, KELCurve* iReference, const KELCrvLimits& iLimits)
+KELEdgeCurve::KELEdgeCurve(KELGeoFactory* iFactory, KELCurve* iReference, const KELCrvLimits& iLimits,
+                           size_t iMembers)
     : KELCurve(iFactory, KELPYLTypeCode::MergedEdgeCurve, iLimits.GetLowValue(), iLimits.GetHighValue()) {
+  _Members.reserve(iMembers);
   _Members.push_back({iReference, iLimits.GetLowValue(), iLimits.GetHighValue(), 1, 1.0, 0.0});
   TakePart(iReference);
 }

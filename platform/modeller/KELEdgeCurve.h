@@ -79,7 +79,8 @@ class KELEdgeCurve final : public KELCurve {
  private:
   friend class KELGeoFactory;
   friend class KELGeoFactoryProtected;
-  KELEdgeCurve(KELGeoFactory* iFactory, KELCurve* iReference, const KELCrvLimits& iLimits);
+  // Room is made for iMembers members, the reference first.
+  KELEdgeCurve(KELGeoFactory* iFactory, KELCurve* iReference, const KELCrvLimits& iLimits, size_t iMembers = 1);
   ~KELEdgeCurve() override;
 
   // The map from this edge curve's parameter to a curve under it; false

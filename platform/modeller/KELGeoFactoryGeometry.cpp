@@ -319,8 +319,7 @@ KELEdgeCurve* KELGeoFactory::CreateMergedCurve(const std::vector<KELCurve*>& iCu
   if (!reference || !Contains(reference) || iOrientations.front() != 1 ||
       !IsInterval(limits.GetLowValue(), limits.GetHighValue()))
     return Refuse<KELEdgeCurve>();
-  KELEdgeCurve* edgeCurve = new KELEdgeCurve(this, reference, limits);
-  edgeCurve->_Members.reserve(iCurves.size());
+  KELEdgeCurve* edgeCurve = new KELEdgeCurve(this, reference, limits, iCurves.size());
   for (size_t i = 1; i < iCurves.size(); ++i) {
     KELCurve* curve = iCurves[i];
     if (!curve || !Contains(curve) ||

@@ -1,6 +1,5 @@
 #include "occt/KELGeomOpOcct.h"
 
-#include <ElSLib.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <Extrema_ExtPElS.hxx>
 #include <Extrema_POnSurf.hxx>
@@ -161,17 +160,19 @@ bool GetPlaneFrame(const KELSurface* iSurface, PlaneFrame& oFrame) {
   if (!occt) return false;
   const Geom_Plane* plane = PlaneOf(occt->Surface);
   if (!plane) return false;
-  oFrame.Frame = plane->Position();
+  // What ElSLib::PlaneParameters makes for every point.
+  oFrame.ToFrame.SetTransformation(plane->Position());
   oFrame.UScale = occt->UScale;
   oFrame.VScale = occt->VScale;
   return true;
 }
 
 void PlaneFoot(const PlaneFrame& iPlane, const KELMathPoint& iPoint, double& oU, double& oV) {
-  // The parameters Extrema_ExtPElS gives on a plane.
-  ElSLib::PlaneParameters(iPlane.Frame, KELToOcct(iPoint), oU, oV);
-  oU /= iPlane.UScale;
-  oV /= iPlane.VScale;
+  // The parameters Extrema_ExtPElS gives on a plane (ElSLib::PlaneParameters:
+  // the point in the plane's frame).
+  const gp_Pnt local = KELToOcct(iPoint).Transformed(iPlane.ToFrame);
+  oU = local.X() / iPlane.UScale;
+  oV = local.Y() / iPlane.VScale;
 }
 
 bool FootOnLine(const gp_Lin& iLine, double iLow, double iHigh, const KELMathPoint& iPoint, double iTolerance,

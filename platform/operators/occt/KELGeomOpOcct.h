@@ -6,8 +6,8 @@
 
 #include <Adaptor3d_Curve.hxx>
 #include <Geom_Curve.hxx>
-#include <gp_Ax3.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Trsf.hxx>
 
 #include <vector>
 
@@ -38,10 +38,10 @@ void InvertOnCurve(const KELCurve* iCurve, const KELMathPoint& iPoint, double iL
 bool NearestOnSurface(const KELSurface* iSurface, const KELMathPoint& iPoint, KELSurParam& oParam,
                       const KELSurParam* iNear = nullptr, double* oDistance = nullptr);
 
-// A plane's OCCT frame and parameter scales, taken once to find many feet
-// on it.
+// A plane's map to its OCCT frame and its parameter scales, made once to
+// find many feet on it.
 struct PlaneFrame {
-  gp_Ax3 Frame;
+  gp_Trsf ToFrame;
   double UScale = 1.0, VScale = 1.0;
 };
 // False when the surface is not evaluated by an OCCT plane.
