@@ -106,7 +106,7 @@ KELEdgeCurve* KEL3DSkEdge::MergeOldPCurvesOf(KELGeoFactory* iFactory, KELEdge* i
       const KELCrvLimits own = pcurve->GetLimits();
       candidates.push_back({pcurve, own.GetLowValue(), own.GetHighValue()});
     }
-  if (auto* edgeCurve = dynamic_cast<KELEdgeCurve*>(iOldEdge->GetCurve()))
+  if (auto* edgeCurve = KELEdgeCurve::Of(iOldEdge->GetCurve()))
     for (const KELEdgeCurve::Member& member : edgeCurve->GetMembers())
       if (member.Curve && member.Curve->IsATypeOf(TC::PCurve)) {
         const double a = member.Ratio * low + member.Shift, b = member.Ratio * high + member.Shift;
@@ -166,7 +166,7 @@ struct Leaf {
 void CollectLeaves(const KELEdgeCurve* iCurve, double iRatio, double iShift, std::vector<Leaf>& ioLeaves) {
   for (const KELEdgeCurve::Member& member : iCurve->GetMembers()) {
     const double ratio = member.Ratio * iRatio, shift = member.Ratio * iShift + member.Shift;
-    if (auto* nested = dynamic_cast<const KELEdgeCurve*>(member.Curve))
+    if (auto* nested = KELEdgeCurve::Of(member.Curve))
       CollectLeaves(nested, ratio, shift, ioLeaves);
     else
       ioLeaves.push_back({member.Curve, ratio, shift});
@@ -175,12 +175,12 @@ void CollectLeaves(const KELEdgeCurve* iCurve, double iRatio, double iShift, std
 }  // namespace
 
 void KEL3DSkEdge::FlattenEdgeCurve(KELGeoFactory* iFactory, Geometry& ioGeometry) {
-  auto* edgeCurve = dynamic_cast<KELEdgeCurve*>(ioGeometry.EdgeCurve);
+  KELEdgeCurve* edgeCurve = KELEdgeCurve::Of(ioGeometry.EdgeCurve);
   if (!iFactory || !edgeCurve || edgeCurve->GetFactory() != iFactory) return;
   if (ioGeometry.OldEdge && ioGeometry.OldEdge->GetCurve() == edgeCurve) return;
   bool nested = false;
   for (const KELEdgeCurve::Member& member : edgeCurve->GetMembers())
-    nested = nested || dynamic_cast<const KELEdgeCurve*>(member.Curve) != nullptr;
+    nested = nested || KELEdgeCurve::Of(member.Curve) != nullptr;
   if (!nested) return;
   std::vector<Leaf> leaves;
   CollectLeaves(edgeCurve, 1.0, 0.0, leaves);
