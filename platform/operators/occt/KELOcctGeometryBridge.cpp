@@ -28,6 +28,7 @@
 #include <numbers>
 #include <vector>
 
+#include "KELCastByCode.h"
 #include "KELCurve.h"
 #include "KELEdgeCurve.h"
 #include "KELGeoFactory.h"
@@ -94,7 +95,7 @@ bool KELOcctGeometryBridge::Get3dCurve(const KELGeometry* iCurve, Handle(Geom_Cu
     }
     return false;
   }
-  const auto* curve = dynamic_cast<const KELCurve*>(iCurve);
+  const KELCurve* curve = KELCastByCode::As<KELCurve>(iCurve);
   if (!curve || !curve->GetOcctCurve() || curve->GetOcctCurve()->Curve3d.IsNull()) return false;
   oCurve = curve->GetOcctCurve()->Curve3d;
   oRatio = 1.0;
@@ -103,7 +104,7 @@ bool KELOcctGeometryBridge::Get3dCurve(const KELGeometry* iCurve, Handle(Geom_Cu
 }
 
 const KELOcctSurface* KELOcctGeometryBridge::GetSurface(const KELGeometry* iSurface) {
-  const auto* surface = dynamic_cast<const KELSurface*>(iSurface);
+  const KELSurface* surface = KELCastByCode::As<KELSurface>(iSurface);
   return surface ? surface->GetOcctSurface() : nullptr;
 }
 
