@@ -1,8 +1,7 @@
 #include "occt/KELGeomOpOcct.h"
 
+#include <ElSLib.hxx>
 #include <Extrema_ExtPC.hxx>
-#include <Extrema_ExtPElS.hxx>
-#include <Extrema_POnSurf.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom2dAPI_Interpolate.hxx>
 #include <Geom2d_BSplineCurve.hxx>
@@ -74,10 +73,14 @@ const Geom_Plane* PlaneOf(const Handle(Geom_Surface)& iSurface) {
 // The foot of a point on a plane and its distance: the one elementary
 // solution the general projector comes to, without its set-up.
 bool FootOnPlane(const Geom_Plane& iPlane, const KELMathPoint& iPoint, double& oU, double& oV, double& oDistance) {
-  Extrema_ExtPElS extremum(KELToOcct(iPoint), iPlane.Pln(), Precision::Confusion());
-  if (!extremum.IsDone() || extremum.NbExt() == 0) return false;
-  extremum.Point(1).Parameter(oU, oV);
-  oDistance = std::sqrt(extremum.SquareDistance(1));
+  // Extrema_ExtPElS on a plane, by its arithmetic, without its set-up.
+  const gp_Ax3& frame = iPlane.Position();
+  const gp_Pnt point = KELToOcct(iPoint);
+  const gp_Vec normal(frame.Direction());
+  const double height = gp_Vec(frame.Location(), point).Dot(normal);
+  const gp_Pnt foot = point.Translated(normal.Multiplied(-height));
+  ElSLib::PlaneParameters(frame, point, oU, oV);
+  oDistance = std::sqrt(foot.SquareDistance(point));
   return true;
 }
 }  // namespace
