@@ -76,7 +76,9 @@ bool Chain(std::vector<Use>& ioUses) {
   std::sort(leaving.begin(), leaving.end(), before);
   std::vector<size_t> taken(n, 0);  // per run, at the run's first slot
   constexpr size_t KELNoUse = static_cast<size_t>(-1);
-  std::vector<std::pair<const KELVertex*, size_t>> walk{{From(ioUses[0]), KELNoUse}};
+  std::vector<std::pair<const KELVertex*, size_t>> walk;
+  walk.reserve(n + 1);  // at most every use on the stack, above the start
+  walk.emplace_back(From(ioUses[0]), KELNoUse);
   std::vector<size_t> circuit;
   circuit.reserve(n);
   while (!walk.empty()) {
