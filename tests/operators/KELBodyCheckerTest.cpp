@@ -159,6 +159,30 @@ TEST_F(CheckerTest, AChordForAnArcIsOffItsEdge) {
   FAIL() << "no arc on a planar face";
 }
 
+// An edge of the fillet box left without its p-curve on one face: the
+// checker names it on the cylinder, whose p-curves must be given, and not on
+// a plane, which gives its own.
+TEST_F(CheckerTest, AnEdgeWithoutPCurveIsNamedOffAPlane) {
+  for (const bool onPlane : {false, true}) {
+    SCOPED_TRACE(onPlane ? "planar face" : "cylinder face");
+    KELBody* body = KELFixtures::MakeFilletBox(_Factory, 0.5, false);
+    std::vector<KELCell*> faces;
+    body->GetAllCells(2, faces);
+    KELEdge* bare = nullptr;
+    for (KELCell* cell : faces) {
+      auto* face = static_cast<KELFace*>(cell);
+      if ((dynamic_cast<KELPlane*>(face->GetSurface()) != nullptr) != onPlane) continue;
+      short side = 0;
+      bare = static_cast<KELEdge*>(face->GetLoop(1)->GetCell(1, &side));
+      bare->SetPCurve(face, side, nullptr);
+      break;
+    }
+    ASSERT_NE(bare, nullptr);
+    const CheckRun run = Check(_Factory, body);
+    EXPECT_EQ(Names(run, "PCurveOnSurface", bare), !onPlane);
+  }
+}
+
 // A cap of the unit sphere bounded by its equator alone, without the seam
 // and the pole that would close it in the parameter plane: a face of no
 // area.

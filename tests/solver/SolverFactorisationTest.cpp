@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "KELVOREngine.h"
@@ -9,10 +10,9 @@ using kelvor::KELVORLDLT;
 using kelvor::SpMat;
 using kelvor::Trip;
 
-// A symmetric positive definite matrix: a diagonal, a band at iReach and, when
-// iCorner >= 0, a coupling of row iCorner and the last row; iScale varies the
-// values.
-SpMat Matrix(int iSize, int iReach, int iCorner, double iScale) {
+// A symmetric positive definite matrix: a diagonal, a band at iReach and the
+// couplings (row, column) given; iScale varies the values.
+SpMat Matrix(int iSize, int iReach, const std::vector<std::pair<int, int>>& iCouplings, double iScale) {
   std::vector<Trip> trips;
   for (int i = 0; i < iSize; ++i) {
     trips.emplace_back(i, i, iScale * (4.0 + 0.01 * i));
@@ -21,9 +21,9 @@ SpMat Matrix(int iSize, int iReach, int iCorner, double iScale) {
       trips.emplace_back(i + iReach, i, 1.0 / (i + 2));
     }
   }
-  if (iCorner >= 0) {
-    trips.emplace_back(iCorner, iSize - 1, 0.5 * iScale);
-    trips.emplace_back(iSize - 1, iCorner, 0.5 * iScale);
+  for (const auto& [row, column] : iCouplings) {
+    trips.emplace_back(row, column, 0.5 * iScale);
+    trips.emplace_back(column, row, 0.5 * iScale);
   }
   SpMat a(iSize, iSize);
   a.setFromTriplets(trips.begin(), trips.end());
@@ -37,23 +37,24 @@ SpMat Matrix(int iSize, int iReach, int iCorner, double iScale) {
 TEST(SolverFactorisation, KeptAnalysisGivesTheFactorsOfAFreshOne) {
   struct Case {
     const char* Name;
-    int Size, Reach, Corner;
+    int Size, Reach;
+    std::vector<std::pair<int, int>> Couplings;
     double Scale;
   };
   const Case cases[] = {
-      {"first pattern", 40, 3, -1, 1.0},
-      {"same pattern, other values", 40, 3, -1, 2.5},
-      {"a coupling more", 40, 3, 0, 1.5},
-      {"same again", 40, 3, 0, 0.7},
-      {"the coupling moved: as many entries, other places", 40, 3, 5, 0.7},
-      {"another band", 40, 7, 5, 1.0},
-      {"another size", 25, 7, 5, 1.0},
-      {"back to the first", 40, 3, -1, 3.0},
+      {"first pattern", 40, 3, {}, 1.0},
+      {"same pattern, other values", 40, 3, {}, 2.5},
+      {"two couplings more", 40, 3, {{0, 38}, {1, 39}}, 1.5},
+      {"same again", 40, 3, {{0, 38}, {1, 39}}, 0.7},
+      {"crossed: as many entries in each column, in other rows", 40, 3, {{0, 39}, {1, 38}}, 0.7},
+      {"another band", 40, 7, {{0, 39}}, 1.0},
+      {"another size", 25, 7, {{0, 24}}, 1.0},
+      {"back to the first", 40, 3, {}, 3.0},
   };
   KELVORLDLT kept;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const SpMat a = Matrix(c.Size, c.Reach, c.Corner, c.Scale);
+    const SpMat a = Matrix(c.Size, c.Reach, c.Couplings, c.Scale);
     Eigen::SimplicialLDLT<SpMat> fresh;
     fresh.compute(a);
     KELVORLDLT reused;
