@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 #include "KELBody.h"
 #include "KELIPYLObject.h"
@@ -182,22 +181,43 @@ bool KELGeoFactory::Contains(const KELIPYLObject* iObject) const {
   return tag && *tag < _GoneFrom;
 }
 
-void KELGeoFactory::Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oUnheld) {
+void KELGeoFactory::Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oUnheld, std::vector<KELIPYLObject*>& ioParts) {
   // Marked when its holds go, not before: what it holds for others and
   // what others hold for it are each given back once.
   iObject->_Doomed = true;
   iObject->LeaveHolders();
-  std::vector<KELIPYLObject*> parts;
-  iObject->GetHeldParts(parts);
-  for (KELIPYLObject* part : parts) {
+  ioParts.clear();
+  iObject->GetHeldParts(ioParts);
+  for (KELIPYLObject* part : ioParts) {
     if (part == iObject || !Contains(part)) continue;
     DropHolderOfLive(part);
     if (part->_Holders == 0 && part->_UseCount <= 0) oUnheld.push_back(part);
   }
-  parts.clear();
-  iObject->GetPartsGivenBack(parts);
-  for (KELIPYLObject* part : parts)
+  ioParts.clear();
+  iObject->GetPartsGivenBack(ioParts);
+  for (KELIPYLObject* part : ioParts)
     if (part != iObject && Contains(part) && part->_Holders == 0 && part->_UseCount <= 0) oUnheld.push_back(part);
+}
+
+template <class Follow>
+size_t KELGeoFactory::DoomAndFree(std::vector<KELIPYLObject*>& ioDoomed, Follow iFollow) {
+  // The queued mark stands for a set of the listed objects: every listed
+  // object is freed below, so no mark outlives its removal.
+  for (KELIPYLObject* object : ioDoomed) object->_Queued = true;
+  std::vector<KELIPYLObject*> unheld;
+  std::vector<KELIPYLObject*> parts;
+  for (size_t next = 0; next < ioDoomed.size(); ++next) {
+    unheld.clear();
+    Doom(ioDoomed[next], unheld, parts);
+    for (KELIPYLObject* part : unheld)
+      if (!part->_Queued && iFollow(part)) {
+        part->_Queued = true;
+        ioDoomed.push_back(part);
+      }
+  }
+  const size_t count = ioDoomed.size();
+  Free(ioDoomed);
+  return count;
 }
 
 void KELGeoFactory::Free(std::vector<KELIPYLObject*>& ioDoomed) {
@@ -233,17 +253,8 @@ bool KELGeoFactory::Remove(KELIPYLObject* iObject, int iMode) {
   if (!Contains(iObject) || iObject->_UseCount > 0 || iObject->_Holders > 0) return false;
   if (_Closing) return true;
   // Mode 1 goes on with the parts that nothing else holds any more.
-  std::unordered_set<KELIPYLObject*> seen{iObject};
   std::vector<KELIPYLObject*> doomed{iObject};
-  std::vector<KELIPYLObject*> unheld;
-  for (size_t next = 0; next < doomed.size(); ++next) {
-    unheld.clear();
-    Doom(doomed[next], unheld);
-    if (iMode != 1) continue;
-    for (KELIPYLObject* part : unheld)
-      if (seen.insert(part).second) doomed.push_back(part);
-  }
-  Free(doomed);
+  DoomAndFree(doomed, [iMode](const KELIPYLObject*) { return iMode == 1; });
   return true;
 }
 
@@ -257,17 +268,7 @@ int KELGeoFactory::RemoveUnusedNewerThan(int iTagMark, bool iAlsoExplicit) {
   std::vector<KELIPYLObject*> doomed;
   for (int tag = _Unused.Last(); tag > 0 && tag > iTagMark; tag = _Unused.Last(tag))
     if (KELIPYLObject* object = FindObject(tag); object && freeable(object)) doomed.push_back(object);
-  std::unordered_set<KELIPYLObject*> seen(doomed.begin(), doomed.end());
-  std::vector<KELIPYLObject*> unheld;
-  for (size_t next = 0; next < doomed.size(); ++next) {
-    unheld.clear();
-    Doom(doomed[next], unheld);
-    for (KELIPYLObject* part : unheld)
-      if (freeable(part) && seen.insert(part).second) doomed.push_back(part);
-  }
-  const int count = static_cast<int>(doomed.size());
-  Free(doomed);
-  return count;
+  return static_cast<int>(DoomAndFree(doomed, freeable));
 }
 
 KELGeoFactory* PYLCreateRootContainer(void* iParent, const char* iClassName, int iScaleCategory) {

@@ -186,8 +186,13 @@ class KELGeoFactory : public KELBaseUnknown {
   // and holders now say.
   void UpdateUnused(KELIPYLObject* iObject);
   // Marks the object doomed and drops its holds on its parts; appends the
-  // parts nobody holds or uses any more.
-  void Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oUnheld);
+  // parts nobody holds or uses any more. ioParts is room for the walk.
+  void Doom(KELIPYLObject* iObject, std::vector<KELIPYLObject*>& oUnheld, std::vector<KELIPYLObject*>& ioParts);
+  // Dooms the listed objects, each marked queued, and with iFollow the
+  // parts their going leaves unheld that it accepts (queued and appended
+  // in turn, each once); then frees them all and tells how many.
+  template <class Follow>
+  size_t DoomAndFree(std::vector<KELIPYLObject*>& ioDoomed, Follow iFollow);
   // Deletes the objects (newest first) and takes them out of the lists.
   void Free(std::vector<KELIPYLObject*>& ioDoomed);
 

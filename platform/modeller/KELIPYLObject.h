@@ -90,6 +90,7 @@ class KELIPYLObject {
   int _UseCount;            // uses held outside the modeller
   int _Holders;             // places in objects of the factory that hold it
   bool _Doomed = false;     // set by the factory's removal that frees it
+  bool _Queued = false;     // listed by that removal, to be doomed in turn
   int _Explicit;            // 1 for explicit objects
   int _State;               // modeller state of the object
   // Keyed data of users, few per object and short-lived (update marks):
