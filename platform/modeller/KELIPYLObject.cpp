@@ -34,6 +34,9 @@ void KELIPYLObject::ReplacePart(KELIPYLObject* iOld, KELIPYLObject* iNew) {
 
 bool KELIPYLObject::PutAttribute(int iKey, const void* iData, int iSize) {
   if (!iData || iSize <= 0) return false;
+  // Room for the usual marks at the first: growing one by one would move
+  // the blocks at every new key.
+  if (_Attributes.capacity() == 0) _Attributes.reserve(KELFirstAttributeRoom);
   auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
                              [](const Attribute& a, int key) { return a.Key < key; });
   if (it == _Attributes.end() || it->Key != iKey) it = _Attributes.insert(it, Attribute{iKey, 0, {}, {}});

@@ -3,6 +3,7 @@
 // frees it (see KELGeoFactory::Remove).
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -97,6 +98,8 @@ class KELIPYLObject {
   // blocks up to KELInlineAttributeSize bytes live in the entry itself, and
   // the vector keeps its capacity, so marking again allocates nothing.
   static constexpr int KELInlineAttributeSize = 8;
+  // Keys an object first gets room for: a model update marks a cell with four.
+  static constexpr std::size_t KELFirstAttributeRoom = 4;
   struct Attribute {
     int Key;
     int Size;
