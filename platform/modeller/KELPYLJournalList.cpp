@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <ostream>
-#include <set>
 #include <string>
-#include <tuple>
 #include <unordered_set>
 #include <utility>
 
@@ -55,15 +53,65 @@ const char* TypeLabel(int iType) {
   }
 }
 
+// Steps and answers met by a history walk: a short list scanned while the
+// walk is small, a hash set once it grows.
+template <class Key, class Hash>
+class SeenSet {
+ public:
+  bool Insert(const Key& iKey) {
+    if (_List.size() < kScanned) {
+      if (std::find(_List.begin(), _List.end(), iKey) != _List.end()) return false;
+      _List.push_back(iKey);
+      return true;
+    }
+    if (_Set.empty()) _Set.insert(_List.begin(), _List.end());
+    return _Set.insert(iKey).second;
+  }
+  void Clear() {
+    _List.clear();
+    if (!_Set.empty()) _Set.clear();
+  }
+
+ private:
+  static constexpr size_t kScanned = 16;
+  std::vector<Key> _List;
+  std::unordered_set<Key, Hash> _Set;
+};
+
+struct FindStep {
+  KELPYLJournalEntry Entry;
+  int Bound;  // position of the report that led here
+  bool operator==(const FindStep& iOther) const { return Entry == iOther.Entry && Bound == iOther.Bound; }
+};
+struct EntryKeyHash {
+  size_t operator()(const KELPYLJournalEntry& iEntry) const {
+    return std::hash<const void*>()(iEntry.Object) ^ (std::hash<int>()(iEntry.Tag) * 0x9e3779b97f4a7c15ull);
+  }
+};
+struct StepHash {
+  size_t operator()(const FindStep& iStep) const {
+    return EntryKeyHash()(iStep.Entry) ^ (std::hash<int>()(iStep.Bound) * 0xc2b2ae3d27d4eb4full);
+  }
+};
+struct FindScratch {
+  std::vector<FindStep> Stack;
+  SeenSet<FindStep, StepHash> Visited;
+  SeenSet<KELPYLJournalEntry, EntryKeyHash> Found;
+};
+
+// The thread's scratch, looked up once per query.
+[[gnu::noinline]] FindScratch& TheFindScratch() {
+  thread_local FindScratch scratch;
+  return scratch;
+}
+
 void DumpEntries(std::ostream& ioStream, const char* iLabel, const std::vector<KELPYLJournalEntry>& iEntries) {
   ioStream << ' ' << iLabel << ':';
   for (const KELPYLJournalEntry& entry : iEntries) ioStream << ' ' << KELPYLTypeCode::Name(entry.TypeCode) << '#' << entry.Tag;
 }
 }  // namespace
 
-size_t KELPYLJournalList::EntryHash::operator()(const KELPYLJournalEntry& iEntry) const {
-  return std::hash<const void*>()(iEntry.Object) ^ (std::hash<int>()(iEntry.Tag) * 0x9e3779b97f4a7c15ull);
-}
+size_t KELPYLJournalList::EntryHash::operator()(const KELPYLJournalEntry& iEntry) const { return EntryKeyHash()(iEntry); }
 
 KELPYLJournalList::KELPYLJournalList(KELSoftwareConfiguration* iConfiguration, KELPYLJournalList* iParent)
     : _Configuration(iConfiguration), _Parent(nullptr), _Revision(0) {
@@ -196,21 +244,22 @@ int KELPYLJournalList::Find(bool iForward, KELIPYLObject* iObject, std::vector<K
     return next.empty() || std::any_of(next.begin(), next.end(), kept);
   };
 
-  struct Step {
-    KELPYLJournalEntry Entry;
-    int Bound;  // position of the report that led here
-  };
-  std::vector<Step> stack{{start, iForward ? -1 : static_cast<int>(index.Reports.size())}};
-  std::set<std::tuple<const KELIPYLObject*, int, int>> visited;
-  std::unordered_set<KELPYLJournalEntry, EntryHash> found;
-  std::vector<Step> next;
+  // Reused from one query to the next, so that a short walk allocates
+  // nothing; no query runs inside another.
+  FindScratch& scratch = TheFindScratch();
+  std::vector<FindStep>& stack = scratch.Stack;
+  stack.clear();
+  scratch.Visited.Clear();
+  scratch.Found.Clear();
+  stack.push_back({start, iForward ? -1 : static_cast<int>(index.Reports.size())});
   while (!stack.empty()) {
-    const Step step = stack.back();
+    const FindStep step = stack.back();
     stack.pop_back();
-    if (!visited.emplace(step.Entry.Object, step.Entry.Tag, step.Bound).second) continue;
+    if (!scratch.Visited.Insert(step)) continue;
     const auto& where = iForward ? index.AsInput : index.AsOutput;
     const auto it = where.find(step.Entry);
-    next.clear();
+    // The next steps go on top, the first of them last pushed.
+    const size_t next = stack.size();
     bool ends = false;  // consumed going forward, produced going backward
     if (it != where.end()) {
       for (int position : it->second) {
@@ -221,11 +270,11 @@ int KELPYLJournalList::Find(bool iForward, KELIPYLObject* iObject, std::vector<K
         const bool creation = report._Type == KELPYLJournalCreation;
         if (!(iForward && creation)) ends = true;
         for (const KELPYLJournalEntry& entry : other(report))
-          if (kept(entry) && !(creation && entry == step.Entry)) next.push_back({entry, position});
+          if (kept(entry) && !(creation && entry == step.Entry)) stack.push_back({entry, position});
       }
     }
-    if (!ends && found.insert(step.Entry).second) oObjects.push_back(step.Entry.Object);
-    stack.insert(stack.end(), next.rbegin(), next.rend());
+    if (!ends && scratch.Found.Insert(step.Entry)) oObjects.push_back(step.Entry.Object);
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(next), stack.end());
   }
   return static_cast<int>(oObjects.size());
 }
