@@ -111,7 +111,38 @@ void DumpEntries(std::ostream& ioStream, const char* iLabel, const std::vector<K
 }
 }  // namespace
 
-size_t KELPYLJournalList::EntryHash::operator()(const KELPYLJournalEntry& iEntry) const { return EntryKeyHash()(iEntry); }
+size_t KELPYLJournalList::EntryPositions::SlotOf(const KELIPYLObject* iObject, int iTag) const {
+  // Linear probing from the hash; the table always has a free slot.
+  const size_t mask = _Slots.size() - 1;
+  size_t slot = EntryKeyHash()({const_cast<KELIPYLObject*>(iObject), iTag, 0}) & mask;
+  while (_Slots[slot].Object && (_Slots[slot].Object != iObject || _Slots[slot].Tag != iTag)) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void KELPYLJournalList::EntryPositions::Grow() {
+  std::vector<Slot> old = std::move(_Slots);
+  _Slots.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
+  for (const Slot& slot : old)
+    if (slot.Object) _Slots[SlotOf(slot.Object, slot.Tag)] = slot;
+}
+
+void KELPYLJournalList::EntryPositions::Add(const KELPYLJournalEntry& iEntry, int iPosition) {
+  if (2 * (_Used + 1) > _Slots.size()) Grow();
+  Slot& slot = _Slots[SlotOf(iEntry.Object, iEntry.Tag)];
+  const int link = static_cast<int>(_Links.size());
+  _Links.push_back({iPosition, -1});
+  if (!slot.Object) {
+    slot = {iEntry.Object, iEntry.Tag, link, link};
+    ++_Used;
+    return;
+  }
+  _Links[static_cast<size_t>(slot.Last)].Next = link;
+  slot.Last = link;
+}
+
+int KELPYLJournalList::EntryPositions::FirstLink(const KELPYLJournalEntry& iEntry) const {
+  return _Slots.empty() ? -1 : _Slots[SlotOf(iEntry.Object, iEntry.Tag)].First;
+}
 
 KELPYLJournalList::KELPYLJournalList(KELSoftwareConfiguration* iConfiguration, KELPYLJournalList* iParent)
     : _Configuration(iConfiguration), _Parent(nullptr), _Revision(0) {
@@ -192,8 +223,8 @@ void KELPYLJournalList::TouchAppended(size_t iFirst) {
 void KELPYLJournalList::Index::Add(const KELPYLJournalItem* iReport) {
   const int position = static_cast<int>(Reports.size());
   Reports.push_back(iReport);
-  for (const KELPYLJournalEntry& entry : iReport->_Inputs) AsInput[entry].push_back(position);
-  for (const KELPYLJournalEntry& entry : iReport->_Outputs) AsOutput[entry].push_back(position);
+  for (const KELPYLJournalEntry& entry : iReport->_Inputs) AsInput.Add(entry, position);
+  for (const KELPYLJournalEntry& entry : iReport->_Outputs) AsOutput.Add(entry, position);
 }
 
 void KELPYLJournalList::Flatten(std::vector<const KELPYLJournalItem*>& oReports) const {
@@ -256,23 +287,19 @@ int KELPYLJournalList::Find(bool iForward, KELIPYLObject* iObject, std::vector<K
     const FindStep step = stack.back();
     stack.pop_back();
     if (!scratch.Visited.Insert(step)) continue;
-    const auto& where = iForward ? index.AsInput : index.AsOutput;
-    const auto it = where.find(step.Entry);
     // The next steps go on top, the first of them last pushed.
     const size_t next = stack.size();
     bool ends = false;  // consumed going forward, produced going backward
-    if (it != where.end()) {
-      for (int position : it->second) {
-        if (iForward ? position <= step.Bound : position >= step.Bound) continue;
-        const KELPYLJournalItem& report = *index.Reports[position];
-        if (!follows(report)) continue;
-        // A creation leaves its inputs in place.
-        const bool creation = report._Type == KELPYLJournalCreation;
-        if (!(iForward && creation)) ends = true;
-        for (const KELPYLJournalEntry& entry : other(report))
-          if (kept(entry) && !(creation && entry == step.Entry)) stack.push_back({entry, position});
-      }
-    }
+    (iForward ? index.AsInput : index.AsOutput).ForEach(step.Entry, [&](int iPosition) {
+      if (iForward ? iPosition <= step.Bound : iPosition >= step.Bound) return;
+      const KELPYLJournalItem& report = *index.Reports[static_cast<size_t>(iPosition)];
+      if (!follows(report)) return;
+      // A creation leaves its inputs in place.
+      const bool creation = report._Type == KELPYLJournalCreation;
+      if (!(iForward && creation)) ends = true;
+      for (const KELPYLJournalEntry& entry : other(report))
+        if (kept(entry) && !(creation && entry == step.Entry)) stack.push_back({entry, iPosition});
+    });
     if (!ends && scratch.Found.Insert(step.Entry)) oObjects.push_back(step.Entry.Object);
     std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(next), stack.end());
   }
@@ -296,11 +323,11 @@ int KELPYLJournalList::SearchReportsAbout(KELIPYLObject* iObject, std::vector<co
   const Index& index = GetIndex();
   // The reports naming it, in order, each once.
   std::vector<int> positions;
-  for (const auto* where : {&index.AsInput, &index.AsOutput})
-    if (auto it = where->find(entry); it != where->end()) positions.insert(positions.end(), it->second.begin(), it->second.end());
+  for (const EntryPositions* where : {&index.AsInput, &index.AsOutput})
+    where->ForEach(entry, [&](int iPosition) { positions.push_back(iPosition); });
   std::sort(positions.begin(), positions.end());
   positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-  for (int position : positions) oReports.push_back(index.Reports[position]);
+  for (int position : positions) oReports.push_back(index.Reports[static_cast<size_t>(position)]);
   return static_cast<int>(positions.size());
 }
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "KELPYLJournalInfo.h"
@@ -73,15 +72,44 @@ class KELPYLJournalList {
   void Dump(std::ostream& ioStream, int iIndent = 0) const;
 
  private:
-  struct EntryHash {
-    size_t operator()(const KELPYLJournalEntry& iEntry) const;
+  // Per object named, the positions of the reports naming it, ascending:
+  // one open-addressed table of the objects, each with a chain of its
+  // positions in one shared list, so that adding a report allocates only
+  // when a table grows.
+  class EntryPositions {
+   public:
+    // The position is not below any added before.
+    void Add(const KELPYLJournalEntry& iEntry, int iPosition);
+    // Calls iVisit(position) in ascending order.
+    template <class Visit>
+    void ForEach(const KELPYLJournalEntry& iEntry, Visit iVisit) const {
+      for (int link = FirstLink(iEntry); link >= 0; link = _Links[static_cast<size_t>(link)].Next)
+        iVisit(_Links[static_cast<size_t>(link)].Position);
+    }
+
+   private:
+    struct Slot {
+      KELIPYLObject* Object = nullptr;  // null: free (no report names null)
+      int Tag = 0;
+      int First = -1, Last = -1;  // the chain in _Links
+    };
+    struct Link {
+      int Position;
+      int Next;
+    };
+    int FirstLink(const KELPYLJournalEntry& iEntry) const;
+    size_t SlotOf(const KELIPYLObject* iObject, int iTag) const;
+    void Grow();
+    std::vector<Slot> _Slots;  // a power of two in size, at most half used
+    size_t _Used = 0;
+    std::vector<Link> _Links;
   };
   // Reports in order with, per object, where it is an input or an output.
   struct Index {
     std::uint64_t Revision = ~std::uint64_t{0};
     std::vector<const KELPYLJournalItem*> Reports;
-    std::unordered_map<KELPYLJournalEntry, std::vector<int>, EntryHash> AsInput;
-    std::unordered_map<KELPYLJournalEntry, std::vector<int>, EntryHash> AsOutput;
+    EntryPositions AsInput;
+    EntryPositions AsOutput;
     // The report comes next in the order.
     void Add(const KELPYLJournalItem* iReport);
   };
