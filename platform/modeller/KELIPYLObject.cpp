@@ -12,7 +12,9 @@ KELIPYLObject::KELIPYLObject(KELGeoFactory* iFactory, unsigned int iTypeCode)
   if (_Factory) _Factory->Register(this);
 }
 
-KELIPYLObject::~KELIPYLObject() = default;
+KELIPYLObject::~KELIPYLObject() {
+  for (Attribute& attribute : _Attributes) attribute.FreeHeap();
+}
 
 const char* KELIPYLObject::GetTypeName() const { return KELPYLTypeCode::Name(_TypeCode); }
 
@@ -39,15 +41,20 @@ bool KELIPYLObject::PutAttribute(int iKey, const void* iData, int iSize) {
   if (_Attributes.capacity() == 0) _Attributes.reserve(KELFirstAttributeRoom);
   auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
                              [](const Attribute& a, int key) { return a.Key < key; });
-  if (it == _Attributes.end() || it->Key != iKey) it = _Attributes.insert(it, Attribute{iKey, 0, {}, {}});
+  if (it == _Attributes.end() || it->Key != iKey)
+    it = _Attributes.insert(it, Attribute{iKey, 0, {}});
+  else
+    it->FreeHeap();
   const unsigned char* bytes = static_cast<const unsigned char*>(iData);
-  it->Size = iSize;
+  // The size is set last: until then the entry owns no block.
   if (iSize <= KELInlineAttributeSize) {
     std::memcpy(it->Inline, bytes, static_cast<size_t>(iSize));
-    it->Heap.clear();
   } else {
-    it->Heap.assign(bytes, bytes + iSize);
+    unsigned char* heap = new unsigned char[static_cast<size_t>(iSize)];
+    std::memcpy(heap, bytes, static_cast<size_t>(iSize));
+    it->Heap = heap;
   }
+  it->Size = iSize;
   return true;
 }
 
@@ -63,6 +70,7 @@ bool KELIPYLObject::RemoveAttribute(int iKey) {
   auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
                              [](const Attribute& a, int key) { return a.Key < key; });
   if (it == _Attributes.end() || it->Key != iKey) return false;
+  it->FreeHeap();
   _Attributes.erase(it);
   return true;
 }

@@ -100,12 +100,21 @@ class KELIPYLObject {
   static constexpr int KELInlineAttributeSize = 8;
   // Keys an object first gets room for: a model update marks a cell with four.
   static constexpr std::size_t KELFirstAttributeRoom = 4;
+  // Copied as bytes, so that the vector moves entries without running code
+  // and four of them fit a small block; a longer block is the object's own
+  // (freed when its entry is replaced or goes, and with the object).
   struct Attribute {
     int Key;
     int Size;
-    unsigned char Inline[KELInlineAttributeSize];
-    std::vector<unsigned char> Heap;  // blocks longer than the inline room
-    const unsigned char* Data() const { return Size <= KELInlineAttributeSize ? Inline : Heap.data(); }
+    union {
+      unsigned char Inline[KELInlineAttributeSize];
+      unsigned char* Heap;
+    };
+    const unsigned char* Data() const { return Size <= KELInlineAttributeSize ? Inline : Heap; }
+    void FreeHeap() {
+      if (Size > KELInlineAttributeSize) delete[] Heap;
+      Size = 0;
+    }
   };
   std::vector<Attribute> _Attributes;  // ascending keys
 };
