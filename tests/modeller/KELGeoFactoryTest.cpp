@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "KELBody.h"
@@ -14,6 +17,7 @@
 #include "KELLaw.h"
 #include "KELMathAxis.h"
 #include "KELMathConstants.h"
+#include "KELModellerFixtures.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLSpecialAccess.h"
 #include "KELPYLnull.h"
@@ -242,6 +246,117 @@ TEST(GeoFactory, CleanNewerUnused) {
   EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(factory.get()), 1) << "now the marker too";
   EXPECT_EQ(factory->GetNbObjects(), 1);
   EXPECT_EQ(KELTopOperator::CleanAnyNewerUnused(static_cast<KELGeoFactory*>(nullptr)), 0);
+}
+
+// Keyed blocks on an object, against a map of what was put: short blocks,
+// long ones, one of exactly the inline room, more keys than the first room,
+// each kind replaced by the other, removals. Long blocks still attached go
+// with the object. (The sanitizer build sees a block lost or freed twice.)
+TEST(GeoFactory, AttributesKeepTheBytesPutUnderEachKey) {
+  FactoryPtr factory = MakeFactory();
+  KELBody* body = factory->CreateBody();
+  int keys[6];
+  for (int& key : keys) key = KELGiveUniqueAttributeKey();
+  struct Step {
+    const char* What;
+    int Key;            // index into keys
+    const char* Bytes;  // null: removed
+  };
+  const Step steps[] = {
+      {"short", 2, "abc"},
+      {"long", 0, "a block longer than the room"},
+      {"exactly the room", 4, "12345678"},
+      {"one past the room", 1, "123456789"},
+      {"a fifth key", 5, "x"},
+      {"long by short", 0, "s"},
+      {"short by long", 2, "now a longer block than before"},
+      {"long removed", 1, nullptr},
+      {"short removed", 5, nullptr},
+      {"long by long", 2, "another long block"},
+      {"removed twice", 5, nullptr},
+      {"a long one to go with the object", 3, "left on the body when it goes"},
+  };
+  std::map<int, std::string> put;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.What);
+    const int key = keys[step.Key];
+    if (step.Bytes) {
+      EXPECT_TRUE(body->PutAttribute(key, step.Bytes, static_cast<int>(std::strlen(step.Bytes))));
+      put[key] = step.Bytes;
+    } else {
+      EXPECT_EQ(body->RemoveAttribute(key), put.erase(key) == 1);
+    }
+    std::vector<int> listed;
+    body->GetAttributeKeys(listed);
+    std::vector<int> expected;
+    for (const auto& [k, bytes] : put) expected.push_back(k);
+    EXPECT_EQ(listed, expected);
+    for (const int k : keys) {
+      int size = -1;
+      const void* data = body->GetAttribute(k, &size);
+      const auto it = put.find(k);
+      if (it == put.end()) {
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(size, 0);
+        continue;
+      }
+      ASSERT_NE(data, nullptr);
+      EXPECT_EQ(std::string(static_cast<const char*>(data), static_cast<size_t>(size)), it->second);
+    }
+  }
+  EXPECT_FALSE(body->PutAttribute(keys[1], nullptr, 3));
+  EXPECT_FALSE(body->PutAttribute(keys[1], "x", 0));
+  EXPECT_EQ(body->GetAttribute(keys[1]), nullptr) << "a refused put attaches nothing";
+}
+
+// A face and an edge whose two sides on the face share one p-curve: the
+// edge goes first, then the face gives the p-curve back for both sides.
+KELBody* MakeSeamSidesOnOneCurve(KELGeoFactory* iFactory, bool) {
+  KELBody* body = iFactory->CreateBody(1);
+  KELFace* face = body->CreateFace();
+  KELEdge* edge = body->CreateEdge();
+  KELGeometry* shared = iFactory->CreatePoint(1.0, 0.0, 0.0);
+  for (const short side : {1, -1}) edge->SetPCurve(face, side, shared);
+  return body;
+}
+
+// A body removed with its parts frees every object made for it, each once;
+// removed alone, it leaves its parts to the clean-up, which frees them all
+// in one go. A p-curve given back twice by its face is still freed once.
+// (The sanitizer build sees an object freed twice.)
+TEST(GeoFactory, RemovingABodyFreesEachOfItsPartsOnce) {
+  struct Row {
+    const char* Name;
+    KELBody* (*Make)(KELGeoFactory*, bool);
+  };
+  const Row rows[] = {
+      {"unit box", KELFixtures::MakeUnitBox},
+      {"plate with a hole", KELFixtures::MakePlateWithHole},
+      {"cylinder flank", KELFixtures::MakeCylinderFlank},
+      {"two boxes sharing a face", KELFixtures::MakeTwoBoxesSharingAFace},
+      {"book of faces", KELFixtures::MakeBookOfFaces},
+      {"seam sides on one p-curve", MakeSeamSidesOnOneCurve},
+  };
+  for (const Row& row : rows) {
+    for (const bool withParts : {true, false}) {
+      SCOPED_TRACE(std::string(row.Name) + (withParts ? ", with its parts" : ", alone"));
+      FactoryPtr factory = MakeFactory();
+      KELBody* body = row.Make(factory.get(), true);
+      const int made = factory->GetNbObjects();
+      ASSERT_GT(made, 3);
+      KELPYLnullCounter soft;
+      ASSERT_TRUE(factory->Remove(body, withParts ? 1 : 0));
+      EXPECT_FALSE(factory->Contains(body));
+      if (withParts) {
+        EXPECT_EQ(factory->GetNbObjects(), 0);
+      } else {
+        EXPECT_EQ(factory->GetNbObjects(), made - 1);
+        EXPECT_EQ(factory->RemoveUnusedNewerThan(0, true), made - 1);
+        EXPECT_EQ(factory->GetNbObjects(), 0);
+      }
+      EXPECT_EQ(soft.Count(), 0);
+    }
+  }
 }
 
 // A factory frees its objects newest first; a face's destructor tells the
