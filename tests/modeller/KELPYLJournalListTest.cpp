@@ -145,6 +145,82 @@ TEST_F(JournalTest, ChainedOperations) {
   EXPECT_EQ(Lasts(*journal, vertex2), (Objects{vertex}));
 }
 
+// Histories longer than a handful of steps: a chain of 40 modifications, a
+// face split in two six times over (64 last faces), and ten diamonds in a
+// row, each face split in two whose halves are each modified into the next
+// face (every face met twice on the way, one answer), and a fan whose 21
+// last faces are all but two reached twice. The answers are known from the
+// construction; an object named by many reports (a creation's generator
+// stays) is asked too.
+TEST_F(JournalTest, LongHistoriesAnswerEachObjectOnce) {
+  auto journal = NewJournal();
+  Objects chain{Face()};
+  for (int i = 0; i < 40; ++i) {
+    chain.push_back(Face());
+    journal->Report(KELPYLJournalModification, {chain[chain.size() - 2]}, {chain.back()}, nullptr);
+  }
+  std::vector<Objects> levels{{Face()}};
+  for (int depth = 0; depth < 6; ++depth) {
+    Objects next;
+    for (KELIPYLObject* face : levels.back()) {
+      KELIPYLObject* left = Face();
+      KELIPYLObject* right = Face();
+      next.insert(next.end(), {left, right});
+      journal->Report(KELPYLJournalModification, {face}, {left, right}, nullptr);
+    }
+    levels.push_back(next);
+  }
+  Objects diamonds{Face()};
+  for (int i = 0; i < 10; ++i) {
+    KELIPYLObject* upper = Face();
+    KELIPYLObject* lower = Face();
+    diamonds.push_back(Face());
+    journal->Report(KELPYLJournalModification, {diamonds[diamonds.size() - 2]}, {upper, lower}, nullptr);
+    journal->Report(KELPYLJournalModification, {upper}, {diamonds.back()}, nullptr);
+    journal->Report(KELPYLJournalModification, {lower}, {diamonds.back()}, nullptr);
+  }
+  // A fan: a face split into 20 pieces, each piece then split into two
+  // shares, the second shared with the next piece.
+  KELIPYLObject* fanned = Face();
+  Objects pieces, shares{Face()};
+  for (int i = 0; i < 20; ++i) pieces.push_back(Face()), shares.push_back(Face());
+  journal->Report(KELPYLJournalModification, {fanned}, pieces, nullptr);
+  for (int i = 0; i < 20; ++i) journal->Report(KELPYLJournalModification, {pieces[i]}, {shares[i], shares[i + 1]}, nullptr);
+  KELIPYLObject* generator = Edge();
+  Objects generated;
+  for (int i = 0; i < 20; ++i) {
+    generated.push_back(Face());
+    journal->Report(KELPYLJournalCreation, {generator}, {generated.back()}, nullptr);
+  }
+  Objects leavesFromTheSecond(levels.back().begin() + 32, levels.back().end());
+
+  EXPECT_EQ(Lasts(*journal, chain.front()), Objects{chain.back()});
+  EXPECT_EQ(Firsts(*journal, chain.back()), Objects{chain.front()});
+  EXPECT_EQ(Lasts(*journal, chain[17]), Objects{chain.back()});
+  EXPECT_EQ(Firsts(*journal, chain[17]), Objects{chain.front()});
+  EXPECT_EQ(Lasts(*journal, levels[0][0]), levels.back()) << "every last face, once, left to right";
+  EXPECT_EQ(Lasts(*journal, levels[1][1]), leavesFromTheSecond);
+  for (KELIPYLObject* leaf : {levels.back().front(), levels.back()[37], levels.back().back()})
+    EXPECT_EQ(Firsts(*journal, leaf), Objects{levels[0][0]});
+  EXPECT_EQ(Lasts(*journal, fanned), shares) << "each share once, in order";
+  EXPECT_EQ(Firsts(*journal, shares[7]), Objects{fanned});
+  EXPECT_EQ(Lasts(*journal, diamonds.front()), Objects{diamonds.back()});
+  EXPECT_EQ(Firsts(*journal, diamonds.back()), Objects{diamonds.front()});
+  Objects withGenerated{generator};
+  withGenerated.insert(withGenerated.end(), generated.begin(), generated.end());
+  EXPECT_EQ(Lasts(*journal, generator, KELPYLJournalThroughCreations), withGenerated);
+  EXPECT_EQ(Lasts(*journal, generator), Objects{generator});
+  EXPECT_EQ(Firsts(*journal, generated[13], KELPYLJournalThroughCreations), Objects{generator});
+  std::vector<const KELPYLJournalItem*> reports;
+  EXPECT_EQ(journal->SearchReportsAbout(generator, reports), 20);
+  for (size_t i = 0; i < reports.size(); ++i) EXPECT_EQ(reports[i]->GetConstructedObject(), generated[i]) << i;
+  reports.clear();
+  EXPECT_EQ(journal->SearchReportsAbout(chain[17], reports), 2) << "as output, then as input";
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0]->GetOutputs().front().Object, chain[17]);
+  EXPECT_EQ(reports[1]->GetInputs().front().Object, chain[17]);
+}
+
 TEST_F(JournalTest, ChildOfParentIsPartOfItsHistory) {
   KELIPYLObject* old = Edge();
   KELIPYLObject* exported = Edge();
@@ -346,6 +422,21 @@ TEST_F(JournalTest, RemovedObjectsAreNeverRead) {
       << dump.str();
   EXPECT_EQ(Firsts(*journal, image, 5), (Objects{edge}));
   EXPECT_TRUE(journal->Tass());
+}
+
+// An object is named by its address and its tag: at another tag the same
+// address is another object (a freed object's address given to a new one).
+TEST_F(JournalTest, AnAddressUnderAnotherTagIsAnotherObject) {
+  auto [a, b, c] = Faces<3>();
+  auto journal = NewJournal();
+  journal->Report(KELPYLJournalModification, {a}, {b}, nullptr);
+  ASSERT_TRUE(_Factory->Retag(b, _Factory->GetLastTag() + 10));
+  journal->Report(KELPYLJournalModification, {b}, {c}, nullptr);
+  EXPECT_EQ(Lasts(*journal, a), Objects{b}) << "the b made from a is not the one that became c";
+  EXPECT_EQ(Lasts(*journal, b), Objects{c});
+  EXPECT_EQ(Firsts(*journal, c), Objects{b});
+  std::vector<const KELPYLJournalItem*> reports;
+  EXPECT_EQ(journal->SearchReportsAbout(b, reports), 1);
 }
 
 TEST_F(JournalTest, DumpShowsNesting) {
