@@ -1,7 +1,9 @@
 #include "KELTopCreateDomains.h"
 
-#include <map>
+#include <algorithm>
+#include <functional>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "KELBody.h"
@@ -42,22 +44,32 @@ int KELTopCreateDomains::RunOperator() {
   std::vector<int> parent(static_cast<size_t>(count));
   std::iota(parent.begin(), parent.end(), 0);
   if (dimension > 0) {
-    std::map<const KELCell*, int> firstHolder;
+    // Each boundary cell with the cells it bounds, sorted by boundary cell:
+    // the first of a run is joined by the others.
+    std::vector<std::pair<const KELCell*, int>> held;
+    std::vector<KELCell*> boundary;
     for (int i = 0; i < count; ++i) {
-      std::vector<KELCell*> boundary;
+      boundary.clear();
       _Cells[i + 1]->GetBoundaryCells(dimension - 1, boundary);
-      for (const KELCell* cell : boundary) {
-        auto [it, inserted] = firstHolder.emplace(cell, i);
-        if (!inserted) parent[static_cast<size_t>(Root(parent, i))] = Root(parent, it->second);
+      for (const KELCell* cell : boundary) held.emplace_back(cell, i);
+    }
+    std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? std::less<const KELCell*>()(a.first, b.first) : a.second < b.second;
+    });
+    for (size_t k = 1, first = 0; k < held.size(); ++k) {
+      if (held[k].first != held[first].first) {
+        first = k;
+        continue;
       }
+      parent[static_cast<size_t>(Root(parent, held[k].second))] = Root(parent, held[first].second);
     }
   }
   // One domain per group, in the order of the groups' first cells.
-  std::map<int, KELDomain*> domains;
+  std::vector<KELDomain*> domains(static_cast<size_t>(count), nullptr);
   std::vector<KELDomain*> made;
   for (int i = 0; i < count; ++i) {
     const int root = Root(parent, i);
-    KELDomain*& domain = domains[root];
+    KELDomain*& domain = domains[static_cast<size_t>(root)];
     if (!domain) {
       domain = dimension == 2 ? _Body->CreateShell()
                               : _Body->CreateDomain(static_cast<short>(dimension), KELDomainDescriptor,
