@@ -258,9 +258,10 @@ int KELPYLJournalList::Find(bool iForward, KELIPYLObject* iObject, std::vector<K
   }
   const Index& index = GetIndex();
   const KELPYLJournalEntry start = EntryOf(iObject);
-  const int dimension = start.GetDimension();
-  const bool throughCreations = (iRequest & KELPYLJournalThroughCreations) != 0;
   const bool sameDimension = (iRequest & KELPYLJournalSameDimension) != 0;
+  // Asked only of walks that keep to it.
+  const int dimension = sameDimension ? start.GetDimension() : -1;
+  const bool throughCreations = (iRequest & KELPYLJournalThroughCreations) != 0;
   auto other = [&](const KELPYLJournalItem& iReport) -> const std::vector<KELPYLJournalEntry>& {
     return iForward ? iReport._Outputs : iReport._Inputs;
   };
