@@ -119,15 +119,22 @@ size_t KELPYLJournalList::EntryPositions::SlotOf(const KELIPYLObject* iObject, i
   return slot;
 }
 
-void KELPYLJournalList::EntryPositions::Grow() {
+void KELPYLJournalList::EntryPositions::Rehash(size_t iSize) {
   std::vector<Slot> old = std::move(_Slots);
-  _Slots.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
+  _Slots.assign(iSize, Slot{});
   for (const Slot& slot : old)
     if (slot.Object) _Slots[SlotOf(slot.Object, slot.Tag)] = slot;
 }
 
+void KELPYLJournalList::EntryPositions::Reserve(size_t iCount) {
+  size_t size = 16;
+  while (size < 2 * iCount) size *= 2;
+  if (size > _Slots.size()) Rehash(size);
+  _Links.reserve(iCount);
+}
+
 void KELPYLJournalList::EntryPositions::Add(const KELPYLJournalEntry& iEntry, int iPosition) {
-  if (2 * (_Used + 1) > _Slots.size()) Grow();
+  if (2 * (_Used + 1) > _Slots.size()) Rehash(_Slots.empty() ? 16 : 2 * _Slots.size());
   Slot& slot = _Slots[SlotOf(iEntry.Object, iEntry.Tag)];
   const int link = static_cast<int>(_Links.size());
   _Links.push_back({iPosition, -1});
@@ -241,6 +248,15 @@ const KELPYLJournalList::Index& KELPYLJournalList::GetIndex() const {
   _Index = Index();
   std::vector<const KELPYLJournalItem*> reports;
   Flatten(reports);
+  // Sized once: the tables would grow a dozen times over a long journal.
+  size_t inputs = 0, outputs = 0;
+  for (const KELPYLJournalItem* report : reports) {
+    inputs += report->_Inputs.size();
+    outputs += report->_Outputs.size();
+  }
+  _Index.Reports.reserve(reports.size());
+  _Index.AsInput.Reserve(inputs);
+  _Index.AsOutput.Reserve(outputs);
   for (const KELPYLJournalItem* report : reports) _Index.Add(report);
   _Index.Revision = _Revision;
   return _Index;

@@ -80,6 +80,8 @@ class KELPYLJournalList {
    public:
     // The position is not below any added before.
     void Add(const KELPYLJournalEntry& iEntry, int iPosition);
+    // Room for iCount additions without growing.
+    void Reserve(size_t iCount);
     // Calls iVisit(position) in ascending order.
     template <class Visit>
     void ForEach(const KELPYLJournalEntry& iEntry, Visit iVisit) const {
@@ -99,7 +101,7 @@ class KELPYLJournalList {
     };
     int FirstLink(const KELPYLJournalEntry& iEntry) const;
     size_t SlotOf(const KELIPYLObject* iObject, int iTag) const;
-    void Grow();
+    void Rehash(size_t iSize);
     std::vector<Slot> _Slots;  // a power of two in size, at most half used
     size_t _Used = 0;
     std::vector<Link> _Links;
