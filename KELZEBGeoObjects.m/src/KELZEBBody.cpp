@@ -501,16 +501,19 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     marks.Set(cell, marks.SourceKey(), marks.Get<KELZEBGeometry>(cell, marks.OwnerKey()));
     if (debug) KELTraceCell("init ", KELKept, "oldcell", pos + 1, cell);
   }
+  // Lists of the image choice, emptied for each old cell.
   std::vector<KELIPYLObject*> found;
+  std::vector<KELIPYLObject*> kept;
+  std::vector<KELIPYLObject*> lasts;
   for (size_t pos = 0; pos < oldCells.size(); ++pos) {
     KELGeometry* cell = oldCells[pos];
     if (keptCells.count(cell)) continue;
     KELZEBGeometry* owner = marks.Get<KELZEBGeometry>(cell, marks.OwnerKey());
     found.clear();
     if (iJournal) iJournal->FindLasts(cell, found, lastRequest);
-    std::vector<KELIPYLObject*> kept;
+    kept.clear();
     const int dimension = KELDimensionOf(cell);
-    const std::vector<KELIPYLObject*> lasts = found;
+    lasts = found;
     for (KELIPYLObject* image : lasts) {
       if (!image || image == cell || KELDimensionOf(image) != dimension) continue;
       found.clear();
