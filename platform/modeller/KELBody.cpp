@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "KELCellLinks.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELError.h"
@@ -58,7 +59,9 @@ void KELBody::Enter(KELCell* iCell) {
   // first, each cell before its links and those in their order, as the
   // body's order lists them; one stack for the whole walk, the next cell on
   // top.
-  std::vector<KELCell::Link> stack{{iCell, 0}};
+  KELLentLinks lent;
+  std::vector<KELCell::Link>& stack = *lent;
+  stack.push_back({iCell, 0});
   while (!stack.empty()) {
     KELCell* cell = stack.back().Cell;
     stack.pop_back();

@@ -1,8 +1,30 @@
 #include "KELCell.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "KELCellLinks.h"
 #include "KELError.h"
+
+namespace {
+// The thread's lists not lent out, looked up once per loan.
+[[gnu::noinline]] std::vector<std::vector<KELCell::Link>>& KELIdleLinks() {
+  thread_local std::vector<std::vector<KELCell::Link>> idle;
+  return idle;
+}
+}  // namespace
+
+KELLentLinks::KELLentLinks() {
+  std::vector<std::vector<KELCell::Link>>& idle = KELIdleLinks();
+  if (idle.empty()) return;
+  _Links = std::move(idle.back());
+  idle.pop_back();
+}
+
+KELLentLinks::~KELLentLinks() {
+  _Links.clear();
+  KELIdleLinks().push_back(std::move(_Links));
+}
 
 KELCell::KELCell(KELGeoFactory* iFactory, unsigned int iTypeCode, short iDimension)
     : KELGeometry(iFactory, iTypeCode), _Dimension(iDimension), _Frozen(false) {}
@@ -66,16 +88,16 @@ void KELCell::AddHoldingDomain(KELDomain* iDomain) {
 void KELCell::ForgetHoldingDomain(const KELDomain* iDomain) { std::erase(_InDomains, iDomain); }
 
 void KELCell::LeaveParts() {
-  std::vector<Link> links;
-  GetLinks(links);
-  for (const Link& link : links)
+  KELLentLinks links;
+  GetLinks(*links);
+  for (const Link& link : *links)
     if (link.Cell) link.Cell->ForgetLinkingCell(this);
 }
 
 void KELCell::GetParts(std::vector<KELIPYLObject*>& oParts) const {
-  std::vector<Link> links;
-  GetLinks(links);
-  for (const Link& link : links)
+  KELLentLinks links;
+  GetLinks(*links);
+  for (const Link& link : *links)
     if (link.Cell) oParts.push_back(link.Cell);
   if (KELGeometry* geometry = GetGeometry(0)) oParts.push_back(geometry);
 }
