@@ -4,7 +4,8 @@
 // whole row follows the face. A frame is the whole drag: the problem built
 // from the sketch and the model's dimensions, solved, applied to the sketch
 // and exported to the model. The baseline in the same run is the solver's
-// own frame on the same problem: its Run alone, the problem already built.
+// own frame on the same problem: the drag's move posed on a freshly built
+// problem, as the drag's manager poses it, and its Run alone timed.
 // Printed: the median frame of each and their ratio (the bridge's overhead),
 // and, to split that overhead, the manager's frame alone (problem built and
 // solved, nothing applied or exported). Last, a frame on the first of N
@@ -20,10 +21,12 @@
 #include <vector>
 
 #include "KEL3DSkBody.h"
+#include "KEL3DSkCell.h"
 #include "KEL3DSkConstraintManager.h"
 #include "KEL3DSkConstraintSolver.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkToolkit.h"
+#include "KEL3DSkVORRigidSet.h"
 #include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELCell.h"
@@ -192,18 +195,34 @@ void DragFrame(benchmark::State& ioState) {
   DragToAndFro(ioState, row.Dragged(), [&row] { return row.Body(); }, KELDragFrame);
 }
 
+// Each frame solves a new problem, as each drag frame does: a solver run
+// again on its own solution would have nothing left to do.
 void SolverFrame(benchmark::State& ioState) {
   Row row(static_cast<int>(ioState.range(0)));
-  std::unique_ptr<KEL3DSkConstraintManager> manager = MakeManager(row, KELBuildOnly);
-  KEL3DSkConstraintSolver* solver = manager->GetSolver();
-  solver->SetDynamicMoveMode(1);
   std::vector<double> times;
+  int diagnostic = -1;
   for (auto _ : ioState) {
+    std::unique_ptr<KEL3DSkConstraintManager> manager = MakeManager(row, KELBuildOnly);
+    KEL3DSkConstraintSolver* solver = manager->GetSolver();
+    KELCSGeometryLeaf* leaf = row.Dragged() ? row.Dragged()->GetVORGeometry() : nullptr;
+    if (!solver || !leaf) {
+      ioState.SkipWithError("the dragged face is not posed");
+      break;
+    }
+    // The drag's move, posed as the manager poses it for a dragged face.
+    KEL3DSkVORRigidSet rigid;
+    solver->AddRigidSet(&rigid);
+    solver->MoveGeometryToRigidSet(leaf, &rigid);
+    const double matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, vector[3] = {KELStep, 0, 0};
+    solver->SetDynamicMove(leaf, matrix, vector);
+    solver->SetDynamicMoveMode(1);
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(solver->Run());
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    diagnostic = solver->GetDiagnostic();
+    manager.reset();  // the solver goes before the rigid set it holds
   }
-  ioState.counters["diagnostic"] = solver->GetDiagnostic();
+  ioState.counters["diagnostic"] = diagnostic;
   const double median = Median(times);
   ioState.counters["median_ms"] = median;
   Medians()[{KELSolverFrame, ioState.range(0)}] = median;
