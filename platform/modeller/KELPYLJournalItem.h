@@ -3,6 +3,8 @@
 // Owned by the KELPYLJournalList that holds it; the objects it names are not.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <vector>
 
 class KELIPYLObject;
@@ -37,13 +39,17 @@ class KELPYLJournalItem {
  public:
   // A report; the lists must already be checked (KELPYLJournalList::Report).
   KELPYLJournalItem(int iType, std::vector<KELPYLJournalEntry> iInputs, std::vector<KELPYLJournalEntry> iOutputs, int iInfoNumber);
+  // The same from one list: the first iNbInputs entries, then the outputs.
+  KELPYLJournalItem(int iType, std::vector<KELPYLJournalEntry> iEntries, std::size_t iNbInputs, int iInfoNumber);
   // A nested journal (type 10); the journal is owned by the holding list.
   explicit KELPYLJournalItem(KELPYLJournalList* iNested);
 
   int GetType() const { return _Type; }
   bool IsReport() const { return _Type != KELPYLJournalNested; }
-  const std::vector<KELPYLJournalEntry>& GetInputs() const { return _Inputs; }
-  const std::vector<KELPYLJournalEntry>& GetOutputs() const { return _Outputs; }
+  std::span<const KELPYLJournalEntry> GetInputs() const { return {_Entries.data(), _NbInputs}; }
+  std::span<const KELPYLJournalEntry> GetOutputs() const {
+    return {_Entries.data() + _NbInputs, _Entries.size() - _NbInputs};
+  }
   // Appends the objects named (they may have left their factory since).
   void GetInputObjects(std::vector<KELIPYLObject*>& oObjects) const;
   void GetOutputObjects(std::vector<KELIPYLObject*>& oObjects) const;
@@ -59,8 +65,10 @@ class KELPYLJournalItem {
  private:
   friend class KELPYLJournalList;
   int _Type;                                 // KELPYLJournalItemType
-  std::vector<KELPYLJournalEntry> _Inputs;   // old objects, in reported order
-  std::vector<KELPYLJournalEntry> _Outputs;  // new objects, in reported order
+  // The old objects then the new ones, each in reported order: one block
+  // for both.
+  std::vector<KELPYLJournalEntry> _Entries;
+  std::size_t _NbInputs = 0;
   int _InfoNumber;                           // from the reporter's info
   KELPYLJournalList* _Nested;                // type 10 only; owned by the list
 };

@@ -16,28 +16,31 @@ KELPYLJournalEntry EntryOf(KELIPYLObject* iObject) {
   return {iObject, iObject->GetPersistentTag(), iObject->GetTypeCode()};
 }
 
-// Non-null objects of a list, each once, in order; tells whether a null
-// was met.
-std::vector<KELPYLJournalEntry> EntriesOf(const std::vector<KELIPYLObject*>& iObjects, bool& ioHadNull) {
-  std::vector<KELPYLJournalEntry> entries;
+// Appends the non-null objects of a list, each once, in order (repeats
+// looked for from iFrom on); tells whether a null was met. Returns how many
+// were appended.
+size_t AppendEntries(const std::vector<KELIPYLObject*>& iObjects, size_t iFrom, std::vector<KELPYLJournalEntry>& ioEntries,
+                     bool& ioHadNull) {
+  const size_t before = ioEntries.size();
   for (KELIPYLObject* object : iObjects) {
     if (!object) {
       ioHadNull = true;
       continue;
     }
     const KELPYLJournalEntry entry = EntryOf(object);
-    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+    const auto from = ioEntries.begin() + static_cast<std::ptrdiff_t>(iFrom);
+    if (std::find(from, ioEntries.end(), entry) == ioEntries.end()) ioEntries.push_back(entry);
   }
-  return entries;
+  return ioEntries.size() - before;
 }
 
-bool FitsType(int iType, const std::vector<KELPYLJournalEntry>& iInputs, const std::vector<KELPYLJournalEntry>& iOutputs) {
+bool FitsType(int iType, size_t iNbInputs, size_t iNbOutputs) {
   switch (iType) {
-    case KELPYLJournalCreation: return !iOutputs.empty();
+    case KELPYLJournalCreation: return iNbOutputs != 0;
     case KELPYLJournalModification:
-    case KELPYLJournalMerge: return !iInputs.empty() && !iOutputs.empty();
-    case KELPYLJournalDeletion: return !iInputs.empty() && iOutputs.empty();
-    case KELPYLJournalInformation: return !iInputs.empty() || !iOutputs.empty();
+    case KELPYLJournalMerge: return iNbInputs != 0 && iNbOutputs != 0;
+    case KELPYLJournalDeletion: return iNbInputs != 0 && iNbOutputs == 0;
+    case KELPYLJournalInformation: return iNbInputs != 0 || iNbOutputs != 0;
     default: return false;
   }
 }
@@ -105,7 +108,7 @@ struct FindScratch {
   return scratch;
 }
 
-void DumpEntries(std::ostream& ioStream, const char* iLabel, const std::vector<KELPYLJournalEntry>& iEntries) {
+void DumpEntries(std::ostream& ioStream, const char* iLabel, std::span<const KELPYLJournalEntry> iEntries) {
   ioStream << ' ' << iLabel << ':';
   for (const KELPYLJournalEntry& entry : iEntries) ioStream << ' ' << KELPYLTypeCode::Name(entry.TypeCode) << '#' << entry.Tag;
 }
@@ -189,21 +192,27 @@ bool KELPYLJournalList::IsSelfOrAncestor(const KELPYLJournalList* iJournal) cons
 
 bool KELPYLJournalList::Report(int iType, const std::vector<KELIPYLObject*>& iInputs, const std::vector<KELIPYLObject*>& iOutputs, const KELPYLJournalInfo* iInfo) {
   bool hadNull = false;
-  std::vector<KELPYLJournalEntry> inputs = EntriesOf(iInputs, hadNull);
-  std::vector<KELPYLJournalEntry> outputs = EntriesOf(iOutputs, hadNull);
+  // The inputs then the outputs, in one list as the report keeps them.
+  std::vector<KELPYLJournalEntry> entries;
+  entries.reserve(iInputs.size() + iOutputs.size());
+  const size_t nbInputs = AppendEntries(iInputs, 0, entries, hadNull);
+  const size_t nbOutputs = AppendEntries(iOutputs, nbInputs, entries, hadNull);
   if (hadNull) KELPYLNULL();
-  if (!FitsType(iType, inputs, outputs)) {
+  if (!FitsType(iType, nbInputs, nbOutputs)) {
     KELPYLNULL();
     return false;
   }
   const int info = iInfo ? iInfo->GetNumber() : 0;
   const size_t first = _Items.size();
-  if (iType == KELPYLJournalCreation) {
+  if (iType == KELPYLJournalCreation && nbOutputs > 1) {
     // One constructed object per creation item.
-    for (const KELPYLJournalEntry& output : outputs)
-      _Items.push_back(std::make_unique<KELPYLJournalItem>(iType, inputs, std::vector<KELPYLJournalEntry>{output}, info));
+    for (size_t i = nbInputs; i < entries.size(); ++i) {
+      std::vector<KELPYLJournalEntry> one(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(nbInputs));
+      one.push_back(entries[i]);
+      _Items.push_back(std::make_unique<KELPYLJournalItem>(iType, std::move(one), nbInputs, info));
+    }
   } else {
-    _Items.push_back(std::make_unique<KELPYLJournalItem>(iType, std::move(inputs), std::move(outputs), info));
+    _Items.push_back(std::make_unique<KELPYLJournalItem>(iType, std::move(entries), nbInputs, info));
   }
   TouchAppended(first);
   return true;
@@ -230,8 +239,8 @@ void KELPYLJournalList::TouchAppended(size_t iFirst) {
 void KELPYLJournalList::Index::Add(const KELPYLJournalItem* iReport) {
   const int position = static_cast<int>(Reports.size());
   Reports.push_back(iReport);
-  for (const KELPYLJournalEntry& entry : iReport->_Inputs) AsInput.Add(entry, position);
-  for (const KELPYLJournalEntry& entry : iReport->_Outputs) AsOutput.Add(entry, position);
+  for (const KELPYLJournalEntry& entry : iReport->GetInputs()) AsInput.Add(entry, position);
+  for (const KELPYLJournalEntry& entry : iReport->GetOutputs()) AsOutput.Add(entry, position);
 }
 
 void KELPYLJournalList::Flatten(std::vector<const KELPYLJournalItem*>& oReports) const {
@@ -251,8 +260,8 @@ const KELPYLJournalList::Index& KELPYLJournalList::GetIndex() const {
   // Sized once: the tables would grow a dozen times over a long journal.
   size_t inputs = 0, outputs = 0;
   for (const KELPYLJournalItem* report : reports) {
-    inputs += report->_Inputs.size();
-    outputs += report->_Outputs.size();
+    inputs += report->GetInputs().size();
+    outputs += report->GetOutputs().size();
   }
   _Index.Reports.reserve(reports.size());
   _Index.AsInput.Reserve(inputs);
@@ -278,9 +287,7 @@ int KELPYLJournalList::Find(bool iForward, KELIPYLObject* iObject, std::vector<K
   // Asked only of walks that keep to it.
   const int dimension = sameDimension ? start.GetDimension() : -1;
   const bool throughCreations = (iRequest & KELPYLJournalThroughCreations) != 0;
-  auto other = [&](const KELPYLJournalItem& iReport) -> const std::vector<KELPYLJournalEntry>& {
-    return iForward ? iReport._Outputs : iReport._Inputs;
-  };
+  auto other = [&](const KELPYLJournalItem& iReport) { return iForward ? iReport.GetOutputs() : iReport.GetInputs(); };
   auto kept = [&](const KELPYLJournalEntry& iEntry) { return !sameDimension || iEntry.GetDimension() == dimension; };
   auto follows = [&](const KELPYLJournalItem& iReport) {
     const int type = iReport._Type;
@@ -288,7 +295,7 @@ int KELPYLJournalList::Find(bool iForward, KELIPYLObject* iObject, std::vector<K
                           (type == KELPYLJournalCreation && throughCreations);
     if (!historic) return false;
     // A report leading only to objects of other dimensions is passed over.
-    const std::vector<KELPYLJournalEntry>& next = other(iReport);
+    const std::span<const KELPYLJournalEntry> next = other(iReport);
     return next.empty() || std::any_of(next.begin(), next.end(), kept);
   };
 
@@ -426,8 +433,8 @@ void KELPYLJournalList::Dump(std::ostream& ioStream, int iIndent) const {
       item->_Nested->Dump(ioStream, iIndent + 2);
       continue;
     }
-    DumpEntries(ioStream, "in", item->_Inputs);
-    DumpEntries(ioStream, "out", item->_Outputs);
+    DumpEntries(ioStream, "in", item->GetInputs());
+    DumpEntries(ioStream, "out", item->GetOutputs());
     if (item->_InfoNumber != 0) ioStream << " info=" << item->_InfoNumber;
     ioStream << '\n';
   }
