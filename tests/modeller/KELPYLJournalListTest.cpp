@@ -439,6 +439,40 @@ TEST_F(JournalTest, AnAddressUnderAnotherTagIsAnotherObject) {
   EXPECT_EQ(journal->SearchReportsAbout(b, reports), 1);
 }
 
+// A report keeps its inputs and its outputs apart: an object may be both
+// (a face kept while a piece is cut off it), repeats are dropped within each
+// list only, and reports naming the same objects on other sides differ.
+TEST_F(JournalTest, ReportsKeepTheirInputsAndOutputsApart) {
+  auto [a, b, c] = Faces<3>();
+  auto journal = NewJournal();
+  ASSERT_TRUE(journal->Report(KELPYLJournalModification, {a, a}, {a, b, b}, nullptr));
+  ASSERT_EQ(journal->GetNbItems(), 1);
+  const KELPYLJournalItem* cut = journal->GetItem(1);
+  ASSERT_EQ(cut->GetInputs().size(), 1u);
+  ASSERT_EQ(cut->GetOutputs().size(), 2u);
+  EXPECT_EQ(cut->GetInputs()[0].Object, a);
+  EXPECT_EQ(cut->GetOutputs()[0].Object, a);
+  EXPECT_EQ(cut->GetOutputs()[1].Object, b);
+  EXPECT_EQ(Lasts(*journal, a), (Objects{a, b}));
+  EXPECT_EQ(Firsts(*journal, b), Objects{a});
+
+  ASSERT_TRUE(journal->Report(KELPYLJournalInformation, {b}, {c}, nullptr));
+  ASSERT_TRUE(journal->Report(KELPYLJournalInformation, {b, c}, {}, nullptr));
+  ASSERT_TRUE(journal->Report(KELPYLJournalInformation, {b, c}, {}, nullptr));
+  ASSERT_TRUE(journal->Tass());
+  EXPECT_EQ(journal->GetNbItems(), 3) << "only the repeated report goes";
+  ASSERT_TRUE(journal->Report(KELPYLJournalCreation, {a, b}, {c, a}, nullptr));
+  ASSERT_EQ(journal->GetNbItems(), 5) << "one creation item per output";
+  for (int i : {4, 5}) {
+    const KELPYLJournalItem* made = journal->GetItem(i);
+    ASSERT_EQ(made->GetInputs().size(), 2u);
+    ASSERT_EQ(made->GetOutputs().size(), 1u);
+    EXPECT_EQ(made->GetInputs()[1].Object, b);
+  }
+  EXPECT_EQ(journal->GetItem(4)->GetConstructedObject(), c);
+  EXPECT_EQ(journal->GetItem(5)->GetConstructedObject(), a);
+}
+
 TEST_F(JournalTest, DumpShowsNesting) {
   KELIPYLObject* a = Vertex();
   const KELPYLJournalInfo info(2);
