@@ -39,37 +39,50 @@ bool KELIPYLObject::PutAttribute(int iKey, const void* iData, int iSize) {
   // Room for the usual marks at the first: growing one by one would move
   // the blocks at every new key.
   if (_Attributes.capacity() == 0) _Attributes.reserve(KELFirstAttributeRoom);
-  auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
-                             [](const Attribute& a, int key) { return a.Key < key; });
-  if (it == _Attributes.end() || it->Key != iKey)
-    it = _Attributes.insert(it, Attribute{iKey, 0, {}});
-  else
-    it->FreeHeap();
+  // Few keys per object: looked for from the end, where greater keys go.
+  size_t at = _Attributes.size();
+  while (at > 0 && _Attributes[at - 1].Key > iKey) --at;
+  Attribute* entry = nullptr;
+  if (at > 0 && _Attributes[at - 1].Key == iKey) {
+    entry = &_Attributes[at - 1];
+    entry->FreeHeap();
+  } else {
+    entry = &*_Attributes.insert(_Attributes.begin() + static_cast<std::ptrdiff_t>(at), Attribute{iKey, 0, {}});
+  }
   const unsigned char* bytes = static_cast<const unsigned char*>(iData);
-  // The size is set last: until then the entry owns no block.
-  if (iSize <= KELInlineAttributeSize) {
-    std::memcpy(it->Inline, bytes, static_cast<size_t>(iSize));
+  // The size is set last: until then the entry owns no block. The marks'
+  // sizes are copied by fixed moves.
+  if (iSize == 8) {
+    std::memcpy(entry->Inline, bytes, 8);
+  } else if (iSize == 4) {
+    std::memcpy(entry->Inline, bytes, 4);
+  } else if (iSize <= KELInlineAttributeSize) {
+    std::memcpy(entry->Inline, bytes, static_cast<size_t>(iSize));
   } else {
     unsigned char* heap = new unsigned char[static_cast<size_t>(iSize)];
     std::memcpy(heap, bytes, static_cast<size_t>(iSize));
-    it->Heap = heap;
+    entry->Heap = heap;
   }
-  it->Size = iSize;
+  entry->Size = iSize;
   return true;
 }
 
+const KELIPYLObject::Attribute* KELIPYLObject::FindAttribute(int iKey) const {
+  for (const Attribute& attribute : _Attributes)
+    if (attribute.Key >= iKey) return attribute.Key == iKey ? &attribute : nullptr;
+  return nullptr;
+}
+
 const void* KELIPYLObject::GetAttribute(int iKey, int* oSize) const {
-  auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
-                             [](const Attribute& a, int key) { return a.Key < key; });
-  const bool found = it != _Attributes.end() && it->Key == iKey;
-  if (oSize) *oSize = found ? it->Size : 0;
-  return found ? it->Data() : nullptr;
+  const Attribute* found = FindAttribute(iKey);
+  if (oSize) *oSize = found ? found->Size : 0;
+  return found ? found->Data() : nullptr;
 }
 
 bool KELIPYLObject::RemoveAttribute(int iKey) {
-  auto it = std::lower_bound(_Attributes.begin(), _Attributes.end(), iKey,
-                             [](const Attribute& a, int key) { return a.Key < key; });
-  if (it == _Attributes.end() || it->Key != iKey) return false;
+  const Attribute* found = FindAttribute(iKey);
+  if (!found) return false;
+  const auto it = _Attributes.begin() + (found - _Attributes.data());
   it->FreeHeap();
   _Attributes.erase(it);
   return true;

@@ -117,6 +117,8 @@ class KELIPYLObject {
     }
   };
   std::vector<Attribute> _Attributes;  // ascending keys
+  // The entry of a key, or null: a scan, as an object has few.
+  const Attribute* FindAttribute(int iKey) const;
 };
 
 // A new attribute key, unique in the process.
