@@ -2,6 +2,7 @@
 // old curves and surfaces reused when nothing moved, new curves through
 // moved vertices, and failures that leave nothing behind.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -29,6 +30,7 @@
 #include "KELPCurve.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
+#include "KELPlanarMeasures.h"
 #include "KELPlane.h"
 #include "KELPoint.h"
 #include "KELSurface.h"
@@ -412,6 +414,84 @@ TEST_F(CellExportTest, CylinderFlankKeepsItsSeamOnBothSides) {
   EXPECT_EQ(asserts.Count(), 0);
   EXPECT_EQ(FinishAndCheck(), "");
 }
+
+// Faces whose loops meet themselves or each other at one vertex: each loop
+// comes back as a closed walk of its edges in the face's own order and
+// senses, turning counterclockwise about the face's normal when outer and
+// clockwise when inner, so the areas are those of the shape.
+struct TouchingLoopsCase {
+  const char* Name;
+  KELBodyBuilder Build;
+  std::vector<std::vector<std::array<double, 2>>> Loops;  // each use's start, in loop order, outer first
+  std::vector<double> LoopAreas;                           // signed, about +z
+  double FaceArea;
+};
+
+const TouchingLoopsCase KELTouchingLoops[] = {
+    // 16 less the notch's 1.5, in one loop leaving (0,0) twice.
+    {"pinched outer loop", [](KELGeoFactory* f) { return KELFixtures::MakePinchedPlate(f); },
+     {{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}, {1, 2}, {2, 1}}},
+     {14.5},
+     14.5},
+    {"hole touching the outer loop",
+     [](KELGeoFactory* f) { return KELFixtures::MakePlateWithCornerHole(f, true); },
+     {{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, {{0, 0}, {1, 2}, {2, 1}}},
+     {16.0, -1.5},
+     14.5},
+};
+
+class TouchingLoopsTest : public CellExportTest, public ::testing::WithParamInterface<TouchingLoopsCase> {};
+
+TEST_P(TouchingLoopsTest, LoopsThroughOneVertexTwiceComeBackAsTheFacesWalks) {
+  const TouchingLoopsCase& c = GetParam();
+  Import(c.Build);
+  if (HasFatalFailure()) return;
+  Flag({KEL3DSkEdgeDimension, KEL3DSkFaceDimension});
+  KELPYLnullCounter asserts;
+  Export(KEL3DSkFaceDimension);
+  EXPECT_EQ(asserts.Count(), 0);
+  auto* face = static_cast<KEL3DSkFace*>(Cells(KEL3DSkFaceDimension)[0]);
+  KELFace* made = face->GetPYLFace();
+  ASSERT_NE(made, nullptr);
+  short sense = 0;
+  made->GetSurface(&sense);
+  EXPECT_EQ(sense, 1);
+  ASSERT_EQ(made->GetNbLoops(), static_cast<int>(c.Loops.size()));
+  for (int l = 1; l <= made->GetNbLoops(); ++l) {
+    SCOPED_TRACE(l);
+    short kind = 0;
+    KELDomain* loop = made->GetLoop(l, &kind);
+    EXPECT_EQ(kind, l == 1 ? KELLoopOuter : KELLoopInner);
+    const std::vector<std::array<double, 2>>& expected = c.Loops[static_cast<size_t>(l - 1)];
+    const int n = static_cast<int>(expected.size());
+    ASSERT_EQ(loop->GetNbCells(), n);
+    double twiceArea = 0.0;
+    for (int i = 0; i < n; ++i) {
+      short side = 0;
+      auto* edge = static_cast<KELEdge*>(loop->GetCell(i + 1, &side));
+      const KELMathPoint from = PointOf(side > 0 ? edge->GetStartVertex() : edge->GetEndVertex());
+      const KELMathPoint to = PointOf(side > 0 ? edge->GetEndVertex() : edge->GetStartVertex());
+      const std::array<double, 2>& a = expected[static_cast<size_t>(i)];
+      const std::array<double, 2>& b = expected[static_cast<size_t>((i + 1) % n)];
+      EXPECT_LT(from.DistanceTo(KELMathPoint(a[0], a[1], 0)), KELClose) << "use " << i + 1;
+      EXPECT_LT(to.DistanceTo(KELMathPoint(b[0], b[1], 0)), KELClose) << "use " << i + 1;
+      twiceArea += from.GetX() * to.GetY() - to.GetX() * from.GetY();
+    }
+    EXPECT_NEAR(0.5 * twiceArea, c.LoopAreas[static_cast<size_t>(l - 1)], 1e-9);
+  }
+  double area = 0.0;
+  EXPECT_TRUE(KELPlanarMeasures::GetFaceArea(made, area));
+  EXPECT_NEAR(area, c.FaceArea, 1e-9);
+  EXPECT_EQ(FinishAndCheck(), "");
+  EXPECT_EQ(Check(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TouchingLoopsTest, ::testing::ValuesIn(KELTouchingLoops),
+                         [](const ::testing::TestParamInfo<TouchingLoopsCase>& i) {
+                           std::string name = i.param.Name;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 TEST_F(CellExportTest, FaceWhoseLoopDoesNotCloseFailsAndLeavesNothing) {
   Import([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f, true); });

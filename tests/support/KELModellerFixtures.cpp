@@ -680,3 +680,19 @@ KELBody* MakeLPrism(KELGeoFactory* iFactory, double iHeight) {
   return Finish(body, true);
 }
 }  // namespace KELFixtures
+
+namespace KELFixtures {
+KELBody* MakePinchedPlate(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double corners[6][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 2}, {2, 1}};
+  std::array<KELVertex*, 6> v{};
+  for (int k = 0; k < 6; ++k) v[k] = MakeVertex(body, corners[k][0], corners[k][1], 0.0);
+  // The walk's vertices: the corner is left twice.
+  const int walk[8] = {0, 1, 2, 3, 0, 4, 5, 0};
+  Uses loop;
+  for (int k = 0; k < 7; ++k) loop.emplace_back(MakeLineEdge(body, v[walk[k]], v[walk[k + 1]]), 1);
+  const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  AddShellOf(body, MakePlanarFace(body, plane, 1, {loop}));
+  return Finish(body, true);
+}
+}  // namespace KELFixtures

@@ -95,3 +95,12 @@ KELBody* MakeSquare(KELGeoFactory* iFactory, double iSize);
 // one shell: 8 vertices, 8 edges, 2 faces.
 KELBody* MakePlateWithFilledHole(KELGeoFactory* iFactory);
 }  // namespace KELFixtures
+
+namespace KELFixtures {
+// The square [0,4]^2 of the plane z = 0 less the triangle (0,0) (2,1)
+// (1,2), bounded by one outer loop that passes twice through the corner
+// (0,0): from it round the square (0,0) (4,0) (4,4) (0,4), then round the
+// notch (0,0) (1,2) (2,1) back to it. 6 vertices, 7 edges, one face of
+// area 14.5, in a shell.
+KELBody* MakePinchedPlate(KELGeoFactory* iFactory);
+}  // namespace KELFixtures
