@@ -97,6 +97,8 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
   // One round: the cells of one sketch body erased. 1 when the run fails.
   int EraseOneBody(bool& oDone);
   void ReleaseHeldBodies(KELListPtrKELZEBBody& ioBodies);
+  // Cells whose body is listed whole leave the cell list.
+  void DropCellsOfListedBodies();
 
   bool _NotRecordable;
   KELZEBSession* _ReplaySession = nullptr;  // one reference held: the structure a record was loaded on

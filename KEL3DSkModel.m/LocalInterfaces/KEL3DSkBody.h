@@ -31,6 +31,7 @@ class KEL3DSkPlane;
 class KELBody;
 class KELEdge;
 class KELFace;
+class KELGeoFactory;
 class KELMathPoint;
 class KELPYLJournalList;
 class KELVertex;
@@ -154,6 +155,9 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // target factory (and lets its supports go) so that the export makes it
   // anew there.
   void FlagCellsOfAnotherFactory();
+  // The supports of the cells without a modeller cell yet that another
+  // factory of the target's family holds are let go.
+  void ReleaseForeignSupportsOfNewCells(KELGeoFactory* iTarget);
 
   // ---- visualisation (KEL3DSkBodyVisualize.cpp) ----
   // Exports the body under a private journal, checks the result and either

@@ -12,6 +12,7 @@
 #include "KEL3DSkVolume.h"
 #include "KELError.h"
 #include "KELGeoFactory.h"
+#include "KELMathBox.h"
 #include "KELMathDirection.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
@@ -56,6 +57,18 @@ KEL3DSkSign OutwardSide(KEL3DSkCell* iFace, const KELMathPoint& iCentre) {
   return turn * (middle - iCentre) > 0.0 ? KEL3DSkPositiveSide : KEL3DSkNegativeSide;
 }
 
+bool HasNaN(const KELMathPoint& iPoint) {
+  return std::isnan(iPoint.GetX()) || std::isnan(iPoint.GetY()) || std::isnan(iPoint.GetZ());
+}
+
+// Within the model's box as its scale check sees a vertex: the box holds
+// the cube when it holds two opposite corners.
+bool IsInModel(KELZEBGeoContainer* iContainer, const KELMathPoint& iPoint) {
+  const double size = iContainer->GetModelSize();
+  const KELMathBox box(KELMathPoint(-size, -size, -size), KELMathPoint(size, size, size));
+  return box.IsContaining(iPoint, iContainer->GetDistanceTolerance());
+}
+
 void DumpPoint(KELPYLOutput& ioOutput, const KELMathPoint& iPoint) {
   ioOutput << "   ( " << iPoint.GetX() << " , " << iPoint.GetY() << " , " << iPoint.GetZ() << " )\n";
 }
@@ -80,7 +93,16 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   if (!GetInputFactory() || !container) return KELPYLNULL(), KELRunFailed;
   KELMathPoint first = _FirstPoint, second = _SecondPoint;
+  // A NaN orders nothing: there is no box between such corners.
+  if (HasNaN(first) || HasNaN(second)) return KELPYLNULL(), KELRunFailed;
   if (FAILED(TransformInput(first)) || FAILED(TransformInput(second))) return KELPYLNULL(), KELRunFailed;
+  if (HasNaN(first) || HasNaN(second)) return KELPYLNULL(), KELRunFailed;
+  // A box reaching out of the model's box (an infinite corner too) is not
+  // built; the host reads why.
+  if (!IsInModel(container, first) || !IsInModel(container, second)) {
+    SetOutOfScaleFailure(true);
+    return KELRunFailed;
+  }
   const double xmin = std::min(first.GetX(), second.GetX()), xmax = std::max(first.GetX(), second.GetX());
   const double ymin = std::min(first.GetY(), second.GetY()), ymax = std::max(first.GetY(), second.GetY());
   const double zmin = std::min(first.GetZ(), second.GetZ()), zmax = std::max(first.GetZ(), second.GetZ());
@@ -106,8 +128,9 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     DestroySketchContainer();
     factory->RemoveUnusedNewerThan(mark, true);
   };
-  auto refused = [](KEL3DSkExportDiagnostic iDiagnostic) {
-    return iDiagnostic == KEL3DSkExportFailed || iDiagnostic == KEL3DSkCollisionFound;
+  auto refused = [this](KEL3DSkExportDiagnostic iDiagnostic) {
+    if (iDiagnostic == KEL3DSkOutOfScale) SetOutOfScaleFailure(true);
+    return iDiagnostic != KEL3DSkExported && iDiagnostic != KEL3DSkNotExported;
   };
 
   // The bottom outline at zmin: A always, B along X, C along Y, D across.
@@ -160,8 +183,6 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     KELRethrow;
   }
   KELEndTry
-  // Out of the model's box the host also reads why.
-  if (diagnostic == KEL3DSkOutOfScale) SetOutOfScaleFailure(true);
   if (body && body->GetPYLBody())
     SetResultSystem(KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr));
   if (refused(diagnostic) || (body && body->GetPYLBody() && !GetResultSystem())) {
@@ -176,8 +197,15 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
 
 void KELZEBGeoCreateCubeExt::WriteInput(KELPYLStream& ioStream) {
   KELZEBGeoCreateSystemExt::WriteInput(ioStream);
-  ioStream.WritePoint(_FirstPoint, "");
-  ioStream.WritePoint(_SecondPoint, "");
+  // The replay builds in the record's container with no path: the corners
+  // go in the frame the run builds in, the path's mapping applied.
+  KELMathPoint first = _FirstPoint, second = _SecondPoint;
+  if (FAILED(TransformInput(first)) || FAILED(TransformInput(second))) {
+    first = _FirstPoint;
+    second = _SecondPoint;
+  }
+  ioStream.WritePoint(first, "");
+  ioStream.WritePoint(second, "");
   ioStream.WriteBoolean(_VolumeCreationMode, "");
 }
 

@@ -165,6 +165,14 @@ int KELZEBGeoDeleteExt::DeleteBodies() {
   return 0;
 }
 
+void KELZEBGeoDeleteExt::DropCellsOfListedBodies() {
+  // A cell of a body that goes whole goes with it: erasing it as well
+  // would look for it in a body that is no longer there.
+  for (int i = 1; i <= _CellList.Size(); ++i)
+    if (_CellList[i] && _BodyList.Locate(_CellList[i]->GetBody(), 1)) _CellList[i] = nullptr;
+  _CellList.RemoveNulls();
+}
+
 void KELZEBGeoDeleteExt::ReleaseHeldBodies(KELListPtrKELZEBBody& ioBodies) {
   for (int i = ioBodies.Size(); i >= 1; --i) ioBodies[i]->Release(KELDeleteHolder);
   ioBodies.RemoveAll(KELCollec::KeepAllocation);
@@ -235,6 +243,7 @@ int KELZEBGeoDeleteExt::RunOperator() {
   InitializeLog();
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   if (!container) return KELPYLNULL(), 1;
+  DropCellsOfListedBodies();
   if (DeleteBodies() != 0) return 1;
   if (DeleteSystems() != 0) {
     if (_Changed) FailAfterChange("DeleteSystems");

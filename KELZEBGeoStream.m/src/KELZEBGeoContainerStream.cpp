@@ -100,6 +100,18 @@ KELZEBObject* KELMakeNextObject(KELZEBContainer* iContainer, KELZEBGeoStream* iS
 
 // ---- writing ----
 
+namespace {
+// The newest plain point that nothing holds, or a new one at the origin.
+KELIPYLObject* KELFreePoint(KELGeoFactory* iFactory) {
+  std::vector<KELIPYLObject*> points;
+  iFactory->GetObjects(points, KELPYLTypeCode::Point);
+  for (auto it = points.rbegin(); it != points.rend(); ++it)
+    if ((*it)->GetTypeCode() == KELPYLTypeCode::Point && (*it)->GetUseCount() == 0 && (*it)->GetNbHolders() == 0)
+      return *it;
+  return iFactory->CreatePoint(0.0, 0.0, 0.0);
+}
+}  // namespace
+
 HRESULT KELZEBGeoContainer::Stream(KELZEBSysStream* iSysStream, unsigned char iNoApplicationData) {
   KELTrace("   KELZEBGeoContainer::Stream : begins");
   KELZEBGeoStream* stream = KELGeoStreamOf(iSysStream);
@@ -168,7 +180,9 @@ void KELZEBGeoContainer::WriteGeometryWz2(KELPYLStream* iStream, KELListPtrKELIP
   for (int i = 1; i <= ioObjects.Size(); ++i)
     if (const KELIPYLObject* object = ioObjects[i]) ++*uses.Insert(object, 0).first;
   // The reader takes its factory from the first object: never write none.
-  if (ioObjects.Size() == 0 && _GeoFactory) ioObjects.Append(_GeoFactory->CreatePoint(0.0, 0.0, 0.0));
+  // A free point stands in, the same one each time, so that writing an
+  // empty model twice gives the same bytes and leaves no new object.
+  if (ioObjects.Size() == 0 && _GeoFactory) ioObjects.Append(KELFreePoint(_GeoFactory));
   std::vector<KELIPYLObject*> array;
   for (int i = 1; i <= ioObjects.Size(); ++i) array.push_back(ioObjects[i]);
   const unsigned int count = static_cast<unsigned int>(array.size());

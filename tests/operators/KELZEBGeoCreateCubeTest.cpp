@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <array>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
+#include "KELZEBSession.h"
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUtilities.h"
@@ -371,6 +373,146 @@ TEST_F(ZEBGeoCreateCubeTest, BadInputGetsItsAnswerAndLeavesTheModelAsItWas) {
   }
 }
 
+// What the model holds: its bytes, its top-level systems and the objects
+// of both factories, for checking that a refused run changed nothing.
+struct KELModelState {
+  std::vector<unsigned char> Bytes;
+  std::vector<KELZEBSystem*> Systems;
+  std::vector<KELIPYLObject*> Root, Implicit;
+  explicit KELModelState(KELZEBGeoContainer* iContainer)
+      : Bytes(ContainerBytes(iContainer)), Systems(TopSystems(iContainer)) {
+    iContainer->GetGeoFactory()->GetObjects(Root);
+    iContainer->GetImplicitGeoFactory()->GetObjects(Implicit);
+  }
+  bool operator==(const KELModelState&) const = default;
+};
+
+// A box out of the model's box, whatever its form and however far out (an
+// infinite corner too), is refused before anything is built, with the
+// out-of-scale flag for the host; one reaching the model's box is built.
+TEST_F(ZEBGeoCreateCubeTest, ABoxOutOfTheModelIsRefusedAsOutOfScale) {
+  KELPYLOutputCapture quiet;
+  const double size = _Container->GetModelSize();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct {
+    const char* Name;
+    KELMathPoint First, Second;
+  } const out[] = {
+      {"segment along Z", {0, 0, 0}, {0, 0, 2.0 * size}},
+      {"rectangle along X", {0, 0, 0}, {2.0 * size, 1, 0}},
+      {"block along X", {0, 0, 0}, {2.0 * size, 1, 1}},
+      {"block along Z", {0, 0, 0}, {1, 1, 2.0 * size}},
+      {"block below the model", {0, 0, -2.0 * size}, {1, 1, 1}},
+      {"vertex", {0, 3.0 * size, 0}, {0, 3.0 * size, 0}},
+      {"infinite corner", {0, 0, 0}, {inf, 1, 1}},
+      {"minus infinite corner", {0, -inf, 0}, {1, 1, 1}},
+  };
+  for (const auto& c : out) {
+    SCOPED_TRACE(c.Name);
+    const KELModelState before(_Container);
+    auto cube = Cube(c.First, c.Second);
+    cube->SetVolumeCreationMode(true);
+    EXPECT_EQ(cube->RunSafe(), E_FAIL);
+    EXPECT_TRUE(cube->GetOutOfScaleFailure()) << "the host reads why";
+    EXPECT_EQ(cube->GetResultingZEBBody(), nullptr);
+    EXPECT_TRUE(KELModelState(_Container) == before) << "the refused box changed the model";
+  }
+  // Up to the model's box: built, no flag.
+  auto cube = Cube(KELMathPoint(size - 1.0, 0, 0), KELMathPoint(size, 1, 1));
+  ASSERT_EQ(cube->RunSafe(), S_OK);
+  EXPECT_FALSE(cube->GetOutOfScaleFailure());
+  ASSERT_NE(cube->GetResultingZEBBody(), nullptr);
+  EXPECT_EQ(CountsOf(cube->GetResultingZEBBody()->GetPYLBody()), (KELCounts{8, 12, 6, 0}));
+}
+
+// A NaN corner gives no box: refused at once (reported), no out-of-scale
+// flag, the model as it was; alike on a moved path.
+TEST_F(ZEBGeoCreateCubeTest, ANaNCornerIsRefusedAndTheModelStays) {
+  KELPYLOutputCapture quiet;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const KELMathPoint corners[][2] = {
+      {{0, 0, 0}, {nan, 1, 1}}, {{nan, 0, 0}, {1, 1, 1}}, {{0, 0, 0}, {1, nan, 0}},
+      {{0, 0, nan}, {1, 1, 1}}, {{nan, nan, nan}, {nan, nan, nan}},
+  };
+  for (bool onPath : {false, true}) {
+    KELZEBInstancePath* path = onPath ? MovedPath() : nullptr;
+    for (const auto& c : corners) {
+      SCOPED_TRACE(testing::Message() << (onPath ? "on a path " : "") << c[0].GetX() << " " << c[1].GetX());
+      auto cube = Cube(c[0], c[1], path);
+      ASSERT_NE(cube, nullptr);
+      KELZEBGeoContainer* home = cube->GetCubeExt()->GetZEBGeoContainer();
+      const KELModelState before(home);
+      KELPYLnullCounter soft;
+      EXPECT_EQ(cube->RunSafe(), E_FAIL);
+      EXPECT_GT(soft.Count(), 0);
+      EXPECT_FALSE(cube->GetOutOfScaleFailure());
+      EXPECT_EQ(cube->GetResultingZEBBody(), nullptr);
+      EXPECT_TRUE(KELModelState(home) == before) << "the NaN box changed the model";
+    }
+    if (onPath) {
+      EXPECT_EQ(_Part->GetNbSystems(), 0);
+    }
+  }
+}
+
+// The cube beside a box it meets (here the very same box), whatever factory
+// of the family the model's bodies live in (a model read from a file keeps
+// them in the root one) and however the container was made: a sound block,
+// the box left as it was; and the same run replayed on the model its
+// record reads back.
+TEST_F(ZEBGeoCreateCubeTest, TheCubeIsBuiltWhateverFactoryTheModelsBodiesLiveIn) {
+  KELPYLOutputCapture quiet;
+  for (bool session : {false, true})
+    for (bool root : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (session ? "session container, " : "own container, ")
+                                      << (root ? "root factory" : "implicit factory"));
+      KELZEBPSContainer* structure = nullptr;
+      KELZEBReference* reference = nullptr;
+      KELZEBGeoContainer* container = nullptr;
+      KELZEBSession* made = nullptr;
+      if (session) {
+        made = KELZEBGeoUtilities::CreateSession(&structure, &reference, &container);
+        ASSERT_NE(made, nullptr);
+      } else {
+        container = KELZEBGeoContainer::CreateContainer(nullptr);
+      }
+      KELGeoFactory* factory = root ? container->GetGeoFactory() : container->GetImplicitGeoFactory();
+      KELBody* box = factory->CreateBody();
+      KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 1.0);
+      box->Completed();
+      KELZEBBody* model = KELZEBGeoUtilities::CreateZEBBody(container, box, nullptr, nullptr, nullptr);
+      ASSERT_NE(model, nullptr);
+      {
+        std::unique_ptr<KELZEBGeoCreateCube> cube(KELZEBGeoCreateCube::Create(container, &_TopData));
+        KELMathPoint first(0, 0, 0), second(1, 1, 1);
+        cube->SetPoints(first, second);
+        KELPYLnullCounter soft;
+        ASSERT_EQ(cube->RunSafe(), S_OK);
+        EXPECT_EQ(soft.Count(), 0);
+        KELZEBBody* body = cube->GetResultingZEBBody();
+        ASSERT_NE(body, nullptr);
+        EXPECT_NE(body, model);
+        EXPECT_EQ(CountsOf(body->GetPYLBody()), (KELCounts{8, 12, 6, 0}));
+        ExpectSamePoints(VertexPoints(body), BoxCorners(first, second));
+        EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(container->GetGeoFactory(), &_TopData,
+                                                           body->GetPYLBody(), nullptr));
+        EXPECT_EQ(model->GetPYLBody(), box) << "the box met stays as it was";
+        EXPECT_EQ(container->GetNbSystems(), 2);
+      }
+      {
+        std::unique_ptr<KELZEBGeoCreateCube> cube(KELZEBGeoCreateCube::Create(container, &_TopData));
+        KELMathPoint first(0, 0, 1), second(1, 1, 1);
+        cube->SetPoints(first, second);
+        ExpectReplayValidates(cube.get(), &KELLoadKELZEBGeoCreateCube, 1);
+      }
+      if (made) {
+        made->Release();
+      } else {
+        container->Release();
+      }
+    }
+}
+
 TEST_F(ZEBGeoCreateCubeTest, TheResultGoesUnderItsHostComponent) {
   KELZEBComponent* host = KELZEBComponent::Create(_Container);
   ASSERT_EQ(_Container->AddSystem(host, 0), 0);
@@ -514,6 +656,16 @@ TEST_F(ZEBGeoCreateCubeTest, ARecordedCubeIsReplayedAndValidated) {
     EXPECT_EQ(first, 1);
     EXPECT_EQ(version, 1);
     ExpectReplayValidates(cube.get(), &KELLoadKELZEBGeoCreateCube, version);
+  }
+  // On a moved path the replay builds in the part's container, where the
+  // run built: the record holds the corners in the part's frame.
+  KELZEBInstancePath* path = MovedPath();
+  for (const KELFormCase& c : KELForms) {
+    SCOPED_TRACE(std::string("on a moved path, ") + c.Name);
+    auto cube = Cube(c.First, c.Second, path);
+    ASSERT_NE(cube, nullptr);
+    cube->SetVolumeCreationMode(true);
+    ExpectReplayValidates(cube.get(), &KELLoadKELZEBGeoCreateCube, 1);
   }
   EXPECT_STREQ(KELZEBGeoCreateCube::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoCreateCube");
 }
