@@ -227,11 +227,16 @@ KELZEBObject* KELZEBBody::CreateCopy(KELZEBCopy* iCopy) {
 }
 
 void KELZEBBody::IdenticalDataCopy(KELZEBObject* iOther) {
+  // A body whose data a delete gave back has no modeller body: its exact
+  // copy (the image the undo takes of it) has none either, and that is no
+  // fault. A copy that lost one is.
+  bool expected = true;
   if (iOther && iOther->IsA(ZEBBodyType)) {
     KELZEBGeoRep::IdenticalDataCopy(iOther);
     TakeBodyOf(iOther);
+    expected = static_cast<KELZEBBody*>(iOther)->_PYLBody != nullptr;
   }
-  if (!_PYLBody) KELSysCheckFailure("ExpressionCheck:PYLBody", KELBodySource, 0);
+  if (!_PYLBody && expected) KELSysCheckFailure("ExpressionCheck:PYLBody", KELBodySource, 0);
 }
 
 void KELZEBBody::UndoRedoDataSwapping(KELZEBObject* iOther, int iEvent) {

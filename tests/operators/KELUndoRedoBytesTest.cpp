@@ -5,11 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "KELBody.h"
 #include "KELCell.h"
 #include "KELContainerBytes.h"
+#include "KELFatal.h"
 #include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
 #include "KELMathPoint.h"
@@ -105,6 +107,21 @@ TEST_F(UndoRedoBytesTest, UndoAndRedoGiveBackTheBytesOfBeforeAndAfterTheRun) {
          });
        },
        2, 2},
+      {"every face of the only body, the container left empty",
+       [&](UndoRedoBytesTest& t) {
+         KELZEBBody* strip = t.Add(KELFixtures::MakeStripOfSquares(t.Implicit(), 3));
+         std::vector<KELZEBGeometry*> faces{FaceAt(strip, 0.5), FaceAt(strip, 1.5), FaceAt(strip, 2.5)};
+         return deleteOf(t, [faces](KELZEBGeoDelete& d) {
+           for (KELZEBGeometry* face : faces) d.AddCell(face);
+         });
+       },
+       1, 0},
+      {"the only body, the container left empty",
+       [&](UndoRedoBytesTest& t) {
+         KELZEBBody* box = t.Box(0.0);
+         return deleteOf(t, [box](KELZEBGeoDelete& d) { d.AddBody(box); });
+       },
+       1, 0},
       {"merge of two boxes",
        [&](UndoRedoBytesTest& t) {
          KELZEBBody* first = t.Box(0.0);
@@ -134,7 +151,13 @@ TEST_F(UndoRedoBytesTest, UndoAndRedoGiveBackTheBytesOfBeforeAndAfterTheRun) {
     KELZEBGeoUndoRedoFnb::Activate(_Container);
     ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
     const std::vector<unsigned char> before = KELContainerBytes(_Container);
-    ASSERT_EQ(run(), S_OK);
+    {
+      // The undo's image of a body the run gave its data back has no
+      // modeller body, as that body: no check fails for it.
+      KELCheckFailureRecorder checks;
+      ASSERT_EQ(run(), S_OK);
+      EXPECT_EQ(checks.Messages(), std::vector<std::string>{});
+    }
     const std::vector<unsigned char> after = KELContainerBytes(_Container);
     EXPECT_EQ(NbBodies(), edit.BodiesAfter);
     EXPECT_NE(after, before);

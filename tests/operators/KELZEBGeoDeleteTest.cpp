@@ -399,6 +399,51 @@ TEST_F(DeleteTest, ABodyDeletedTwiceAndADamagedRecord) {
   EXPECT_EQ(Bodies(), (std::vector<KELZEBBody*>{other}));
 }
 
+// A body given whole together with one of its own cells, in either order,
+// with the undo bridge active or not: the body goes (the cell with it), the
+// other body stays, S_OK; undone, the model's bytes of before come back.
+TEST_F(DeleteTest, ABodyGivenWithOneOfItsOwnCellsGoesWhole) {
+  for (bool undo : {false, true})
+    for (bool cellFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (undo ? "undo bridge, " : "no undo bridge, ")
+                                      << (cellFirst ? "cell first" : "body first"));
+      TearDown();
+      SetUp();
+      KELZEBSysSwitchGuard connexity(KELZEBSwitch::BodyConnexity, 1);
+      KELPYLOutputCapture quiet;
+      KELZEBBody* strip = AddStrip();
+      KELZEBBody* other = AddBody(KELFixtures::MakeUnitBox);
+      KELZEBGeometry* middle = FaceAt(strip, 1.5);
+      ASSERT_NE(middle, nullptr);
+      std::unique_ptr<KELZEBGeoUndoRedoModeGuard> mode;
+      if (undo) {
+        KELFnbSessionUndo::Start();
+        mode = std::make_unique<KELZEBGeoUndoRedoModeGuard>(true);
+        KELZEBGeoUndoRedoFnb::Activate(_Container);
+        ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+      }
+      const std::vector<unsigned char> before = StreamBytes(_Container);
+      {
+        auto remover = Make();
+        if (cellFirst) remover->AddCell(middle);
+        remover->AddBody(strip);
+        if (!cellFirst) remover->AddCell(middle);
+        KELPYLnullCounter soft;
+        EXPECT_EQ(remover->RunSafe(), S_OK);
+        EXPECT_EQ(soft.Count(), 0);
+      }
+      EXPECT_EQ(Bodies(), (std::vector<KELZEBBody*>{other}));
+      EXPECT_EQ(other->CheckUp(0), S_OK);
+      if (undo) {
+        ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+        EXPECT_EQ(Bodies().size(), 2u);
+        EXPECT_TRUE(StreamBytes(_Container) == before) << "undo gives the model back byte for byte";
+        KELZEBGeoUndoRedoFnb::Deactivate();
+        KELFnbSessionUndo::Stop();
+      }
+    }
+}
+
 // The toolkit's body erase deletes the model body of a sketch body.
 TEST_F(DeleteTest, TheModelBodyOfAModellerBodyIsDeleted) {
   KELZEBBody* box = AddBody(KELFixtures::MakeUnitBox);

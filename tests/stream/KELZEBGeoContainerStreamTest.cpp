@@ -225,6 +225,23 @@ TEST_F(ContainerStreamTest, AnEmptyContainerWritesOnePointAndReadsItsFactory) {
   EXPECT_EQ(target.container->GetNbSystems(), 0);
 }
 
+// The point an empty model writes is the same each time and stays the one
+// object it made: a model emptied by an edit writes the bytes it wrote
+// before, however often it is written; one read from such a stream too.
+TEST_F(ContainerStreamTest, AnEmptyContainerWritesTheSameBytesEachTime) {
+  KELZEBGeoContainer* empty = KELZEBGeoContainer::CreateContainer(nullptr);
+  const std::vector<unsigned char> first = Write(empty);
+  const int objects = empty->GetGeoFactory()->GetNbObjects();
+  EXPECT_EQ(Write(empty), first);
+  EXPECT_EQ(Write(empty), first);
+  EXPECT_EQ(empty->GetGeoFactory()->GetNbObjects(), objects) << "a write made another object";
+  empty->Release();
+  Target target;
+  ASSERT_EQ(Read(target.container, first), S_OK);
+  const std::vector<unsigned char> again = Write(target.container);
+  EXPECT_EQ(Write(target.container), again);
+}
+
 TEST_F(ContainerStreamTest, AnUnknownVersionNameFails) {
   KELPYLStream out(nullptr, KELPYLStreamWrite);
   KELZEBGeoStream stream(&out);
