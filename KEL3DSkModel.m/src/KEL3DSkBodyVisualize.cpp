@@ -4,16 +4,24 @@
 // previous one.
 #include <memory>
 #include <new>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
 #include "KELBody.h"
 #include "KELBodyChecker.h"
+#include "KELCrvLimits.h"
+#include "KELCurve.h"
+#include "KELEdge.h"
+#include "KELEdgeCurve.h"
 #include "KELError.h"
 #include "KELFailureSeam.h"
 #include "KELGeoFactory.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLOutput.h"
+#include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
@@ -62,6 +70,51 @@ bool IsValidBody(KELGeoFactory* iFactory, KELBody* iBody) {
   configuration->Release();
   return valid;
 }
+
+// The limits of the curves a modeller body's edges lie on. An export may
+// extend a curve it keeps in place (an edge whose end moved along its old
+// line); a refused one gives the previous body its curves back as they were.
+class CurveLimits {
+ public:
+  explicit CurveLimits(KELBody* iBody) {
+    if (!iBody) return;
+    std::vector<KELCell*> edges;
+    iBody->GetAllCells(1, edges);
+    for (KELCell* edge : edges)
+      if (KELGeometry* curve = static_cast<KELEdge*>(edge)->GetCurve()) Keep(curve);
+  }
+  void Restore() {
+    // Merged curves first: their extension reaches their members, whose
+    // own limits are then set as they were.
+    for (bool merged : {true, false})
+      for (const auto& [curve, limits] : _Kept) {
+        KELEdgeCurve* edgeCurve = KELEdgeCurve::Of(curve);
+        if ((edgeCurve != nullptr) != merged || SameLimits(curve, limits)) continue;
+        if (edgeCurve)
+          edgeCurve->Extend(limits.first, limits.second);
+        else
+          curve->SetLimits(KELCrvLimits(limits.first, limits.second, curve));
+      }
+  }
+
+ private:
+  void Keep(KELGeometry* iCurve) {
+    if (!iCurve->IsATypeOf(KELPYLTypeCode::Curve) || _Seen.count(iCurve)) return;
+    _Seen.insert(iCurve);
+    auto* curve = static_cast<KELCurve*>(iCurve);
+    const KELCrvLimits limits = curve->GetLimits();
+    _Kept.emplace_back(curve, std::make_pair(limits.GetLowValue(), limits.GetHighValue()));
+    if (const KELEdgeCurve* edgeCurve = KELEdgeCurve::Of(curve))
+      for (int i = 1; i <= edgeCurve->GetNbCurves(); ++i)
+        if (KELCurve* member = edgeCurve->GetCurve(i)) Keep(member);
+  }
+  static bool SameLimits(KELCurve* iCurve, const std::pair<double, double>& iLimits) {
+    const KELCrvLimits now = iCurve->GetLimits();
+    return now.GetLowValue() == iLimits.first && now.GetHighValue() == iLimits.second;
+  }
+  std::vector<std::pair<KELCurve*, std::pair<double, double>>> _Kept;
+  std::unordered_set<const KELGeometry*> _Seen;
+};
 
 // Tag marks of the factories an export writes into, to take back what a
 // discarded export left unused.
@@ -115,6 +168,7 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
   _NewPYLCells.RemoveAll(KELCollec::KeepAllocation);
   _NewPYLVertices.RemoveAll(KELCollec::KeepAllocation);
   FactoryMarks marks(container);
+  CurveLimits curveLimits(GetPYLBody() ? GetPYLBody() : GetOldPYLBody());
   // Gives the export up: the new modeller body goes, the sketch body is
   // imported again from the previous one, and the new cells and geometry
   // the sketch no longer holds leave their factories, so nothing stays.
@@ -127,6 +181,7 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
       if (body->GetUseCount() == 0)
         if (KELGeoFactory* factory = body->GetFactory()) factory->Remove(body, 1);
     }
+    curveLimits.Restore();
     if (KELBody* old = GetOldPYLBody()) {
       Import(old);
       // Rebuilt from its modeller body, the sketch body has nothing left
@@ -197,6 +252,13 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
     KELListPtrKELGeometry vertices;
     for (int i = 1; i <= _NewPYLVertices.Size(); ++i)
       if (_NewPYLVertices[i]) vertices.Append(_NewPYLVertices[i]);
+    // A body the model never took may hold vertices an earlier, refused
+    // export made: they are as new to the model as those made now.
+    if (!zebBody && GetPYLBody()) {
+      std::vector<KELCell*> all;
+      GetPYLBody()->GetAllCells(0, all);
+      for (KELCell* vertex : all) vertices.Append(vertex);
+    }
     ok = KELZEBGeoIntUtilities::CheckOutOfScaleGeometry(geo, vertices);
     if (!ok && oDiagnostic) *oDiagnostic = KEL3DSkOutOfScale;
   }
