@@ -27,6 +27,7 @@
 #include "KELTopData.h"
 #include "KELVertex.h"
 #include "KELZEBBody.h"
+#include "KELZEBComponent.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoDelete.h"
 #include "KELZEBGeoIntUtilities.h"
@@ -397,6 +398,53 @@ TEST_F(DeleteTest, ABodyDeletedTwiceAndADamagedRecord) {
     EXPECT_EQ(loaded, nullptr);
   }
   EXPECT_EQ(Bodies(), (std::vector<KELZEBBody*>{other}));
+}
+
+// The pieces of a body split by a delete stay where the body was: in the
+// component that held it, or at the container's top level when none did;
+// the second piece next to the first.
+TEST_F(DeleteTest, ThePiecesOfASplitBodyStayWhereTheBodyWas) {
+  for (bool inComponent : {false, true}) {
+    SCOPED_TRACE(inComponent ? "in a component" : "at the top level");
+    TearDown();
+    SetUp();
+    KELZEBSysSwitchGuard connexity(KELZEBSwitch::BodyConnexity, 1);
+    KELPYLOutputCapture quiet;
+    KELZEBBody* box = AddBody(KELFixtures::MakeUnitBox);
+    KELZEBBody* strip = AddStrip();
+    KELZEBComponent* component = nullptr;
+    if (inComponent) {
+      component = KELZEBComponent::Create(_Container);
+      ASSERT_EQ(_Container->AddSystem(component, 0), 0);
+      component->Release();
+      strip->AddRef();
+      _Container->RemoveSystem(strip);
+      ASSERT_EQ(component->AddSystem(strip, 0), 0);
+      strip->Release();
+    }
+    auto remover = Make();
+    remover->AddCell(FaceAt(strip, 1.5));
+    ASSERT_EQ(remover->RunSafe(), S_OK);
+    const std::vector<KELZEBBody*> bodies = Bodies();
+    ASSERT_EQ(bodies.size(), 3u);
+    KELZEBBody* piece = nullptr;
+    for (KELZEBBody* body : bodies)
+      if (body != box && body != strip) piece = body;
+    ASSERT_NE(piece, nullptr);
+    EXPECT_NE(FaceAt(piece, 2.5), nullptr) << "the second piece is the right square";
+    EXPECT_EQ(piece->GetOwnerComponent(), component);
+    EXPECT_EQ(strip->GetOwnerComponent(), component);
+    if (inComponent) {
+      ASSERT_EQ(component->GetNbSystems(), 2);
+      EXPECT_EQ(component->GetSystem(1), strip);
+      EXPECT_EQ(component->GetSystem(2), piece);
+      EXPECT_EQ(_Container->GetNbSystems(), 2) << "nothing new at the top level";
+    } else {
+      EXPECT_EQ(_Container->GetNbSystems(), 3);
+    }
+    EXPECT_EQ(piece->CheckUp(0), S_OK);
+    EXPECT_EQ(strip->CheckUp(0), S_OK);
+  }
 }
 
 // A body given whole together with one of its own cells, in either order,
