@@ -27,6 +27,7 @@
 #include "KELLine.h"
 #include "KELSplineSurface.h"
 #include "KELGeoFactory.h"
+#include "KELMathDirection.h"
 #include "KELMathPlane.h"
 #include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
@@ -841,6 +842,23 @@ TEST_F(SketchBodyExportTest, ARefusedExportLeavesTheModelsBytes) {
     std::function<bool(const KELMathPoint&)> Which;
     KELMathVector By;
     KEL3DSkExportDiagnostic Expected;
+    // A move exported first, so that the refused one starts from curves an
+    // export made (a kept line becomes an edge curve of its own).
+    std::function<void(KEL3DSkBody*)> First = nullptr;
+  };
+  // The top face of the unit box dragged up by a half.
+  auto raiseTop = [](KEL3DSkBody* iBody) {
+    KELListPtrKEL3DSkCell faces;
+    iBody->GetAllCells(KEL3DSkFaceDimension, faces);
+    for (int i = 1; i <= faces.Size(); ++i) {
+      KELMathPoint middle;
+      KEL3DSkToolkit::GetMiddlePoint(faces[i], middle);
+      if (middle.DistanceTo(KELMathPoint(0.5, 0.5, 1.0)) > 1e-9) continue;
+      KELMathDirection up(0.0, 0.0, 1.0);
+      ASSERT_TRUE(KEL3DSkToolkit::Drag(iBody, faces[i], up, 0.5, 0, nullptr, nullptr, 0));
+      return;
+    }
+    FAIL() << "no top face";
   };
   const Case cases[] = {
       {"a corner lifted off its planes", [](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); },
@@ -859,6 +877,9 @@ TEST_F(SketchBodyExportTest, ARefusedExportLeavesTheModelsBytes) {
       {"a free vertex driven onto the box", [](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); },
        [](const KELMathPoint& p) { return p.DistanceTo(KELMathPoint(2, 2, 2)) < 1e-9; },
        KELMathVector(-1.5, -1.5, -1.0), KEL3DSkCollisionFound},
+      {"a corner of a raised top lifted off its planes", [](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); },
+       [](const KELMathPoint& p) { return p.DistanceTo(KELMathPoint(1, 1, 1.5)) < 1e-9; }, KELMathVector(0, 0, 0.5),
+       KEL3DSkCollisionFound, raiseTop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -867,12 +888,22 @@ TEST_F(SketchBodyExportTest, ARefusedExportLeavesTheModelsBytes) {
     KELPYLOutputCapture quiet;
     KEL3DSkBody* body = Import(c.Build);
     ASSERT_NE(body, nullptr);
+    if (c.First) {
+      c.First(body);
+      KEL3DSkExportDiagnostic first = KEL3DSkNotExported;
+      body->Visualize(_Journal, 1, 0, 1, 1, &first);
+      ASSERT_EQ(first, KEL3DSkExported);
+      ASSERT_NE(KELFixtures::CellAt(_Model->GetPYLBody(), 0, {1.0, 1.0, 1.5}), nullptr) << "the top went up";
+      body = _Sketch->Get3DSkBody(_Model->GetPYLBody());
+      ASSERT_NE(body, nullptr);
+    }
+    const int items = _Journal->GetNbItems();
     const std::vector<unsigned char> before = KELContainerBytes(_Geo);
     ASSERT_GT(MoveVerticesBy(body, c.Which, c.By), 0);
     KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
     EXPECT_FALSE(body->Visualize(_Journal, 1, 0, 1, 1, &diagnostic));
     EXPECT_EQ(diagnostic, c.Expected);
-    EXPECT_EQ(_Journal->GetNbItems(), 0);
+    EXPECT_EQ(_Journal->GetNbItems(), items);
     EXPECT_TRUE(KELContainerBytes(_Geo) == before) << "the old body's geometry changed";
     EXPECT_EQ(Check(), "");
   }
