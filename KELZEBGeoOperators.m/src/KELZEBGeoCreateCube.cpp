@@ -61,6 +61,10 @@ bool HasNaN(const KELMathPoint& iPoint) {
   return std::isnan(iPoint.GetX()) || std::isnan(iPoint.GetY()) || std::isnan(iPoint.GetZ());
 }
 
+bool IsFinite(const KELMathPoint& iPoint) {
+  return std::isfinite(iPoint.GetX()) && std::isfinite(iPoint.GetY()) && std::isfinite(iPoint.GetZ());
+}
+
 // Within the model's box as its scale check sees a vertex: the box holds
 // the cube when it holds two opposite corners.
 bool IsInModel(KELZEBGeoContainer* iContainer, const KELMathPoint& iPoint) {
@@ -95,14 +99,15 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
   KELMathPoint first = _FirstPoint, second = _SecondPoint;
   // A NaN orders nothing: there is no box between such corners.
   if (HasNaN(first) || HasNaN(second)) return KELPYLNULL(), KELRunFailed;
-  if (FAILED(TransformInput(first)) || FAILED(TransformInput(second))) return KELPYLNULL(), KELRunFailed;
-  if (HasNaN(first) || HasNaN(second)) return KELPYLNULL(), KELRunFailed;
-  // A box reaching out of the model's box (an infinite corner too) is not
-  // built; the host reads why.
-  if (!IsInModel(container, first) || !IsInModel(container, second)) {
+  // A box reaching out of the model's box (an infinite corner too, which a
+  // path's mapping would turn into NaN) is not built; the host reads why.
+  auto outOfScale = [this] {
     SetOutOfScaleFailure(true);
     return KELRunFailed;
-  }
+  };
+  if (!IsFinite(first) || !IsFinite(second)) return outOfScale();
+  if (FAILED(TransformInput(first)) || FAILED(TransformInput(second))) return KELPYLNULL(), KELRunFailed;
+  if (!IsInModel(container, first) || !IsInModel(container, second)) return outOfScale();
   const double xmin = std::min(first.GetX(), second.GetX()), xmax = std::max(first.GetX(), second.GetX());
   const double ymin = std::min(first.GetY(), second.GetY()), ymax = std::max(first.GetY(), second.GetY());
   const double zmin = std::min(first.GetZ(), second.GetZ()), zmax = std::max(first.GetZ(), second.GetZ());

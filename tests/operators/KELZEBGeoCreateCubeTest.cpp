@@ -407,16 +407,22 @@ TEST_F(ZEBGeoCreateCubeTest, ABoxOutOfTheModelIsRefusedAsOutOfScale) {
       {"infinite corner", {0, 0, 0}, {inf, 1, 1}},
       {"minus infinite corner", {0, -inf, 0}, {1, 1, 1}},
   };
-  for (const auto& c : out) {
-    SCOPED_TRACE(c.Name);
-    const KELModelState before(_Container);
-    auto cube = Cube(c.First, c.Second);
-    cube->SetVolumeCreationMode(true);
-    EXPECT_EQ(cube->RunSafe(), E_FAIL);
-    EXPECT_TRUE(cube->GetOutOfScaleFailure()) << "the host reads why";
-    EXPECT_EQ(cube->GetResultingZEBBody(), nullptr);
-    EXPECT_TRUE(KELModelState(_Container) == before) << "the refused box changed the model";
-  }
+  // On a moved path too: the part's model is the one checked.
+  KELZEBInstancePath* path = MovedPath();
+  for (bool onPath : {false, true})
+    for (const auto& c : out) {
+      SCOPED_TRACE(testing::Message() << (onPath ? "on a moved path, " : "") << c.Name);
+      auto cube = Cube(c.First, c.Second, onPath ? path : nullptr);
+      ASSERT_NE(cube, nullptr);
+      KELZEBGeoContainer* home = cube->GetCubeExt()->GetZEBGeoContainer();
+      const KELModelState before(home);
+      cube->SetVolumeCreationMode(true);
+      EXPECT_EQ(cube->RunSafe(), E_FAIL);
+      EXPECT_TRUE(cube->GetOutOfScaleFailure()) << "the host reads why";
+      EXPECT_EQ(cube->GetResultingZEBBody(), nullptr);
+      EXPECT_TRUE(KELModelState(home) == before) << "the refused box changed the model";
+    }
+  EXPECT_EQ(_Part->GetNbSystems(), 0);
   // Up to the model's box: built, no flag.
   auto cube = Cube(KELMathPoint(size - 1.0, 0, 0), KELMathPoint(size, 1, 1));
   ASSERT_EQ(cube->RunSafe(), S_OK);
