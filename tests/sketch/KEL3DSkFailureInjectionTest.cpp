@@ -1,0 +1,274 @@
+// Every sketch operator run under the failure-injection seam, through the
+// toolkit and as an operator, for every step it takes and every way a step
+// can fail: the sketch comes back sound, a failed export leaves the sketch
+// body rebuilt from its previous modeller body, and the model, its
+// factories and the undo stack are as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "KEL3DSkBody.h"
+#include "KEL3DSkCell.h"
+#include "KEL3DSkChecker.h"
+#include "KEL3DSkContainer.h"
+#include "KEL3DSkToolkit.h"
+#include "KEL3DSkVertex.h"
+#include "KELError.h"
+#include "KELFailureSeam.h"
+#include "KELInjectionModel.h"
+#include "KELMathDirection.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLJournalList.h"
+#include "KELPYLOutput.h"
+#include "KELPYLnull.h"
+#include "KELRawCollint.h"
+#include "KELZEBBody.h"
+
+namespace {
+
+using V3 = std::array<double, 3>;
+using KELBodyBuilder = std::function<KELBody*(KELGeoFactory*)>;
+
+// The sketch as its modeller objects say it is: per cell its dimension, its
+// modeller object and its boundary links (the boundary's modeller object,
+// sign, domain). Cells without a modeller object show as new; the sketch
+// cells themselves may be made again by a re-import.
+std::vector<std::string> SketchShape(KEL3DSkContainer* iSketch) {
+  std::vector<std::string> shape;
+  KELListPtrKEL3DSkBody bodies;
+  KEL3DSkToolkit::GetAllBodies(iSketch, bodies);
+  for (int b = 1; b <= bodies.Size(); ++b) {
+    if (!bodies[b]) continue;
+    shape.push_back("body " + std::to_string(reinterpret_cast<std::uintptr_t>(bodies[b]->GetPYLBody())));
+    for (int d = KEL3DSkVertexDimension; d <= KEL3DSkVolumeDimension; ++d) {
+      KELListPtrKEL3DSkCell cells;
+      bodies[b]->GetAllCells(static_cast<KEL3DSkCellDimension>(d), cells);
+      for (int i = 1; i <= cells.Size(); ++i) {
+        KEL3DSkCell* cell = cells[i];
+        std::vector<std::string> links;
+        for (int j = 1; j <= cell->GetNbBoundaryCells(); ++j) {
+          KEL3DSkSign sign = KEL3DSkUnknownSide;
+          int domain = -1;
+          const KEL3DSkCell* boundary = cell->GetBoundaryCell(j, &sign, &domain);
+          links.push_back(std::to_string(boundary ? reinterpret_cast<std::uintptr_t>(boundary->GetPYLObject()) : 0) +
+                          "/" + std::to_string(sign) + "/" + std::to_string(domain));
+        }
+        std::sort(links.begin(), links.end());
+        std::string text = std::to_string(d) + " " +
+                           (cell->GetPYLObject() ? std::to_string(reinterpret_cast<std::uintptr_t>(cell->GetPYLObject()))
+                                                 : std::string("new"));
+        for (const std::string& link : links) text += " " + link;
+        shape.push_back(text);
+      }
+    }
+  }
+  std::sort(shape.begin(), shape.end());
+  return shape;
+}
+
+// Where the model's bodies live: the implicit factory, where the operators
+// make theirs, or the root factory, as in a model read from a file.
+enum class KELHome { Implicit, Root };
+
+// A sketched model: the model, its sketch, the sketch bodies of its bodies.
+class KELSketchedModel {
+ public:
+  explicit KELSketchedModel(KELHome iHome) : _Home(iHome) {}
+  ~KELSketchedModel() { KEL3DSkToolkit::DestroyContainer(_Sketch); }
+  KELSketchedModel(const KELSketchedModel&) = delete;
+  KELSketchedModel& operator=(const KELSketchedModel&) = delete;
+
+  KELZEBBody* Add(const KELBodyBuilder& iBuild) {
+    KELGeoFactory* factory = _Home == KELHome::Root ? _Model._Factory : _Model._Container->GetImplicitGeoFactory();
+    _Bodies.push_back(KELZEBGeoUtilities::CreateZEBBody(_Model._Container, iBuild(factory), nullptr, nullptr, nullptr));
+    return _Bodies.back();
+  }
+  void MakeSketch() {
+    _Sketch = KEL3DSkToolkit::CreateContainer(_Model._Container, _Model._Factory, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, 1);
+    ASSERT_NE(_Sketch, nullptr);
+  }
+  KEL3DSkBody* Body(int iIndex = 0) { return _Sketch->Get3DSkBody(_Bodies[static_cast<size_t>(iIndex)]->GetPYLBody()); }
+  // The sketch cell of the model body's cell of a dimension at a centre.
+  KEL3DSkCell* CellAt(int iDimension, const V3& iCentre, int iIndex = 0) {
+    KELCell* cell = KELFixtures::CellAt(_Bodies[static_cast<size_t>(iIndex)]->GetPYLBody(), iDimension, iCentre);
+    KEL3DSkCell* sketch = cell ? _Sketch->Get3DSkCell(cell) : nullptr;
+    if (!sketch) ADD_FAILURE() << "no sketch cell of dimension " << iDimension;
+    return sketch;
+  }
+
+  KELInjectionModel _Model;
+  KEL3DSkContainer* _Sketch = nullptr;
+  std::vector<KELZEBBody*> _Bodies;
+
+ private:
+  KELHome _Home;
+};
+
+// One row of the table: builds its input in the model (sketch included)
+// and answers the run; the run answers false when it reports a failure.
+using KELSketchRun = std::function<bool()>;
+struct KELSketchCase {
+  const char* Name;
+  // Makes the model and its sketch; what the sketch must be after a
+  // failed run is taken once it returns.
+  std::function<void(KELSketchedModel&)> Build;
+  // Edits the sketch before the run (made after the shape is taken, so a
+  // failed export must take it back); may be empty.
+  std::function<void(KELSketchedModel&)> Edit;
+  std::function<KELSketchRun(KELSketchedModel&)> Prepare;
+  // Whether a failed run must give the sketch back as it was: false where
+  // the operator changes the sketch beyond what it exports.
+  bool SketchAsItWas;
+};
+
+void PrintTo(const KELSketchCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
+
+KELBody* Square(KELGeoFactory* iFactory) { return KELFixtures::MakeSquare(iFactory, 1.0); }
+
+// Exports the body through the toolkit, the model updated, without the
+// collision check (as the operators export); false when the export was
+// refused.
+bool ShowBody(KEL3DSkBody* iBody, KEL3DSkExportDiagnostic* oDiagnostic = nullptr) {
+  KELPYLJournalList journal(nullptr);
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KEL3DSkBody* body = iBody;
+  const unsigned char shown = KEL3DSkToolkit::Visualize(body, 0, &journal, 1, 0, 0, &diagnostic);
+  if (oDiagnostic) *oDiagnostic = diagnostic;
+  return shown && diagnostic == KEL3DSkExported;
+}
+
+KELSketchRun Extrusion(KELSketchedModel& ioModel, unsigned char iSimplify) {
+  KEL3DSkBody* body = ioModel.Body();
+  KEL3DSkCell* face = ioModel.CellAt(2, {0.5, 0.5, 0});
+  return [body, face, iSimplify] {
+    KELMathDirection up(0, 0, 1);
+    KELListPtrKEL3DSkCell tops;
+    KELPYLJournalList* journal = nullptr;
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    KEL3DSkToolkit::Extrude(body, face, 1.0, up, &tops, nullptr, iSimplify, 0, 0, 0, nullptr, &journal, &diagnostic);
+    delete journal;
+    return diagnostic == KEL3DSkExported;
+  };
+}
+
+const KELSketchCase KELSketchCases[] = {
+    // A diagonal added to an imported square, then shown.
+    {"DiagonalShown",
+     [](KELSketchedModel& m) {
+       m.Add(Square);
+       m.MakeSketch();
+     },
+     [](KELSketchedModel& m) {
+       ASSERT_NE(KEL3DSkToolkit::CreateEdge(m.Body(), m.CellAt(0, {0, 0, 0}), m.CellAt(0, {1, 1, 0}), nullptr),
+                 nullptr);
+     },
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* body = m.Body();
+       return [body] { return ShowBody(body); };
+     },
+     true},
+    {"SquareExtruded",
+     [](KELSketchedModel& m) {
+       m.Add(Square);
+       m.MakeSketch();
+     },
+     nullptr, [](KELSketchedModel& m) { return Extrusion(m, 0); }, true},
+    {"SquareExtrudedSimplified",
+     [](KELSketchedModel& m) {
+       m.Add(Square);
+       m.MakeSketch();
+     },
+     nullptr, [](KELSketchedModel& m) { return Extrusion(m, 1); }, true},
+};
+
+// Runs, answering whether the foreign error came out.
+bool RunCatchingForeign(const KELSketchRun& iRun, bool& oSucceeded) {
+  oSucceeded = false;
+  try {
+    oSucceeded = iRun();
+  } catch (KELSeamForeignError&) {
+    return true;
+  } catch (KELError& error) {
+    ADD_FAILURE() << "a KELError came out of the run: " << error.GetText();
+  }
+  return false;
+}
+
+// How many counted steps a successful run takes.
+int CountSteps(const KELSketchCase& iCase, KELHome iHome) {
+  KELSketchedModel model(iHome);
+  iCase.Build(model);
+  if (iCase.Edit) iCase.Edit(model);
+  const KELSketchRun run = iCase.Prepare(model);
+  KELFailureSeamGuard counting(0, KELSeamFailure::Result);
+  EXPECT_TRUE(run()) << "the run without failure did not go through";
+  EXPECT_EQ(KEL3DSkCheck(model._Sketch), "");
+  return KELFailureSeam::GetCount();
+}
+
+class SketchFailureInjectionTest
+    : public ::testing::TestWithParam<std::tuple<KELSketchCase, KELSeamFailure, KELHome>> {};
+
+TEST_P(SketchFailureInjectionTest, AFailedStepLeavesSketchAndModelAsTheyWere) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  const auto& [c, failure, home] = GetParam();
+  KELPYLOutputCapture quiet;
+  KELPYLnullCounter soft;
+  const int steps = CountSteps(c, home);
+  ASSERT_GE(steps, 1) << "the run calls the modeller";
+  int reported = 0;
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(testing::Message() << c.Name << " step " << step << "/" << steps << " " << KELNameOf(failure));
+    KELSketchedModel model(home);
+    c.Build(model);
+    ASSERT_EQ(KEL3DSkCheck(model._Sketch), "");
+    const std::vector<std::string> sketch = SketchShape(model._Sketch);
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+    const KELModelSnapshot before(model._Model);
+    if (c.Edit) c.Edit(model);
+    const KELSketchRun run = c.Prepare(model);
+    bool succeeded = false;
+    bool foreign = false;
+    {
+      KELFailureSeamGuard seam(step, failure);
+      foreign = RunCatchingForeign(run, succeeded);
+      EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign) << "a foreign error passes the run untouched";
+    if (!foreign) {
+      EXPECT_FALSE(succeeded) << "the failed run answered success";
+      reported += succeeded ? 0 : 1;
+    }
+    EXPECT_EQ(KEL3DSkCheck(model._Sketch), "");
+    if (c.SketchAsItWas) {
+      EXPECT_EQ(SketchShape(model._Sketch), sketch) << "the sketch is not what its modeller bodies give";
+    }
+    before.ExpectUndoUnchanged();
+    before.ExpectModelUnchanged();
+  }
+  std::printf("sketch failure injection: %-26s %2d steps  %-8s %-8s %s (%d reported failure)\n", c.Name, steps,
+              KELNameOf(failure), home == KELHome::Root ? "root" : "implicit",
+              HasFailure() ? "FAILING" : "all passing", reported);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EverySketchOperatorStepAndError, SketchFailureInjectionTest,
+    ::testing::Combine(::testing::ValuesIn(KELSketchCases),
+                       ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
+                       ::testing::Values(KELHome::Implicit, KELHome::Root)),
+    [](const testing::TestParamInfo<SketchFailureInjectionTest::ParamType>& iInfo) {
+      return std::string(std::get<0>(iInfo.param).Name) + "_" + KELNameOf(std::get<1>(iInfo.param)) +
+             (std::get<2>(iInfo.param) == KELHome::Root ? "_Root" : "");
+    });
+
+}  // namespace
