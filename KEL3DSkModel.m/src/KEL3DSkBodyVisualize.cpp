@@ -169,12 +169,18 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
     journal.reset();
     _NewPYLCells.RemoveAll(KELCollec::KeepAllocation);
     _NewPYLVertices.RemoveAll(KELCollec::KeepAllocation);
+    KELBody* old = GetOldPYLBody();
     if (KELBody* body = GetPYLBody()) {
-      ReleasePYLObject();
+      // Without an old body to import again, the cells let go of the new
+      // cells themselves.
+      if (old)
+        ReleasePYLObject();
+      else
+        ReleaseAllPYLObjects();
       if (body->GetUseCount() == 0)
         if (KELGeoFactory* factory = body->GetFactory()) factory->Remove(body, 1);
     }
-    if (KELBody* old = GetOldPYLBody()) {
+    if (old) {
       Import(old);
       // Rebuilt from its modeller body, the sketch body has nothing left
       // to export.

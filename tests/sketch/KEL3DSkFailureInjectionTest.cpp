@@ -20,18 +20,30 @@
 #include "KEL3DSkCell.h"
 #include "KEL3DSkChecker.h"
 #include "KEL3DSkContainer.h"
+#include "KEL3DSkDrag.h"
+#include "KEL3DSkErase.h"
+#include "KEL3DSkSimplify.h"
+#include "KEL3DSkSubdivide.h"
+#include "KEL3DSkTopoSplit.h"
+#include "KEL3DSkUpdate.h"
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkVertex.h"
 #include "KELError.h"
 #include "KELFailureSeam.h"
 #include "KELInjectionModel.h"
 #include "KELMathDirection.h"
+#include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLOutput.h"
 #include "KELPYLnull.h"
 #include "KELRawCollint.h"
 #include "KELZEBBody.h"
+#include "KELZEBComponent.h"
+#include "KELZEBDistance.h"
+#include "KELZEBDoFImp.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeometry.h"
 
 namespace {
 
@@ -114,9 +126,12 @@ class KELSketchedModel {
   KELHome _Home;
 };
 
+// What a run reports: an entry that answers nothing (a toolkit call
+// without result) reports Nothing.
+enum class KELReport { Failure, Success, Nothing };
 // One row of the table: builds its input in the model (sketch included)
-// and answers the run; the run answers false when it reports a failure.
-using KELSketchRun = std::function<bool()>;
+// and answers the run.
+using KELSketchRun = std::function<KELReport()>;
 struct KELSketchCase {
   const char* Name;
   // Makes the model and its sketch; what the sketch must be after a
@@ -129,6 +144,18 @@ struct KELSketchCase {
   // Whether a failed run must give the sketch back as it was: false where
   // the operator changes the sketch beyond what it exports.
   bool SketchAsItWas;
+  // Whether a KELError of the modeller may pass the run (an operator whose
+  // errors go to its caller).
+  bool ErrorsPass = false;
+  // Steps that fail inside the model bodies' update once it has changed
+  // the model (an atom deletion, the update after a merge): the update is
+  // not taken back by itself, so outside an operator's run the error goes
+  // to the caller with the model half updated. Only the sketch's soundness
+  // is asked of them until the update is.
+  std::vector<int> HalfUpdatedSteps = {};
+  // Whether the run works on a model read from a file (bodies in the root
+  // factory).
+  bool FromFile = true;
 };
 
 void PrintTo(const KELSketchCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
@@ -138,13 +165,14 @@ KELBody* Square(KELGeoFactory* iFactory) { return KELFixtures::MakeSquare(iFacto
 // Exports the body through the toolkit, the model updated, without the
 // collision check (as the operators export); false when the export was
 // refused.
-bool ShowBody(KEL3DSkBody* iBody, KEL3DSkExportDiagnostic* oDiagnostic = nullptr) {
+KELReport Answer(bool iSucceeded) { return iSucceeded ? KELReport::Success : KELReport::Failure; }
+
+KELReport ShowBody(KEL3DSkBody* iBody) {
   KELPYLJournalList journal(nullptr);
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
   KEL3DSkBody* body = iBody;
   const unsigned char shown = KEL3DSkToolkit::Visualize(body, 0, &journal, 1, 0, 0, &diagnostic);
-  if (oDiagnostic) *oDiagnostic = diagnostic;
-  return shown && diagnostic == KEL3DSkExported;
+  return Answer(shown && diagnostic == KEL3DSkExported);
 }
 
 KELSketchRun Extrusion(KELSketchedModel& ioModel, unsigned char iSimplify) {
@@ -157,7 +185,69 @@ KELSketchRun Extrusion(KELSketchedModel& ioModel, unsigned char iSimplify) {
     KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
     KEL3DSkToolkit::Extrude(body, face, 1.0, up, &tops, nullptr, iSimplify, 0, 0, 0, nullptr, &journal, &diagnostic);
     delete journal;
-    return diagnostic == KEL3DSkExported;
+    return Answer(diagnostic == KEL3DSkExported);
+  };
+}
+
+
+KELBody* SplitSquare(KELGeoFactory* iFactory) { return KELFixtures::MakeSplitSquare(iFactory); }
+KELBody* Strip(KELGeoFactory* iFactory) { return KELFixtures::MakeStripOfSquares(iFactory, 3); }
+KELBody* Box(KELGeoFactory* iFactory) { return KELFixtures::MakeUnitBox(iFactory); }
+KELBody* CrossingSegment(KELGeoFactory* iFactory) {
+  return KELFixtures::MakeSegment(iFactory, KELMathPoint(0.5, -0.5, 0), KELMathPoint(0.5, 1.5, 0));
+}
+
+// One model body of the builder and its sketch.
+std::function<void(KELSketchedModel&)> One(KELBodyBuilder iBuild) {
+  return [iBuild](KELSketchedModel& m) {
+    m.Add(iBuild);
+    m.MakeSketch();
+  };
+}
+
+// The edge between the two squares of the split square, which separates
+// two faces able to merge.
+constexpr V3 KELSharedEdge = {1, 0.5, 0};
+
+// The box with its height held by a model distance on a value, the value
+// then changed: the update has the solver move the top.
+void HeldBox(KELSketchedModel& ioModel) {
+  KELZEBBody* box = ioModel.Add(Box);
+  ioModel.MakeSketch();
+  KELZEBGeoContainer* geo = ioModel._Model._Container;
+  KELZEBComponent* component = KELZEBComponent::Create(geo);
+  geo->AddSystem(component, 0);
+  component->Release();
+  KELZEBDouble* value = KELZEBDouble::Create(geo);
+  value->SetValue(1.0);
+  component->AddAtomW(value, nullptr);
+  value->Release();
+  KELZEBDistance* distance = KELZEBDistance::Create(geo);
+  for (const V3& centre : {V3{0.5, 0.5, 1}, V3{0.5, 0.5, 0}})
+    distance->AddHandle(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, centre)), 0);
+  distance->AddHandle(value, 1);
+  geo->AddRelation(distance);
+  distance->Release();
+  value->SetValue(2.5);
+}
+
+KELSketchRun Drag(KELSketchedModel& ioModel, bool iToolkit) {
+  KEL3DSkBody* body = ioModel.Body();
+  KEL3DSkCell* top = ioModel.CellAt(2, {0.5, 0.5, 1});
+  KEL3DSkContainer* sketch = ioModel._Sketch;
+  return [=] {
+    KELMathDirection up(0, 0, 1);
+    if (iToolkit) return Answer(KEL3DSkToolkit::Drag(body, top, up, 1.0, 0, nullptr, nullptr, 0));
+    KEL3DSkDrag drag(sketch, body);
+    KELListPtrKEL3DSkCell cells;
+    cells.Append(top);
+    drag.SetUserMovedCells(cells);
+    drag.SetDragDirection(up);
+    drag.SetDragDistance(1.0);
+    drag.Run();
+    // The caller owns the degrees of freedom.
+    delete drag.GetDoF();
+    return Answer(drag.IsCheckOK() && drag.GetExportDiagnostic() == KEL3DSkExported);
   };
 }
 
@@ -189,17 +279,161 @@ const KELSketchCase KELSketchCases[] = {
        m.MakeSketch();
      },
      nullptr, [](KELSketchedModel& m) { return Extrusion(m, 1); }, true},
+    // The edge between two squares erased through the toolkit (the squares
+    // merge), then the body shown; and by the erase operator, which shows
+    // the body itself.
+    {"SharedEdgeErasedThenShown", One(SplitSquare), nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* body = m.Body();
+       KEL3DSkCell* edge = m.CellAt(1, KELSharedEdge);
+       return [body, edge] {
+         KEL3DSkToolkit::Erase(body, edge);
+         return ShowBody(body);
+       };
+     },
+     true, false, {7}},
+    {"SharedEdgeEraseOperator", One(SplitSquare), nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* body = m.Body();
+       KEL3DSkCell* edge = m.CellAt(1, KELSharedEdge);
+       KEL3DSkContainer* sketch = m._Sketch;
+       return [=] {
+         KEL3DSkErase erase(sketch, body);
+         erase.AddCellToErase(edge);
+         erase.Run();
+         return Answer(erase.GetExportDiagnostic() == KEL3DSkExported);
+       };
+     },
+     true, false, {7}},
+    // A face of the box erased: the volume goes with it.
+    {"BoxFaceEraseOperator", One(Box), nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* body = m.Body();
+       KEL3DSkCell* face = m.CellAt(2, {0.5, 0.5, 1});
+       KEL3DSkContainer* sketch = m._Sketch;
+       return [=] {
+         KEL3DSkErase erase(sketch, body);
+         erase.AddCellToErase(face);
+         erase.Run();
+         return Answer(erase.GetExportDiagnostic() == KEL3DSkExported);
+       };
+     },
+     true, false, {7}},
+    // The shared edge simplified away, through the toolkit and by the
+    // operator, then the body shown.
+    {"SharedEdgeSimplifiedThenShown", One(SplitSquare), nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* body = m.Body();
+       KEL3DSkCell* edge = m.CellAt(1, KELSharedEdge);
+       return [body, edge] {
+         if (!KEL3DSkToolkit::Simplify(body, edge, nullptr, nullptr, nullptr, nullptr, 0)) return KELReport::Failure;
+         return ShowBody(body);
+       };
+     },
+     true, false, {7}},
+    {"SharedEdgeSimplifyOperatorThenShown", One(SplitSquare), nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* body = m.Body();
+       KEL3DSkCell* edge = m.CellAt(1, KELSharedEdge);
+       KEL3DSkContainer* sketch = m._Sketch;
+       return [=] {
+         KEL3DSkSimplify simplify(sketch, body);
+         simplify.AddCellToSimplify(edge, nullptr, nullptr);
+         simplify.Run();
+         if (simplify.GetNbFailedCells() != 0) return KELReport::Failure;
+         return ShowBody(body);
+       };
+     },
+     true, false, {7}},
+    // The middle square of a strip cut out into a body of its own: the
+    // base body keeps the cut, whatever the new body's export gave. Not on
+    // a model read from a file: the export of the cut-out body refuses the
+    // edges whose old modeller edges live in the root factory.
+    {"MiddleSquareSplitOff", One(Strip), nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* body = m.Body();
+       KEL3DSkCell* face = m.CellAt(2, {1.5, 0.5, 0});
+       KEL3DSkContainer* sketch = m._Sketch;
+       return [=] {
+         KEL3DSkTopoSplit split(sketch, body);
+         split.AddCellToExtract(face);
+         split.Run();
+         return Answer(split.GetExportDiagnostic() == KEL3DSkExported);
+       };
+     },
+     false, false, {}, false},
+    // A square and a segment across it subdivided against each other,
+    // through the toolkit and by the operator.
+    {"SquareSubdividedByASegment",
+     [](KELSketchedModel& m) {
+       m.Add(Square);
+       m.Add(CrossingSegment);
+       m.MakeSketch();
+     },
+     nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* square = m.Body(0);
+       KEL3DSkBody* segment = m.Body(1);
+       return [square, segment] {
+         KEL3DSkToolkit::Subdivide(square, segment);
+         return KELReport::Nothing;
+       };
+     },
+     true, true, {4}},
+    {"SquareSubdivideOperator",
+     [](KELSketchedModel& m) {
+       m.Add(Square);
+       m.Add(CrossingSegment);
+       m.MakeSketch();
+     },
+     nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkBody* square = m.Body(0);
+       KEL3DSkBody* segment = m.Body(1);
+       KEL3DSkContainer* sketch = m._Sketch;
+       return [=] {
+         KEL3DSkSubdivide subdivision(sketch, square, segment);
+         subdivision.Run();
+         return Answer(subdivision.GetResult() == square);
+       };
+     },
+     true, true, {4}},
+    // The box's top pulled up, through the toolkit and by the operator.
+    {"BoxTopDragged", One(Box), nullptr, [](KELSketchedModel& m) { return Drag(m, true); }, true},
+    {"BoxTopDragOperator", One(Box), nullptr, [](KELSketchedModel& m) { return Drag(m, false); }, true},
+    // The box's held height changed, then the sketch updated through the
+    // toolkit and by the operator.
+    {"HeldBoxUpdated", HeldBox, nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkContainer* sketch = m._Sketch;
+       return [sketch] {
+         KEL3DSkToolkit::Update(sketch, nullptr);
+         return KELReport::Nothing;
+       };
+     },
+     true},
+    {"HeldBoxUpdateOperator", HeldBox, nullptr,
+     [](KELSketchedModel& m) -> KELSketchRun {
+       KEL3DSkContainer* sketch = m._Sketch;
+       return [sketch] {
+         KEL3DSkUpdate update(sketch);
+         update.Run();
+         return Answer(update.GetExportDiagnostic() == KEL3DSkExported);
+       };
+     },
+     true},
 };
 
 // Runs, answering whether the foreign error came out.
-bool RunCatchingForeign(const KELSketchRun& iRun, bool& oSucceeded) {
-  oSucceeded = false;
+bool RunCatchingForeign(const KELSketchRun& iRun, bool iErrorsPass, KELReport& oReport) {
+  oReport = KELReport::Nothing;
   try {
-    oSucceeded = iRun();
+    oReport = iRun();
   } catch (KELSeamForeignError&) {
     return true;
   } catch (KELError& error) {
-    ADD_FAILURE() << "a KELError came out of the run: " << error.GetText();
+    if (!iErrorsPass) ADD_FAILURE() << "a KELError came out of the run: " << error.GetText();
+    oReport = KELReport::Failure;
   }
   return false;
 }
@@ -211,7 +445,9 @@ int CountSteps(const KELSketchCase& iCase, KELHome iHome) {
   if (iCase.Edit) iCase.Edit(model);
   const KELSketchRun run = iCase.Prepare(model);
   KELFailureSeamGuard counting(0, KELSeamFailure::Result);
-  EXPECT_TRUE(run()) << "the run without failure did not go through";
+  KELReport report = KELReport::Failure;
+  RunCatchingForeign(run, false, report);
+  EXPECT_NE(report, KELReport::Failure) << "the run without failure did not go through";
   EXPECT_EQ(KEL3DSkCheck(model._Sketch), "");
   return KELFailureSeam::GetCount();
 }
@@ -222,11 +458,12 @@ class SketchFailureInjectionTest
 TEST_P(SketchFailureInjectionTest, AFailedStepLeavesSketchAndModelAsTheyWere) {
   if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
   const auto& [c, failure, home] = GetParam();
+  if (home == KELHome::Root && !c.FromFile) GTEST_SKIP() << "not run on a model read from a file";
   KELPYLOutputCapture quiet;
   KELPYLnullCounter soft;
   const int steps = CountSteps(c, home);
   ASSERT_GE(steps, 1) << "the run calls the modeller";
-  int reported = 0;
+  int reported = 0, halfUpdatedSteps = 0;
   for (int step = 1; step <= steps; ++step) {
     SCOPED_TRACE(testing::Message() << c.Name << " step " << step << "/" << steps << " " << KELNameOf(failure));
     KELSketchedModel model(home);
@@ -237,17 +474,25 @@ TEST_P(SketchFailureInjectionTest, AFailedStepLeavesSketchAndModelAsTheyWere) {
     const KELModelSnapshot before(model._Model);
     if (c.Edit) c.Edit(model);
     const KELSketchRun run = c.Prepare(model);
-    bool succeeded = false;
+    const bool halfUpdated =
+        std::find(c.HalfUpdatedSteps.begin(), c.HalfUpdatedSteps.end(), step) != c.HalfUpdatedSteps.end();
+    KELReport report = KELReport::Nothing;
     bool foreign = false;
     {
       KELFailureSeamGuard seam(step, failure);
-      foreign = RunCatchingForeign(run, succeeded);
+      foreign = RunCatchingForeign(run, c.ErrorsPass || halfUpdated, report);
       EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    if (halfUpdated) {
+      ++halfUpdatedSteps;
+      EXPECT_NE(report, KELReport::Success) << "the failed run answered success";
+      EXPECT_EQ(KEL3DSkCheck(model._Sketch), "");
+      continue;
     }
     EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign) << "a foreign error passes the run untouched";
     if (!foreign) {
-      EXPECT_FALSE(succeeded) << "the failed run answered success";
-      reported += succeeded ? 0 : 1;
+      EXPECT_NE(report, KELReport::Success) << "the failed run answered success";
+      reported += report == KELReport::Failure ? 1 : 0;
     }
     EXPECT_EQ(KEL3DSkCheck(model._Sketch), "");
     if (c.SketchAsItWas) {
@@ -256,9 +501,9 @@ TEST_P(SketchFailureInjectionTest, AFailedStepLeavesSketchAndModelAsTheyWere) {
     before.ExpectUndoUnchanged();
     before.ExpectModelUnchanged();
   }
-  std::printf("sketch failure injection: %-26s %2d steps  %-8s %-8s %s (%d reported failure)\n", c.Name, steps,
-              KELNameOf(failure), home == KELHome::Root ? "root" : "implicit",
-              HasFailure() ? "FAILING" : "all passing", reported);
+  std::printf("sketch failure injection: %-36s %2d steps  %-8s %-8s %s (%d reported failure, %d half updated)\n",
+              c.Name, steps, KELNameOf(failure), home == KELHome::Root ? "root" : "implicit",
+              HasFailure() ? "FAILING" : "all passing", reported, halfUpdatedSteps);
 }
 
 INSTANTIATE_TEST_SUITE_P(
