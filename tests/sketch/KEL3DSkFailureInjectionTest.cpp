@@ -517,3 +517,41 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+// The model update refused after a good export: the export is taken back
+// whole, the caller's journal included, and the call answers failure
+// instead of throwing.
+TEST(SketchRefusedUpdateTest, TakesTheExportBackAndLeavesTheCallersJournalAsItWas) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  KELPYLOutputCapture quiet;
+  KELPYLnullCounter soft;
+  for (KELSeamFailure failure : {KELSeamFailure::KELError, KELSeamFailure::Result}) {
+    SCOPED_TRACE(KELNameOf(failure));
+    const KELSketchCase& c = KELSketchCases[0];
+    // The update is the last counted step of the export.
+    const int update = CountSteps(c, KELHome::Root);
+    KELSketchedModel model(KELHome::Root);
+    c.Build(model);
+    const std::vector<std::string> sketch = SketchShape(model._Sketch);
+    c.Edit(model);
+    KEL3DSkBody* body = model.Body();
+    KELPYLJournalList journal(nullptr);
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    unsigned char shown = 1;
+    {
+      KELFailureSeamGuard seam(update, failure);
+      EXPECT_NO_THROW(shown = KEL3DSkToolkit::Visualize(body, 0, &journal, 1, 0, 0, &diagnostic));
+      EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(diagnostic, KEL3DSkExportFailed);
+    EXPECT_EQ(journal.GetNbItems(), 0) << "the caller's journal kept the export's";
+    EXPECT_EQ(KEL3DSkCheck(model._Sketch), "");
+    EXPECT_EQ(SketchShape(model._Sketch), sketch);
+    EXPECT_EQ(body->GetOldPYLObject(), nullptr);
+  }
+}
+
+}  // namespace
