@@ -183,8 +183,14 @@ KELSketchRun Extrusion(KELSketchedModel& ioModel, unsigned char iSimplify) {
     KELListPtrKEL3DSkCell tops;
     KELPYLJournalList* journal = nullptr;
     KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
-    KEL3DSkToolkit::Extrude(body, face, 1.0, up, &tops, nullptr, iSimplify, 0, 0, 0, nullptr, &journal, &diagnostic);
+    KELListPtrKEL3DSkCell created;
+    KEL3DSkToolkit::Extrude(body, face, 1.0, up, &tops, &created, iSimplify, 0, 0, 0, nullptr, &journal, &diagnostic);
     delete journal;
+    // A refused export took the cells the sweep made: none is handed out.
+    if (diagnostic != KEL3DSkExported) {
+      EXPECT_EQ(tops.Size(), 0);
+      EXPECT_EQ(created.Size(), 0);
+    }
     return Answer(diagnostic == KEL3DSkExported);
   };
 }
