@@ -162,11 +162,11 @@ void PrintTo(const KELSketchCase& iCase, std::ostream* oStream) { *oStream << iC
 
 KELBody* Square(KELGeoFactory* iFactory) { return KELFixtures::MakeSquare(iFactory, 1.0); }
 
-// Exports the body through the toolkit, the model updated, without the
-// collision check (as the operators export); false when the export was
-// refused.
 KELReport Answer(bool iSucceeded) { return iSucceeded ? KELReport::Success : KELReport::Failure; }
 
+// Exports the body through the toolkit, the model updated, without the
+// collision check (as the operators export); a failure when the export was
+// refused.
 KELReport ShowBody(KEL3DSkBody* iBody) {
   KELPYLJournalList journal(nullptr);
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
@@ -194,7 +194,6 @@ KELSketchRun Extrusion(KELSketchedModel& ioModel, unsigned char iSimplify) {
     return Answer(diagnostic == KEL3DSkExported);
   };
 }
-
 
 KELBody* SplitSquare(KELGeoFactory* iFactory) { return KELFixtures::MakeSplitSquare(iFactory); }
 KELBody* Strip(KELGeoFactory* iFactory) { return KELFixtures::MakeStripOfSquares(iFactory, 3); }
@@ -506,6 +505,15 @@ TEST_P(SketchFailureInjectionTest, AFailedStepLeavesSketchAndModelAsTheyWere) {
     }
     before.ExpectUndoUnchanged();
     before.ExpectModelUnchanged();
+    // The sketch given back is one the same edit runs on again.
+    if (c.SketchAsItWas) {
+      SCOPED_TRACE("run again without failure");
+      if (c.Edit) c.Edit(model);
+      KELReport again = KELReport::Failure;
+      EXPECT_FALSE(RunCatchingForeign(c.Prepare(model), false, again));
+      EXPECT_NE(again, KELReport::Failure);
+      EXPECT_EQ(KEL3DSkCheck(model._Sketch), "");
+    }
   }
   std::printf("sketch failure injection: %-36s %2d steps  %-8s %-8s %s (%d reported failure, %d half updated)\n",
               c.Name, steps, KELNameOf(failure), home == KELHome::Root ? "root" : "implicit",
