@@ -135,6 +135,9 @@ void KEL3DSkBody::ImportCells(KELBody* iBody, KEL3DSkCellDimension iDimension, K
       Relist(sketch);
       // Imported again (an export given up): its links come back in domain
       // 0 from the cells below, so its loops or shells are numbered anew.
+      // What the edit linked to it goes first: the modeller cell's links are
+      // all it keeps.
+      sketch->RemoveAllBoundaryCells();
       if (sketch->IsATypeOf(KEL3DSkFaceType))
         static_cast<KEL3DSkFace*>(sketch)->SetInternalLoopsAreUpToDate(false);
       else if (sketch->IsATypeOf(KEL3DSkVolumeType))

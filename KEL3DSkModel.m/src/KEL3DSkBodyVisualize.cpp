@@ -2,6 +2,7 @@
 // the checks, then either the hand-over of the journal with the model
 // update, or the discard of the new modeller body and a re-import from the
 // previous one.
+#include <iterator>
 #include <memory>
 #include <new>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "KEL3DSkBody.h"
+#include "KEL3DSkCell.h"
 #include "KEL3DSkContainer.h"
 #include "KELBody.h"
 #include "KELBodyChecker.h"
@@ -25,7 +27,10 @@
 #include "KELPYLnull.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
+#include "KELZEBAtom.h"
+#include "KELZEBBody.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeometry.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBSysUtilities.h"
 #include "ListPOfKELGeometry.h"
@@ -70,6 +75,46 @@ bool IsValidBody(KELGeoFactory* iFactory, KELBody* iBody) {
   configuration->Release();
   return valid;
 }
+
+// The old modeller objects of a sketch body and of its cells, as the
+// export left them.
+class OldObjects {
+ public:
+  explicit OldObjects(KEL3DSkBody* iBody) {
+    _Kept.emplace_back(iBody, iBody->GetOldPYLObject());
+    KELListPtrKEL3DSkCell cells;
+    for (int d = KEL3DSkVertexDimension; d <= KEL3DSkVolumeDimension; ++d) {
+      iBody->GetAllCells(static_cast<KEL3DSkCellDimension>(d), cells);
+      for (int i = 1; i <= cells.Size(); ++i)
+        if (cells[i]) _Kept.emplace_back(cells[i], cells[i]->GetOldPYLObject());
+    }
+  }
+  void Restore() const {
+    for (const auto& [topology, old] : _Kept) topology->SetOldPYLObject(old);
+  }
+
+ private:
+  std::vector<std::pair<KEL3DSkTopology*, KELIPYLObject*>> _Kept;
+};
+
+// A model body as an update may change it: its modeller body and each
+// atom's modeller geometry, in order.
+class ModelBodyState {
+ public:
+  explicit ModelBodyState(KELZEBBody* iBody) : _State(Of(iBody)) {}
+  bool Holds(KELZEBBody* iBody) const { return Of(iBody) == _State; }
+
+ private:
+  static std::vector<const void*> Of(KELZEBBody* iBody) {
+    std::vector<const void*> state;
+    if (!iBody) return state;
+    state.push_back(iBody->GetPYLBody());
+    for (KELZEBAtom* a = iBody->GetNextAtom(nullptr, ZEBGeometryType); a; a = iBody->GetNextAtom(a, ZEBGeometryType))
+      state.insert(state.end(), {a, static_cast<KELZEBGeometry*>(a)->GetPYLGeometry()});
+    return state;
+  }
+  std::vector<const void*> _State;
+};
 
 // The limits of the curves a modeller body's edges lie on. An export may
 // extend a curve it keeps in place (an edge whose end moved along its old
@@ -176,20 +221,29 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
     journal.reset();
     _NewPYLCells.RemoveAll(KELCollec::KeepAllocation);
     _NewPYLVertices.RemoveAll(KELCollec::KeepAllocation);
+    KELBody* old = GetOldPYLBody();
     if (KELBody* body = GetPYLBody()) {
-      ReleasePYLObject();
+      // Without an old body to import again, the cells let go of the new
+      // cells themselves.
+      if (old)
+        ReleasePYLObject();
+      else
+        ReleaseAllPYLObjects();
       if (body->GetUseCount() == 0)
         if (KELGeoFactory* factory = body->GetFactory()) factory->Remove(body, 1);
     }
     curveLimits.Restore();
-    if (KELBody* old = GetOldPYLBody()) {
+    if (old) {
       Import(old);
       // Rebuilt from its modeller body, the sketch body has nothing left
       // to export.
       SetPYLTopologyToBeExported(0);
     }
+    // The cells the edit made are held by no body once the old one is
+    // imported again: they go, with their links to the cells that stay,
+    // whatever the caller asked.
+    container->RemoveUnusedCells();
     marks.RemoveUnusedNewObjects();
-    if (iRemoveUnusedCells) container->RemoveUnusedCells();
   };
   SetJournalList(journal.get());
 
@@ -265,22 +319,65 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
   _NewPYLCells.RemoveAll(KELCollec::KeepAllocation);
   _NewPYLVertices.RemoveAll(KELCollec::KeepAllocation);
 
-  if (ok && !failed) {
-    ioJournal->InsertJournal(journal.release());
-    if (_PartialImportExport) UpdatePYLCellsForPartialImportExport();
-  } else {
+  if (!ok || failed) {
     exported = 0;
     giveUp();
+    RemoveOldPYLObjects();
+    return exported;
   }
-  if (ok && !failed && iRemoveUnusedCells) container->RemoveUnusedCells();
+  KELPYLJournalList* handed = journal.get();
+  ioJournal->InsertJournal(journal.release());
+  // The cells a partial import took, for a take-back to import them again.
+  std::vector<KELListPtrKELCell> partialCells;
+  if (_PartialImportExport) {
+    partialCells.assign(std::begin(_PartialCells), std::end(_PartialCells));
+    UpdatePYLCellsForPartialImportExport();
+  }
+  if (iRemoveUnusedCells) container->RemoveUnusedCells();
 
-  if (ok && !failed && (exported || !zebBody)) {
+  if (exported || !zebBody) {
     KELBody* old = GetOldPYLBody();
+    // What the sketch remembers of the old body, for a refused update to
+    // give the sketch back to it.
+    const OldObjects remembered(this);
     if (old) RemoveOldPYLObjects();
     KELBody* current = GetPYLBody();
     if (current) current->Completed(true, "", 0);
-    KELZEBGeoIntUtilities::UpdateZEB(geo, container->GetZEBLog(), ioJournal, old, current, zebBody,
-                                     iUpdateModel != 0);
+    // A refused update takes the export back: the caller's journal loses
+    // what it was handed (a nested journal leaves its parent when deleted),
+    // and the sketch goes back to the old body.
+    auto takeBack = [&] {
+      remembered.Restore();
+      for (size_t d = 0; d < partialCells.size(); ++d) _PartialCells[d] = partialCells[d];
+      delete handed;
+      giveUp();
+      RemoveOldPYLObjects();
+    };
+    // Whether the update left the model as it was when it stopped: only
+    // then can the export be taken back here; otherwise the error goes on
+    // to the caller's undo.
+    const ModelBodyState unchanged(zebBody);
+    KELZEBBody* updated = zebBody;
+    bool refused = false;
+    KELTry {
+      KELZEBGeoIntUtilities::UpdateZEB(geo, container->GetZEBLog(), ioJournal, old, current, updated,
+                                       iUpdateModel != 0);
+    }
+    KELCatch(KELError, error) {
+      if (updated != zebBody || !unchanged.Holds(zebBody)) KELRethrow;
+      Flush(error);
+      refused = true;
+    }
+    KELCatchOthers {
+      if (updated == zebBody && unchanged.Holds(zebBody)) takeBack();
+      KELRethrow;
+    }
+    KELEndTry;
+    if (refused) {
+      takeBack();
+      if (oDiagnostic) *oDiagnostic = KEL3DSkExportFailed;
+      return 0;
+    }
   }
   RemoveOldPYLObjects();
   return exported;

@@ -122,6 +122,15 @@ void KEL3DSkExtrude::Run() {
   KEL3DSkToolkit::Visualize(result, 0, journal, 1, _ExportOnlyExtrusionBody, 0, &diagnostic);
   SetResult(result);
   SetExportDiagnostic(diagnostic);
+  // A refused export gave the body back to its previous modeller body: the
+  // cells made here are gone, and there is nothing left to cut or merge.
+  if (diagnostic != KEL3DSkExported && diagnostic != KEL3DSkNotExported) {
+    for (KELListPtrKEL3DSkCell* made : {&_TopCells, &_CreatedCells, &_NonManifoldLateralCells})
+      made->RemoveAll(KELCollec::KeepAllocation);
+    _ExtrudedVertices.RemoveAll(KELCollec::KeepAllocation);
+    _ExtrusionVertices.RemoveAll(KELCollec::KeepAllocation);
+    return;
+  }
 
   Intersect();
   Simplify(1);

@@ -7,10 +7,13 @@
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
 #include "KELCompatible.h"
+#include "KELError.h"
+#include "KELGeoFactory.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
+#include "KELTopOperator.h"
 #include "KELZEBGeoIntUtilities.h"
 
 KEL3DSkSubdivide::KEL3DSkSubdivide(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody, KEL3DSkBody* iSecondBody)
@@ -60,8 +63,27 @@ void KEL3DSkSubdivide::RunNonManifold() {
     KELTopData topData(configuration.get(), journal);
     std::unique_ptr<KELCompatible> compatible(KELCreateCompatibleForZEB(factory, &topData, first, second));
     if (compatible) {
-      compatible->Run();
-      result = compatible->GetResult(journal);
+      // What a boolean that answered failure made is nobody's: it goes
+      // with its result, which is not taken.
+      KELBody* marker = factory->CreateBody(1, "Unknown");
+      auto clean = [&](bool iFailed) {
+        compatible.reset();
+        if (iFailed)
+          KELTopOperator::CleanAnyNewerUnused(marker);
+        else
+          KELTopOperator::CleanNewerUnused(marker);
+        factory->Remove(marker, 1);
+      };
+      KELTry {
+        const bool ran = compatible->Run() == 0;
+        result = ran ? compatible->GetResult(journal) : nullptr;
+        clean(!ran);
+      }
+      KELCatchOthers {
+        clean(true);
+        KELRethrow;
+      }
+      KELEndTry
     }
   }
   // Without a result there is nothing to import: both bodies stay as they
@@ -74,6 +96,21 @@ void KEL3DSkSubdivide::RunNonManifold() {
 
   KEL3DSkContainer* container = GetContainer();
   if (!container) KELPYLNULL();
-  KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(container ? container->GetZEBGeoContainer() : nullptr, first, second,
-                                                 journal, result, container ? container->GetZEBLog() : nullptr);
+  KELTry {
+    KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(container ? container->GetZEBGeoContainer() : nullptr, first,
+                                                   second, journal, result,
+                                                   container ? container->GetZEBLog() : nullptr);
+  }
+  KELCatchOthers {
+    // The model did not take the result: the first body goes back to its
+    // modeller body, and the result, nobody's once its sketch cells go,
+    // leaves the factory.
+    SetResult(nullptr);
+    body->Import(first);
+    body->SetOldPYLObject(nullptr);
+    if (container) container->RemoveUnusedCells();
+    if (result->GetUseCount() == 0 && result->GetFactory()) result->GetFactory()->Remove(result, 1);
+    KELRethrow;
+  }
+  KELEndTry
 }

@@ -210,8 +210,16 @@ void KELZEBGeoIntUtilities::MergeAndUpdateZEBBodies(KELZEBGeoContainer* iContain
       merge->SetZEBLog(iLog);
       merge->AddSystem(bodies[0]);
       merge->AddSystem(bodies[1]);
-      if (FAILED(merge->Run())) {
-        // The second body stays what it was.
+      // The second body stays what it was when the merge fails, by its
+      // result or by an error.
+      HRESULT merged = E_FAIL;
+      KELTry { merged = merge->Run(); }
+      KELCatchOthers {
+        bodies[1]->SetPYLBody(iSecond, 0);
+        KELRethrow;
+      }
+      KELEndTry
+      if (FAILED(merged)) {
         bodies[1]->SetPYLBody(iSecond, 0);
         RefuseResult("the model bodies could not be merged");
       }

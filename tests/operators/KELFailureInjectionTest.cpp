@@ -18,6 +18,7 @@
 #include "KELFailureSeam.h"
 #include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
+#include "KELInjectionModel.h"
 #include "KELMathPoint.h"
 #include "KELMathStreamImpl.h"
 #include "KELModellerFixtures.h"
@@ -73,117 +74,12 @@ const char* NameOf(KELOperatorKind iKind) {
   return "?";
 }
 
-const char* NameOf(KELSeamFailure iFailure) {
-  switch (iFailure) {
-    case KELSeamFailure::KELError: return "KELError";
-    case KELSeamFailure::Foreign: return "Foreign";
-    case KELSeamFailure::Result: return "Result";
-  }
-  return "?";
-}
-
-// Operators the Part lets keep what a failed run changed: they allow no
+// Operators allowed to keep what a failed run changed: they allow no
 // undo, so the host's undo takes them back.
 bool KeepsChanges(KELOperatorKind iKind) {
   return iKind == KELOperatorKind::Transformation || iKind == KELOperatorKind::Recentring ||
          iKind == KELOperatorKind::Cube;
 }
-
-std::vector<unsigned char> StreamBytes(KELZEBGeoContainer* iContainer) { return KELContainerBytes(iContainer); }
-
-// Every object of a factory, by tag and kind.
-std::vector<std::string> Objects(KELGeoFactory* iFactory) {
-  std::vector<KELIPYLObject*> objects;
-  iFactory->GetObjects(objects);
-  std::vector<std::string> tagged;
-  for (KELIPYLObject* object : objects)
-    tagged.push_back(std::to_string(object->GetPersistentTag()) + ":" + object->GetTypeName());
-  return tagged;
-}
-
-// The objects of one list missing in the other, both ways; empty when the
-// lists agree.
-std::string Difference(const std::vector<std::string>& iNow, const std::vector<std::string>& iBefore) {
-  std::string text;
-  for (const std::string& object : iNow)
-    if (std::find(iBefore.begin(), iBefore.end(), object) == iBefore.end()) text += " +" + object;
-  for (const std::string& object : iBefore)
-    if (std::find(iNow.begin(), iNow.end(), object) == iNow.end()) text += " -" + object;
-  return text;
-}
-
-// A model in a registered container, with the session undo running.
-class KELInjectionModel {
- public:
-  KELInjectionModel() : _Mode(true) {
-    _Container = KELZEBGeoContainer::CreateContainer(nullptr);
-    _Factory = _Container->GetGeoFactory();
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration);
-    KELFnbSessionUndo::Start();
-    KELZEBGeoUndoRedoFnb::Activate(_Container);
-  }
-  ~KELInjectionModel() {
-    KELZEBGeoUndoRedoFnb::Deactivate();
-    KELFnbSessionUndo::Stop();
-    _Configuration->Release();
-    if (_Structure) {
-      _Path->Release();
-      _Instance->Release();
-      _Structure->CleanUp();
-      _Structure->Release();
-    }
-    _Container->Release();
-  }
-  KELInjectionModel(const KELInjectionModel&) = delete;
-  KELInjectionModel& operator=(const KELInjectionModel&) = delete;
-
-  // Bodies live in the implicit factory, where the operators make theirs.
-  KELZEBBody* AddBox(double iX, double iY, double iZ, double iSize) {
-    KELBody* box = _Container->GetImplicitGeoFactory()->CreateBody();
-    KELFixtures::AddBox(box, iX, iY, iZ, iSize);
-    box->Completed();
-    return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
-  }
-
-  // The container becomes the root's data of a product structure in which
-  // a part is placed twice; the undo watches the structure from then on.
-  void AddStructure() {
-    KELZEBGeoUndoRedoFnb::Deactivate();
-    _Structure = KELZEBPSContainer::CreateContainer(nullptr);
-    KELZEBReference* root = KELZEBReference::Create(_Structure);
-    _Structure->SetRootReference(root);
-    root->SetDataContainer(_Container);
-    KELZEBReference* part = KELZEBReference::Create(_Structure);
-    _Instance = KELZEBInstance::Create(_Structure, part, root);
-    KELZEBInstance::Create(_Structure, part, root)->Release();
-    part->Release();
-    root->Release();
-    _Path = KELZEBInstancePath::Create(_Structure);
-    KELZEBGeoUndoRedoFnb::Activate(_Container);
-  }
-  // The structure's systems and each instance's owner, in order.
-  std::vector<KELZEBObject*> Structure() const {
-    std::vector<KELZEBObject*> listed;
-    for (int i = 1; _Structure && i <= _Structure->GetNbSystems(); ++i) {
-      KELZEBSystem* system = _Structure->GetSystem(i);
-      listed.push_back(system);
-      if (system->IsA(ZEBInstanceType)) listed.push_back(static_cast<KELZEBInstance*>(system)->GetOwnerReference());
-    }
-    return listed;
-  }
-
-  KELZEBGeoContainer* _Container = nullptr;
-  KELGeoFactory* _Factory = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
-  KELZEBPSContainer* _Structure = nullptr;
-  KELZEBInstance* _Instance = nullptr;  // placed in the root
-  KELZEBInstancePath* _Path = nullptr;  // the root's
-
- private:
-  KELZEBGeoUndoRedoModeGuard _Mode;
-};
 
 // Builds the operator's input in the model and answers the run (RunSafe).
 using KELRun = std::function<HRESULT()>;
@@ -299,24 +195,6 @@ bool RunCatchingForeign(const KELRun& iRun, HRESULT& oResult) {
   return false;
 }
 
-// What must hold of a model after a failed run.
-void ExpectValid(KELInjectionModel& iModel) {
-  KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
-  std::unique_ptr<KELZEBGeoCheckup> checkup(KELZEBGeoCheckup::Create(iModel._Container));
-  checkup->SetPYLCheck();
-  checkup->Run();
-  EXPECT_FALSE(checkup->IsError()) << checkup->GetNbErrors() << " check-up errors";
-  KELListPtrKELZEBBody bodies;
-  KELZEBGeoIntUtilities::GetAllZEBBodies(iModel._Container, bodies, nullptr);
-  for (int i = 1; i <= bodies.Size(); ++i) {
-    ASSERT_NE(bodies[i]->GetPYLBody(), nullptr);
-    EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(iModel._Factory, &iModel._TopData, bodies[i]->GetPYLBody(),
-                                                       nullptr))
-        << "body " << i << " fails the body checker";
-    EXPECT_EQ(bodies[i]->CheckUp(0), S_OK);
-  }
-}
-
 // How many counted steps a successful run takes.
 int CountSteps(KELOperatorKind iKind) {
   KELInjectionModel model;
@@ -344,16 +222,16 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
       << "the run calls the modeller and updates the model";
   int failed = 0, keptThenUndone = 0;
   for (int step = 1; step <= steps; ++step) {
-    SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << NameOf(failure));
+    SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << KELNameOf(failure));
     KELInjectionModel model;
     std::unique_ptr<KELZEBGeoOperator> op;
     const KELRun run = Prepare(kind, model, op);
     // The host's undo point: where its undo takes a run that kept changes.
     ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
-    const std::vector<unsigned char> before = StreamBytes(model._Container);
+    const std::vector<unsigned char> before = KELContainerBytes(model._Container);
     const std::vector<KELZEBObject*> structureBefore = model.Structure();
-    const auto rootBefore = Objects(model._Factory);
-    const auto implicitBefore = Objects(model._Container->GetImplicitGeoFactory());
+    const auto rootBefore = KELFactoryObjects(model._Factory);
+    const auto implicitBefore = KELFactoryObjects(model._Container->GetImplicitGeoFactory());
     const int undoBefore = KELFnbSessionUndo::GetNbUndoSteps();
     const KELZEBSysUndoRedoMemento* lastAction = KELZEBSysUndoRedoFnb::GetCurrentMemento();
     const int redoBefore = KELFnbSessionUndo::GetNbRedoSteps();
@@ -373,7 +251,7 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
       EXPECT_TRUE(result != S_OK || op->GetOutOfScaleFailure()) << "the failed run answered success";
     }
     op.reset();
-    if (KeepsChanges(kind) && StreamBytes(model._Container) != before) {
+    if (KeepsChanges(kind) && KELContainerBytes(model._Container) != before) {
       // The run kept what it moved before the failure: the host's undo
       // takes it back.
       ++keptThenUndone;
@@ -383,16 +261,16 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
     }
     EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), undoBefore) << "the failed run left an undo step";
     EXPECT_EQ(KELFnbSessionUndo::GetNbRedoSteps(), redoBefore);
-    EXPECT_TRUE(StreamBytes(model._Container) == before) << "the container's stream changed";
+    EXPECT_TRUE(KELContainerBytes(model._Container) == before) << "the container's stream changed";
     EXPECT_EQ(model.Structure(), structureBefore) << "the product structure changed";
-    EXPECT_EQ(Difference(Objects(model._Factory), rootBefore), "") << "the root factory gained or lost objects";
-    EXPECT_EQ(Difference(Objects(model._Container->GetImplicitGeoFactory()), implicitBefore), "")
+    EXPECT_EQ(KELObjectsDifference(KELFactoryObjects(model._Factory), rootBefore), "") << "the root factory gained or lost objects";
+    EXPECT_EQ(KELObjectsDifference(KELFactoryObjects(model._Container->GetImplicitGeoFactory()), implicitBefore), "")
         << "the implicit factory gained or lost objects";
-    ExpectValid(model);
+    KELExpectValidModel(model);
   }
   std::printf("failure injection: %-15s %2d steps  %-8s  leak detection %-3s  %s (%d answered failure, %d undone "
               "by the host)\n",
-              NameOf(kind), steps, NameOf(failure), detection ? "on" : "off", HasFailure() ? "FAILING" : "all passing",
+              NameOf(kind), steps, KELNameOf(failure), detection ? "on" : "off", HasFailure() ? "FAILING" : "all passing",
               failed, keptThenUndone);
 }
 
@@ -403,12 +281,12 @@ TEST(FailureInjectionNestedTest, AFailedBooleanInANestedMergeCleansUpAfterItself
   if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
   constexpr int KELBooleanRunStep = 2;  // after the boolean was made
   for (KELSeamFailure failure : {KELSeamFailure::KELError, KELSeamFailure::Result}) {
-    SCOPED_TRACE(NameOf(failure));
+    SCOPED_TRACE(KELNameOf(failure));
     KELPYLOutputCapture quiet;
     KELInjectionModel model;
     std::unique_ptr<KELZEBGeoOperator> op;
     Prepare(KELOperatorKind::Merge, model, op);
-    const auto before = Objects(model._Container->GetImplicitGeoFactory());
+    const auto before = KELFactoryObjects(model._Container->GetImplicitGeoFactory());
     struct KELNested {
       KELNested() { ++KELZEBGeoOperator::_CallRecursivityLevel; }
       ~KELNested() { --KELZEBGeoOperator::_CallRecursivityLevel; }
@@ -418,7 +296,7 @@ TEST(FailureInjectionNestedTest, AFailedBooleanInANestedMergeCleansUpAfterItself
       EXPECT_NE(KELZEBGeoOperatorExt::RunNoThrow(op.get()), S_OK);
       EXPECT_TRUE(KELFailureSeam::HasFired());
     }
-    EXPECT_EQ(Difference(Objects(model._Container->GetImplicitGeoFactory()), before), "");
+    EXPECT_EQ(KELObjectsDifference(KELFactoryObjects(model._Container->GetImplicitGeoFactory()), before), "");
   }
 }
 
@@ -433,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
-      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + NameOf(std::get<1>(iInfo.param)) +
+      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param)) +
              (std::get<2>(iInfo.param) ? "_LeakDetection" : "");
     });
 
