@@ -116,6 +116,16 @@ class SketchExtrudeTest : public SketchImportTest {
     EXPECT_EQ(Check(), "");
     return OnlyCell(KEL3DSkFaceDimension);
   }
+  // The top face of the unit cube swept up from the unit square.
+  KEL3DSkCell* UnitBlockTop() {
+    KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    if (!face) return nullptr;
+    KELMathDirection up(0, 0, 1);
+    KELListPtrKEL3DSkCell tops;
+    KEL3DSkToolkit::Extrude(_Body, face, 1.0, up, &tops, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tops.Size(), 1);
+    return tops.Size() == 1 ? tops[1] : nullptr;
+  }
   KEL3DSkCell* OnlyCell(KEL3DSkCellDimension iDimension) {
     KELListPtrKEL3DSkCell cells;
     KEL3DSkToolkit::GetAllCells(_Body, iDimension, cells);
@@ -481,12 +491,9 @@ class SketchSweepSimplifyTest : public SketchExtrudeTest, public ::testing::With
 TEST_P(SketchSweepSimplifyTest, SecondSweepOfATopFaceMergesIntoOneTallerBlock) {
   const int inhibitor = GetParam();
   KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, inhibitor);
-  KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  ASSERT_NE(face, nullptr);
+  KEL3DSkCell* top = UnitBlockTop();
+  ASSERT_NE(top, nullptr);
   KELMathDirection up(0, 0, 1);
-  KELListPtrKEL3DSkCell tops;
-  KEL3DSkToolkit::Extrude(_Body, face, 1.0, up, &tops, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr);
-  ASSERT_EQ(tops.Size(), 1);
   ASSERT_EQ(Check(), "");
   KELZEBBody* zeb = KELZEBGeoIntUtilities::FindZEBBody(_Geo, _Body->GetPYLBody(), nullptr);
   ASSERT_NE(zeb, nullptr);
@@ -495,7 +502,7 @@ TEST_P(SketchSweepSimplifyTest, SecondSweepOfATopFaceMergesIntoOneTallerBlock) {
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
   KELPYLJournalList* journal = nullptr;
   KELPYLnullCounter asserts;
-  KEL3DSkToolkit::Extrude(_Body, tops[1], 2.0, up, &second, nullptr, 1, 0, 0, 0, nullptr, &journal, &diagnostic);
+  KEL3DSkToolkit::Extrude(_Body, top, 2.0, up, &second, nullptr, 1, 0, 0, 0, nullptr, &journal, &diagnostic);
   EXPECT_EQ(asserts.Count(), 0);
   delete journal;
   EXPECT_EQ(diagnostic, KEL3DSkExported);
@@ -678,5 +685,128 @@ TEST_F(SketchExtrudeTest, SimplificationOfTwoCellsChangesNothing) {
   EXPECT_EQ(op.GetExportDiagnostic(), KEL3DSkNotExported);
   EXPECT_EQ(Check(), "");
 }
+
+}  // namespace
+
+namespace {
+
+// A face swept again and again from its top face, simplified each time
+// (the first sweep simplified or not): every sweep starts from live cells
+// only, and the stack stays one block of 6 faces, one high per sweep.
+struct RepeatedSweepCase {
+  int Runs;
+  unsigned char SimplifyFirst;
+};
+
+class SketchRepeatedSweepTest : public SketchExtrudeTest, public ::testing::WithParamInterface<RepeatedSweepCase> {};
+
+TEST_P(SketchRepeatedSweepTest, EachSimplifiedSweepGivesOneTallerBlock) {
+  const RepeatedSweepCase& c = GetParam();
+  KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, 1);
+  KEL3DSkCell* top = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_NE(top, nullptr);
+  KELMathDirection up(0, 0, 1);
+  for (int n = 1; n <= c.Runs; ++n) {
+    KELListPtrKEL3DSkCell tops;
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    KELPYLnullCounter asserts;
+    const unsigned char simplify = n > 1 || c.SimplifyFirst;
+    KEL3DSkToolkit::Extrude(_Body, top, 1.0, up, &tops, nullptr, simplify, 0, 0, 0, nullptr, nullptr, &diagnostic);
+    EXPECT_EQ(asserts.Count(), 0) << "run " << n;
+    ASSERT_EQ(Check(), "") << "run " << n;
+    ASSERT_EQ(tops.Size(), 1) << "run " << n;
+    top = tops[1];
+    EXPECT_EQ(diagnostic, KEL3DSkExported) << "run " << n;
+    EXPECT_EQ(Counts(), (std::array<int, 3>{8, 12, 6})) << "run " << n;
+    EXPECT_EQ(MisorientedEdges(top), 0) << "run " << n;
+    EXPECT_NEAR(EnclosedVolume(top), 1.0 * n, 1e-9) << "run " << n;
+    KELBody* model = KEL3DSkToolkit::GetPYLBody(_Body);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ((std::array<int, 4>{model->GetNbCells(0), model->GetNbCells(1), model->GetNbCells(2),
+                                  model->GetNbCells(3)}),
+              (std::array<int, 4>{8, 12, 6, 0}))
+        << "run " << n;
+    EXPECT_EQ(BodyCheck(), "") << "run " << n;
+    // The context lists the four vertical edges as made across the sweeps,
+    // and none of the edges on top or at the bottom.
+    KEL3DSkContext* context = _Sketch->GetContext();
+    ASSERT_NE(context, nullptr);
+    KELListPtrKEL3DSkCell edges;
+    KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkEdgeDimension, edges);
+    int vertical = 0, listed = 0;
+    for (int i = 1; i <= edges.Size(); ++i) {
+      auto* edge = static_cast<KEL3DSkEdge*>(edges[i]);
+      const KELMathVector along = At(edge->GetBoundaryVertex(KEL3DSkNegativeSide)) -
+                                  At(edge->GetBoundaryVertex(KEL3DSkPositiveSide));
+      const bool up = std::fabs(along.GetZ()) > 0.5;
+      vertical += up;
+      if (context->IsTransversal(edge)) {
+        ++listed;
+        EXPECT_TRUE(up) << "run " << n << " edge " << i;
+      }
+    }
+    EXPECT_EQ(vertical, 4) << "run " << n;
+    EXPECT_EQ(listed, 4) << "run " << n;
+  }
+}
+
+// The lateral edges that the simplification merges away leave the context
+// with their cells: an edge made later at their address is not taken for
+// one of them.
+TEST_F(SketchExtrudeTest, MergedLateralEdgesLeaveTheContext) {
+  KEL3DSkCell* top = UnitBlockTop();
+  ASSERT_NE(top, nullptr);
+  KELMathDirection up(0, 0, 1);
+  KEL3DSkContext* context = _Sketch->GetContext();
+  ASSERT_NE(context, nullptr);
+  auto listed = [&] {
+    std::vector<KEL3DSkEdge*> edges;
+    for (int i = 1; i <= _Sketch->GetNbEdges(); ++i)
+      if (KEL3DSkEdge* edge = _Sketch->GetEdge(i))
+        if (context->IsTransversal(edge)) edges.push_back(edge);
+    return edges;
+  };
+  ASSERT_EQ(listed().size(), 4u);
+
+  // The second block swept, then simplified on its own.
+  KEL3DSkExtrude op(_Sketch, _Body);
+  op.AddCellToExtrude(top);
+  op.SetExtrudeDirection(up);
+  op.SetExtrudeDistance(1.0);
+  op.Run();
+  const std::vector<KEL3DSkEdge*> lateral = listed();
+  ASSERT_EQ(lateral.size(), 8u);
+  op.SetSimplifyResult(1);
+  op.Simplify(0);
+  // The export clears away the cells that no body holds any more.
+  KEL3DSkBody* body = _Body;
+  KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 0, nullptr);
+  ASSERT_EQ(Check(), "");
+  EXPECT_EQ(Counts(), (std::array<int, 3>{8, 12, 6}));
+  int gone = 0;
+  for (KEL3DSkEdge* edge : lateral) {
+    bool live = false;
+    for (int i = 1; i <= _Sketch->GetNbEdges(); ++i) live = live || _Sketch->GetEdge(i) == edge;
+    if (live) continue;
+    ++gone;
+    // Only the address is compared: the edge itself is gone.
+    EXPECT_FALSE(context->IsTransversal(edge));
+  }
+  EXPECT_EQ(gone, 4);
+  EXPECT_EQ(listed().size(), 4u);
+}
+
+std::vector<RepeatedSweepCase> RepeatedSweeps() {
+  std::vector<RepeatedSweepCase> cases;
+  for (unsigned char first : {0, 1})
+    for (int runs = 1; runs <= 6; ++runs) cases.push_back({runs + (first ? 0 : 1), first});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SketchRepeatedSweepTest, ::testing::ValuesIn(RepeatedSweeps()),
+                         [](const auto& iInfo) {
+                           return std::to_string(iInfo.param.Runs) +
+                                  (iInfo.param.SimplifyFirst ? "_all_simplified" : "_on_a_block");
+                         });
 
 }  // namespace
