@@ -810,3 +810,80 @@ INSTANTIATE_TEST_SUITE_P(Runs, SketchRepeatedSweepTest, ::testing::ValuesIn(Repe
                          });
 
 }  // namespace
+
+namespace {
+
+// Shallow sweeps of the unit square, as multiples of the distance
+// tolerance off its plane. The sketch tells lengths apart from the large
+// length epsilon (ten tolerances) up: a block of that height above it,
+// refused at or below it with the sketch as it was.
+struct ShallowCase {
+  const char* Name;
+  std::array<double, 3> Direction;
+  double Distance;  // in distance tolerances
+  bool Block;       // else refused
+};
+
+const ShallowCase KELShallowSweeps[] = {
+    {"up_1_5_tolerances", {0, 0, 1}, 1.5, false},
+    {"up_5_tolerances", {0, 0, 1}, 5, false},
+    {"up_10_tolerances", {0, 0, 1}, 10, false},
+    {"up_11_tolerances", {0, 0, 1}, 11, true},
+    {"up_20_tolerances", {0, 0, 1}, 20, true},
+    {"down_5_tolerances", {0, 0, -1}, 5, false},
+    {"down_20_tolerances", {0, 0, -1}, 20, true},
+    // Along the plane but for a tilt: the height is distance x tilt.
+    {"tilt_1e_minus_2", {1, 0, 1e-2}, 1000, false},
+    {"tilt_1e_minus_4", {1, 0, 1e-4}, 1000, false},
+    {"tilt_1e_minus_5", {1, 0, 1e-5}, 1000, false},
+    {"tilt_1e_minus_6", {1, 0, 1e-6}, 1000, false},
+    {"tilt_5e_minus_2", {1, 0, 5e-2}, 1000, true},
+};
+
+class SketchShallowSweepTest : public SketchExtrudeTest, public ::testing::WithParamInterface<ShallowCase> {};
+
+TEST_P(SketchShallowSweepTest, BlockAboveTheLargeEpsilonRefusedAtOrBelow) {
+  const ShallowCase& c = GetParam();
+  KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_NE(face, nullptr);
+  const double distance = c.Distance * _Body->GetDistanceTolerance();
+  KELMathDirection direction(c.Direction[0], c.Direction[1], c.Direction[2]);
+  const double height = std::fabs(distance * direction.GetZ());
+  const auto before = Counts();
+  const int containerVertices = _Sketch->GetNbVertices();
+
+  KELListPtrKEL3DSkCell tops;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkExported;
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Extrude(_Body, face, distance, direction, &tops, nullptr, 0, 0, 0, 0, nullptr, nullptr,
+                          &diagnostic);
+  EXPECT_EQ(Check(), "");
+  if (!c.Block) {
+    EXPECT_GE(asserts.Count(), 1);
+    EXPECT_EQ(Counts(), before);
+    EXPECT_EQ(_Sketch->GetNbVertices(), containerVertices);
+    EXPECT_EQ(tops.Size(), 0);
+    EXPECT_EQ(diagnostic, KEL3DSkNotExported);
+    EXPECT_EQ(KEL3DSkToolkit::GetPYLBody(_Body), nullptr);
+    return;
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Counts(), (std::array<int, 3>{8, 12, 6}));
+  ASSERT_EQ(tops.Size(), 1);
+  EXPECT_EQ(MisorientedEdges(tops[1]), 0);
+  EXPECT_NEAR(EnclosedVolume(tops[1]), height, 1e-9);
+  KEL3DSkPlane* plane = KEL3DSkToolkit::GetPlane(tops[1]);
+  ASSERT_NE(plane, nullptr);
+  EXPECT_NEAR(plane->GetMathPlane()->DistanceTo(KELMathPoint(0, 0, 0)), height, 1e-12);
+  KELBody* model = KEL3DSkToolkit::GetPYLBody(_Body);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ((std::array<int, 3>{model->GetNbCells(0), model->GetNbCells(1), model->GetNbCells(2)}),
+            (std::array<int, 3>{8, 12, 6}));
+  EXPECT_EQ(BodyCheck(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchShallowSweepTest, ::testing::ValuesIn(KELShallowSweeps),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+}  // namespace
