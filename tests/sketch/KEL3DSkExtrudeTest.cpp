@@ -887,3 +887,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, SketchShallowSweepTest, ::testing::ValuesIn(KELS
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// Keeping free borders leaves lateral cells out, and the simplification
+// then removes the swept face all the same: its free borders bound it
+// alone. Two squares side by side, the right one swept: what stays is the
+// left square, the one lateral face on the common edge and the top face.
+TEST_F(SketchExtrudeTest, SimplifiedSweepKeepingFreeBordersRemovesTheSweptFace) {
+  KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, 1);
+  KEL3DSkCell* face = ImportedFace([](KELGeoFactory* f) { return KELFixtures::MakeSplitSquare(f); }, 2);
+  ASSERT_NE(face, nullptr);
+  KEL3DSkCell* right = FaceAt(1.5, 0.5);
+  ASSERT_NE(right, nullptr);
+  KELMathDirection up(0, 0, 1);
+  KELListPtrKEL3DSkCell tops;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Extrude(_Body, right, 1.0, up, &tops, nullptr, 1, 1, 0, 0, nullptr, nullptr, &diagnostic);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Check(), "");
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Counts(), (std::array<int, 3>{8, 10, 3}));
+  KELListPtrKEL3DSkCell faces;
+  KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkFaceDimension, faces);
+  EXPECT_EQ(faces.Locate(right, 1), 0);
+  ASSERT_EQ(tops.Size(), 1);
+  EXPECT_NE(faces.Locate(tops[1], 1), 0);
+  EXPECT_NE(FaceAt(0.5, 0.5), nullptr);
+  EXPECT_EQ(BodyCheck(), "");
+}
+
+}  // namespace
