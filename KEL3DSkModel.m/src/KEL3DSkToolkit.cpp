@@ -325,7 +325,7 @@ int KEL3DSkToolkit::PYLTo3DSkAttributeKey(int& oSize) {
   return key;
 }
 
-// ---- operations still to come ----
+// ---- erase and sweep ----
 
 void KEL3DSkToolkit::Erase(KEL3DSkBody* iBody, KEL3DSkCell* iCell) {
   KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;

@@ -1,6 +1,7 @@
 // The toolkit's wrappers: vertices on shared axis planes, the plane and
-// point lookups, the attribute key, and the operations whose operators are
-// still to come answering their failure value after a soft assertion.
+// point lookups, the attribute key, and refusals (null arguments, numbers
+// that are not finite) answering their failure value after a soft
+// assertion.
 #include <gtest/gtest.h>
 
 #include "KEL3DSkFixture.h"
@@ -107,8 +108,8 @@ TEST_F(SketchToolkitWrappersTest, AttributeKeyIsOneForTheProcess) {
   EXPECT_EQ(size, 8);
 }
 
-// Null arguments and the operations not built yet: a soft assertion each,
-// the neutral answer, and the sketch left as it was.
+// Null arguments: a soft assertion each, the neutral answer, and the sketch
+// left as it was.
 TEST_F(SketchToolkitWrappersTest, RefusalsAnswerTheirNeutralValue) {
   Square s = MakeSquare();
   KELListPtrKEL3DSkCell cells;
