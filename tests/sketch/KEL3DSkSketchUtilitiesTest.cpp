@@ -29,12 +29,14 @@
 #include "KELPYLTypeCode.h"
 #include "KELPlane.h"
 #include "KELPoint.h"
+#include "KELPointOnSurface.h"
 #include "KELRawCollint.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELSurParam.h"
 #include "KELSurface.h"
 #include "KELTestFactory.h"
 #include "KELVertex.h"
+#include "KELZEBGeometry.h"
 
 namespace {
 
@@ -765,6 +767,123 @@ TEST_F(SketchQueriesTest, EquivalentPlanesAndThePointOfThreePlanes) {
   ComputePointFromPlanes(bottom, nullptr, right, p);
   EXPECT_EQ(refused.Count(), 1);
   EXPECT_EQ(p.DistanceTo(KELMathPoint(9, 9, 9)), 0.0);
+}
+
+// The model geometries behind sketch cells: one each, in the cells' order,
+// none twice; a cell without modeller cell adds nothing.
+TEST_F(SketchQueriesTest, ModelGeometriesOfCellsAreThoseOfTheirModellerCells) {
+  struct Case {
+    const char* Name;
+    Model Body;
+    std::vector<std::pair<KEL3DSkCellDimension, KELPoint3>> Cells;
+  };
+  const Case cases[] = {
+      {"box_corner_edge_and_face", Model::Box,
+       {{KEL3DSkVertexDimension, {0, 0, 0}}, {KEL3DSkEdgeDimension, {0.5, 0, 0}},
+        {KEL3DSkFaceDimension, {0.5, 0.5, 0}}, {KEL3DSkEdgeDimension, {0.5, 0, 0}}}},
+      {"plate_face_and_a_hole_edge", Model::Plate,
+       {{KEL3DSkFaceDimension, {1.5, 1.5, 0}}, {KEL3DSkEdgeDimension, {2, 1.5, 0}}}},
+      {"flank_seam_and_circles", Model::Flank,
+       {{KEL3DSkEdgeDimension, {1, 0, 0.5}}, {KEL3DSkEdgeDimension, {1, 0, 0}}, {KEL3DSkEdgeDimension, {1, 0, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    _Sketch = nullptr;
+    SetUp();
+    Load(c.Body);
+    KELListPtrKEL3DSkCell cells;
+    std::vector<KELCell*> expected;
+    for (const auto& [dimension, at] : c.Cells) {
+      KEL3DSkCell* cell = At(dimension, at);
+      ASSERT_NE(cell, nullptr);
+      cells.Append(cell);
+      if (std::find(expected.begin(), expected.end(), cell->GetPYLCell()) == expected.end())
+        expected.push_back(cell->GetPYLCell());
+    }
+    KELListPtrKELZEBGeometry geometries;
+    KELPYLnullCounter asserts;
+    KEL3DSkUtilities::FindZEBCells(cells, geometries);
+    EXPECT_EQ(asserts.Count(), 0);
+    ASSERT_EQ(geometries.Size(), static_cast<int>(expected.size()));
+    for (int i = 1; i <= geometries.Size(); ++i) EXPECT_EQ(geometries[i]->GetPYLCell(), expected[i - 1]) << i;
+    // A null cell and a cell made in the sketch since: nothing more.
+    KELListPtrKEL3DSkCell others;
+    others.Append(nullptr);
+    others.Append(KEL3DSkToolkit::CreateVertex(_Model, 7, 7, 7));
+    KEL3DSkUtilities::FindZEBCells(others, geometries);
+    EXPECT_EQ(asserts.Count(), 2);
+    EXPECT_EQ(geometries.Size(), static_cast<int>(expected.size()));
+  }
+}
+
+// A vertex's parameters on a plane: from the point's representation on
+// that plane, the first one when there are several; none on another plane.
+TEST(SketchGeometryOnTest, ParametersOfAVertexOnAPlane) {
+  KELFactoryPtr factory = KELMakeTestFactory();
+  KELGeoFactory* f = factory.get();
+  KELBody* body = f->CreateBody(1, "Unknown");
+  KELPoint* point = f->CreatePoint(1, 2, 0);
+  KELVertex* vertex = body->CreateVertex(point);
+  const KELMathPlane z0(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  const KELMathPlane x1(KELMathPoint(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1));
+  const KELMathPlane y5(KELMathPoint(0, 5, 0), KELMathVector(1, 0, 0), KELMathVector(0, 0, 1));
+  KELPlane* bottom = f->CreatePlane(z0);
+  KELPlane* side = f->CreatePlane(x1);
+  KELPlane* elsewhere = f->CreatePlane(y5);
+  // (1, 2, 0) at (1, 2) on z = 0 and at (2, 0) on x = 1.
+  ASSERT_TRUE(point->AddRepresentation(f->CreatePointOnSurface(side, KELSurParam(2, 0, side))));
+  ASSERT_TRUE(point->AddRepresentation(f->CreatePointOnSurface(bottom, KELSurParam(1, 2, bottom))));
+  struct Case {
+    KELPlane* Plane;
+    bool Found;
+    double U, V;
+  };
+  const Case cases[] = {{bottom, true, 1, 2}, {side, true, 2, 0}, {elsewhere, false, 0, 0}};
+  KELPYLnullCounter asserts;
+  for (const Case& c : cases) {
+    KELSurParam params(-7, -7, nullptr);
+    GetGeometryOn(vertex, c.Plane, params);
+    EXPECT_EQ(params.GetU(), c.Found ? c.U : -7.0);
+    EXPECT_EQ(params.GetV(), c.Found ? c.V : -7.0);
+    EXPECT_EQ(params.GetSurface(), c.Found ? c.Plane : nullptr);
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+  KELSurParam params(-7, -7, nullptr);
+  GetGeometryOn(nullptr, bottom, params);
+  GetGeometryOn(vertex, nullptr, params);
+  EXPECT_EQ(asserts.Count(), 2);
+  EXPECT_EQ(params.GetU(), -7.0);
+}
+
+// Refusals of the common-cell queries: a soft assertion and nothing found;
+// a vertex lying in a face is no common edge and is reported.
+TEST_F(BestEdgeTest, CommonCellQueriesRefuseWhatTheyCannotRead) {
+  Square s = MakeSquare();
+  KEL3DSkVertex* inside = Vertex(0.5, 0.5, 0);
+  s.Face->AddBoundaryCell(inside, KEL3DSkUnknownSide, 0);
+  KELPYLnullCounter asserts;
+  KELListPtrKEL3DSkEdge edges;
+  KEL3DSkUtilities::GetCommonEdges(s.Face, s.Face, edges);
+  EXPECT_EQ(asserts.Count(), 1);
+  EXPECT_EQ(edges.Size(), 4);
+  KEL3DSkUtilities::GetCommonEdges(nullptr, s.Face, edges);
+  EXPECT_EQ(asserts.Count(), 2);
+  EXPECT_EQ(edges.Size(), 0);
+  KELListPtrKEL3DSkCell cells;
+  KEL3DSkUtilities::GetCommonBoundCells(s.Edges[0], nullptr, cells);
+  EXPECT_EQ(asserts.Count(), 3);
+  KEL3DSkUtilities::FindCommonVertex(s.Face, nullptr, cells);
+  EXPECT_EQ(asserts.Count(), 3);
+  EXPECT_EQ(cells.Size(), 0);
+  // The face with itself: its four corners and the vertex inside.
+  KEL3DSkUtilities::FindCommonVertex(s.Face, s.Face, cells);
+  EXPECT_EQ(cells.Size(), 5);
+  KELListPtrKEL3DSkVertex vertices;
+  KEL3DSkPlane* plane = nullptr;
+  EXPECT_FALSE(GetCommonPlane(nullptr, vertices, plane, nullptr));
+  EXPECT_EQ(asserts.Count(), 4);
+  EXPECT_EQ(plane, nullptr);
 }
 
 }  // namespace
