@@ -448,6 +448,13 @@ class SketchQueriesTest : public SketchImportTest {
     ADD_FAILURE() << "no cell of dimension " << iDimension << " at " << iAt[0] << " " << iAt[1] << " " << iAt[2];
     return nullptr;
   }
+  // A fresh model and sketch for the next case of a table.
+  KEL3DSkBody* Reload(Model iModel) {
+    TearDown();
+    _Sketch = nullptr;
+    SetUp();
+    return Load(iModel);
+  }
   KEL3DSkVertex* V(const KELPoint3& iAt) { return static_cast<KEL3DSkVertex*>(At(KEL3DSkVertexDimension, iAt)); }
   KEL3DSkEdge* E(const KELPoint3& iAt) { return static_cast<KEL3DSkEdge*>(At(KEL3DSkEdgeDimension, iAt)); }
   KEL3DSkFace* F(const KELPoint3& iAt) { return static_cast<KEL3DSkFace*>(At(KEL3DSkFaceDimension, iAt)); }
@@ -681,10 +688,7 @@ TEST_F(SketchQueriesTest, UniqueSurfacesOfCellsAreEachListedOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TearDown();
-    _Sketch = nullptr;
-    SetUp();
-    Load(c.Body);
+    Reload(c.Body);
     KELListPtrKEL3DSkCell cells;
     cells.Append(nullptr);  // skipped
     std::vector<KEL3DSkSurface*> expected;
@@ -788,10 +792,7 @@ TEST_F(SketchQueriesTest, ModelGeometriesOfCellsAreThoseOfTheirModellerCells) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TearDown();
-    _Sketch = nullptr;
-    SetUp();
-    Load(c.Body);
+    Reload(c.Body);
     KELListPtrKEL3DSkCell cells;
     std::vector<KELCell*> expected;
     for (const auto& [dimension, at] : c.Cells) {
