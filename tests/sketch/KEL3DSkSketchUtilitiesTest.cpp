@@ -871,11 +871,26 @@ TEST_F(BestEdgeTest, CommonCellQueriesRefuseWhatTheyCannotRead) {
   KEL3DSkUtilities::GetCommonEdges(nullptr, s.Face, edges);
   EXPECT_EQ(asserts.Count(), 2);
   EXPECT_EQ(edges.Size(), 0);
+  // Two faces on two common edges, run in opposite orders: the second
+  // face's order decides.
+  KEL3DSkFace* other = _Body->CreateFace(nullptr);
+  other->AddBoundaryCell(s.Edges[2], KEL3DSkNegativeSide, 0);
+  other->AddBoundaryCell(Edge(s.Vertices[3], s.Vertices[0]), KEL3DSkPositiveSide, 0);
+  other->AddBoundaryCell(s.Edges[0], KEL3DSkNegativeSide, 0);
+  KEL3DSkUtilities::GetCommonEdges(s.Face, other, edges);
+  ASSERT_EQ(edges.Size(), 2);
+  EXPECT_EQ(edges[1], s.Edges[2]);
+  EXPECT_EQ(edges[2], s.Edges[0]);
+  KEL3DSkUtilities::GetCommonEdges(other, s.Face, edges);
+  ASSERT_EQ(edges.Size(), 2);
+  EXPECT_EQ(edges[1], s.Edges[0]);
+  EXPECT_EQ(edges[2], s.Edges[2]);
+  EXPECT_EQ(asserts.Count(), 3);
   KELListPtrKEL3DSkCell cells;
   KEL3DSkUtilities::GetCommonBoundCells(s.Edges[0], nullptr, cells);
-  EXPECT_EQ(asserts.Count(), 3);
+  EXPECT_EQ(asserts.Count(), 4);
   KEL3DSkUtilities::FindCommonVertex(s.Face, nullptr, cells);
-  EXPECT_EQ(asserts.Count(), 3);
+  EXPECT_EQ(asserts.Count(), 4);
   EXPECT_EQ(cells.Size(), 0);
   // The face with itself: its four corners and the vertex inside.
   KEL3DSkUtilities::FindCommonVertex(s.Face, s.Face, cells);
@@ -883,7 +898,7 @@ TEST_F(BestEdgeTest, CommonCellQueriesRefuseWhatTheyCannotRead) {
   KELListPtrKEL3DSkVertex vertices;
   KEL3DSkPlane* plane = nullptr;
   EXPECT_FALSE(GetCommonPlane(nullptr, vertices, plane, nullptr));
-  EXPECT_EQ(asserts.Count(), 4);
+  EXPECT_EQ(asserts.Count(), 5);
   EXPECT_EQ(plane, nullptr);
 }
 
