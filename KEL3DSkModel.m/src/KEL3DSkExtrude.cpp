@@ -13,7 +13,6 @@
 #include "KELCell.h"
 #include "KELMathPlane.h"
 #include "KELMathPoint.h"
-#include "KELTolerance.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
 
@@ -70,10 +69,9 @@ bool KEL3DSkExtrude::IsValidSweep() {
   if (!std::isfinite(_Distance) || !std::isfinite(_Direction.GetX()) || !std::isfinite(_Direction.GetY()) ||
       !std::isfinite(_Direction.GetZ()))
     return false;
-  // The direction is used as given: a null one sweeps nowhere.
-  if (_Direction.GetNorm() <= KELTolerance().EpsgForNullVector()) return false;
   // The sketch tells lengths apart from the large epsilon up: a shorter
-  // sweep would put top cells on their bottom cells, or on the planes they
+  // sweep (a null direction's too, the direction being used as given)
+  // would put top cells on their bottom cells, or on the planes they
   // started from.
   const double shortest = GetLargeEpsgForLengthTest();
   const KELMathVector shift = _Distance * KELMathVector(_Direction);

@@ -3,15 +3,18 @@
 // meets it, in one result body the checker passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "KELBody.h"
 #include "KELBodyChecker.h"
 #include "KELCompatible.h"
+#include "KELDomain.h"
 #include "KELError.h"
 #include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
@@ -88,6 +91,22 @@ TEST_P(KELCompatibleTest, EachBodyIsSplitWhereTheOtherMeetsIt) {
                                 result->GetNbCells(3)}),
             c.Counts);
   EXPECT_GT(journal.GetNbItems(), 0);
+  // Each cell in one domain at most, and an edge of a wire bounds no face:
+  // a loose cell that a face took in is not listed on its own as well.
+  std::vector<const KELCell*> listed;
+  for (int d = 1; d <= result->GetNbDomains(); ++d) {
+    const KELDomain* domain = result->GetDomain(d);
+    for (int i = 1; i <= domain->GetNbCells(); ++i) {
+      const KELCell* cell = domain->GetCell(i);
+      EXPECT_EQ(std::count(listed.begin(), listed.end(), cell), 0) << "domain " << d;
+      listed.push_back(cell);
+      std::vector<KELCell*> bound;
+      result->GetBoundCells(cell, bound);
+      if (domain->GetDimension() == 1) {
+        EXPECT_TRUE(bound.empty()) << "domain " << d << " cell " << i;
+      }
+    }
+  }
   KELBodyChecker checker(_Factory, nullptr, result, nullptr);
   checker.Run();
   std::string faults;
