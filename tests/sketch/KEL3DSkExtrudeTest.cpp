@@ -796,6 +796,44 @@ TEST_F(SketchExtrudeTest, MergedLateralEdgesLeaveTheContext) {
   EXPECT_EQ(listed().size(), 4u);
 }
 
+// The same on a box of the model whose body lives in the root factory, as
+// a model read from a file keeps it: its bottom face swept down three
+// times. The box's face stays, as its volume needs it; the sweeps below
+// it merge into one block as high as all three.
+TEST_F(SketchExtrudeTest, RepeatedSimplifiedSweepsOfABoxReadFromAFile) {
+  KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, 1);
+  KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(_Geo, KELFixtures::MakeUnitBox(_Geo->GetGeoFactory()), nullptr,
+                                                      nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  MakeSketch();
+  _Body = _Sketch->Get3DSkBody(box->GetPYLBody());
+  ASSERT_NE(_Body, nullptr);
+  KEL3DSkCell* top = FaceAt(0.5, 0.5);
+  ASSERT_NE(top, nullptr);
+  KELMathDirection down(0, 0, -1);
+  for (int n = 1; n <= 3; ++n) {
+    KELListPtrKEL3DSkCell tops;
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    KELPYLnullCounter asserts;
+    KEL3DSkToolkit::Extrude(_Body, top, 1.0, down, &tops, nullptr, 1, 0, 0, 0, nullptr, nullptr, &diagnostic);
+    EXPECT_EQ(asserts.Count(), 0) << "run " << n;
+    ASSERT_EQ(Check(), "") << "run " << n;
+    EXPECT_EQ(diagnostic, KEL3DSkExported) << "run " << n;
+    EXPECT_EQ(Counts(), (std::array<int, 3>{12, 20, 11})) << "run " << n;
+    ASSERT_EQ(tops.Size(), 1) << "run " << n;
+    top = tops[1];
+    KELListPtrKEL3DSkCell corners;
+    top->GetAllBoundaryCells(KEL3DSkVertexDimension, corners, 0, 0);
+    ASSERT_EQ(corners.Size(), 4) << "run " << n;
+    for (int i = 1; i <= corners.Size(); ++i) EXPECT_NEAR(At(corners[i]).GetZ(), -1.0 * n, 1e-9) << "run " << n;
+    KELBody* model = _Body->GetPYLBody();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetNbCells(3), 1) << "run " << n;
+    EXPECT_EQ(BodyCheck(), "") << "run " << n;
+    EXPECT_EQ(KELZEBGeoIntUtilities::FindZEBBody(_Geo, _Body->GetPYLBody(), nullptr), box) << "run " << n;
+  }
+}
+
 std::vector<RepeatedSweepCase> RepeatedSweeps() {
   std::vector<RepeatedSweepCase> cases;
   for (unsigned char first : {0, 1})
