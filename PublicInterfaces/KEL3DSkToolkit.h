@@ -83,8 +83,12 @@ class KEL3DSkToolkit {
   // Erases the cell from the body without export (soft assertion for a
   // null body or container, and nothing done).
   static void Erase(KEL3DSkBody* iBody, KEL3DSkCell* iCell);
-  // Operations whose operators are still to come answer a soft assertion
-  // and their failure value.
+  // Sweeps the cells of the body along the direction by the distance (see
+  // KEL3DSkExtrude): the top, created and non-manifold lateral cells are
+  // appended to the lists given, the journal (when asked) is handed over.
+  // A null body, or a sweep the operator refuses (see KEL3DSkExtrude::Run),
+  // leaves the sketch as it was after a soft assertion: no cells listed, no
+  // journal, the diagnostic KEL3DSkNotExported.
   static void Extrude(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, double iDistance,
                       KELMathDirection& iDirection, KELListPtrKEL3DSkCell* oTopCells,
                       KELListPtrKEL3DSkCell* oCreatedCells, unsigned char iSimplify, unsigned char iKeepFreeBorders,
@@ -96,11 +100,15 @@ class KEL3DSkToolkit {
                       unsigned char iSimplify, unsigned char iKeepFreeBorders, unsigned char iIntersect,
                       unsigned char iExportOnlyExtrusionBody, KELListPtrKEL3DSkCell* oNonManifoldLateralCells,
                       KELPYLJournalList** oJournal, KEL3DSkExportDiagnostic* oDiagnostic);
+  // Drags the cells (or the cell) along the direction by the distance
+  // through the sketch drag; TRUE when its checks passed, the export stayed
+  // in scale and the solve did not fail.
   static unsigned char Drag(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& iCells, KELMathDirection& iDirection,
                             double iDistance, unsigned char iDragForExtrusion);
   static unsigned char Drag(KEL3DSkBody* iBody, KEL3DSkCell* iCell, KELMathDirection& iDirection, double iDistance,
                             unsigned char iCreateStep, KEL3DSkCell** oDraggedCell,
                             KELListPtrKEL3DSkCell* oCellsToIntersect, unsigned char iDragForExtrusion);
+  // Runs the sketch update on the container; the cells are not read.
   static void Update(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkCell* iCells);
   // TRUE when no cell collides: each run of consecutive cells of one body
   // goes through the cell-form subdivision, which finds no collision.

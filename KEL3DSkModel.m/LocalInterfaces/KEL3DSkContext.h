@@ -25,6 +25,9 @@ class KEL3DSkContext : public KELPYLVirtual {
   void AddTransversal(KEL3DSkEdge* iEdge);
   unsigned char IsToExtrude(KEL3DSkEdge* iEdge) const;
   unsigned char IsTransversal(KEL3DSkEdge* iEdge) const;
+  // Called as the edge is deleted: an edge made later at its address must
+  // not be taken for it.
+  void Forget(KEL3DSkEdge* iEdge);
   void AddType(int iValue);
   unsigned char IsExtrude() const { return (_Type & KELExtrudeType) ? 1 : 0; }
   unsigned char IsSimplify() const { return (_Type & KELSimplifyType) ? 1 : 0; }

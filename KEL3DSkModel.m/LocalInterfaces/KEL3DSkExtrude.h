@@ -50,9 +50,11 @@ class KEL3DSkExtrude : public KEL3DSkOperator {
   void AddNonManifoldLateralFaces(KELListPtrKEL3DSkCell& iCells) { _NonManifoldLateralCells.Append(iCells); }
 
   // ---- run and results ----
-  // A degenerate sweep (null distance, a face swept within its plane, a
-  // straight edge along its own line) or cells of another body are refused
-  // with a soft assertion and leave the sketch as it was.
+  // A degenerate sweep (a distance or direction not finite, a null
+  // direction, a sweep no longer than the large length epsilon, a face
+  // swept within its plane or barely off it, a straight edge along its own
+  // line) or cells of another body are refused with a soft assertion and
+  // leave the sketch as it was.
   void Run() override;
   int GetNbTopCells() const { return _TopCells.Size(); }
   // From 1; null outside 1..count.

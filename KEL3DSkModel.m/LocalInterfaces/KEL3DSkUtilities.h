@@ -1,6 +1,6 @@
-// Static curve recognition of the sketch: whether the modeller curve behind
-// an edge is a line or a circle, with the circle's data. No instances; it
-// owns nothing and never edits the curves it reads.
+// Static services of the sketch: curve recognition (whether the modeller
+// curve behind an edge is a line or a circle), how cells meet, common cells
+// and planes. No instances; it owns nothing and never edits what it reads.
 #pragma once
 
 #include "KEL3DSkSign.h"
@@ -8,7 +8,11 @@
 #include "ListPOfKEL3DSkEdge.h"
 #include "ListPOfKEL3DSkFace.h"
 #include "ListPOfKEL3DSkPlane.h"
+#include "ListPOfKEL3DSkSurface.h"
+#include "ListPOfKEL3DSkVertex.h"
+#include "ListPOfKELMathPoint.h"
 #include "ListPOfKELSurface.h"
+#include "ListPOfKELZEBGeometry.h"
 
 class KEL3DSkBody;
 class KEL3DSkCell;
@@ -27,9 +31,11 @@ class KELMathDirection;
 class KELMathPoint;
 class KELMathTransformation;
 class KELPCurve;
+class KELPlane;
 class KELSoftwareConfiguration;
 class KELSurParam;
 class KELSurface;
+class KELVertex;
 struct KELTopSharpness;
 template <class T>
 class KELRawColl;
@@ -115,6 +121,9 @@ class KEL3DSkUtilities {
   // Appends the edges that continue the edge smoothly at either of its two
   // vertices, each once; false for an edge without exactly two vertices.
   static bool FindTangentEdge(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkEdge& ioEdges);
+  // Appends every other edge at either of its two vertices, each once; false
+  // for an edge without exactly two vertices.
+  static bool FindAdjacentEdge(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkEdge& ioEdges);
   // Whether the two faces lie on one support: one modeller surface, or
   // sketch planes that are the same plane.
   static bool AreFacesTangent(KEL3DSkFace* iFace1, KEL3DSkFace* iFace2);
@@ -136,6 +145,19 @@ class KEL3DSkUtilities {
   // Appends, for each cell listed on entry, every cell bounded by one of its
   // edges; then drops nulls and duplicates. The body is not read.
   static void AddAdjacentCells(KEL3DSkBody* iBody, KELListPtrKEL3DSkCell& ioCells);
+
+  // ---- common cells (KEL3DSkUtilitiesQueries.cpp) ----
+  // Appends the model geometry of each cell's modeller cell, each once; a
+  // cell without one adds nothing after a soft assertion.
+  static void FindZEBCells(KELListPtrKEL3DSkCell& iCells, KELListPtrKELZEBGeometry& ioGeometries);
+  // Appends the vertices of both faces, each once; nothing unless both are
+  // given.
+  static void FindCommonVertex(KEL3DSkFace* iFace1, KEL3DSkFace* iFace2, KELListPtrKEL3DSkCell& ioVertices);
+  // Appends the cells that both cells bound, each once.
+  static void GetCommonBoundCells(KEL3DSkCell* iCell1, KEL3DSkCell* iCell2, KELListPtrKEL3DSkCell& ioCells);
+  // The edges bounding both faces, in the second face's order, as often as
+  // it uses them (emptied first).
+  static void GetCommonEdges(KEL3DSkFace* iFace1, KEL3DSkFace* iFace2, KELListPtrKEL3DSkEdge& oEdges);
 };
 
 // The number of distinct values of the collection, which is left as it is.
@@ -147,6 +169,25 @@ void GetCommonPlanes(KELListPtrKEL3DSkCell& iCells, KELListPtrKEL3DSkPlane& oPla
 // container), or TRUE without plane for points that span none; FALSE when
 // no plane holds them.
 unsigned char GetCommonPlane(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkEdge& iEdges, KEL3DSkPlane*& oPlane);
+// The same on the vertices' points followed by the further points (null
+// entries skipped): TRUE with the plane, TRUE without plane for points
+// that span none, FALSE when no plane holds them.
+unsigned char GetCommonPlane(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkVertex& iVertices,
+                             KEL3DSkPlane*& oPlane, KELListPtrKELMathPoint* iPoints);
+// Appends the support surfaces of the cells, each once; the output must be
+// empty on entry.
+void GetUniqueSurfaces(KELListPtrKEL3DSkCell& iCells, KELListPtrKEL3DSkSurface& ioSurfaces);
+// The position from 1 of the first plane of the list equivalent to the
+// plane; 0 when none.
+int LocateEquivalent(KEL3DSkPlane* iPlane, KELListPtrKEL3DSkPlane& iPlanes);
+// The point common to the three planes: where the line of the second and
+// third meets the first. Untouched, after a soft assertion, when the
+// planes do not meet in one point.
+void ComputePointFromPlanes(KEL3DSkPlane* iPlane1, KEL3DSkPlane* iPlane2, KEL3DSkPlane* iPlane3,
+                            KELMathPoint& oPoint);
+// The parameters on the plane of the vertex's point, when the point has a
+// representation on it; untouched otherwise.
+void GetGeometryOn(KELVertex* iVertex, KELPlane* iPlane, KELSurParam& oParams);
 
 // ---- swept vertices ----
 class KEL3DSkBody;

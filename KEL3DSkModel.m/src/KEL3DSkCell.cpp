@@ -489,6 +489,9 @@ void KEL3DSkCell::RemoveOldPYLObjects() {
   for (int i = 1; i <= _BoundaryCells.Size(); ++i)
     if (KEL3DSkCell* cell = _BoundaryCells[i]) cell->RemoveOldPYLObjects();
   SetOldPYLObject(nullptr);
+  // Those taken over by absorption too: once the model is updated they may
+  // have left their factory with the old body.
+  _OldPYLCells.RemoveAll(KELCollec::KeepAllocation);
 }
 
 void KEL3DSkCell::ResetVORMovedState() {

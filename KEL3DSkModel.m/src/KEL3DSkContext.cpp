@@ -26,6 +26,11 @@ unsigned char KEL3DSkContext::IsTransversal(KEL3DSkEdge* iEdge) const {
   return _Transversal.Locate(iEdge, 1) != 0;
 }
 
+void KEL3DSkContext::Forget(KEL3DSkEdge* iEdge) {
+  _ToExtrude.RemoveValue(iEdge);
+  _Transversal.RemoveValue(iEdge);
+}
+
 void KEL3DSkContext::AddType(int iValue) {
   if (iValue < KELExtrudeType || iValue > KELSimplifyType || _Type > KELExtrudeType) KELPYLNULL();
   _Type += iValue;

@@ -4,6 +4,7 @@
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
+#include "KEL3DSkContext.h"
 #include "KEL3DSkCylinder.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkSurface.h"
@@ -44,6 +45,8 @@ KEL3DSkEdge::KEL3DSkEdge(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody, KELIP
       _AddedCanonicity{nullptr, TC::Curve} {}
 
 KEL3DSkEdge::~KEL3DSkEdge() {
+  if (KEL3DSkContainer* container = GetContainerNoCheck())
+    if (KEL3DSkContext* context = container->GetContext()) context->Forget(this);
   // A merged edge curve made for this edge alone goes back to the factory.
   if (_AddedCurve && _AddedCurve->IsATypeOf(TC::MergedEdgeCurve)) {
     KEL3DSkContainer* container = GetContainerNoCheck();

@@ -66,18 +66,30 @@ KELMathPoint PointOf(KEL3DSkVertex* iVertex) {
 bool KEL3DSkExtrude::IsValidSweep() {
   KEL3DSkBody* body = GetBody();
   if (!GetContainer() || !body) return false;
-  // A null sweep would put every top cell on its bottom cell.
-  if (std::fabs(_Distance) <= GetDistanceTolerance()) return false;
+  if (!std::isfinite(_Distance) || !std::isfinite(_Direction.GetX()) || !std::isfinite(_Direction.GetY()) ||
+      !std::isfinite(_Direction.GetZ()))
+    return false;
+  // The sketch tells lengths apart from the large epsilon up: a shorter
+  // sweep (a null direction's too, the direction being used as given)
+  // would put top cells on their bottom cells, or on the planes they
+  // started from.
+  const double shortest = GetLargeEpsgForLengthTest();
+  const KELMathVector shift = _Distance * KELMathVector(_Direction);
+  if (shift.GetNorm() <= shortest) return false;
   const double sine = std::sin(GetAngleTolerance());
   for (int i = 1; i <= _CellsToExtrude.Size(); ++i) {
     KEL3DSkCell* cell = _CellsToExtrude[i];
     // The lateral cells are made in the given body only.
     if (cell->GetCurrentBody() != body) return false;
     if (cell->IsATypeOf(KEL3DSkFaceType)) {
-      // Swept within its own plane a face gives flat lateral faces.
+      // Swept within its own plane, or barely off it, a face gives flat
+      // lateral faces.
       KEL3DSkPlane* plane = static_cast<KEL3DSkFace*>(cell)->Get3DSkPlane();
       KELMathPlane* math = plane ? plane->GetMathPlane() : nullptr;
-      if (math && std::fabs(math->GetNormal() * _Direction) <= sine) return false;
+      if (!math) continue;
+      const KELMathVector normal = math->GetNormal();
+      const double off = std::fabs(normal * shift) / normal.GetNorm();
+      if (off <= shortest || off <= sine * shift.GetNorm()) return false;
     } else if (cell->IsATypeOf(KEL3DSkEdgeType)) {
       // Likewise a straight edge swept along itself.
       auto* edge = static_cast<KEL3DSkEdge*>(cell);
@@ -85,7 +97,8 @@ bool KEL3DSkExtrude::IsValidSweep() {
       KEL3DSkVertex* end = edge->GetBoundaryVertex(KEL3DSkNegativeSide);
       if (!start || !end || !edge->IsCanonicalLine()) continue;
       const KELMathVector chord = PointOf(end) - PointOf(start);
-      if ((chord ^ _Direction).GetNorm() <= sine * chord.GetNorm()) return false;
+      const double across = (chord ^ shift).GetNorm() / chord.GetNorm();
+      if (across <= shortest || across <= sine * shift.GetNorm()) return false;
     }
   }
   return true;

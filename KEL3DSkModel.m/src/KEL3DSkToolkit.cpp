@@ -1,6 +1,7 @@
 #include "KEL3DSkToolkit.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -23,12 +24,23 @@
 #include "KELMathPlane.h"
 #include "KELMathPoint.h"
 #include "KELPYLJournalList.h"
+#include "KELTolerance.h"
 #include "KELZEBGeoDelete.h"
 #include "KELZEBGeoIntUtilities.h"
 
 #include "KELError.h"
 #include "KELFailureSeam.h"
 #include "KELPYLnull.h"
+
+namespace {
+// Coordinates a sketch cell can stand on: NaN or an infinity would spread
+// through every plane and vertex made from them.
+bool AllFinite(std::initializer_list<double> iValues) {
+  for (double value : iValues)
+    if (!std::isfinite(value)) return false;
+  return true;
+}
+}  // namespace
 
 KEL3DSkContainer* KEL3DSkToolkit::CreateContainer(KELZEBGeoContainer* iContainer, KELGeoFactory* iFactory,
                                                   KELVirtualInfraTool* iTool, KELZEBCopy* iCopy, KELZEBLog* iLog,
@@ -183,6 +195,9 @@ KEL3DSkPlane* KEL3DSkToolkit::CreatePlane(KEL3DSkContainer* iContainer, double& 
 
 KEL3DSkPlane* KEL3DSkToolkit::CreatePlane(KEL3DSkContainer* iContainer, KELMathPoint& iPoint, KELMathVector& iNormal) {
   if (!iContainer) return KELPYLNULL(), nullptr;
+  if (!AllFinite({iPoint.GetX(), iPoint.GetY(), iPoint.GetZ(), iNormal.GetX(), iNormal.GetY(), iNormal.GetZ()}) ||
+      iNormal.GetNorm() <= KELTolerance().EpsgForNullVector())
+    return KELPYLNULL(), nullptr;
   // Two directions across the normal, the first one off its largest axis.
   KELMathVector first = std::fabs(iNormal.GetX()) < 0.9 * iNormal.GetNorm() ? KELMathVector(1, 0, 0)
                                                                           : KELMathVector(0, 1, 0);
@@ -195,7 +210,7 @@ KEL3DSkPlane* KEL3DSkToolkit::CreatePlane(KEL3DSkContainer* iContainer, KELMathP
 
 KEL3DSkCell* KEL3DSkToolkit::CreateVertex(KEL3DSkBody* iBody, double iX, double iY, double iZ) {
   KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;
-  if (!container) return KELPYLNULL(), nullptr;
+  if (!container || !AllFinite({iX, iY, iZ})) return KELPYLNULL(), nullptr;
   KELMathPoint point(iX, iY, iZ);
   KELMathVector normals[3] = {{0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
   KEL3DSkPlane* planes[3];
@@ -206,7 +221,7 @@ KEL3DSkCell* KEL3DSkToolkit::CreateVertex(KEL3DSkBody* iBody, double iX, double 
 KEL3DSkCell* KEL3DSkToolkit::CreateVertex(KEL3DSkBody* iBody, double iU, double iV, KEL3DSkPlane* iPlane) {
   KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;
   KELMathPlane* math = iPlane ? iPlane->GetMathPlane() : nullptr;
-  if (!container || !math) return KELPYLNULL(), nullptr;
+  if (!container || !math || !AllFinite({iU, iV})) return KELPYLNULL(), nullptr;
   KELMathPoint point = math->EvalPoint(iU, iV);
   const KELMathVector normal = math->GetNormal();
   // The plane spanned by a direction and the normal has their cross product as normal.
@@ -310,7 +325,7 @@ int KEL3DSkToolkit::PYLTo3DSkAttributeKey(int& oSize) {
   return key;
 }
 
-// ---- operations still to come ----
+// ---- erase and sweep ----
 
 void KEL3DSkToolkit::Erase(KEL3DSkBody* iBody, KEL3DSkCell* iCell) {
   KEL3DSkContainer* container = iBody ? iBody->GetContainerNoCheck() : nullptr;

@@ -346,3 +346,25 @@ unsigned char GetCommonPlane(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkEdge
   }
   return answer;
 }
+
+unsigned char GetCommonPlane(KEL3DSkContainer* iContainer, KELListPtrKEL3DSkVertex& iVertices,
+                             KEL3DSkPlane*& oPlane, KELListPtrKELMathPoint* iPoints) {
+  KELZEBGeoContainer* geo = iContainer ? iContainer->GetZEBGeoContainer() : nullptr;
+  if (!geo) return KELPYLNULL(), 0;
+  std::vector<KELMathPoint> points;
+  for (int i = 1; i <= iVertices.Size(); ++i) {
+    if (!iVertices[i]) continue;
+    KELMathPoint p;
+    iVertices[i]->EvaluateGeometry(p);
+    points.push_back(p);
+  }
+  for (int i = 1; iPoints && i <= iPoints->Size(); ++i)
+    if ((*iPoints)[i]) points.push_back(*(*iPoints)[i]);
+  const Spanned spanned = Span(points, geo->GetDistanceTolerance(), geo->GetLargeEpsgForLengthTest());
+  if (spanned.Plane) {
+    oPlane = SketchPlane(iContainer, spanned.Plane, points);
+    return 1;
+  }
+  // No plane: collinear points are on many, points off every plane on none.
+  return spanned.Count < 3 ? 1 : 0;
+}

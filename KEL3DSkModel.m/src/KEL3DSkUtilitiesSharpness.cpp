@@ -80,7 +80,12 @@ void KEL3DSkUtilities::GetGlobalSharpness(KEL3DSkEdge* iEdge, KELSoftwareConfigu
   KELSharpness::EvalEdge(&data, edge, face1, face2, oRecord, oSharpness, KELHalfDegree);
 }
 
-bool KEL3DSkUtilities::FindTangentEdge(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkEdge& ioEdges) {
+namespace {
+// Calls iVisit(vertex, other edge) for every other edge at each of the two
+// vertices of the edge; false, visiting nothing, for an edge without
+// exactly two vertices (a closed edge has one).
+template <class Visit>
+bool VisitEdgesAtEnds(KEL3DSkEdge* iEdge, Visit iVisit) {
   if (!iEdge) {
     KELPYLNULL();
     return false;
@@ -94,15 +99,28 @@ bool KEL3DSkUtilities::FindTangentEdge(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkEdge
     vertex->GetBoundCells(bound);
     for (int i = 1; i <= bound.Size(); ++i) {
       KEL3DSkCell* other = bound[i];
-      if (!other || other == iEdge || !other->IsATypeOf(KEL3DSkEdgeType)) continue;
-      short sharpness = 0;
-      double angle = 0.0;
-      if (!VertexSharpness(vertex, static_cast<KEL3DSkEdge*>(other), iEdge, sharpness, angle)) continue;
-      if (sharpness == KELSharpnessSmooth || std::fabs(angle - KELPi) < KELHalfDegree)
-        if (!ioEdges.Locate(static_cast<KEL3DSkEdge*>(other), 1)) ioEdges.Append(static_cast<KEL3DSkEdge*>(other));
+      if (other && other != iEdge && other->IsATypeOf(KEL3DSkEdgeType)) iVisit(vertex, static_cast<KEL3DSkEdge*>(other));
     }
   }
   return true;
+}
+}  // namespace
+
+bool KEL3DSkUtilities::FindTangentEdge(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkEdge& ioEdges) {
+  const bool done = VisitEdgesAtEnds(iEdge, [&](KEL3DSkVertex* iVertex, KEL3DSkEdge* iOther) {
+    short sharpness = 0;
+    double angle = 0.0;
+    if (!VertexSharpness(iVertex, iOther, iEdge, sharpness, angle)) return;
+    if (sharpness == KELSharpnessSmooth || std::fabs(angle - KELPi) < KELHalfDegree) ioEdges.Append(iOther);
+  });
+  if (done) ioEdges.RemoveDuplicates(nullptr);
+  return done;
+}
+
+bool KEL3DSkUtilities::FindAdjacentEdge(KEL3DSkEdge* iEdge, KELListPtrKEL3DSkEdge& ioEdges) {
+  const bool done = VisitEdgesAtEnds(iEdge, [&](KEL3DSkVertex*, KEL3DSkEdge* iOther) { ioEdges.Append(iOther); });
+  if (done) ioEdges.RemoveDuplicates(nullptr);
+  return done;
 }
 
 namespace {

@@ -38,7 +38,8 @@ void Flatten(const TopoDS_Shape& iShape, std::vector<TopoDS_Shape>& oParts) {
 // The fuse lists a piece of a wire or shell that ended up inside a solid or
 // a face twice: as a part of the solid (or face) and in the wire's own image.
 // Each cell must be in the body once, so the free parts keep only what the
-// solids and faces do not hold already.
+// solids and faces do not hold already. A body without a volume gives loose
+// edges and faces too (cells in no domain): each is kept whole or dropped.
 TopoDS_Shape KeepEachCellOnce(const TopoDS_Shape& iShape) {
   std::vector<TopoDS_Shape> parts;
   Flatten(iShape, parts);
@@ -46,16 +47,22 @@ TopoDS_Shape KeepEachCellOnce(const TopoDS_Shape& iShape) {
   for (const TopoDS_Shape& part : parts)
     if (part.ShapeType() <= TopAbs_SOLID) TopExp::MapShapes(part, held);
   for (const TopoDS_Shape& part : parts)
-    if (part.ShapeType() == TopAbs_SHELL || part.ShapeType() == TopAbs_FACE)
-      for (TopoDS_Iterator it(part); it.More(); it.Next())
-        if (it.Value().ShapeType() == TopAbs_FACE) TopExp::MapShapes(it.Value(), TopAbs_EDGE, held);
+    if ((part.ShapeType() == TopAbs_SHELL || part.ShapeType() == TopAbs_FACE) && !held.Contains(part))
+      TopExp::MapShapes(part, TopAbs_EDGE, held);
   BRep_Builder builder;
   TopoDS_Compound result;
   builder.MakeCompound(result);
   for (const TopoDS_Shape& part : parts) {
-    if (part.ShapeType() <= TopAbs_SOLID || part.ShapeType() == TopAbs_FACE || part.ShapeType() == TopAbs_VERTEX) {
-      if (part.ShapeType() != TopAbs_VERTEX || !held.Contains(part)) builder.Add(result, part);
-      continue;
+    switch (part.ShapeType()) {
+      case TopAbs_SHELL:
+      case TopAbs_WIRE: break;
+      case TopAbs_FACE:
+      case TopAbs_EDGE:
+      case TopAbs_VERTEX:
+        // An edge may be held by a face; a face or a vertex by a solid.
+        if (!held.Contains(part)) builder.Add(result, part);
+        continue;
+      default: builder.Add(result, part); continue;
     }
     // A shell keeps its faces outside the solids, a wire its edges outside
     // the solids and faces.

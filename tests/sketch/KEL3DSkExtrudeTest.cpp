@@ -116,6 +116,16 @@ class SketchExtrudeTest : public SketchImportTest {
     EXPECT_EQ(Check(), "");
     return OnlyCell(KEL3DSkFaceDimension);
   }
+  // The top face of the unit cube swept up from the unit square.
+  KEL3DSkCell* UnitBlockTop() {
+    KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    if (!face) return nullptr;
+    KELMathDirection up(0, 0, 1);
+    KELListPtrKEL3DSkCell tops;
+    KEL3DSkToolkit::Extrude(_Body, face, 1.0, up, &tops, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(tops.Size(), 1);
+    return tops.Size() == 1 ? tops[1] : nullptr;
+  }
   KEL3DSkCell* OnlyCell(KEL3DSkCellDimension iDimension) {
     KELListPtrKEL3DSkCell cells;
     KEL3DSkToolkit::GetAllCells(_Body, iDimension, cells);
@@ -481,12 +491,9 @@ class SketchSweepSimplifyTest : public SketchExtrudeTest, public ::testing::With
 TEST_P(SketchSweepSimplifyTest, SecondSweepOfATopFaceMergesIntoOneTallerBlock) {
   const int inhibitor = GetParam();
   KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, inhibitor);
-  KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
-  ASSERT_NE(face, nullptr);
+  KEL3DSkCell* top = UnitBlockTop();
+  ASSERT_NE(top, nullptr);
   KELMathDirection up(0, 0, 1);
-  KELListPtrKEL3DSkCell tops;
-  KEL3DSkToolkit::Extrude(_Body, face, 1.0, up, &tops, nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr);
-  ASSERT_EQ(tops.Size(), 1);
   ASSERT_EQ(Check(), "");
   KELZEBBody* zeb = KELZEBGeoIntUtilities::FindZEBBody(_Geo, _Body->GetPYLBody(), nullptr);
   ASSERT_NE(zeb, nullptr);
@@ -495,7 +502,7 @@ TEST_P(SketchSweepSimplifyTest, SecondSweepOfATopFaceMergesIntoOneTallerBlock) {
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
   KELPYLJournalList* journal = nullptr;
   KELPYLnullCounter asserts;
-  KEL3DSkToolkit::Extrude(_Body, tops[1], 2.0, up, &second, nullptr, 1, 0, 0, 0, nullptr, &journal, &diagnostic);
+  KEL3DSkToolkit::Extrude(_Body, top, 2.0, up, &second, nullptr, 1, 0, 0, 0, nullptr, &journal, &diagnostic);
   EXPECT_EQ(asserts.Count(), 0);
   delete journal;
   EXPECT_EQ(diagnostic, KEL3DSkExported);
@@ -677,6 +684,276 @@ TEST_F(SketchExtrudeTest, SimplificationOfTwoCellsChangesNothing) {
   EXPECT_EQ(Counts(), before);
   EXPECT_EQ(op.GetExportDiagnostic(), KEL3DSkNotExported);
   EXPECT_EQ(Check(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A face swept again and again from its top face, simplified each time
+// (the first sweep simplified or not): every sweep starts from live cells
+// only, and the stack stays one block of 6 faces, one high per sweep.
+struct RepeatedSweepCase {
+  int Runs;
+  unsigned char SimplifyFirst;
+};
+
+class SketchRepeatedSweepTest : public SketchExtrudeTest, public ::testing::WithParamInterface<RepeatedSweepCase> {};
+
+TEST_P(SketchRepeatedSweepTest, EachSimplifiedSweepGivesOneTallerBlock) {
+  const RepeatedSweepCase& c = GetParam();
+  KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, 1);
+  KEL3DSkCell* top = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_NE(top, nullptr);
+  KELMathDirection up(0, 0, 1);
+  for (int n = 1; n <= c.Runs; ++n) {
+    KELListPtrKEL3DSkCell tops;
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    KELPYLnullCounter asserts;
+    const unsigned char simplify = n > 1 || c.SimplifyFirst;
+    KEL3DSkToolkit::Extrude(_Body, top, 1.0, up, &tops, nullptr, simplify, 0, 0, 0, nullptr, nullptr, &diagnostic);
+    EXPECT_EQ(asserts.Count(), 0) << "run " << n;
+    ASSERT_EQ(Check(), "") << "run " << n;
+    ASSERT_EQ(tops.Size(), 1) << "run " << n;
+    top = tops[1];
+    EXPECT_EQ(diagnostic, KEL3DSkExported) << "run " << n;
+    EXPECT_EQ(Counts(), (std::array<int, 3>{8, 12, 6})) << "run " << n;
+    EXPECT_EQ(MisorientedEdges(top), 0) << "run " << n;
+    EXPECT_NEAR(EnclosedVolume(top), 1.0 * n, 1e-9) << "run " << n;
+    KELBody* model = KEL3DSkToolkit::GetPYLBody(_Body);
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ((std::array<int, 4>{model->GetNbCells(0), model->GetNbCells(1), model->GetNbCells(2),
+                                  model->GetNbCells(3)}),
+              (std::array<int, 4>{8, 12, 6, 0}))
+        << "run " << n;
+    EXPECT_EQ(BodyCheck(), "") << "run " << n;
+    // The context lists the four vertical edges as made across the sweeps,
+    // and none of the edges on top or at the bottom.
+    KEL3DSkContext* context = _Sketch->GetContext();
+    ASSERT_NE(context, nullptr);
+    KELListPtrKEL3DSkCell edges;
+    KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkEdgeDimension, edges);
+    int vertical = 0, listed = 0;
+    for (int i = 1; i <= edges.Size(); ++i) {
+      auto* edge = static_cast<KEL3DSkEdge*>(edges[i]);
+      const KELMathVector along = At(edge->GetBoundaryVertex(KEL3DSkNegativeSide)) -
+                                  At(edge->GetBoundaryVertex(KEL3DSkPositiveSide));
+      const bool up = std::fabs(along.GetZ()) > 0.5;
+      vertical += up;
+      if (context->IsTransversal(edge)) {
+        ++listed;
+        EXPECT_TRUE(up) << "run " << n << " edge " << i;
+      }
+    }
+    EXPECT_EQ(vertical, 4) << "run " << n;
+    EXPECT_EQ(listed, 4) << "run " << n;
+  }
+}
+
+// The lateral edges that the simplification merges away leave the context
+// with their cells: an edge made later at their address is not taken for
+// one of them.
+TEST_F(SketchExtrudeTest, MergedLateralEdgesLeaveTheContext) {
+  KEL3DSkCell* top = UnitBlockTop();
+  ASSERT_NE(top, nullptr);
+  KELMathDirection up(0, 0, 1);
+  KEL3DSkContext* context = _Sketch->GetContext();
+  ASSERT_NE(context, nullptr);
+  auto listed = [&] {
+    std::vector<KEL3DSkEdge*> edges;
+    for (int i = 1; i <= _Sketch->GetNbEdges(); ++i)
+      if (KEL3DSkEdge* edge = _Sketch->GetEdge(i))
+        if (context->IsTransversal(edge)) edges.push_back(edge);
+    return edges;
+  };
+  ASSERT_EQ(listed().size(), 4u);
+
+  // The second block swept, then simplified on its own.
+  KEL3DSkExtrude op(_Sketch, _Body);
+  op.AddCellToExtrude(top);
+  op.SetExtrudeDirection(up);
+  op.SetExtrudeDistance(1.0);
+  op.Run();
+  const std::vector<KEL3DSkEdge*> lateral = listed();
+  ASSERT_EQ(lateral.size(), 8u);
+  op.SetSimplifyResult(1);
+  op.Simplify(0);
+  // The export clears away the cells that no body holds any more.
+  KEL3DSkBody* body = _Body;
+  KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 0, nullptr);
+  ASSERT_EQ(Check(), "");
+  EXPECT_EQ(Counts(), (std::array<int, 3>{8, 12, 6}));
+  int gone = 0;
+  for (KEL3DSkEdge* edge : lateral) {
+    bool live = false;
+    for (int i = 1; i <= _Sketch->GetNbEdges(); ++i) live = live || _Sketch->GetEdge(i) == edge;
+    if (live) continue;
+    ++gone;
+    // Only the address is compared: the edge itself is gone.
+    EXPECT_FALSE(context->IsTransversal(edge));
+  }
+  EXPECT_EQ(gone, 4);
+  EXPECT_EQ(listed().size(), 4u);
+}
+
+// The same on a box of the model whose body lives in the root factory, as
+// a model read from a file keeps it: its bottom face swept down three
+// times. The box's face stays, as its volume needs it; the sweeps below
+// it merge into one block as high as all three.
+TEST_F(SketchExtrudeTest, RepeatedSimplifiedSweepsOfABoxReadFromAFile) {
+  KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, 1);
+  KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(_Geo, KELFixtures::MakeUnitBox(_Geo->GetGeoFactory()), nullptr,
+                                                      nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  MakeSketch();
+  _Body = _Sketch->Get3DSkBody(box->GetPYLBody());
+  ASSERT_NE(_Body, nullptr);
+  KEL3DSkCell* top = FaceAt(0.5, 0.5);
+  ASSERT_NE(top, nullptr);
+  KELMathDirection down(0, 0, -1);
+  for (int n = 1; n <= 3; ++n) {
+    KELListPtrKEL3DSkCell tops;
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    KELPYLnullCounter asserts;
+    KEL3DSkToolkit::Extrude(_Body, top, 1.0, down, &tops, nullptr, 1, 0, 0, 0, nullptr, nullptr, &diagnostic);
+    EXPECT_EQ(asserts.Count(), 0) << "run " << n;
+    ASSERT_EQ(Check(), "") << "run " << n;
+    EXPECT_EQ(diagnostic, KEL3DSkExported) << "run " << n;
+    EXPECT_EQ(Counts(), (std::array<int, 3>{12, 20, 11})) << "run " << n;
+    ASSERT_EQ(tops.Size(), 1) << "run " << n;
+    top = tops[1];
+    KELListPtrKEL3DSkCell corners;
+    top->GetAllBoundaryCells(KEL3DSkVertexDimension, corners, 0, 0);
+    ASSERT_EQ(corners.Size(), 4) << "run " << n;
+    for (int i = 1; i <= corners.Size(); ++i) EXPECT_NEAR(At(corners[i]).GetZ(), -1.0 * n, 1e-9) << "run " << n;
+    KELBody* model = _Body->GetPYLBody();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->GetNbCells(3), 1) << "run " << n;
+    EXPECT_EQ(BodyCheck(), "") << "run " << n;
+    EXPECT_EQ(KELZEBGeoIntUtilities::FindZEBBody(_Geo, _Body->GetPYLBody(), nullptr), box) << "run " << n;
+  }
+}
+
+std::vector<RepeatedSweepCase> RepeatedSweeps() {
+  std::vector<RepeatedSweepCase> cases;
+  for (unsigned char first : {0, 1})
+    for (int runs = 1; runs <= 6; ++runs) cases.push_back({runs + (first ? 0 : 1), first});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SketchRepeatedSweepTest, ::testing::ValuesIn(RepeatedSweeps()),
+                         [](const auto& iInfo) {
+                           return std::to_string(iInfo.param.Runs) +
+                                  (iInfo.param.SimplifyFirst ? "_all_simplified" : "_on_a_block");
+                         });
+
+}  // namespace
+
+namespace {
+
+// Shallow sweeps of the unit square, as multiples of the distance
+// tolerance off its plane. The sketch tells lengths apart from the large
+// length epsilon (ten tolerances) up: a block of that height above it,
+// refused at or below it with the sketch as it was.
+struct ShallowCase {
+  const char* Name;
+  std::array<double, 3> Direction;
+  double Distance;  // in distance tolerances
+  bool Block;       // else refused
+};
+
+const ShallowCase KELShallowSweeps[] = {
+    {"up_1_5_tolerances", {0, 0, 1}, 1.5, false},
+    {"up_5_tolerances", {0, 0, 1}, 5, false},
+    {"up_10_tolerances", {0, 0, 1}, 10, false},
+    {"up_11_tolerances", {0, 0, 1}, 11, true},
+    {"up_20_tolerances", {0, 0, 1}, 20, true},
+    {"down_5_tolerances", {0, 0, -1}, 5, false},
+    {"down_20_tolerances", {0, 0, -1}, 20, true},
+    // Along the plane but for a tilt: the height is distance x tilt.
+    {"tilt_1e_minus_2", {1, 0, 1e-2}, 1000, false},
+    {"tilt_1e_minus_4", {1, 0, 1e-4}, 1000, false},
+    {"tilt_1e_minus_5", {1, 0, 1e-5}, 1000, false},
+    {"tilt_1e_minus_6", {1, 0, 1e-6}, 1000, false},
+    {"tilt_5e_minus_2", {1, 0, 5e-2}, 1000, true},
+};
+
+class SketchShallowSweepTest : public SketchExtrudeTest, public ::testing::WithParamInterface<ShallowCase> {};
+
+TEST_P(SketchShallowSweepTest, BlockAboveTheLargeEpsilonRefusedAtOrBelow) {
+  const ShallowCase& c = GetParam();
+  KEL3DSkCell* face = Polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_NE(face, nullptr);
+  const double distance = c.Distance * _Body->GetDistanceTolerance();
+  KELMathDirection direction(c.Direction[0], c.Direction[1], c.Direction[2]);
+  const double height = std::fabs(distance * direction.GetZ());
+  const auto before = Counts();
+  const int containerVertices = _Sketch->GetNbVertices();
+
+  KELListPtrKEL3DSkCell tops;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkExported;
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Extrude(_Body, face, distance, direction, &tops, nullptr, 0, 0, 0, 0, nullptr, nullptr,
+                          &diagnostic);
+  EXPECT_EQ(Check(), "");
+  if (!c.Block) {
+    EXPECT_GE(asserts.Count(), 1);
+    EXPECT_EQ(Counts(), before);
+    EXPECT_EQ(_Sketch->GetNbVertices(), containerVertices);
+    EXPECT_EQ(tops.Size(), 0);
+    EXPECT_EQ(diagnostic, KEL3DSkNotExported);
+    EXPECT_EQ(KEL3DSkToolkit::GetPYLBody(_Body), nullptr);
+    return;
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Counts(), (std::array<int, 3>{8, 12, 6}));
+  ASSERT_EQ(tops.Size(), 1);
+  EXPECT_EQ(MisorientedEdges(tops[1]), 0);
+  EXPECT_NEAR(EnclosedVolume(tops[1]), height, 1e-9);
+  KEL3DSkPlane* plane = KEL3DSkToolkit::GetPlane(tops[1]);
+  ASSERT_NE(plane, nullptr);
+  EXPECT_NEAR(plane->GetMathPlane()->DistanceTo(KELMathPoint(0, 0, 0)), height, 1e-12);
+  KELBody* model = KEL3DSkToolkit::GetPYLBody(_Body);
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ((std::array<int, 3>{model->GetNbCells(0), model->GetNbCells(1), model->GetNbCells(2)}),
+            (std::array<int, 3>{8, 12, 6}));
+  EXPECT_EQ(BodyCheck(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchShallowSweepTest, ::testing::ValuesIn(KELShallowSweeps),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// Keeping free borders leaves lateral cells out, and the simplification
+// then removes the swept face all the same: its free borders bound it
+// alone. Two squares side by side, the right one swept: what stays is the
+// left square, the one lateral face on the common edge and the top face.
+TEST_F(SketchExtrudeTest, SimplifiedSweepKeepingFreeBordersRemovesTheSweptFace) {
+  KELZEBSysSwitchGuard guard(KELZEBSwitch::CollisionInhibitor, 1);
+  KEL3DSkCell* face = ImportedFace([](KELGeoFactory* f) { return KELFixtures::MakeSplitSquare(f); }, 2);
+  ASSERT_NE(face, nullptr);
+  KEL3DSkCell* right = FaceAt(1.5, 0.5);
+  ASSERT_NE(right, nullptr);
+  KELMathDirection up(0, 0, 1);
+  KELListPtrKEL3DSkCell tops;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Extrude(_Body, right, 1.0, up, &tops, nullptr, 1, 1, 0, 0, nullptr, nullptr, &diagnostic);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Check(), "");
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Counts(), (std::array<int, 3>{8, 10, 3}));
+  KELListPtrKEL3DSkCell faces;
+  KEL3DSkToolkit::GetAllCells(_Body, KEL3DSkFaceDimension, faces);
+  EXPECT_EQ(faces.Locate(right, 1), 0);
+  ASSERT_EQ(tops.Size(), 1);
+  EXPECT_NE(faces.Locate(tops[1], 1), 0);
+  EXPECT_NE(FaceAt(0.5, 0.5), nullptr);
+  EXPECT_EQ(BodyCheck(), "");
 }
 
 }  // namespace

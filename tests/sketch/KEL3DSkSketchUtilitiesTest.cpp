@@ -1,5 +1,8 @@
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "KEL3DSkEdge.h"
@@ -7,6 +10,7 @@
 #include "KEL3DSkFixture.h"
 #include "KEL3DSkImportFixture.h"
 #include "KEL3DSkPlane.h"
+#include "KEL3DSkSurface.h"
 #include "KEL3DSkUtilities.h"
 #include "KEL3DSkVertex.h"
 #include "KELCircle.h"
@@ -25,12 +29,14 @@
 #include "KELPYLTypeCode.h"
 #include "KELPlane.h"
 #include "KELPoint.h"
+#include "KELPointOnSurface.h"
 #include "KELRawCollint.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELSurParam.h"
 #include "KELSurface.h"
 #include "KELTestFactory.h"
 #include "KELVertex.h"
+#include "KELZEBGeometry.h"
 
 namespace {
 
@@ -393,6 +399,507 @@ TEST_F(PCurveChoiceTest, ParameterOnAPCurveOfAPlane) {
   KEL3DSkUtilities::ComputeParamOnPCurve(_Configuration, _Factory.get(), 1e-6, pline, at, result, guess);
   const KELCrvLimits limits = pline->GetLimits();
   EXPECT_NEAR(result.GetParam(), 0.5 * (limits.GetLowValue() + limits.GetHighValue()), 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Cell and plane queries on three imported bodies: the unit box, the plate
+// [0,3]^2 with the hole [1,2]^2 and the flank of the unit cylinder (its two
+// circles closed on one vertex each, the seam from (1,0,0) to (1,0,1)).
+// Cells are named by the mean of their vertices.
+enum class Model { Box, Plate, Flank };
+using KELPoint3 = std::array<double, 3>;
+
+class SketchQueriesTest : public SketchImportTest {
+ protected:
+  KEL3DSkBody* Load(Model iModel) {
+    _Model = ImportOne([iModel](KELGeoFactory* f) {
+      switch (iModel) {
+        case Model::Box: return KELFixtures::MakeUnitBox(f);
+        case Model::Plate: return KELFixtures::MakePlateWithHole(f);
+        default: return KELFixtures::MakeCylinderFlank(f);
+      }
+    });
+    EXPECT_NE(_Model, nullptr);
+    return _Model;
+  }
+  // The mean of the cell's vertices (a closed edge has one).
+  static KELMathPoint Middle(KEL3DSkCell* iCell) {
+    KELListPtrKEL3DSkCell vertices;
+    if (iCell->GetDimension() == KEL3DSkVertexDimension)
+      vertices.Append(iCell);
+    else
+      iCell->GetAllBoundaryCells(KEL3DSkVertexDimension, vertices, 0, 0);
+    KELMathVector sum(0, 0, 0);
+    for (int i = 1; i <= vertices.Size(); ++i) {
+      KELMathPoint p;
+      static_cast<KEL3DSkVertex*>(vertices[i])->EvaluateGeometry(p);
+      sum = sum + (p - KELMathPoint(0, 0, 0));
+    }
+    return KELMathPoint(0, 0, 0) + sum / vertices.Size();
+  }
+  KEL3DSkCell* At(KEL3DSkCellDimension iDimension, const KELPoint3& iAt) {
+    KELListPtrKEL3DSkCell cells;
+    _Model->GetAllCells(iDimension, cells);
+    for (int i = 1; i <= cells.Size(); ++i)
+      if (Middle(cells[i]).DistanceTo(KELMathPoint(iAt[0], iAt[1], iAt[2])) < 1e-9) return cells[i];
+    ADD_FAILURE() << "no cell of dimension " << iDimension << " at " << iAt[0] << " " << iAt[1] << " " << iAt[2];
+    return nullptr;
+  }
+  // A fresh model and sketch for the next case of a table.
+  KEL3DSkBody* Reload(Model iModel) {
+    TearDown();
+    _Sketch = nullptr;
+    SetUp();
+    return Load(iModel);
+  }
+  KEL3DSkVertex* V(const KELPoint3& iAt) { return static_cast<KEL3DSkVertex*>(At(KEL3DSkVertexDimension, iAt)); }
+  KEL3DSkEdge* E(const KELPoint3& iAt) { return static_cast<KEL3DSkEdge*>(At(KEL3DSkEdgeDimension, iAt)); }
+  KEL3DSkFace* F(const KELPoint3& iAt) { return static_cast<KEL3DSkFace*>(At(KEL3DSkFaceDimension, iAt)); }
+  // The middles of the cells, sorted, to compare with a table.
+  template <class L>
+  static std::vector<KELPoint3> Middles(const L& iCells) {
+    std::vector<KELPoint3> middles;
+    for (int i = 1; i <= iCells.Size(); ++i) {
+      const KELMathPoint p = Middle(iCells[i]);
+      auto round = [](double iValue) { return std::round(iValue * 1e9) / 1e9 + 0.0; };
+      middles.push_back({round(p.GetX()), round(p.GetY()), round(p.GetZ())});
+    }
+    std::sort(middles.begin(), middles.end());
+    return middles;
+  }
+
+  KEL3DSkBody* _Model = nullptr;
+};
+
+// Adjacent edges: every other edge at the edge's two vertices, once; none
+// and false for a closed edge (one vertex).
+struct AdjacentCase {
+  const char* Name;
+  Model Body;
+  KELPoint3 Edge;
+  bool Answer;
+  std::vector<KELPoint3> Adjacent;  // sorted
+};
+
+const AdjacentCase KELAdjacentCases[] = {
+    {"box_edge", Model::Box, {0.5, 0, 0}, true, {{0, 0, 0.5}, {0, 0.5, 0}, {1, 0, 0.5}, {1, 0.5, 0}}},
+    {"box_vertical_edge", Model::Box, {1, 1, 0.5}, true, {{0.5, 1, 0}, {0.5, 1, 1}, {1, 0.5, 0}, {1, 0.5, 1}}},
+    {"plate_outer_edge", Model::Plate, {1.5, 0, 0}, true, {{0, 1.5, 0}, {3, 1.5, 0}}},
+    {"plate_hole_edge", Model::Plate, {2, 1.5, 0}, true, {{1.5, 1, 0}, {1.5, 2, 0}}},
+    {"flank_seam", Model::Flank, {1, 0, 0.5}, true, {{1, 0, 0}, {1, 0, 1}}},
+    {"flank_circle", Model::Flank, {1, 0, 1}, false, {}},
+};
+
+class SketchAdjacentEdgeTest : public SketchQueriesTest, public ::testing::WithParamInterface<AdjacentCase> {};
+
+TEST_P(SketchAdjacentEdgeTest, OtherEdgesAtBothEnds) {
+  const AdjacentCase& c = GetParam();
+  Load(c.Body);
+  KEL3DSkEdge* edge = E(c.Edge);
+  ASSERT_NE(edge, nullptr);
+  KELListPtrKEL3DSkEdge found;
+  KELPYLnullCounter asserts;
+  EXPECT_EQ(KEL3DSkUtilities::FindAdjacentEdge(edge, found), c.Answer);
+  EXPECT_EQ(Middles(found), c.Adjacent);
+  // Again into the same list: appended, then each kept once.
+  EXPECT_EQ(KEL3DSkUtilities::FindAdjacentEdge(edge, found), c.Answer);
+  EXPECT_EQ(Middles(found), c.Adjacent);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(found.Locate(edge, 1), 0);
+  EXPECT_FALSE(KEL3DSkUtilities::FindAdjacentEdge(nullptr, found));
+  EXPECT_EQ(asserts.Count(), 1);
+  EXPECT_EQ(Check(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchAdjacentEdgeTest, ::testing::ValuesIn(KELAdjacentCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// Common vertices, common bound cells and common edges of two cells.
+struct CommonCase {
+  const char* Name;
+  Model Body;
+  KEL3DSkCellDimension Dimension;  // of the two cells
+  KELPoint3 First, Second;
+  std::vector<KELPoint3> Vertices;  // common vertices (faces only), sorted
+  std::vector<KELPoint3> Bound;     // common bound cells, sorted
+  std::vector<KELPoint3> Edges;     // common edges in the second face's order (faces only)
+};
+
+const KELPoint3 KELBoxCentre = {0.5, 0.5, 0.5};
+
+const CommonCase KELCommonCases[] = {
+    {"box_adjacent_faces", Model::Box, KEL3DSkFaceDimension, {0.5, 0.5, 0}, {0.5, 0, 0.5},
+     {{0, 0, 0}, {1, 0, 0}}, {KELBoxCentre}, {{0.5, 0, 0}}},
+    {"box_opposite_faces", Model::Box, KEL3DSkFaceDimension, {0.5, 0.5, 0}, {0.5, 0.5, 1}, {}, {KELBoxCentre}, {}},
+    {"box_edges_of_one_face", Model::Box, KEL3DSkEdgeDimension, {0.5, 0, 0}, {1, 0.5, 0}, {}, {{0.5, 0.5, 0}}, {}},
+    {"box_skew_edges", Model::Box, KEL3DSkEdgeDimension, {0.5, 0, 0}, {1, 0.5, 1}, {}, {}, {}},
+    {"box_ends_of_an_edge", Model::Box, KEL3DSkVertexDimension, {0, 0, 0}, {1, 0, 0}, {}, {{0.5, 0, 0}}, {}},
+    {"box_opposite_corners", Model::Box, KEL3DSkVertexDimension, {0, 0, 0}, {1, 1, 0}, {}, {}, {}},
+    {"plate_outer_and_hole_edges", Model::Plate, KEL3DSkEdgeDimension, {1.5, 0, 0}, {1.5, 1, 0}, {},
+     {{1.5, 1.5, 0}}, {}},
+    {"plate_with_itself", Model::Plate, KEL3DSkFaceDimension, {1.5, 1.5, 0}, {1.5, 1.5, 0},
+     {{0, 0, 0}, {0, 3, 0}, {1, 1, 0}, {1, 2, 0}, {2, 1, 0}, {2, 2, 0}, {3, 0, 0}, {3, 3, 0}}, {},
+     {{1.5, 0, 0}, {3, 1.5, 0}, {1.5, 3, 0}, {0, 1.5, 0}, {1, 1.5, 0}, {1.5, 2, 0}, {2, 1.5, 0}, {1.5, 1, 0}}},
+    {"flank_seam_and_circle", Model::Flank, KEL3DSkEdgeDimension, {1, 0, 0.5}, {1, 0, 0}, {}, {{1, 0, 0.5}}, {}},
+    {"flank_vertices", Model::Flank, KEL3DSkVertexDimension, {1, 0, 0}, {1, 0, 1}, {}, {{1, 0, 0.5}}, {}},
+};
+
+class SketchCommonCellsTest : public SketchQueriesTest, public ::testing::WithParamInterface<CommonCase> {};
+
+TEST_P(SketchCommonCellsTest, CommonVerticesBoundCellsAndEdges) {
+  const CommonCase& c = GetParam();
+  Load(c.Body);
+  KEL3DSkCell* first = At(c.Dimension, c.First);
+  KEL3DSkCell* second = At(c.Dimension, c.Second);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  KELPYLnullCounter asserts;
+  KELListPtrKEL3DSkCell bound;
+  KEL3DSkUtilities::GetCommonBoundCells(first, second, bound);
+  EXPECT_EQ(Middles(bound), c.Bound);
+  // Both ways round, into the same list: nothing twice.
+  KEL3DSkUtilities::GetCommonBoundCells(second, first, bound);
+  EXPECT_EQ(Middles(bound), c.Bound);
+  if (c.Dimension == KEL3DSkFaceDimension) {
+    auto* f1 = static_cast<KEL3DSkFace*>(first);
+    auto* f2 = static_cast<KEL3DSkFace*>(second);
+    KELListPtrKEL3DSkCell vertices;
+    KEL3DSkUtilities::FindCommonVertex(f1, f2, vertices);
+    KEL3DSkUtilities::FindCommonVertex(f2, f1, vertices);
+    EXPECT_EQ(Middles(vertices), c.Vertices);
+    KELListPtrKEL3DSkEdge edges;
+    edges.Append(nullptr);  // emptied first
+    KEL3DSkUtilities::GetCommonEdges(f1, f2, edges);
+    std::vector<KELPoint3> inOrder;
+    for (int i = 1; i <= edges.Size(); ++i) {
+      KELListPtrKEL3DSkEdge one;
+      one.Append(edges[i]);
+      inOrder.push_back(Middles(one)[0]);
+    }
+    EXPECT_EQ(inOrder, c.Edges);
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(Check(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchCommonCellsTest, ::testing::ValuesIn(KELCommonCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// The common plane of vertices and further points: the plane when they
+// span one (reusing the body's plane where there is one), TRUE without
+// plane when they are collinear, FALSE when no plane holds them.
+struct CommonPlaneCase {
+  const char* Name;
+  Model Body;
+  std::vector<KELPoint3> Vertices;
+  std::vector<KELPoint3> Points;  // further points
+  unsigned char Answer;
+  bool Plane;
+  KELPoint3 Normal;       // of the plane, up to its sign
+  KELPoint3 FacePlaneOf;  // a face whose sketch plane is the answer; {-1, ...} for none
+};
+
+const KELPoint3 KELNoFace = {-1, -1, -1};
+
+const CommonPlaneCase KELCommonPlaneCases[] = {
+    {"box_bottom_corners", Model::Box, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {}, 1, true, {0, 0, 1},
+     {0.5, 0.5, 0}},
+    {"box_side_corners_reordered", Model::Box, {{1, 0, 0}, {1, 1, 1}, {1, 0, 1}, {1, 1, 0}}, {}, 1, true, {1, 0, 0},
+     {1, 0.5, 0.5}},
+    {"box_tetrahedron", Model::Box, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}, 0, false, {}, KELNoFace},
+    {"box_diagonal_plane", Model::Box, {{0, 0, 0}, {1, 1, 0}, {1, 1, 1}, {0, 0, 1}}, {}, 1, true,
+     {0.70710678118654757, -0.70710678118654757, 0}, KELNoFace},
+    {"box_two_corners_and_a_point_between", Model::Box, {{0, 0, 0}, {1, 1, 1}}, {{0.5, 0.5, 0.5}}, 1, false, {},
+     KELNoFace},
+    {"box_corner_repeated", Model::Box, {{0, 0, 0}, {0, 0, 0}, {1, 0, 0}}, {}, 1, false, {}, KELNoFace},
+    {"box_one_corner", Model::Box, {{1, 1, 1}}, {}, 1, false, {}, KELNoFace},
+    {"plate_hole_corners", Model::Plate, {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}, {{1.5, 2.5, 0}}, 1, true, {0, 0, 1},
+     {1.5, 1.5, 0}},
+    {"plate_corners_and_a_point_above", Model::Plate, {{0, 0, 0}, {3, 0, 0}, {3, 3, 0}}, {{1, 1, 1}}, 0, false, {},
+     KELNoFace},
+    {"flank_vertices_and_a_point", Model::Flank, {{1, 0, 0}, {1, 0, 1}}, {{0, 1, 1}}, 1, true,
+     {0.70710678118654757, 0.70710678118654757, 0}, KELNoFace},
+    {"flank_vertices_alone", Model::Flank, {{1, 0, 0}, {1, 0, 1}}, {}, 1, false, {}, KELNoFace},
+};
+
+class SketchVertexPlaneTest : public SketchQueriesTest, public ::testing::WithParamInterface<CommonPlaneCase> {};
+
+TEST_P(SketchVertexPlaneTest, PlaneOfTheVerticesAndPoints) {
+  const CommonPlaneCase& c = GetParam();
+  Load(c.Body);
+  KELListPtrKEL3DSkVertex vertices;
+  vertices.Append(nullptr);  // skipped
+  for (const KELPoint3& p : c.Vertices) vertices.Append(V(p));
+  std::vector<KELMathPoint> storage;
+  storage.reserve(c.Points.size());
+  KELListPtrKELMathPoint points;
+  for (const KELPoint3& p : c.Points) {
+    storage.emplace_back(p[0], p[1], p[2]);
+    points.Append(&storage.back());
+  }
+  points.Append(nullptr);  // skipped
+  KEL3DSkPlane* untouched = reinterpret_cast<KEL3DSkPlane*>(&storage);
+  KEL3DSkPlane* plane = untouched;
+  KELPYLnullCounter asserts;
+  EXPECT_EQ(GetCommonPlane(_Sketch, vertices, plane, &points), c.Answer);
+  EXPECT_EQ(asserts.Count(), 0);
+  if (!c.Plane) {
+    EXPECT_EQ(plane, untouched);
+    return;
+  }
+  ASSERT_NE(plane, untouched);
+  ASSERT_NE(plane, nullptr);
+  const KELMathPlane& math = *plane->GetMathPlane();
+  const KELMathVector normal(c.Normal[0], c.Normal[1], c.Normal[2]);
+  EXPECT_NEAR((KELMathVector(math.GetNormal()) ^ normal).GetNorm(), 0.0, 1e-12);
+  for (const KELPoint3& p : c.Vertices) EXPECT_NEAR(math.DistanceTo(KELMathPoint(p[0], p[1], p[2])), 0.0, 1e-12);
+  for (const KELPoint3& p : c.Points) EXPECT_NEAR(math.DistanceTo(KELMathPoint(p[0], p[1], p[2])), 0.0, 1e-12);
+  if (c.FacePlaneOf != KELNoFace) {
+    EXPECT_EQ(plane, F(c.FacePlaneOf)->Get3DSkPlane());
+  }
+  EXPECT_EQ(Check(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SketchVertexPlaneTest, ::testing::ValuesIn(KELCommonPlaneCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// Unique surfaces of cells: each support surface once, in no set order.
+TEST_F(SketchQueriesTest, UniqueSurfacesOfCellsAreEachListedOnce) {
+  struct Case {
+    const char* Name;
+    Model Body;
+    std::vector<std::pair<KEL3DSkCellDimension, KELPoint3>> Cells;
+    int Surfaces;
+  };
+  const Case cases[] = {
+      // A corner and its three edges lie on the three planes of the corner.
+      {"box_corner_and_its_edges", Model::Box,
+       {{KEL3DSkVertexDimension, {0, 0, 0}}, {KEL3DSkEdgeDimension, {0.5, 0, 0}},
+        {KEL3DSkEdgeDimension, {0, 0.5, 0}}, {KEL3DSkEdgeDimension, {0, 0, 0.5}}}, 3},
+      {"box_opposite_faces", Model::Box, {{KEL3DSkFaceDimension, {0.5, 0.5, 0}}, {KEL3DSkFaceDimension, {0.5, 0.5, 1}}},
+       2},
+      {"plate_face_twice", Model::Plate, {{KEL3DSkFaceDimension, {1.5, 1.5, 0}}, {KEL3DSkFaceDimension, {1.5, 1.5, 0}}},
+       1},
+      // The flank's face holds an empty support slot on import: skipped.
+      {"flank_face", Model::Flank, {{KEL3DSkFaceDimension, {1, 0, 0.5}}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reload(c.Body);
+    KELListPtrKEL3DSkCell cells;
+    cells.Append(nullptr);  // skipped
+    std::vector<KEL3DSkSurface*> expected;
+    for (const auto& [dimension, at] : c.Cells) {
+      KEL3DSkCell* cell = At(dimension, at);
+      ASSERT_NE(cell, nullptr);
+      cells.Append(cell);
+      for (int i = 1; i <= cell->GetNbSurfaces(); ++i)
+        if (cell->GetSurface(i) && std::find(expected.begin(), expected.end(), cell->GetSurface(i)) == expected.end())
+          expected.push_back(cell->GetSurface(i));
+    }
+    KELListPtrKEL3DSkSurface surfaces;
+    KELPYLnullCounter asserts;
+    GetUniqueSurfaces(cells, surfaces);
+    EXPECT_EQ(asserts.Count(), 0);
+    ASSERT_EQ(surfaces.Size(), c.Surfaces);
+    ASSERT_EQ(static_cast<int>(expected.size()), c.Surfaces);
+    for (KEL3DSkSurface* surface : expected) EXPECT_NE(surfaces.Locate(surface, 1), 0);
+    // A filled output is reported and joins the result.
+    GetUniqueSurfaces(cells, surfaces);
+    EXPECT_EQ(asserts.Count(), c.Surfaces > 0 ? 1 : 0);
+    EXPECT_EQ(surfaces.Size(), c.Surfaces);
+  }
+}
+
+// The box's face planes: each found at its position, an equivalent copy
+// too; none for a plane off the box; the point of three planes.
+TEST_F(SketchQueriesTest, EquivalentPlanesAndThePointOfThreePlanes) {
+  Load(Model::Box);
+  KEL3DSkPlane* bottom = F({0.5, 0.5, 0})->Get3DSkPlane();
+  KEL3DSkPlane* front = F({0.5, 0, 0.5})->Get3DSkPlane();
+  KEL3DSkPlane* right = F({1, 0.5, 0.5})->Get3DSkPlane();
+  KEL3DSkPlane* top = F({0.5, 0.5, 1})->Get3DSkPlane();
+  ASSERT_TRUE(bottom && front && right && top);
+  KELListPtrKEL3DSkPlane planes;
+  planes.Append(nullptr);
+  planes.Append(front);
+  planes.Append(bottom);
+  planes.Append(right);
+  auto plane = [&](const KELMathPoint& iAt, const KELMathVector& iFirst, const KELMathVector& iSecond) {
+    auto* math = new KELMathPlane(iAt, iFirst, iSecond);
+    return _Sketch->CreatePlane(math, 0, nullptr, 0, nullptr, nullptr);
+  };
+  // The bottom plane again, as another object with the opposite normal.
+  KEL3DSkPlane* copy = plane(KELMathPoint(5, 5, 0), KELMathVector(0, 1, 0), KELMathVector(1, 0, 0));
+  KEL3DSkPlane* off = plane(KELMathPoint(0, 0, 2), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  ASSERT_NE(copy, bottom);
+  KELPYLnullCounter asserts;
+  EXPECT_EQ(LocateEquivalent(front, planes), 2);
+  EXPECT_EQ(LocateEquivalent(bottom, planes), 3);
+  EXPECT_EQ(LocateEquivalent(copy, planes), 3);
+  EXPECT_EQ(LocateEquivalent(right, planes), 4);
+  EXPECT_EQ(LocateEquivalent(top, planes), 0);
+  EXPECT_EQ(LocateEquivalent(off, planes), 0);
+  EXPECT_EQ(asserts.Count(), 0);
+  EXPECT_EQ(LocateEquivalent(nullptr, planes), 0);
+  EXPECT_EQ(asserts.Count(), 1);
+
+  // Three faces meeting at a corner, in every order: that corner.
+  const std::array<std::array<KEL3DSkPlane*, 3>, 3> corners = {
+      {{bottom, front, right}, {right, bottom, front}, {front, right, top}}};
+  const std::array<KELMathPoint, 3> at = {KELMathPoint(1, 0, 0), KELMathPoint(1, 0, 0), KELMathPoint(1, 0, 1)};
+  for (size_t i = 0; i < corners.size(); ++i) {
+    KELMathPoint p(9, 9, 9);
+    ComputePointFromPlanes(corners[i][0], corners[i][1], corners[i][2], p);
+    EXPECT_NEAR(p.DistanceTo(at[i]), 0.0, 1e-12) << i;
+  }
+  // Parallel planes meet in no point: the output stays.
+  const std::array<std::array<KEL3DSkPlane*, 3>, 3> apart = {
+      {{front, bottom, top}, {bottom, front, top}, {bottom, copy, right}}};
+  for (size_t i = 0; i < apart.size(); ++i) {
+    KELMathPoint p(9, 9, 9);
+    KELPYLnullCounter refused;
+    ComputePointFromPlanes(apart[i][0], apart[i][1], apart[i][2], p);
+    EXPECT_EQ(refused.Count(), 1) << i;
+    EXPECT_EQ(p.DistanceTo(KELMathPoint(9, 9, 9)), 0.0) << i;
+  }
+  KELMathPoint p(9, 9, 9);
+  KELPYLnullCounter refused;
+  ComputePointFromPlanes(bottom, nullptr, right, p);
+  EXPECT_EQ(refused.Count(), 1);
+  EXPECT_EQ(p.DistanceTo(KELMathPoint(9, 9, 9)), 0.0);
+}
+
+// The model geometries behind sketch cells: one each, in the cells' order,
+// none twice; a cell without modeller cell adds nothing.
+TEST_F(SketchQueriesTest, ModelGeometriesOfCellsAreThoseOfTheirModellerCells) {
+  struct Case {
+    const char* Name;
+    Model Body;
+    std::vector<std::pair<KEL3DSkCellDimension, KELPoint3>> Cells;
+  };
+  const Case cases[] = {
+      {"box_corner_edge_and_face", Model::Box,
+       {{KEL3DSkVertexDimension, {0, 0, 0}}, {KEL3DSkEdgeDimension, {0.5, 0, 0}},
+        {KEL3DSkFaceDimension, {0.5, 0.5, 0}}, {KEL3DSkEdgeDimension, {0.5, 0, 0}}}},
+      {"plate_face_and_a_hole_edge", Model::Plate,
+       {{KEL3DSkFaceDimension, {1.5, 1.5, 0}}, {KEL3DSkEdgeDimension, {2, 1.5, 0}}}},
+      {"flank_seam_and_circles", Model::Flank,
+       {{KEL3DSkEdgeDimension, {1, 0, 0.5}}, {KEL3DSkEdgeDimension, {1, 0, 0}}, {KEL3DSkEdgeDimension, {1, 0, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Reload(c.Body);
+    KELListPtrKEL3DSkCell cells;
+    std::vector<KELCell*> expected;
+    for (const auto& [dimension, at] : c.Cells) {
+      KEL3DSkCell* cell = At(dimension, at);
+      ASSERT_NE(cell, nullptr);
+      cells.Append(cell);
+      if (std::find(expected.begin(), expected.end(), cell->GetPYLCell()) == expected.end())
+        expected.push_back(cell->GetPYLCell());
+    }
+    KELListPtrKELZEBGeometry geometries;
+    KELPYLnullCounter asserts;
+    KEL3DSkUtilities::FindZEBCells(cells, geometries);
+    EXPECT_EQ(asserts.Count(), 0);
+    ASSERT_EQ(geometries.Size(), static_cast<int>(expected.size()));
+    for (int i = 1; i <= geometries.Size(); ++i) EXPECT_EQ(geometries[i]->GetPYLCell(), expected[i - 1]) << i;
+    // A null cell and a cell made in the sketch since: nothing more.
+    KELListPtrKEL3DSkCell others;
+    others.Append(nullptr);
+    others.Append(KEL3DSkToolkit::CreateVertex(_Model, 7, 7, 7));
+    KEL3DSkUtilities::FindZEBCells(others, geometries);
+    EXPECT_EQ(asserts.Count(), 2);
+    EXPECT_EQ(geometries.Size(), static_cast<int>(expected.size()));
+  }
+}
+
+// A vertex's parameters on a plane: from the point's representation on
+// that plane, the first one when there are several; none on another plane.
+TEST(SketchGeometryOnTest, ParametersOfAVertexOnAPlane) {
+  KELFactoryPtr factory = KELMakeTestFactory();
+  KELGeoFactory* f = factory.get();
+  KELBody* body = f->CreateBody(1, "Unknown");
+  KELPoint* point = f->CreatePoint(1, 2, 0);
+  KELVertex* vertex = body->CreateVertex(point);
+  const KELMathPlane z0(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  const KELMathPlane x1(KELMathPoint(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1));
+  const KELMathPlane y5(KELMathPoint(0, 5, 0), KELMathVector(1, 0, 0), KELMathVector(0, 0, 1));
+  KELPlane* bottom = f->CreatePlane(z0);
+  KELPlane* side = f->CreatePlane(x1);
+  KELPlane* elsewhere = f->CreatePlane(y5);
+  // (1, 2, 0) at (1, 2) on z = 0 and at (2, 0) on x = 1.
+  ASSERT_TRUE(point->AddRepresentation(f->CreatePointOnSurface(side, KELSurParam(2, 0, side))));
+  ASSERT_TRUE(point->AddRepresentation(f->CreatePointOnSurface(bottom, KELSurParam(1, 2, bottom))));
+  struct Case {
+    KELPlane* Plane;
+    bool Found;
+    double U, V;
+  };
+  const Case cases[] = {{bottom, true, 1, 2}, {side, true, 2, 0}, {elsewhere, false, 0, 0}};
+  KELPYLnullCounter asserts;
+  for (const Case& c : cases) {
+    KELSurParam params(-7, -7, nullptr);
+    GetGeometryOn(vertex, c.Plane, params);
+    EXPECT_EQ(params.GetU(), c.Found ? c.U : -7.0);
+    EXPECT_EQ(params.GetV(), c.Found ? c.V : -7.0);
+    EXPECT_EQ(params.GetSurface(), c.Found ? c.Plane : nullptr);
+  }
+  EXPECT_EQ(asserts.Count(), 0);
+  KELSurParam params(-7, -7, nullptr);
+  GetGeometryOn(nullptr, bottom, params);
+  GetGeometryOn(vertex, nullptr, params);
+  EXPECT_EQ(asserts.Count(), 2);
+  EXPECT_EQ(params.GetU(), -7.0);
+}
+
+// Refusals of the common-cell queries: a soft assertion and nothing found;
+// a vertex lying in a face is no common edge and is reported.
+TEST_F(BestEdgeTest, CommonCellQueriesRefuseWhatTheyCannotRead) {
+  Square s = MakeSquare();
+  KEL3DSkVertex* inside = Vertex(0.5, 0.5, 0);
+  s.Face->AddBoundaryCell(inside, KEL3DSkUnknownSide, 0);
+  KELPYLnullCounter asserts;
+  KELListPtrKEL3DSkEdge edges;
+  KEL3DSkUtilities::GetCommonEdges(s.Face, s.Face, edges);
+  EXPECT_EQ(asserts.Count(), 1);
+  EXPECT_EQ(edges.Size(), 4);
+  KEL3DSkUtilities::GetCommonEdges(nullptr, s.Face, edges);
+  EXPECT_EQ(asserts.Count(), 2);
+  EXPECT_EQ(edges.Size(), 0);
+  // Two faces on two common edges, run in opposite orders: the second
+  // face's order decides.
+  KEL3DSkFace* other = _Body->CreateFace(nullptr);
+  other->AddBoundaryCell(s.Edges[2], KEL3DSkNegativeSide, 0);
+  other->AddBoundaryCell(Edge(s.Vertices[3], s.Vertices[0]), KEL3DSkPositiveSide, 0);
+  other->AddBoundaryCell(s.Edges[0], KEL3DSkNegativeSide, 0);
+  KEL3DSkUtilities::GetCommonEdges(s.Face, other, edges);
+  ASSERT_EQ(edges.Size(), 2);
+  EXPECT_EQ(edges[1], s.Edges[2]);
+  EXPECT_EQ(edges[2], s.Edges[0]);
+  KEL3DSkUtilities::GetCommonEdges(other, s.Face, edges);
+  ASSERT_EQ(edges.Size(), 2);
+  EXPECT_EQ(edges[1], s.Edges[0]);
+  EXPECT_EQ(edges[2], s.Edges[2]);
+  EXPECT_EQ(asserts.Count(), 3);
+  KELListPtrKEL3DSkCell cells;
+  KEL3DSkUtilities::GetCommonBoundCells(s.Edges[0], nullptr, cells);
+  EXPECT_EQ(asserts.Count(), 4);
+  KEL3DSkUtilities::FindCommonVertex(s.Face, nullptr, cells);
+  EXPECT_EQ(asserts.Count(), 4);
+  EXPECT_EQ(cells.Size(), 0);
+  // The face with itself: its four corners and the vertex inside.
+  KEL3DSkUtilities::FindCommonVertex(s.Face, s.Face, cells);
+  EXPECT_EQ(cells.Size(), 5);
+  KELListPtrKEL3DSkVertex vertices;
+  KEL3DSkPlane* plane = nullptr;
+  EXPECT_FALSE(GetCommonPlane(nullptr, vertices, plane, nullptr));
+  EXPECT_EQ(asserts.Count(), 5);
+  EXPECT_EQ(plane, nullptr);
 }
 
 }  // namespace

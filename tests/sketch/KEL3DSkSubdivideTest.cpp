@@ -21,6 +21,7 @@
 #include "KEL3DSkImportFixture.h"
 #include "KEL3DSkSubdivide.h"
 #include "KEL3DSkToolkit.h"
+#include "KEL3DSkVertex.h"
 #include "KELError.h"
 #include "KELFailureSeam.h"
 #include "KELMathPoint.h"
@@ -71,6 +72,13 @@ KELBodyBuilder Segment(KELPoint3 iA, KELPoint3 iB) {
     return KELFixtures::MakeSegment(iFactory, KELMathPoint(iA[0], iA[1], iA[2]), KELMathPoint(iB[0], iB[1], iB[2]));
   };
 }
+// The same edge loose in its body, in no wire.
+KELBodyBuilder LooseSegment(KELPoint3 iA, KELPoint3 iB) {
+  return [=](KELGeoFactory* iFactory) {
+    return KELFixtures::MakeLooseSegment(iFactory, KELMathPoint(iA[0], iA[1], iA[2]),
+                                         KELMathPoint(iB[0], iB[1], iB[2]));
+  };
+}
 KELBodyBuilder Point(KELPoint3 iP) {
   return [=](KELGeoFactory* iFactory) { return KELFixtures::MakePointBody(iFactory, iP[0], iP[1], iP[2]); };
 }
@@ -98,13 +106,46 @@ class SketchSubdivideTest : public SketchImportTest {
   KEL3DSkBody* _Body2 = nullptr;
 };
 
-struct SubdivideCase {
+// A cut of two bodies made by builders of a kind: what the first body must
+// hold afterwards.
+template <class Builder>
+struct SubdivideCaseOf {
   const char* Name;
-  KELBodyBuilder First, Second;
+  Builder First, Second;
   std::array<int, 3> Counts;  // of the first body after the run
   KEL3DSkCellDimension Dimension;
   std::vector<KELPoint3> Pieces;  // the middles of its cells of that dimension
 };
+using SubdivideCase = SubdivideCaseOf<KELBodyBuilder>;
+
+template <class Builder>
+void PrintTo(const SubdivideCaseOf<Builder>& iCase, std::ostream* oStream) {
+  *oStream << iCase.Name;
+}
+
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& iInfo) {
+  std::string name = iInfo.param.Name;
+  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+  return name;
+}
+
+// After a two-body run: the first body holds the cut, the second body is
+// gone, and one model body is left, the first one (the host's handle), on
+// the first body's new modeller body.
+template <class Case>
+void ExpectCut(const Case& iCase, KELZEBGeoContainer* iGeo, KEL3DSkContainer* iSketch, KEL3DSkBody* iFirst,
+               KELZEBBody* iHost, int iBodiesBefore) {
+  EXPECT_EQ(KEL3DSkCheck(iSketch), "");
+  EXPECT_EQ(Counts(iFirst), iCase.Counts);
+  EXPECT_EQ(Middles(iFirst, iCase.Dimension), iCase.Pieces);
+  EXPECT_EQ(NbBodies(iSketch), iBodiesBefore - 1);
+  KELListPtrKELZEBBody left;
+  KELZEBGeoIntUtilities::GetAllZEBBodies(iGeo, left, nullptr);
+  ASSERT_EQ(left.Size(), 1);
+  EXPECT_EQ(left[1], iHost);
+  EXPECT_EQ(left[1]->GetPYLBody(), iFirst->GetPYLBody());
+}
 
 // An edge at a point, a face by an edge from its border to its border and by
 // one that runs out on both sides, and the last with the bodies swapped: the
@@ -122,12 +163,25 @@ const SubdivideCase KELSubdivideCases[] = {
     {"face by an edge running out of it", Square(2.0),
      Segment({1, -1, 0}, {1, 3, 0}), {8, 9, 2}, KEL3DSkEdgeDimension,
      {{0, 1, 0}, {0.5, 0, 0}, {0.5, 2, 0}, {1, -0.5, 0}, {1, 1, 0}, {1, 2.5, 0}, {1.5, 0, 0}, {1.5, 2, 0}, {2, 1, 0}}},
+    {"edge by a crossing edge", Segment({0, 0, 0}, {2, 0, 0}),
+     Segment({1, -1, 0}, {1, 1, 0}), {5, 4, 0}, KEL3DSkEdgeDimension,
+     {{0.5, 0, 0}, {1, -0.5, 0}, {1, 0.5, 0}, {1.5, 0, 0}}},
+    {"edge by a crossing edge out of plane", Segment({0, 0, 0}, {0, 0, 3}),
+     Segment({-1, 0, 2}, {1, 0, 2}), {5, 4, 0}, KEL3DSkEdgeDimension,
+     {{-0.5, 0, 2}, {0, 0, 1}, {0, 0, 2.5}, {0.5, 0, 2}}},
+    {"loose edge by a crossing edge", LooseSegment({0, 0, 0}, {2, 0, 0}),
+     Segment({1, -1, 0}, {1, 1, 0}), {5, 4, 0}, KEL3DSkEdgeDimension,
+     {{0.5, 0, 0}, {1, -0.5, 0}, {1, 0.5, 0}, {1.5, 0, 0}}},
+    {"loose edge at a point", LooseSegment({0, 0, 0}, {2, 0, 0}),
+     Point({1, 0, 0}), {3, 2, 0}, KEL3DSkEdgeDimension,
+     {{0.5, 0, 0}, {1.5, 0, 0}}},
+    {"face by a loose edge across it", Square(2.0),
+     LooseSegment({1, 0, 0}, {1, 2, 0}), {6, 7, 2}, KEL3DSkFaceDimension,
+     {{0.5, 1, 0}, {1.5, 1, 0}}},
     {"edge running out of a face, bodies swapped",
      Segment({1, -1, 0}, {1, 3, 0}),
      Square(2.0), {8, 9, 2}, KEL3DSkFaceDimension, {{0.5, 1, 0}, {1.5, 1, 0}}},
 };
-
-void PrintTo(const SubdivideCase& iCase, std::ostream* oStream) { *oStream << iCase.Name; }
 
 class SketchSubdivideCaseTest : public SketchSubdivideTest, public ::testing::WithParamInterface<SubdivideCase> {};
 
@@ -140,27 +194,13 @@ TEST_P(SketchSubdivideCaseTest, TheFirstBodyTakesTheCutAndTheSecondGoes) {
     KELPYLnullCounter asserts;
     KEL3DSkToolkit::Subdivide(_Body1, _Body2);
     EXPECT_EQ(asserts.Count(), 0);
-    EXPECT_EQ(Check(), "");
-    EXPECT_EQ(Counts(_Body1), c.Counts);
-    EXPECT_EQ(Middles(_Body1, c.Dimension), c.Pieces);
-    // The second sketch body is gone and its model body merged into the
-    // first, which now stands on the first sketch body's new modeller body.
-    EXPECT_EQ(NbBodies(_Sketch), bodies - 1);
-    EXPECT_EQ(NbModelBodies(_Geo), 1);
+    ExpectCut(c, _Geo, _Sketch, _Body1, _Model1, bodies);
     EXPECT_NE(_Body1->GetPYLBody(), before1);
-    KELListPtrKELZEBBody left;
-    KELZEBGeoIntUtilities::GetAllZEBBodies(_Geo, left, nullptr);
-    ASSERT_EQ(left.Size(), 1);
-    EXPECT_EQ(left[1]->GetPYLBody(), _Body1->GetPYLBody());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, SketchSubdivideCaseTest, ::testing::ValuesIn(KELSubdivideCases),
-                         [](const testing::TestParamInfo<SubdivideCase>& iInfo) {
-                           std::string name = iInfo.param.Name;
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                           return name;
-                         });
+                         CaseName<SubdivideCase>);
 
 // The two faces of a split square keep the one orientation of the square:
 // they take the new edge with opposite signs.
@@ -296,5 +336,75 @@ TEST_F(SketchSubdivideTest, RefusalsAndFailuresLeaveBothBodiesAsTheyWere) {
     unchanged();
   }
 }
+
+}  // namespace
+
+namespace {
+
+// The same cuts on bodies drawn in the sketch and exported there, rather
+// than read from the model: wires, lone vertices and open faces have no
+// volume, and the boolean takes them as they are.
+using KELSketchBuilder = std::function<void(KEL3DSkBody*)>;
+
+KEL3DSkVertex* SketchVertex(KEL3DSkBody* iBody, KELPoint3 iP) {
+  return static_cast<KEL3DSkVertex*>(KEL3DSkToolkit::CreateVertex(iBody, iP[0], iP[1], iP[2]));
+}
+KELSketchBuilder SketchPolyline(std::vector<KELPoint3> iCorners, bool iClosed) {
+  return [=](KEL3DSkBody* iBody) {
+    std::vector<KEL3DSkVertex*> v;
+    for (const KELPoint3& p : iCorners) v.push_back(SketchVertex(iBody, p));
+    const size_t n = iClosed ? v.size() : v.size() - 1;
+    for (size_t i = 0; i < n; ++i) KEL3DSkToolkit::CreateEdge(iBody, v[i], v[(i + 1) % v.size()], nullptr);
+  };
+}
+KELSketchBuilder SketchPoint(KELPoint3 iP) {
+  return [=](KEL3DSkBody* iBody) { SketchVertex(iBody, iP); };
+}
+
+using SketchSubdivideCase = SubdivideCaseOf<KELSketchBuilder>;
+
+const SketchSubdivideCase KELSketchSubdivideCases[] = {
+    {"segment by a crossing segment", SketchPolyline({{0, 0, 0}, {2, 0, 0}}, false),
+     SketchPolyline({{1, -1, 0}, {1, 1, 0}}, false), {5, 4, 0}, KEL3DSkEdgeDimension,
+     {{0.5, 0, 0}, {1, -0.5, 0}, {1, 0.5, 0}, {1.5, 0, 0}}},
+    {"segment by a vertex on it", SketchPolyline({{0, 0, 0}, {2, 0, 0}}, false), SketchPoint({0.5, 0, 0}),
+     {3, 2, 0}, KEL3DSkEdgeDimension, {{0.25, 0, 0}, {1.25, 0, 0}}},
+    {"vertex on a segment", SketchPoint({0.5, 0, 0}), SketchPolyline({{0, 0, 0}, {2, 0, 0}}, false),
+     {3, 2, 0}, KEL3DSkEdgeDimension, {{0.25, 0, 0}, {1.25, 0, 0}}},
+    {"face by an edge across it", SketchPolyline({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, true),
+     SketchPolyline({{1, 0, 0}, {1, 2, 0}}, false), {6, 7, 2}, KEL3DSkFaceDimension,
+     {{0.5, 1, 0}, {1.5, 1, 0}}},
+};
+
+class SketchDrawnSubdivideTest : public SketchImportTest, public ::testing::WithParamInterface<SketchSubdivideCase> {
+};
+
+TEST_P(SketchDrawnSubdivideTest, BodiesWithoutVolumeAreCutIntoOneBody) {
+  const SketchSubdivideCase& c = GetParam();
+  MakeSketch();
+  KEL3DSkBody* first = KEL3DSkToolkit::CreateBody(_Sketch);
+  KEL3DSkBody* second = KEL3DSkToolkit::CreateBody(_Sketch);
+  c.First(first);
+  c.Second(second);
+  for (KEL3DSkBody* body : {first, second}) {
+    KEL3DSkBody* exported = body;
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    KEL3DSkToolkit::Visualize(exported, 0, nullptr, 1, 0, 0, &diagnostic);
+    ASSERT_EQ(diagnostic, KEL3DSkExported);
+  }
+  ASSERT_EQ(Check(), "");
+  ASSERT_EQ(NbModelBodies(_Geo), 2);
+  KELZEBBody* host = KELZEBGeoIntUtilities::FindZEBBody(_Geo, first->GetPYLBody(), nullptr);
+  ASSERT_NE(host, nullptr);
+
+  const int bodies = NbBodies(_Sketch);
+  KELPYLnullCounter asserts;
+  KEL3DSkToolkit::Subdivide(first, second);
+  EXPECT_EQ(asserts.Count(), 0);
+  ExpectCut(c, _Geo, _Sketch, first, host, bodies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, SketchDrawnSubdivideTest, ::testing::ValuesIn(KELSketchSubdivideCases),
+                         CaseName<SketchSubdivideCase>);
 
 }  // namespace

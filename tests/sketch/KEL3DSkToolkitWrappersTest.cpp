@@ -1,6 +1,7 @@
 // The toolkit's wrappers: vertices on shared axis planes, the plane and
-// point lookups, the attribute key, and the operations whose operators are
-// still to come answering their failure value after a soft assertion.
+// point lookups, the attribute key, and refusals (null arguments, numbers
+// that are not finite) answering their failure value after a soft
+// assertion.
 #include <gtest/gtest.h>
 
 #include "KEL3DSkFixture.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -106,8 +108,8 @@ TEST_F(SketchToolkitWrappersTest, AttributeKeyIsOneForTheProcess) {
   EXPECT_EQ(size, 8);
 }
 
-// Null arguments and the operations not built yet: a soft assertion each,
-// the neutral answer, and the sketch left as it was.
+// Null arguments: a soft assertion each, the neutral answer, and the sketch
+// left as it was.
 TEST_F(SketchToolkitWrappersTest, RefusalsAnswerTheirNeutralValue) {
   Square s = MakeSquare();
   KELListPtrKEL3DSkCell cells;
@@ -151,6 +153,68 @@ TEST_F(SketchToolkitWrappersTest, RefusalsAnswerTheirNeutralValue) {
   EXPECT_EQ(KEL3DSkToolkit::GetPYLBody(nullptr), nullptr);
   EXPECT_EQ(KEL3DSkToolkit::GetPYLCell(nullptr), nullptr);
   EXPECT_EQ(Check(), "");
+}
+
+// Non-finite numbers and null directions at the toolkit's entries: a soft
+// assertion each, nothing made, not even a plane, and a sweep that leaves
+// the face, its edge and its vertex unswept.
+TEST_F(SketchToolkitWrappersTest, NonFiniteNumbersAndNullDirectionsAreRefused) {
+  Square s = MakeSquare();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  double x = 0, y = 0, z = 0, zero = 0, one = 1, bad = nan;
+  KEL3DSkPlane* plane = KEL3DSkToolkit::CreatePlane(_Sketch, x, y, z, zero, zero, one);
+  ASSERT_NE(plane, nullptr);
+  KEL3DSkCell* edge = s.Edges[0];
+  KEL3DSkCell* vertex = s.Vertices[0];
+  const KELMathDirection up(0, 0, 1);
+  const KELMathDirection none(KELMathDirection::AlreadyUnit{}, 0, 0, 0);
+  const KELMathDirection undefined(KELMathDirection::AlreadyUnit{}, 0, nan, 1);
+  auto sweep = [&](KEL3DSkCell* iCell, double iDistance, KELMathDirection iDirection) {
+    KELListPtrKEL3DSkCell tops, created;
+    KELPYLJournalList* journal = nullptr;
+    KEL3DSkExportDiagnostic diagnostic = KEL3DSkExported;
+    KEL3DSkToolkit::Extrude(_Body, iCell, iDistance, iDirection, &tops, &created, 1, 0, 0, 0, nullptr, &journal,
+                            &diagnostic);
+    return tops.Size() == 0 && created.Size() == 0 && journal == nullptr && diagnostic == KEL3DSkNotExported;
+  };
+  struct Case {
+    const char* Name;
+    std::function<bool()> Call;  // true when nothing was made
+  };
+  const Case cases[] = {
+      {"vertex at x NaN", [&] { return KEL3DSkToolkit::CreateVertex(_Body, nan, 0.0, 0.0) == nullptr; }},
+      {"vertex at z infinite", [&] { return KEL3DSkToolkit::CreateVertex(_Body, 0.0, 0.0, -inf) == nullptr; }},
+      {"vertex at u NaN on a plane", [&] { return KEL3DSkToolkit::CreateVertex(_Body, nan, 0, plane) == nullptr; }},
+      {"vertex at v infinite on a plane", [&] { return KEL3DSkToolkit::CreateVertex(_Body, 0, inf, plane) == nullptr; }},
+      {"plane through a NaN point", [&] { return KEL3DSkToolkit::CreatePlane(_Sketch, bad, y, z, zero, zero, one) == nullptr; }},
+      {"plane of null normal", [&] { return KEL3DSkToolkit::CreatePlane(_Sketch, x, y, z, zero, zero, zero) == nullptr; }},
+      {"plane of NaN normal", [&] { return KEL3DSkToolkit::CreatePlane(_Sketch, x, y, z, zero, bad, one) == nullptr; }},
+      {"face swept by NaN", [&] { return sweep(s.Face, nan, up); }},
+      {"face swept by infinity", [&] { return sweep(s.Face, inf, up); }},
+      {"face swept along a null direction", [&] { return sweep(s.Face, 1.0, none); }},
+      {"face swept along a NaN direction", [&] { return sweep(s.Face, 1.0, undefined); }},
+      {"edge swept by NaN", [&] { return sweep(edge, nan, up); }},
+      {"edge swept along a null direction", [&] { return sweep(edge, 1.0, none); }},
+      {"vertex swept by NaN", [&] { return sweep(vertex, nan, up); }},
+      {"vertex swept by minus infinity", [&] { return sweep(vertex, -inf, up); }},
+      {"vertex swept along a null direction", [&] { return sweep(vertex, 1.0, none); }},
+      {"vertex swept along a NaN direction", [&] { return sweep(vertex, 1.0, undefined); }},
+  };
+  auto counts = [&] {
+    return std::array<int, 4>{_Sketch->GetNbVertices(), _Sketch->GetNbEdges(), _Sketch->GetNbFaces(),
+                              _Sketch->GetNbPlanes()};
+  };
+  const std::array<int, 4> before = counts();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELPYLnullCounter asserts;
+    EXPECT_TRUE(c.Call());
+    EXPECT_GE(asserts.Count(), 1);
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(_Body->GetPYLBody(), nullptr);
+    EXPECT_EQ(Check(), "");
+  }
 }
 
 }  // namespace

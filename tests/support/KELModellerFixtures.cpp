@@ -621,14 +621,33 @@ KELBody* MakeSegment(KELGeoFactory* iFactory, const KELMathPoint& iStart, const 
   return Finish(body, true);
 }
 
-KELBody* MakeSquare(KELGeoFactory* iFactory, double iSize) {
+KELBody* MakeLooseSegment(KELGeoFactory* iFactory, const KELMathPoint& iStart, const KELMathPoint& iEnd) {
   KELBody* body = iFactory->CreateBody(1, "Unknown");
+  MakeLineEdge(body, MakeVertex(body, iStart.GetX(), iStart.GetY(), iStart.GetZ()),
+               MakeVertex(body, iEnd.GetX(), iEnd.GetY(), iEnd.GetZ()));
+  return Finish(body, true);
+}
+
+namespace {
+KELFace* AddSquare(KELBody* ioBody, double iSize) {
   const double at[4][2] = {{0, 0}, {iSize, 0}, {iSize, iSize}, {0, iSize}};
   std::array<KELVertex*, 4> v{};
-  for (int k = 0; k < 4; ++k) v[k] = MakeVertex(body, at[k][0], at[k][1], 0.0);
+  for (int k = 0; k < 4; ++k) v[k] = MakeVertex(ioBody, at[k][0], at[k][1], 0.0);
   Uses rim;
-  for (int k = 0; k < 4; ++k) rim.push_back({MakeLineEdge(body, v[k], v[(k + 1) % 4]), 1});
-  AddShellOf(body, MakePlanarFace(body, XYPlane(), 1, {rim}));
+  for (int k = 0; k < 4; ++k) rim.push_back({MakeLineEdge(ioBody, v[k], v[(k + 1) % 4]), 1});
+  return MakePlanarFace(ioBody, XYPlane(), 1, {rim});
+}
+}  // namespace
+
+KELBody* MakeSquare(KELGeoFactory* iFactory, double iSize) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  AddShellOf(body, AddSquare(body, iSize));
+  return Finish(body, true);
+}
+
+KELBody* MakeLooseSquare(KELGeoFactory* iFactory, double iSize) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  AddSquare(body, iSize);
   return Finish(body, true);
 }
 

@@ -87,9 +87,13 @@ KELBody* MakeLPrism(KELGeoFactory* iFactory, double iHeight);
 KELBody* MakePointBody(KELGeoFactory* iFactory, double iX, double iY, double iZ);
 // A wire of one straight edge from start (+1) to end (-1).
 KELBody* MakeSegment(KELGeoFactory* iFactory, const KELMathPoint& iStart, const KELMathPoint& iEnd);
+// The same edge alone in the body, in no domain.
+KELBody* MakeLooseSegment(KELGeoFactory* iFactory, const KELMathPoint& iStart, const KELMathPoint& iEnd);
 // The square [0,size]^2 of the plane z = 0 as one face along +z, in a shell:
 // 4 vertices, 4 edges, 1 face.
 KELBody* MakeSquare(KELGeoFactory* iFactory, double iSize);
+// The same face alone in the body, in no shell.
+KELBody* MakeLooseSquare(KELGeoFactory* iFactory, double iSize);
 // The plate with the hole of MakePlateWithHole and the square [1,2]^2
 // filling the hole, both along +z, sharing the four edges of the hole, in
 // one shell: 8 vertices, 8 edges, 2 faces.
