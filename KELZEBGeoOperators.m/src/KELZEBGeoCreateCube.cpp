@@ -30,6 +30,7 @@ constexpr int KELCubeImportDepth = 2;
 constexpr int KELRunFailed = 1;
 // A closed block has six faces.
 constexpr int KELBlockFaces = 6;
+constexpr int KELRectangleEdges = 4;
 
 KELMathVector FromOrigin(const KEL3DSkVertex* iVertex) {
   KELMathPoint point;
@@ -147,6 +148,17 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
   KEL3DSkCell* const loop[][2] = {{a, b}, {b, d}, {d, c}, {c, a}};
   for (const auto& ends : loop)
     if (ends[0] && ends[1]) KEL3DSkToolkit::CreateEdge(body, ends[0], ends[1], nullptr);
+  // An extent the sketch cannot build (it refuses edges it cannot tell from
+  // a point) fails the run: a box with a side left out is not the box asked.
+  {
+    KELListPtrKEL3DSkCell edges;
+    KEL3DSkToolkit::GetAllCells(body, KEL3DSkEdgeDimension, edges);
+    const int expected = hasX && hasY ? KELRectangleEdges : (hasX || hasY ? 1 : 0);
+    if (edges.Size() != expected) {
+      abandon();
+      return KELRunFailed;
+    }
+  }
 
   if (hasZ) {
     KELListPtrKEL3DSkCell profile;
@@ -155,7 +167,8 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     if (profile.Size() == 0) KEL3DSkToolkit::GetAllCells(body, KEL3DSkVertexDimension, profile);
     KELMathDirection up(0.0, 0.0, 1.0);
     KEL3DSkExportDiagnostic swept = KEL3DSkNotExported;
-    KELTry { KEL3DSkToolkit::Extrude(body, profile, dz, up, nullptr, nullptr, 0, 0, 0, 0, nullptr, nullptr, &swept); }
+    KELListPtrKEL3DSkCell tops;
+    KELTry { KEL3DSkToolkit::Extrude(body, profile, dz, up, &tops, nullptr, 0, 0, 0, 0, nullptr, nullptr, &swept); }
     KELCatchOthers {
       abandon();
       KELRethrow;
@@ -164,7 +177,9 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     // The sweep exports its body: one the model did not take failed too.
     const bool unmodelled =
         body->GetPYLBody() && !KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr);
-    if (refused(swept) || unmodelled) {
+    // A sweep the sketch refused (too shallow for it to tell the top from
+    // the bottom) leaves no top: the flat profile is not the box asked.
+    if (refused(swept) || unmodelled || tops.Size() == 0) {
       abandon();
       return KELRunFailed;
     }

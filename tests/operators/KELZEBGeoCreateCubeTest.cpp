@@ -303,25 +303,50 @@ TEST_F(ZEBGeoCreateCubeTest, TheVolumeModeFillsOnlyAClosedBlock) {
   }
 }
 
-TEST_F(ZEBGeoCreateCubeTest, AnExtentOfTheDistanceResolutionCountsASmallerOneCollapses) {
+// An extent below the resolution collapses its axis. One the sketch cannot
+// build (an edge no longer than the resolution, a sweep no deeper than the
+// large length epsilon) fails the run and leaves the model as it was, in
+// place of a box with a side left out; the next thicker one is the box.
+TEST_F(ZEBGeoCreateCubeTest, AThinExtentIsBuiltRefusedOrCollapsed) {
   const double resolution = _Container->GetDistanceTolerance();
+  const double large = _Container->GetLargeEpsgForLengthTest();
   ASSERT_GT(resolution, 0.0);
+  ASSERT_GT(large, resolution);
   struct {
     const char* Name;
-    double Extent;
+    KELMathPoint Second;
+    bool Built;
     KELCounts Cells;
+    double Volume;
   } const cases[] = {
-      // The sketch refuses an edge no longer than the resolution: the two
-      // ends stay apart.
-      {"at the resolution", resolution, {2, 0, 0, 0}},
-      {"just below it", 0.9 * resolution, {1, 0, 0, 0}},
+      {"segment just below the resolution", KELMathPoint(0.9 * resolution, 0, 0), true, {1, 0, 0, 0}, 0.0},
+      {"segment at the resolution", KELMathPoint(resolution, 0, 0), false, {}, 0.0},
+      {"plate 1.5 resolutions thick", KELMathPoint(1, 1, 1.5 * resolution), false, {}, 0.0},
+      {"plate 5 resolutions thick", KELMathPoint(1, 1, 5 * resolution), false, {}, 0.0},
+      {"plate at the large epsilon", KELMathPoint(1, 1, large), false, {}, 0.0},
+      {"plate just below the resolution", KELMathPoint(1, 1, 0.9 * resolution), true, {4, 4, 1, 0}, 0.0},
+      {"plate twice the large epsilon", KELMathPoint(1, 1, 2 * large), true, {8, 12, 6, 1}, 2 * large},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    auto cube = Cube(KELMathPoint(0, 0, 0), KELMathPoint(c.Extent, 0, 0));
+    const std::vector<unsigned char> before = ContainerBytes(_Container);
+    const int bodies = _Container->GetNbSystems();
+    KELPYLOutputCapture quiet;
+    KELPYLnullCounter soft;
+    auto cube = Cube(KELMathPoint(0, 0, 0), c.Second);
+    cube->SetVolumeCreationMode(true);
+    if (!c.Built) {
+      EXPECT_EQ(cube->RunSafe(), E_FAIL);
+      EXPECT_EQ(cube->GetResultingZEBBody(), nullptr);
+      EXPECT_FALSE(cube->GetOutOfScaleFailure());
+      EXPECT_EQ(_Container->GetNbSystems(), bodies);
+      EXPECT_EQ(ContainerBytes(_Container), before);
+      continue;
+    }
     ASSERT_EQ(cube->RunSafe(), S_OK);
     ASSERT_NE(cube->GetResultingZEBBody(), nullptr);
     EXPECT_EQ(CountsOf(cube->GetResultingZEBBody()->GetPYLBody()), c.Cells);
+    EXPECT_NEAR(KELBodyMeasures::GetVolume(cube->GetResultingZEBBody()->GetPYLBody()), c.Volume, 1e-12);
   }
 }
 
