@@ -68,7 +68,7 @@ size_t LargestAllocationRefusing(std::vector<unsigned char>& ioBytes) {
 }
 
 // A model file of an empty model up to its object count, the count made
-// iCount, then zeros to kAreaBytes; the header's length word (after the
+// iCount, then kAreaBytes of zeros (room for as many pointers as claimed); the header's length word (after the
 // 16-byte label record and the 2-byte version) counts what follows the
 // 26-byte header.
 std::vector<unsigned char> GoodHeadClaiming(uint32_t iCount) {
@@ -82,7 +82,7 @@ std::vector<unsigned char> GoodHeadClaiming(uint32_t iCount) {
   EXPECT_NE(at, std::string::npos);
   std::vector<unsigned char> bytes(text.begin(), text.begin() + static_cast<long>(at + label.size()));
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(iCount >> (8 * i)));
-  bytes.resize(kAreaBytes, 0);
+  bytes.resize(bytes.size() + kAreaBytes, 0);
   const uint64_t length = bytes.size() - 26;
   std::memcpy(bytes.data() + 18, &length, 8);
   return bytes;
