@@ -21,6 +21,8 @@ constexpr uint64_t KELReach = uint64_t{1} << 12;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {
+  // No bytes, no record (and a hole alone makes no file of its length).
+  if (iSize == 0) return 0;
   const std::vector<unsigned char> bytes(iData, iData + iSize);
   const uint64_t before = iSize >= 2 ? (bytes[0] | (uint64_t{bytes[1]} << 8)) % KELReach + 1 : 1;
   const uint64_t padding = KELFileBlock - before;
