@@ -3,9 +3,11 @@
 // through a file, against memcpy and fwrite/fread of the same byte count in
 // the same run. Prints MB/s and the time ratios after the run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -350,6 +352,85 @@ void SaveCompound(benchmark::State& state) {
   Finish(state, model);
 }
 
+// Refusals of memory areas that cannot be a model: iMiB MiB of zeros, and a
+// good model head (an empty model's, up to its object count) claiming 2^27
+// objects followed by iMiB MiB of zeros. Each reports the rise of the process's peak
+// memory during its run (they run first, before any model is built) and its
+// time against a memcpy of the same bytes timed in the same run.
+constexpr uint32_t kClaimedObjects = uint32_t{1} << 27;
+std::map<std::string, std::pair<double, double>>& Refusals() {  // MiB of peak rise, time / memcpy
+  static std::map<std::string, std::pair<double, double>> refusals;
+  return refusals;
+}
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;  // kB on this system
+}
+
+std::vector<unsigned char> RefusedInput(bool iGoodHead, int64_t iMiB) {
+  std::vector<unsigned char> bytes;
+  if (iGoodHead) {
+    KELZEBGeoContainer* model = KELZEBGeoContainer::CreateContainer(nullptr);
+    KELPYLStream out(nullptr, KELPYLStreamWrite);
+    KELZEBStreamUtilities::WriteZEBFile(model, &out, nullptr, false, false);
+    model->Release();
+    const std::string text(reinterpret_cast<const char*>(out.GetImpl()->GetData()), out.GetImpl()->GetLength());
+    const std::string label = "PYLObjectInInputNumber";
+    const size_t at = text.find(label);
+    if (at != std::string::npos) {
+      bytes.assign(text.begin(), text.begin() + static_cast<long>(at + label.size()));
+      for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<unsigned char>(kClaimedObjects >> (8 * i)));
+    }
+  }
+  bytes.resize(bytes.size() + (static_cast<size_t>(iMiB) << 20), 0);
+  // The header's length word (after its 16-byte label record and 2-byte
+  // version) counts what follows the 26-byte header.
+  if (iGoodHead) {
+    const uint64_t length = bytes.size() - 26;
+    std::memcpy(bytes.data() + 18, &length, 8);
+  }
+  return bytes;
+}
+
+void Refuse(benchmark::State& state, const char* iName, bool iGoodHead) {
+  std::vector<unsigned char> bytes = RefusedInput(iGoodHead, state.range(0));
+  std::vector<unsigned char> copy(bytes.size(), 1);
+  const auto start = std::chrono::steady_clock::now();
+  std::memcpy(copy.data(), bytes.data(), bytes.size());
+  benchmark::ClobberMemory();
+  const double memcpyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  copy = {};
+  const double peak = PeakMiB();
+  double totalMs = 0.0;
+  for (auto _ : state) {
+    const auto begin = std::chrono::steady_clock::now();
+    KELZEBStreamArea area(bytes.data(), static_cast<unsigned int>(bytes.size()));
+    KELZEBGeoContainer* read = nullptr;
+    if (KELZEBStreamUtilities::UnStream(read, &area, nullptr, false)) {
+      state.SkipWithError("the input was read as a model");
+      if (read) read->Release();
+      break;
+    }
+    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+  }
+  const double rise = PeakMiB() - peak;
+  const double ratio = memcpyMs > 0.0 && state.iterations() > 0 ? totalMs / double(state.iterations()) / memcpyMs : 0.0;
+  state.counters["peakMiB"] = rise;
+  state.counters["/memcpy"] = ratio;
+  Refusals()[std::string(iName) + "/" + std::to_string(state.range(0))] = {rise, ratio};
+}
+
+void RefuseZeros(benchmark::State& state) { Refuse(state, "RefuseZeros", false); }
+void RefuseClaimedObjects(benchmark::State& state) { Refuse(state, "RefuseClaimedObjects", true); }
+// 1 GiB in release builds, 16 MiB elsewhere.
+void KELRefusalSizes(benchmark::internal::Benchmark* ioBench) {
+  ioBench->Arg(KELBenchSize(1024, 16))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+BENCHMARK(RefuseZeros)->Apply(KELRefusalSizes);
+BENCHMARK(RefuseClaimedObjects)->Apply(KELRefusalSizes);
+
 // Sizes in MB; debug and sanitizer builds run the smallest once.
 void KELStreamSizes(benchmark::internal::Benchmark* ioBench) {
   ioBench->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -418,6 +499,11 @@ int main(int argc, char** argv) {
     if (ms > 0.0 && base > 0.0) std::printf("ratio %-44s %.3f\n", (std::string(name) + " throughput / fread's").c_str(), base / ms);
   }
   reporter.PrintGrowth("read, time(100 MB)/(10 x time(10 MB))", "ReadFile", large, medium, double(large) / double(medium));
+  // The refusals: the peak memory they add and their time against a memcpy
+  // of the same bytes (goal: no more than reading a header, far below 1).
+  for (const auto& [name, refusal] : Refusals())
+    std::printf("ratio %-44s %.6f (peak memory +%.1f MiB)\n", (name + " time / memcpy's").c_str(), refusal.second,
+                refusal.first);
   Models().clear();
   benchmark::Shutdown();
   return 0;

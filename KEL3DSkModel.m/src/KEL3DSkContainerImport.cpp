@@ -52,6 +52,9 @@ void KEL3DSkContainer::Import(KELZEBCopy*, KELListPtrKELZEBBody* iBodies, KELLis
   // bodies by: nothing is imported.
   if (!_GeoFactory) return KELPYLNULL();
   KELGeoFactory* implicit = _GeoFactory->GetImplicitFactory();
+  // Where the export makes its bodies (the factories are settled after the
+  // import).
+  KELGeoFactory* target = _TargetGeoFactory ? _TargetGeoFactory : implicit;
   KELZEBGeoContainer* geo = _GeoContainer;
 
   // The constraint manager's cells to move come with the constrained drag;
@@ -89,7 +92,11 @@ void KEL3DSkContainer::Import(KELZEBCopy*, KELListPtrKELZEBBody* iBodies, KELLis
     // result in the implicit one: both belong to the family of F.
     if (!pylBody || pylBody->GetFactory()->GetRootFactory() != implicit->GetRootFactory()) continue;
     KELListPtrKELCell volumes, faces, edges, vertices;
-    if (partial && lists[k - 1].Volumes.Size() == 0) {
+    // A body of another factory than the export's is imported whole: its
+    // cells are all made anew there, and the part a partial import leaves
+    // out could not join the new body (a body holds cells of its own
+    // factory only).
+    if (partial && lists[k - 1].Volumes.Size() == 0 && pylBody->GetFactory() == target) {
       KELZEBGeoIntUtilities::GetPYLCellList(lists[k - 1].Faces, faces);
       KELZEBGeoIntUtilities::GetPYLCellList(lists[k - 1].Edges, edges);
       KELZEBGeoIntUtilities::GetPYLCellList(lists[k - 1].Vertices, vertices);

@@ -201,6 +201,9 @@ void KELZEBGeometry::GetLinkedGeometry(KELZEBSysStream* iStream) {
   KELZEBGeoStream* stream = dynamic_cast<KELZEBGeoStream*>(iStream);
   if (!stream || !_PYLGeometry) {
     KELPYLNULL();
+    // The reader takes a modeller object for every atom: without one each
+    // later object would take the next one's, so no model is written.
+    if (iStream) iStream->SetFailed();
     return;
   }
   stream->AddGeometryToStream(_PYLGeometry);

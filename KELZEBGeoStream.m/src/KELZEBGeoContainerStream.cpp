@@ -405,8 +405,10 @@ KELGeoFactory* KELZEBGeoContainer::ReadGeometryWz2(KELPYLStream* iStream, KELLis
   if (!iStream->GetImpl()->CheckCount(count, KELBlockObjectBytes)) return nullptr;
   // A container that has a factory (and nothing in it) reads into it.
   if (_GeoFactory) iStream->SetFactory(_GeoFactory);
-  std::vector<KELIPYLObject*> array(count, nullptr);
-  if (FAILED(iStream->ReadGeometryWz2(array.data(), count, KELObjectBlockLabel)) || !array[0]) return nullptr;
+  // The list is sized by the block once read, not by the count alone.
+  std::vector<KELIPYLObject*> array;
+  if (FAILED(iStream->ReadGeometryWz2(array, count, KELObjectBlockLabel)) || array.size() != count || !array[0])
+    return nullptr;
   KELTrace("       NBPYLObjects read :  ", count);
   KELGeoFactory* factory = array[0]->GetFactory();
   if (factory) factory->AddRef();

@@ -343,20 +343,28 @@ bool KELZEBStreamUtilities::UnStream(KELZEBGeoContainer*& ioContainer, KELZEBStr
   unsigned int* sizes = nullptr;
   void** areas = nullptr;
   if (FAILED(iArea->GetArea(length, count, sizes, areas))) return false;
-  std::vector<unsigned char> copy;
-  copy.reserve(length);
-  for (unsigned int i = 0; i < count; ++i) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(areas[i]);
-    copy.insert(copy.end(), bytes, bytes + sizes[i]);
+  // One area is read where it lies, so that damage is refused at the cost
+  // of reading its header; only pieces are joined into one block first.
+  std::vector<unsigned char> joined;
+  const void* bytes = count == 1 ? areas[0] : nullptr;
+  uint64_t size = count == 1 ? sizes[0] : 0;
+  if (count > 1) {
+    joined.reserve(length);
+    for (unsigned int i = 0; i < count; ++i) {
+      const unsigned char* area = static_cast<const unsigned char*>(areas[i]);
+      joined.insert(joined.end(), area, area + sizes[i]);
+    }
+    bytes = joined.data();
+    size = joined.size();
+  }
+  bool result = false;
+  {
+    // The stream over the bytes ends before they do.
+    KELPYLStream stream(bytes, size);
+    result = ReadZEBFile(ioContainer, &stream, iReference, iFlag);
   }
   std::free(sizes);
   std::free(areas);
-  bool result = false;
-  {
-    // The stream over the copy ends before the copy does.
-    KELPYLStream stream(copy.data(), copy.size());
-    result = ReadZEBFile(ioContainer, &stream, iReference, iFlag);
-  }
   return result;
 }
 

@@ -16,3 +16,7 @@ inline constexpr double KELSQRT3 = std::numbers::sqrt3;
 inline constexpr double KELMathRoundOffEpsilon = 1.0e-12;
 // Angle tolerance of vector tests made without a tolerance object.
 inline constexpr double KELMathDefaultAngleTolerance = 1.0e-9;
+// The shortest vector that is made unit exactly: below it the squares of
+// its components are subnormal and lose their digits, and a subnormal
+// length has no finite inverse.
+inline constexpr double KELMathShortestDirection = 1.0e-150;

@@ -40,7 +40,7 @@ KELMathPlane::KELMathPlane(const KELMathPoint& iP1, const KELMathPoint& iP2, con
 HRESULT KELMathPlane::Set(const KELMathPoint& iOrigin, const KELMathVector& iFirst,
                           const KELMathVector& iSecond) {
   KELMathVector first = iFirst;
-  if (FAILED(first.Normalize()) || !(iSecond.GetSquareNorm() > 0.0) || iFirst.IsParallel(iSecond)) {
+  if (!iFirst.IsDirection() || !iSecond.IsDirection() || FAILED(first.Normalize()) || iFirst.IsParallel(iSecond)) {
     KELPYLNULL();
     return E_FAIL;
   }

@@ -274,7 +274,14 @@ void KELMathStream::WriteAxis(const KELMathAxis& iValue, const char* iLabel) {
 bool KELMathStream::ReadAxis(KELMathAxis& oValue, const char* iLabel) {
   double c[12];
   if (!ReadDoubles(KELMathRecord::Axis, iLabel, c, 12)) return false;
-  oValue = KELMathAxis(KELMathPoint(c), KELMathVector(c + 3), KELMathVector(c + 6), KELMathVector(c + 9));
+  const KELMathVector first(c + 3), second(c + 6), third(c + 9);
+  // An axis makes its directions unit, and one that cannot be would read
+  // as a default: the bytes were damaged.
+  if (!first.IsDirection() || !second.IsDirection() || !third.IsDirection()) {
+    _Impl->SetFailed();
+    return false;
+  }
+  oValue = KELMathAxis(KELMathPoint(c), first, second, third);
   return true;
 }
 

@@ -11,6 +11,11 @@ HRESULT KELMathVector::Normalize() {
   return S_OK;
 }
 
+bool KELMathVector::IsDirection(double iNullNorm) const {
+  const double norm = GetNorm();
+  return std::isfinite(norm) && norm > iNullNorm && norm >= KELMathShortestDirection;
+}
+
 bool KELMathVector::IsParallel(const KELMathVector& iOther, double iAngleTolerance) const {
   const double product = GetNorm() * iOther.GetNorm();
   if (!(product > 0.0)) return false;

@@ -28,6 +28,10 @@ class KELMathVector {
   // Makes the vector unit. A null (or non-finite) vector is left as it is and
   // E_FAIL answered.
   HRESULT Normalize();
+  // True when the vector gives a direction: finite, longer than iNullNorm
+  // (what the caller's model cannot tell from none) and than
+  // KELMathShortestDirection, so that it is made unit exactly.
+  bool IsDirection(double iNullNorm = 0.0) const;
 
   // True when the two vectors are parallel (either sense) within the angle
   // tolerance: |u x v| <= tol |u| |v|. A null vector is parallel to nothing.

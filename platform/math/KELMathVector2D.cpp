@@ -8,6 +8,11 @@ HRESULT KELMathVector2D::Normalize() {
   return S_OK;
 }
 
+bool KELMathVector2D::IsDirection(double iNullNorm) const {
+  const double norm = GetNorm();
+  return std::isfinite(norm) && norm > iNullNorm && norm >= KELMathShortestDirection;
+}
+
 bool KELMathVector2D::IsParallel(const KELMathVector2D& iOther, double iAngleTolerance) const {
   const double product = GetNorm() * iOther.GetNorm();
   if (!(product > 0.0)) return false;

@@ -23,6 +23,8 @@ class KELMathVector2D {
   double GetSquareNorm() const { return _X * _X + _Y * _Y; }
   // Makes the vector unit; a null or non-finite one is left and E_FAIL answered.
   HRESULT Normalize();
+  // True when the vector gives a direction (see KELMathVector::IsDirection).
+  bool IsDirection(double iNullNorm = 0.0) const;
   // |u x v| <= tol |u| |v|; a null vector is parallel to nothing.
   bool IsParallel(const KELMathVector2D& iOther,
                   double iAngleTolerance = KELMathDefaultAngleTolerance) const;

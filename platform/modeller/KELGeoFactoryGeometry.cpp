@@ -216,8 +216,8 @@ KELLine* KELGeoFactory::CreateLine(const KELMathPoint& iStart, const KELMathPoin
 
 KELLine* KELGeoFactory::CreateLine(const KELMathPoint& iOrigin, const KELMathVector& iDirection, double iLow,
                                    double iHigh) {
-  const double norm = iDirection.GetNorm();
-  if (!AllFinite({iOrigin.GetX(), iOrigin.GetY(), iOrigin.GetZ(), norm}) || norm <= 0.0 || !IsInterval(iLow, iHigh))
+  if (!AllFinite({iOrigin.GetX(), iOrigin.GetY(), iOrigin.GetZ()}) ||
+      !iDirection.IsDirection(_Tolerance.EpsgForNullVector()) || !IsInterval(iLow, iHigh))
     return Refuse<KELLine>();
   return new KELLine(this, iOrigin, KELMathDirection(iDirection), iLow, iHigh);
 }
@@ -274,7 +274,10 @@ KELSplineCurve* KELGeoFactory::CreateSplineCurve(const std::vector<KELMathPoint>
 KELPLine* KELGeoFactory::CreatePLine(KELSurface* iSurface, const KELSurParam& iStart, const KELSurParam& iEnd) {
   const KELMathPoint2D start(iStart.GetU(), iStart.GetV()), end(iEnd.GetU(), iEnd.GetV());
   const double length = start.DistanceTo(end);
-  if (!iSurface || !Contains(iSurface) || !AllFinite({start.GetX(), start.GetY(), length}) || length <= 0.0)
+  // A direction shorter than the model tells apart has no sound unit
+  // vector (a subnormal one not even a finite one).
+  if (!iSurface || !Contains(iSurface) || !AllFinite({start.GetX(), start.GetY()}) ||
+      !(end - start).IsDirection(_Tolerance.EpsgForNullVector()))
     return Refuse<KELPLine>();
   return new KELPLine(this, iSurface, start, (1.0 / length) * (end - start), 0.0, length);
 }

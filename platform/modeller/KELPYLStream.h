@@ -3,6 +3,8 @@
 // whoever made it; it keeps a reference on the factory it read into.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "KELFlatMap.h"
@@ -64,6 +66,10 @@ class KELPYLStream : public KELMathStream {
   // (the stream failed) for a damaged or short block or a count other than
   // the one written; nothing of a refused block stays in the factory.
   HRESULT ReadGeometryWz2(KELIPYLObject** oObjects, unsigned int iCount, const char* iLabel);
+  // The same into a list that is sized only once the block has been read
+  // whole (left empty on failure): a count read from damaged bytes makes
+  // no table before the block's own head is checked.
+  HRESULT ReadGeometryWz2(std::vector<KELIPYLObject*>& oObjects, unsigned int iCount, const char* iLabel);
 
   // The factory to read into (a reference is kept); null for a new one.
   void SetFactory(KELGeoFactory* iFactory);

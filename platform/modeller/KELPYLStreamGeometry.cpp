@@ -1025,6 +1025,14 @@ HRESULT KELPYLStream::ReadGeometryWz2(KELIPYLObject** oObjects, unsigned int iCo
     return E_FAIL;
   }
   for (unsigned int i = 0; i < iCount; ++i) oObjects[i] = nullptr;
+  std::vector<KELIPYLObject*> objects;
+  const HRESULT result = ReadGeometryWz2(objects, iCount, iLabel);
+  for (size_t i = 0; i < objects.size(); ++i) oObjects[i] = objects[i];
+  return result;
+}
+
+HRESULT KELPYLStream::ReadGeometryWz2(std::vector<KELIPYLObject*>& oObjects, unsigned int iCount, const char* iLabel) {
+  oObjects.clear();
   uint32_t version = 0, category = 0, count = 0, roots = 0;
   if (!_Impl->ExpectRecord(KELMathRecord::Geometry, iLabel) || !_Impl->GetU32(version) ||
       !_Impl->GetU32(category) || !_Impl->GetU32(count) || !_Impl->GetU32(roots))
@@ -1086,7 +1094,8 @@ HRESULT KELPYLStream::ReadGeometryWz2(KELIPYLObject** oObjects, unsigned int iCo
       if (made) made->Release();
       return E_FAIL;
     }
-    for (unsigned int i = 0; i < iCount; ++i) oObjects[i] = reader.Objects()[static_cast<size_t>(places[i]) - 1];
+    oObjects.reserve(iCount);
+    for (unsigned int i = 0; i < iCount; ++i) oObjects.push_back(reader.Objects()[static_cast<size_t>(places[i]) - 1]);
   }
   if (made) {
     SetFactory(made);

@@ -17,6 +17,7 @@
 #include "KELMathStream.h"
 #include "KELMathTransformation.h"
 #include "KELMathTransformation2D.h"
+#include "KELPYLnull.h"
 #include "KELScratchDir.h"
 
 namespace {
@@ -524,4 +525,64 @@ TEST(MathStream, FileThatCannotTakeTheBytesFails) {
   KELMathStream large(new KELMathStreamImpl("/dev/full", true));
   large.WriteString(LongText().c_str(), "t");
   EXPECT_EQ(large.GetStatus(), E_FAIL) << "a record larger than the block is written at once";
+}
+
+namespace {
+// A plane ('L', 9 doubles) or an axis ('A', 12 doubles) record with an
+// empty label, spelt by hand: origin (0, 0, 0), then the directions given.
+std::vector<unsigned char> FrameRecord(unsigned char iKind, const std::vector<KELMathVector>& iDirections) {
+  std::vector<unsigned char> bytes = {iKind, 0, 0};
+  std::vector<double> values = {0.0, 0.0, 0.0};
+  for (const KELMathVector& d : iDirections) values.insert(values.end(), {d.GetX(), d.GetY(), d.GetZ()});
+  for (double value : values) {
+    unsigned char raw[8];
+    std::memcpy(raw, &value, 8);
+    bytes.insert(bytes.end(), raw, raw + 8);
+  }
+  return bytes;
+}
+}  // namespace
+
+// A direction the stream cannot make unit exactly (subnormal, or with
+// subnormal squares), null or non-finite is damage: the plane or axis record
+// fails the stream instead of reading as a default or a nearly unit
+// direction; unit directions read as written.
+TEST(MathStream, FrameRecordsRefuseDirectionsThatCannotBeMadeUnit) {
+  const KELMathVector x(1, 0, 0), z(0, 0, 1);
+  struct Case {
+    KELMathVector bad;
+    bool ok;
+  };
+  const Case cases[] = {{KELMathVector(0, 3.04e-319, 0), false}, {KELMathVector(1e-160, 1e-160, 0), false},
+                        {KELMathVector(), false},                 {KELMathVector(std::nan(""), 0, 0), false},
+                        {KELMathVector(0, 1e-100, 0), true},      {KELMathVector(0, 1, 0), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bad.GetX()) + ", " + std::to_string(c.bad.GetY()));
+    // Each direction in turn; the others across it (the good cases lie
+    // along y).
+    for (int place = 0; place < 3; ++place) {
+      std::vector<KELMathVector> axis = {x, z, -x};
+      axis[static_cast<size_t>(place)] = c.bad;
+      const std::vector<unsigned char> bytes = FrameRecord('A', axis);
+      KELMathStream reader(new KELMathStreamImpl(bytes.data(), bytes.size()));
+      KELMathAxis read;
+      EXPECT_EQ(reader.ReadAxis(read), c.ok) << "axis direction " << place;
+      EXPECT_EQ(reader.IsFailed(), !c.ok);
+      if (c.ok) {
+        EXPECT_EQ(place == 0 ? read.GetFirstDirection().GetY() : place == 1 ? read.GetSecondDirection().GetY()
+                                                                           : read.GetThirdDirection().GetY(),
+                  1.0);
+      }
+    }
+    for (int place = 0; place < 2; ++place) {
+      std::vector<KELMathVector> plane = {x, z};
+      plane[static_cast<size_t>(place)] = c.bad;
+      const std::vector<unsigned char> bytes = FrameRecord('L', plane);
+      KELMathStream reader(new KELMathStreamImpl(bytes.data(), bytes.size()));
+      KELMathPlane read;
+      KELPYLnullCounter soft;
+      EXPECT_EQ(reader.ReadPlane(read), c.ok) << "plane direction " << place;
+      EXPECT_EQ(reader.IsFailed(), !c.ok);
+    }
+  }
 }

@@ -450,3 +450,57 @@ TEST(GeometryCreation, BadDataGivesSoftAssertionAndNull) {
   EXPECT_EQ(factory->GetNbObjects(), 0);
 }
 }  // namespace
+
+namespace {
+// Directions the model cannot tell from none: a subnormal one (its inverse
+// length is infinite), one whose squared components are subnormal (it
+// cannot be made unit exactly), one shorter than the factory's null vector,
+// and non-finite ones.
+std::vector<KELMathVector2D> NoDirections2D(const KELGeoFactory& iFactory) {
+  const double null = iFactory.GetTolerance().EpsgForNullVector();
+  return {{0.0, 3.04e-319}, {1e-160, 1e-160}, {0.5 * null, 0.0}, {std::nan(""), 1.0}, {INFINITY, 0.0}};
+}
+}  // namespace
+
+// Every creation from a direction refuses one the model cannot tell from
+// none, so that no geometry holds a non-finite or non-unit direction; a
+// direction just longer than the null vector is made unit.
+TEST(GeometryCreation, DirectionsTooShortToTellApartAreRefused) {
+  FactoryPtr factory = MakeFactory();
+  const double null = factory->GetTolerance().EpsgForNullVector();
+  KELPlane* plane = factory->CreatePlane(KELMathPlane());
+  ASSERT_NE(plane, nullptr);
+  const long objects = factory->GetNbObjects();
+  const KELSurParam start(1.0, 2.0);
+  for (const KELMathVector2D& d : NoDirections2D(*factory)) {
+    SCOPED_TRACE(std::to_string(d.GetX()) + ", " + std::to_string(d.GetY()));
+    KELPYLnullCounter soft;
+    EXPECT_EQ(factory->CreatePLine(plane, start, KELSurParam(1.0 + d.GetX(), 2.0 + d.GetY())), nullptr);
+    const KELMathVector d3(d.GetY(), 0.0, d.GetX());
+    EXPECT_EQ(factory->CreateLine(KELMathPoint(1, 2, 3), d3, 0.0, 1.0), nullptr);
+    EXPECT_EQ(soft.Count(), 2);
+  }
+  EXPECT_EQ(factory->GetNbObjects(), objects);
+  // Just above the null vector: a unit direction along it.
+  KELPLine* pline = factory->CreatePLine(plane, KELSurParam(0.0, 0.0), KELSurParam(0.0, 2.0 * null));
+  ASSERT_NE(pline, nullptr);
+  EXPECT_EQ(pline->GetDirection().GetX(), 0.0);
+  EXPECT_DOUBLE_EQ(pline->GetDirection().GetY(), 1.0);
+  KELLine* line = factory->CreateLine(KELMathPoint(), KELMathVector(0.0, 0.0, -2.0 * null), 0.0, 1.0);
+  ASSERT_NE(line, nullptr);
+  ExpectNear(line->GetDirection(), KELMathVector(0.0, 0.0, -1.0), 0.0);
+}
+
+// A plane or an axis system made from directions that cannot be made unit
+// exactly is refused, not made of a nearly unit or a default direction.
+TEST(GeometryCreation, FramesOfUnusableDirectionsAreRefused) {
+  KELMathPlane plane;
+  for (const KELMathVector& d : {KELMathVector(0.0, 3.04e-319, 0.0), KELMathVector(1e-160, 1e-160, 0.0),
+                                 KELMathVector(std::nan(""), 0.0, 1.0)}) {
+    KELPYLnullCounter soft;
+    EXPECT_EQ(plane.Set(KELMathPoint(), d, KELMathVector(0.0, 0.0, 1.0)), E_FAIL);
+    EXPECT_EQ(plane.Set(KELMathPoint(), KELMathVector(0.0, 0.0, 1.0), d), E_FAIL);
+    EXPECT_EQ(soft.Count(), 2);
+  }
+  EXPECT_EQ(plane.GetNormal().GetZ(), 1.0) << "the plane stays as it was";
+}

@@ -313,40 +313,65 @@ TEST_F(ContainerStreamTest, ComponentsReadWholeOrDissolvedIntoTheirBodies) {
 }
 
 // Streams before version 9 could keep free vertices that nothing uses: the
-// scan flag removes them on reading, newer streams keep what they hold.
+// scan flag removes them on reading (the vertex's atom and its modeller
+// vertex), newer streams keep what they hold. A body without a volume is
+// cut around the vertex, its face left out: its modeller body lives in the
+// root factory, as every body read does.
 TEST(ContainerStreamScanTest, OldStreamsScannedOnReadLoseTheirFreeVertices) {
   KELZEBGeoSessionScaleGuard scale;
-  KELZEBGeoContainer* model = KELZEBGeoContainer::CreateContainer(nullptr);
-  ASSERT_NE(model, nullptr);
-  ASSERT_NE(KELZEBGeoUtilities::CreateZEBBody(
-                model, KELFixtures::MakeBoxWithIsolatedVertex(model->GetGeoFactory()), nullptr, nullptr, nullptr),
-            nullptr);
+  struct Body {
+    const char* name;
+    KELBody* (*make)(KELGeoFactory*);
+    int vertices;  // of the modeller body, the free one included
+  };
+  const Body bodies[] = {
+      {"box", [](KELGeoFactory* f) { return KELFixtures::MakeBoxWithIsolatedVertex(f); }, 9},
+      {"square", KELFixtures::MakeSquareWithIsolatedVertex, 5},
+  };
   struct Case {
     int version;
     unsigned char scan;
     int freeVertices;  // left after the read
   };
-  for (const Case& c : {Case{7, 1, 0}, Case{8, 1, 0}, Case{7, 0, 1}, Case{9, 1, 1}, Case{9, 0, 1}}) {
-    SCOPED_TRACE(std::to_string(c.version) + (c.scan ? " scanned" : " not scanned"));
-    std::vector<unsigned char> bytes;
-    {
-      KELZEBCurrentVersionGuard current(c.version);
-      bytes = Write(model);
+  for (const Body& b : bodies) {
+    KELZEBGeoContainer* model = KELZEBGeoContainer::CreateContainer(nullptr);
+    ASSERT_NE(model, nullptr);
+    KELZEBBody* written = KELZEBGeoUtilities::CreateZEBBody(model, b.make(model->GetGeoFactory()), nullptr, nullptr, nullptr);
+    ASSERT_NE(written, nullptr);
+    const int atoms = written->GetNbAtoms();
+    for (const Case& c : {Case{7, 1, 0}, Case{8, 1, 0}, Case{7, 0, 1}, Case{8, 0, 1}, Case{9, 1, 1}, Case{9, 0, 1}}) {
+      SCOPED_TRACE(std::string(b.name) + " v" + std::to_string(c.version) + (c.scan ? " scanned" : " not scanned"));
+      std::vector<unsigned char> bytes;
+      {
+        KELZEBCurrentVersionGuard current(c.version);
+        bytes = Write(model);
+      }
+      Target target;
+      KELPYLnullCounter asserts;
+      KELPYLOutputCapture trace;
+      KELPYLStream in(bytes.data(), bytes.size());
+      KELZEBGeoStream stream(&in);
+      ASSERT_EQ(target.container->UnStream(&stream, 0, c.scan), S_OK);
+      EXPECT_EQ(asserts.Count(), 0);
+      EXPECT_EQ(trace.Text().find("Vertex to remove = ") != std::string::npos, c.freeVertices == 0);
+      KELListPtrKELZEBGeometry free;
+      EXPECT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(target.container, &free), S_OK);
+      EXPECT_EQ(free.Size(), c.freeVertices);
+      ASSERT_EQ(target.container->GetNbSystems(), 1);
+      auto* body = static_cast<KELZEBBody*>(target.container->GetSystem(1));
+      ASSERT_NE(body->GetPYLBody(), nullptr);
+      EXPECT_EQ(body->GetNbAtoms(), atoms - 1 + c.freeVertices);
+      EXPECT_EQ(body->GetPYLBody()->GetNbCells(0), b.vertices - 1 + c.freeVertices);
+      EXPECT_EQ(body->GetPYLBody()->GetNbCells(2), b.vertices == 9 ? 6 : 1);
+      EXPECT_EQ(body->CheckUp(0), S_OK);
+      // What the scan left writes and reads back alike.
+      const std::vector<unsigned char> again = Write(target.container);
+      Target back;
+      ASSERT_EQ(Read(back.container, again), S_OK);
+      EXPECT_EQ(Write(back.container), again);
     }
-    Target target;
-    KELPYLnullCounter asserts;
-    KELPYLOutputCapture trace;
-    KELPYLStream in(bytes.data(), bytes.size());
-    KELZEBGeoStream stream(&in);
-    ASSERT_EQ(target.container->UnStream(&stream, 0, c.scan), S_OK);
-    EXPECT_EQ(asserts.Count(), 0);
-    EXPECT_EQ(trace.Text().find("Vertex to remove = ") != std::string::npos, c.freeVertices == 0);
-    KELListPtrKELZEBGeometry free;
-    EXPECT_EQ(KELZEBGeoUtilities::ScanIsolatedVertices(target.container, &free), S_OK);
-    EXPECT_EQ(free.Size(), c.freeVertices);
-    EXPECT_EQ(target.container->GetNbSystems(), 1);
+    model->Release();
   }
-  model->Release();
 }
 
 TEST_F(ContainerStreamTest, TheTagCounterOnlyGrows) {

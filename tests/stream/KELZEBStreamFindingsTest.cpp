@@ -138,6 +138,8 @@ const Finding kFindings[] = {
     {"model_file_reference_read", "nested-components-10000.kel.gz", ExpectModelFileRefusedOnAReference},
     // Edge curves made of edge curves, 10 000 deep.
     {"geometry_block_read", "nested-merged-curves-10000.bin.gz", ExpectBlockRefused},
+    // A p-line direction of (0, 3.04e-319): its inverse length is infinite.
+    {"model_file_read", "pline-denormal-direction-container-v9.kel", ExpectModelFileRead},
 };
 }  // namespace
 

@@ -353,6 +353,22 @@ KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete) {
   body->AddDomain(vertices, KELBodyDomainMode);
   return Finish(body, iComplete);
 }
+
+KELBody* MakeSquareWithIsolatedVertex(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double at[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  std::array<KELVertex*, 4> v{};
+  for (int k = 0; k < 4; ++k) v[k] = MakeVertex(body, at[k][0], at[k][1], 0.0);
+  Uses rim;
+  for (int k = 0; k < 4; ++k) rim.push_back({MakeLineEdge(body, v[k], v[(k + 1) % 4]), 1});
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(MakePlanarFace(body, XYPlane(), 1, {rim}), 1);
+  body->AddDomain(shell, KELBodyDomainMode);
+  KELDomain* vertices = body->CreateDomain(0, KELDescriptor, KELDescriptor);
+  vertices->AddCell(MakeVertex(body, 2, 2, 2), 1);
+  body->AddDomain(vertices, KELBodyDomainMode);
+  return Finish(body, true);
+}
 }  // namespace KELFixtures
 
 namespace KELFixtures {

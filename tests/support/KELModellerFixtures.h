@@ -51,6 +51,10 @@ KELBody* MakeBookOfFaces(KELGeoFactory* iFactory, bool iComplete = true);
 KELBody* MakeSplitSquare(KELGeoFactory* iFactory, bool iComplete = true);
 // The unit box and the isolated vertex (2,2,2) in a vertex domain.
 KELBody* MakeBoxWithIsolatedVertex(KELGeoFactory* iFactory, bool iComplete = true);
+// The unit square [0,1]^2 of the plane z = 0 as one face along +z, in a
+// shell, and the isolated vertex (2,2,2) in a vertex domain: no volume, so
+// a cut around the vertex leaves the face out.
+KELBody* MakeSquareWithIsolatedVertex(KELGeoFactory* iFactory);
 // The circle of the radius about the frame's origin, in the plane of its
 // first two directions, split into two half-circle arcs (angles 0 to pi and
 // pi to 2 pi) joined at two vertices, as a wire.
