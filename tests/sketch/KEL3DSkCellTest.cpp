@@ -248,6 +248,8 @@ TEST_F(CellTest, TraversalsListEachCellOnceAndClearTheirMarks) {
 }
 
 TEST_F(CellTest, CommonSurfacesAnswerTheSharedPlaneWhicheverIsAsked) {
+  // Faces of a few edges, each showing one thing: their loops stay open.
+  _OpenLoops = true;
   Square a = MakeSquare();
   KEL3DSkFace* side = _Body->CreateFace(nullptr);
   side->SwitchSurface(1, Plane(KELMathPoint(0, 0, 0), {0, 1, 0}));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "KEL3DSkEdge.h"
@@ -17,11 +18,19 @@
 #include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELFace.h"
+#include "KELLine.h"
+#include "KELMathDirection.h"
 #include "KELModellerFixtures.h"
+#include "KELPLine.h"
+#include "KELPoint.h"
+#include "KELMathPlane.h"
+#include "KELPlane.h"
+#include "KELSurParam.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELVertex.h"
+#include "KELZEBAtom.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeometry.h"
@@ -43,6 +52,125 @@ int VerticesAt(const KELBody* iBody, double iX, double iY) {
     if (p.DistanceTo(KELMathPoint(iX, iY, 0)) < 1e-9) ++n;
   }
   return n;
+}
+
+// Edges that two faces of one shell of the body share and that both faces
+// run the same way (a face's orientation in the shell times the edge's side
+// in its loop), counted by hand from the domains.
+int DisagreeingManifoldEdges(const KELBody* iBody) {
+  int bad = 0;
+  for (int d = 1; d <= iBody->GetNbDomains(); ++d) {
+    const KELDomain* shell = iBody->GetDomain(d);
+    if (shell->GetDimension() != 2) continue;
+    std::map<const KELCell*, std::pair<int, int>> uses;  // edge -> (uses, net)
+    for (int f = 1; f <= shell->GetNbCells(); ++f) {
+      short faceSide = 0;
+      const auto* face = static_cast<const KELFace*>(shell->GetCell(f, &faceSide));
+      for (int l = 1; l <= face->GetNbLoops(); ++l) {
+        short kind = 0;
+        const KELDomain* loop = face->GetLoop(l, &kind);
+        if (kind == KELLoopLying) continue;
+        for (int e = 1; e <= loop->GetNbCells(); ++e) {
+          short edgeSide = 0;
+          const KELCell* edge = loop->GetCell(e, &edgeSide);
+          ++uses[edge].first;
+          uses[edge].second += faceSide * edgeSide;
+        }
+      }
+    }
+    for (const auto& [edge, use] : uses) bad += use.first == 2 && use.second != 0 ? 1 : 0;
+  }
+  return bad;
+}
+
+// Three unit squares in a row on z = 0 in one shell, the middle one turned
+// over: its plane faces -z, its loop runs clockwise seen from +z and the
+// shell holds it with orientation -1, so that the shell still runs each
+// shared edge once each way.
+KELBody* MakeStripWithTurnedSquare(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  auto point = [](const KELVertex* iVertex) {
+    KELMathPoint p;
+    KELZEBGeoIntUtilities::GetMathPoint(const_cast<KELVertex*>(iVertex), p);
+    return p;
+  };
+  auto line = [&](KELVertex* iA, KELVertex* iB) {
+    KELEdge* edge = body->CreateEdge();
+    edge->SetGeometry(iFactory->CreateLine(point(iA), point(iB)), 1);
+    edge->AddVertex(iA, 1, 0.0);
+    edge->AddVertex(iB, -1, point(iA).DistanceTo(point(iB)));
+    return edge;
+  };
+  std::vector<KELVertex*> low, high;
+  for (int k = 0; k <= 3; ++k) {
+    low.push_back(body->CreateVertex(iFactory->CreatePoint(k, 0, 0)));
+    high.push_back(body->CreateVertex(iFactory->CreatePoint(k, 1, 0)));
+  }
+  std::vector<KELEdge*> across;
+  for (int k = 0; k <= 3; ++k) across.push_back(line(low[k], high[k]));
+  KELDomain* shell = body->CreateShell();
+  for (int k = 0; k < 3; ++k) {
+    const bool turned = k == 1;
+    KELEdge* bottom = line(low[k], low[k + 1]);
+    KELEdge* top = line(high[k + 1], high[k]);
+    const KELMathPlane plane = turned ? KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(0, 1, 0), KELMathVector(1, 0, 0))
+                                      : KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+    KELPlane* surface = iFactory->CreatePlane(plane);
+    KELFace* face = body->CreateFace();
+    face->SetSurface(surface, 1);
+    KELDomain* loop = body->CreateLoop(KELLoopOuter);
+    face->AddLoop(loop);
+    const std::vector<std::pair<KELEdge*, short>> uses =
+        turned ? std::vector<std::pair<KELEdge*, short>>{{across[k], 1}, {top, -1}, {across[k + 1], -1}, {bottom, -1}}
+               : std::vector<std::pair<KELEdge*, short>>{{bottom, 1}, {across[k + 1], 1}, {top, 1}, {across[k], -1}};
+    for (const auto& [edge, side] : uses) {
+      // The p-line runs along the edge's own direction.
+      double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+      plane.Project(point(edge->GetStartVertex()), &u0, &v0);
+      plane.Project(point(edge->GetEndVertex()), &u1, &v1);
+      face->AddEdge(loop, edge, side,
+                    iFactory->CreatePLine(surface, KELSurParam(u0, v0, surface), KELSurParam(u1, v1, surface)));
+    }
+    shell->AddCell(face, turned ? -1 : 1);
+  }
+  body->AddDomain(shell, 3);
+  body->Completed(true, "", 0);
+  return body;
+}
+
+// The volume the body's shells enclose, signed by the way their faces
+// point: one sixth of the sum over each face, taken with its orientation in
+// its shell, of p . (a x b) over the edges a -> b of its loops as the loops
+// run them, p a point of the face. Straight edges only.
+double SignedShellVolume(const KELBody* iBody) {
+  auto at = [](const KELCell* iVertex) {
+    KELMathPoint p;
+    KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELVertex*>(const_cast<KELCell*>(iVertex)), p);
+    return p - KELMathPoint(0, 0, 0);
+  };
+  double sum = 0.0;
+  for (int d = 1; d <= iBody->GetNbDomains(); ++d) {
+    const KELDomain* shell = iBody->GetDomain(d);
+    if (shell->GetDimension() != 2) continue;
+    for (int f = 1; f <= shell->GetNbCells(); ++f) {
+      short faceSide = 0;
+      const auto* face = static_cast<const KELFace*>(shell->GetCell(f, &faceSide));
+      const KELMathVector p = at(static_cast<const KELEdge*>(face->GetLoop(1)->GetCell(1))->GetStartVertex());
+      for (int l = 1; l <= face->GetNbLoops(); ++l) {
+        short kind = 0;
+        const KELDomain* loop = face->GetLoop(l, &kind);
+        if (kind == KELLoopLying) continue;
+        for (int e = 1; e <= loop->GetNbCells(); ++e) {
+          short side = 0;
+          const auto* edge = static_cast<const KELEdge*>(loop->GetCell(e, &side));
+          KELMathVector a = at(edge->GetStartVertex()), b = at(edge->GetEndVertex());
+          if (side == -1) std::swap(a, b);
+          sum += faceSide * (p * (a ^ b));
+        }
+      }
+    }
+  }
+  return sum / 6.0;
 }
 
 class EditedExportTest : public SketchJournalTest {
@@ -185,5 +313,229 @@ TEST_P(DestroyedCellLookupTest, NoKeyOfADeletedCellAnswersIt) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DestroyedCellLookupTest, ::testing::ValuesIn(KELLookupCases),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// ---- shells after a removal or a merge of faces ----
+
+struct ShellCase {
+  const char* Name;
+  KELBodyBuilder Build;
+  std::array<double, 3> Removed;  // centre of the face removed, or of the edge simplified
+  bool Merge;                     // simplify the edge (its faces merge) instead of removing a face
+  unsigned char Simplify;
+  std::array<int, 3> Cells;       // of the exported body
+};
+
+const auto KELBook = [](KELGeoFactory* f) { return KELFixtures::MakeBookOfFaces(f); };
+const auto KELStrip = [](KELGeoFactory* f) { return KELFixtures::MakeStripOfSquares(f, 3); };
+
+const ShellCase KELShellCases[] = {
+    {"book_without_page_x", KELBook, {0.5, 0, 0.5}, false, 0, {8, 10, 3}},
+    {"book_without_page_x_simplified", KELBook, {0.5, 0, 0.5}, false, 1, {8, 10, 3}},
+    {"book_without_page_minus_x", KELBook, {-0.5, 0, 0.5}, false, 0, {8, 10, 3}},
+    {"book_without_page_minus_x_simplified", KELBook, {-0.5, 0, 0.5}, false, 1, {8, 10, 3}},
+    // The page on the outer face goes: the two left on the spine are one
+    // plane, and merge when simplified.
+    {"book_without_page_y", KELBook, {0, 0.5, 0.5}, false, 0, {10, 11, 3}},
+    {"book_without_page_y_simplified", KELBook, {0, 0.5, 0.5}, false, 1, {8, 8, 2}},
+    {"strip_merged_at_its_first_edge", KELStrip, {1, 0.5, 0}, true, 1, {8, 9, 2}},
+    {"strip_merged_at_its_second_edge", KELStrip, {2, 0.5, 0}, true, 1, {8, 9, 2}},
+    {"turned_strip_merged_at_its_first_edge", MakeStripWithTurnedSquare, {1, 0.5, 0}, true, 1, {8, 9, 2}},
+    {"turned_strip_merged_at_its_second_edge", MakeStripWithTurnedSquare, {2, 0.5, 0}, true, 1, {8, 9, 2}},
+    {"turned_strip_without_its_first_square", MakeStripWithTurnedSquare, {0.5, 0.5, 0}, false, 0, {6, 7, 2}},
+};
+
+class ShellAfterEditTest : public EditedExportTest, public ::testing::WithParamInterface<ShellCase> {};
+
+// What is left of a shell after a face went (removed, or merged into its
+// neighbour) is exported as a shell whose faces run every edge they share
+// once each way, and the body checker finds it sound.
+TEST_P(ShellAfterEditTest, FacesSharingAnEdgeRunItOnceEachWay) {
+  const ShellCase& c = GetParam();
+  KELZEBBody* model = AddModelBody(c.Build);
+  MakeSketch();
+  KEL3DSkBody* body = _Sketch->Get3DSkBody(model->GetPYLBody());
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(DisagreeingManifoldEdges(model->GetPYLBody()), 0);
+  ASSERT_EQ(KELBodyFaults(_Factory, model->GetPYLBody()), "");
+  KELCell* target = ModelCellAt(model, c.Merge ? 1 : 2, c.Removed);
+  ASSERT_NE(target, nullptr);
+  KEL3DSkCell* cell = _Sketch->Get3DSkCell(target, body);
+  ASSERT_NE(cell, nullptr);
+  if (c.Merge)
+    ASSERT_EQ(KEL3DSkToolkit::Simplify(body, cell, nullptr, nullptr, nullptr, nullptr, 1), 1);
+  else
+    body->Remove(cell, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, c.Simplify);
+  ASSERT_EQ(Check(), "");
+  body->SetPYLTopologyToBeExported(1);
+  KEL3DSkExportDiagnostic diagnostic;
+  ASSERT_TRUE(Visualize(body, 1, 1, diagnostic));
+  EXPECT_EQ(Check(), "");
+  KELBody* now = body->GetPYLBody();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(CellCounts(now), c.Cells);
+  EXPECT_EQ(DisagreeingManifoldEdges(now), 0);
+  EXPECT_EQ(KELBodyFaults(_Factory, now), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShellAfterEditTest, ::testing::ValuesIn(KELShellCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// ---- blocks swept in the sketch ----
+
+struct SweptBlock {
+  const char* Name;
+  std::vector<std::array<double, 3>> Corners;  // of the face swept, in order
+  std::array<double, 3> Direction;
+  double Distance;
+  double Volume;  // closed form
+};
+
+const SweptBlock KELSweptBlocks[] = {
+    {"square_up", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 1}, 2.0, 2.0},
+    {"square_down", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, -1}, 2.0, 2.0},
+    {"square_clockwise_up", {{0, 1, 0}, {1, 1, 0}, {1, 0, 0}, {0, 0, 0}}, {0, 0, 1}, 2.0, 2.0},
+    {"triangle_across_x", {{0, 0, 0}, {0, 4, 0}, {0, 0, 3}}, {1, 0, 0}, 0.5, 3.0},
+};
+
+class SweptBlockTest : public EditedExportTest, public ::testing::WithParamInterface<SweptBlock> {};
+
+// A face swept into a block exports a shell without volume that encloses
+// the block with every face pointing out, and runs each edge once each way.
+TEST_P(SweptBlockTest, ItsShellEnclosesTheBlockPointingOut) {
+  const SweptBlock& c = GetParam();
+  MakeSketch();
+  KEL3DSkBody* body = KEL3DSkToolkit::CreateBody(_Sketch);
+  ASSERT_NE(body, nullptr);
+  std::vector<KEL3DSkCell*> v;
+  for (const auto& p : c.Corners) v.push_back(KEL3DSkToolkit::CreateVertex(body, p[0], p[1], p[2]));
+  for (size_t i = 0; i < v.size(); ++i)
+    ASSERT_NE(KEL3DSkToolkit::CreateEdge(body, v[i], v[(i + 1) % v.size()], nullptr), nullptr);
+  KELListPtrKEL3DSkCell faces;
+  KEL3DSkToolkit::GetAllCells(body, KEL3DSkFaceDimension, faces);
+  ASSERT_EQ(faces.Size(), 1);
+  KELMathDirection direction(c.Direction[0], c.Direction[1], c.Direction[2]);
+  KELListPtrKEL3DSkCell tops, created, nonManifold;
+  KELPYLJournalList* journal = nullptr;
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  KEL3DSkToolkit::Extrude(body, faces, c.Distance, direction, &tops, &created, 0, 0, 0, 0, &nonManifold, &journal,
+                          &diagnostic);
+  delete journal;
+  ASSERT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Check(), "");
+  KELBody* now = KEL3DSkToolkit::GetPYLBody(body);
+  ASSERT_NE(now, nullptr);
+  ASSERT_EQ(now->GetNbCells(3), 0);
+  EXPECT_EQ(DisagreeingManifoldEdges(now), 0);
+  EXPECT_NEAR(SignedShellVolume(now), c.Volume, 1e-9);
+  EXPECT_EQ(KELBodyFaults(_Factory, now), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SweptBlockTest, ::testing::ValuesIn(KELSweptBlocks),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// ---- exports after the modeller objects were given up ----
+
+struct ReleaseCase {
+  const char* Name;
+  bool ThroughTheToolkit;  // its release argument, or the body's own release
+};
+
+const ReleaseCase KELReleaseCases[] = {{"toolkit_release_argument", true}, {"body_released", false}};
+
+class ReleasedExportTest : public EditedExportTest, public ::testing::WithParamInterface<ReleaseCase> {};
+
+// A body that gave its modeller objects up still knows them as its old
+// ones: the export finds the model body mirroring them, and that one model
+// body follows, its atoms kept, instead of a second one beside it.
+TEST_P(ReleasedExportTest, TheModelBodyFollowsAndNoSecondOneIsMade) {
+  const ReleaseCase& c = GetParam();
+  KELZEBBody* model = AddModelBody([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  MakeSketch();
+  KEL3DSkBody* body = _Sketch->Get3DSkBody(model->GetPYLBody());
+  ASSERT_NE(body, nullptr);
+  KELBody* old = model->GetPYLBody();
+  std::vector<KELZEBAtom*> atoms;
+  for (KELZEBAtom* atom = model->GetFirstAtom(); atom; atom = model->GetNextAtom(atom)) atoms.push_back(atom);
+  ASSERT_FALSE(atoms.empty());
+  KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+  unsigned char shown = 0;
+  if (c.ThroughTheToolkit) {
+    shown = KEL3DSkToolkit::Visualize(body, 1, _Journal, 1, 0, 1, &diagnostic);
+  } else {
+    body->ReleaseAllPYLObjects();
+    shown = Visualize(body, 1, 1, diagnostic);
+  }
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(Check(), "");
+  KELListPtrKELZEBBody bodies;
+  KELZEBGeoIntUtilities::GetAllZEBBodies(_Geo, bodies, nullptr);
+  EXPECT_EQ(bodies.Size(), 1);
+  KELBody* now = body->GetPYLBody();
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, old);
+  EXPECT_EQ(model->GetPYLBody(), now);
+  std::vector<KELZEBAtom*> after;
+  for (KELZEBAtom* atom = model->GetFirstAtom(); atom; atom = model->GetNextAtom(atom)) after.push_back(atom);
+  EXPECT_EQ(after, atoms);
+  EXPECT_EQ(model->CheckUp(0), S_OK);
+  EXPECT_EQ(KELBodyFaults(_Factory, now), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleasedExportTest, ::testing::ValuesIn(KELReleaseCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// ---- faces that cross or touch themselves ----
+
+struct CrossingCase {
+  const char* Name;
+  // Where the corners of the square (0,0) (2,0) (2,2) (0,2) go, in order.
+  std::array<std::array<double, 2>, 4> Corners;
+};
+
+const CrossingCase KELCrossingCases[] = {
+    {"bow_tie", {{{0, 0}, {2, 2}, {2, 0.5}, {0, 2}}}},
+    {"spike", {{{0, 0}, {2, 0}, {1, 0}, {1, 1}}}},
+    {"two_corners_on_one_point", {{{0, 0}, {2, 0}, {0, 0}, {0, 2}}}},
+};
+
+class CrossingFaceTest : public EditedExportTest,
+                         public ::testing::WithParamInterface<std::tuple<CrossingCase, unsigned char>> {};
+
+// A face whose corners are moved until its loop crosses or touches itself
+// never reaches the model, with or without the collision check: the export
+// is refused and the model and the sketch are as they were.
+TEST_P(CrossingFaceTest, IsRefusedWhateverTheCollisionFlag) {
+  const auto& [c, collisions] = GetParam();
+  KELZEBBody* model = AddModelBody([](KELGeoFactory* f) { return KELFixtures::MakeSquare(f, 2.0); });
+  MakeSketch();
+  KEL3DSkBody* body = _Sketch->Get3DSkBody(model->GetPYLBody());
+  ASSERT_NE(body, nullptr);
+  KELBody* old = model->GetPYLBody();
+  const double start[4][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
+  std::array<KEL3DSkVertex*, 4> corners{};
+  for (int k = 0; k < 4; ++k) ASSERT_NE(corners[k] = VertexAt(body, start[k][0], start[k][1]), nullptr);
+  for (int k = 0; k < 4; ++k) {
+    KELMathPoint to(c.Corners[k][0], c.Corners[k][1], 0);
+    corners[k]->SetPoint(to);
+    corners[k]->SetPYLVertexToBeExported(1, 1);
+  }
+  KEL3DSkExportDiagnostic diagnostic;
+  EXPECT_FALSE(Visualize(body, 1, collisions, diagnostic));
+  EXPECT_NE(diagnostic, KEL3DSkExported);
+  EXPECT_EQ(model->GetPYLBody(), old);
+  EXPECT_EQ(body->GetPYLBody(), old);
+  EXPECT_EQ(model->CheckUp(0), S_OK);
+  EXPECT_EQ(Check(), "");
+  EXPECT_EQ(KEL3DSkCellCounts(body), (std::array<int, 3>{4, 4, 1}));
+  EXPECT_NE(VertexAt(body, 2, 2), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrossingFaceTest,
+                         ::testing::Combine(::testing::ValuesIn(KELCrossingCases), ::testing::Values(0, 1)),
+                         [](const auto& iInfo) {
+                           return std::string(std::get<0>(iInfo.param).Name) +
+                                  (std::get<1>(iInfo.param) ? "_checked" : "_unchecked");
+                         });
 
 }  // namespace
