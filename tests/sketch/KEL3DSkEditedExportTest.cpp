@@ -496,7 +496,8 @@ struct CrossingCase {
 const CrossingCase KELCrossingCases[] = {
     {"bow_tie", {{{0, 0}, {2, 2}, {2, 0.5}, {0, 2}}}},
     {"spike", {{{0, 0}, {2, 0}, {1, 0}, {1, 1}}}},
-    {"two_corners_on_one_point", {{{0, 0}, {2, 0}, {0, 0}, {0, 2}}}},
+    // The last corner on the first edge: the loop runs back along it.
+    {"corner_on_an_edge", {{{0, 0}, {2, 0}, {2, 2}, {1, 0}}}},
 };
 
 class CrossingFaceTest : public EditedExportTest,
