@@ -83,59 +83,92 @@ int DisagreeingManifoldEdges(const KELBody* iBody) {
   return bad;
 }
 
+// A body of straight edges and planar faces on z = 0 made by hand, each
+// edge a line from its +1 vertex to its -1 vertex, each p-line along its edge.
+struct HandBuiltBody {
+  explicit HandBuiltBody(KELGeoFactory* iFactory) : Factory(iFactory), Body(iFactory->CreateBody(1, "Unknown")) {}
+  static KELMathPoint At(const KELVertex* iVertex) {
+    KELMathPoint p;
+    KELZEBGeoIntUtilities::GetMathPoint(const_cast<KELVertex*>(iVertex), p);
+    return p;
+  }
+  KELVertex* Vertex(double iX, double iY) { return Body->CreateVertex(Factory->CreatePoint(iX, iY, 0)); }
+  KELEdge* Line(KELVertex* iA, KELVertex* iB) {
+    KELEdge* edge = Body->CreateEdge();
+    edge->SetGeometry(Factory->CreateLine(At(iA), At(iB)), 1);
+    edge->AddVertex(iA, 1, 0.0);
+    edge->AddVertex(iB, -1, At(iA).DistanceTo(At(iB)));
+    return edge;
+  }
+  // A face on z = 0 facing +z, or -z when turned, with one outer loop.
+  KELFace* Face(bool iTurned, const std::vector<std::pair<KELEdge*, short>>& iUses) {
+    const KELMathPlane plane = iTurned ? KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(0, 1, 0), KELMathVector(1, 0, 0))
+                                       : KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+    KELPlane* surface = Factory->CreatePlane(plane);
+    KELFace* face = Body->CreateFace();
+    face->SetSurface(surface, 1);
+    KELDomain* loop = Body->CreateLoop(KELLoopOuter);
+    face->AddLoop(loop);
+    for (const auto& [edge, side] : iUses) {
+      double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+      plane.Project(At(edge->GetStartVertex()), &u0, &v0);
+      plane.Project(At(edge->GetEndVertex()), &u1, &v1);
+      face->AddEdge(loop, edge, side, Factory->CreatePLine(surface, KELSurParam(u0, v0, surface), KELSurParam(u1, v1, surface)));
+    }
+    return face;
+  }
+  // Three unit squares in a row: their corners, the edges across at
+  // x = 0 .. 3, and the faces (the middle one turned when asked, its loop
+  // running clockwise seen from +z).
+  std::vector<KELFace*> Strip(bool iTurnMiddle) {
+    for (int k = 0; k <= 3; ++k) Low.push_back(Vertex(k, 0)), High.push_back(Vertex(k, 1));
+    for (int k = 0; k <= 3; ++k) Across.push_back(Line(Low[k], High[k]));
+    std::vector<KELFace*> faces;
+    for (int k = 0; k < 3; ++k) {
+      const bool turned = iTurnMiddle && k == 1;
+      KELEdge* bottom = Line(Low[k], Low[k + 1]);
+      KELEdge* top = Line(High[k + 1], High[k]);
+      Tops.push_back(top);
+      faces.push_back(turned ? Face(true, {{Across[k], 1}, {top, -1}, {Across[k + 1], -1}, {bottom, -1}})
+                             : Face(false, {{bottom, 1}, {Across[k + 1], 1}, {top, 1}, {Across[k], -1}}));
+    }
+    return faces;
+  }
+  KELBody* Finish(const std::vector<std::pair<KELFace*, short>>& iShell) {
+    KELDomain* shell = Body->CreateShell();
+    for (const auto& [face, orientation] : iShell) shell->AddCell(face, orientation);
+    Body->AddDomain(shell, 3);
+    Body->Completed(true, "", 0);
+    return Body;
+  }
+
+  KELGeoFactory* Factory;
+  KELBody* Body;
+  std::vector<KELVertex*> Low, High;
+  std::vector<KELEdge*> Across, Tops;
+};
+
 // Three unit squares in a row on z = 0 in one shell, the middle one turned
 // over: its plane faces -z, its loop runs clockwise seen from +z and the
 // shell holds it with orientation -1, so that the shell still runs each
 // shared edge once each way.
 KELBody* MakeStripWithTurnedSquare(KELGeoFactory* iFactory) {
-  KELBody* body = iFactory->CreateBody(1, "Unknown");
-  auto point = [](const KELVertex* iVertex) {
-    KELMathPoint p;
-    KELZEBGeoIntUtilities::GetMathPoint(const_cast<KELVertex*>(iVertex), p);
-    return p;
-  };
-  auto line = [&](KELVertex* iA, KELVertex* iB) {
-    KELEdge* edge = body->CreateEdge();
-    edge->SetGeometry(iFactory->CreateLine(point(iA), point(iB)), 1);
-    edge->AddVertex(iA, 1, 0.0);
-    edge->AddVertex(iB, -1, point(iA).DistanceTo(point(iB)));
-    return edge;
-  };
-  std::vector<KELVertex*> low, high;
-  for (int k = 0; k <= 3; ++k) {
-    low.push_back(body->CreateVertex(iFactory->CreatePoint(k, 0, 0)));
-    high.push_back(body->CreateVertex(iFactory->CreatePoint(k, 1, 0)));
-  }
-  std::vector<KELEdge*> across;
-  for (int k = 0; k <= 3; ++k) across.push_back(line(low[k], high[k]));
-  KELDomain* shell = body->CreateShell();
-  for (int k = 0; k < 3; ++k) {
-    const bool turned = k == 1;
-    KELEdge* bottom = line(low[k], low[k + 1]);
-    KELEdge* top = line(high[k + 1], high[k]);
-    const KELMathPlane plane = turned ? KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(0, 1, 0), KELMathVector(1, 0, 0))
-                                      : KELMathPlane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
-    KELPlane* surface = iFactory->CreatePlane(plane);
-    KELFace* face = body->CreateFace();
-    face->SetSurface(surface, 1);
-    KELDomain* loop = body->CreateLoop(KELLoopOuter);
-    face->AddLoop(loop);
-    const std::vector<std::pair<KELEdge*, short>> uses =
-        turned ? std::vector<std::pair<KELEdge*, short>>{{across[k], 1}, {top, -1}, {across[k + 1], -1}, {bottom, -1}}
-               : std::vector<std::pair<KELEdge*, short>>{{bottom, 1}, {across[k + 1], 1}, {top, 1}, {across[k], -1}};
-    for (const auto& [edge, side] : uses) {
-      // The p-line runs along the edge's own direction.
-      double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-      plane.Project(point(edge->GetStartVertex()), &u0, &v0);
-      plane.Project(point(edge->GetEndVertex()), &u1, &v1);
-      face->AddEdge(loop, edge, side,
-                    iFactory->CreatePLine(surface, KELSurParam(u0, v0, surface), KELSurParam(u1, v1, surface)));
-    }
-    shell->AddCell(face, turned ? -1 : 1);
-  }
-  body->AddDomain(shell, 3);
-  body->Completed(true, "", 0);
-  return body;
+  HandBuiltBody b(iFactory);
+  const std::vector<KELFace*> f = b.Strip(true);
+  return b.Finish({{f[0], 1}, {f[1], -1}, {f[2], 1}});
+}
+
+// The strip of three squares A | X | G along +z, and a flap: the triangle
+// (1,0) (1,1) (2,1) over X, facing -z, on the edge A and X share (which it
+// runs as A does, making that edge one of three faces) and on X's top edge
+// (which it runs against X). Removing X turns the flap over, and only it:
+// G lies beyond X's boundary.
+KELBody* MakeStripWithFlap(KELGeoFactory* iFactory) {
+  HandBuiltBody b(iFactory);
+  const std::vector<KELFace*> f = b.Strip(false);
+  KELEdge* diagonal = b.Line(b.High[2], b.Low[1]);
+  KELFace* flap = b.Face(true, {{b.Across[1], 1}, {b.Tops[1], -1}, {diagonal, 1}});
+  return b.Finish({{f[0], 1}, {f[1], 1}, {f[2], 1}, {flap, 1}});
 }
 
 // The volume the body's shells enclose, signed by the way their faces
@@ -379,6 +412,40 @@ TEST_P(ShellAfterEditTest, FacesSharingAnEdgeRunItOnceEachWay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShellAfterEditTest, ::testing::ValuesIn(KELShellCases),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// Removing the middle square under the flap leaves the edge x = 1 to the
+// left square and the flap, which run it the same way: the flap is turned
+// over, and nothing beyond the removed square's boundary (the right square
+// keeps its orientation, though the flap's sheet reached the removed square).
+TEST_F(EditedExportTest, RemovalTurnsOverOnlyTheSheetOnItsSideOfTheRemovedFace) {
+  KELZEBBody* model = AddModelBody(MakeStripWithFlap);
+  MakeSketch();
+  KEL3DSkBody* body = _Sketch->Get3DSkBody(model->GetPYLBody());
+  ASSERT_NE(body, nullptr);
+  // The flap lies over the middle square until that one goes.
+  KEL3DSkCell* middle = _Sketch->Get3DSkCell(ModelCellAt(model, 2, {1.5, 0.5, 0}), body);
+  ASSERT_NE(middle, nullptr);
+  body->Remove(middle, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  ASSERT_EQ(Check(), "");
+  body->SetPYLTopologyToBeExported(1);
+  KEL3DSkExportDiagnostic diagnostic;
+  ASSERT_TRUE(Visualize(body, 1, 1, diagnostic));
+  KELBody* now = body->GetPYLBody();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(CellCounts(now), (std::array<int, 3>{8, 10, 3}));
+  const std::pair<std::array<double, 3>, short> expected[] = {
+      {{0.5, 0.5, 0}, 1}, {{2.5, 0.5, 0}, 1}, {{4.0 / 3.0, 2.0 / 3.0, 0}, -1}};
+  for (const auto& [centre, orientation] : expected) {
+    KELCell* face = KELFixtures::CellAt(now, 2, centre);
+    ASSERT_NE(face, nullptr) << centre[0];
+    short side = 0;
+    ASSERT_NE(now->GetDomainOf(face, &side), nullptr);
+    EXPECT_EQ(side, orientation) << centre[0];
+  }
+  EXPECT_EQ(DisagreeingManifoldEdges(now), 0);
+  EXPECT_EQ(KELBodyFaults(_Factory, now), "");
+  EXPECT_EQ(Check(), "");
+}
 
 // ---- blocks swept in the sketch ----
 
