@@ -94,6 +94,8 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // Side word of the top-level edge / face at a position.
   int GetEdgeSide(int iPos) const { return _EdgeSides[iPos]; }
   int GetFaceSide(int iPos) const { return _FaceSides[iPos]; }
+  int GetNbEdgeSides() const { return _EdgeSides.Size(); }
+  int GetNbFaceSides() const { return _FaceSides.Size(); }
 
   // Adds a cell to the top-level lists, with one use, and makes this body
   // its current body.

@@ -8,6 +8,9 @@
 // manager are not owned; the context and the software configuration are.
 #pragma once
 
+#include <unordered_map>
+#include <vector>
+
 #include "KELPYLVirtual.h"
 #include "KELZEBGeoOpType.h"
 #include "ListPOfKEL3DSkBody.h"
@@ -191,6 +194,9 @@ class KEL3DSkContainer : public KELPYLVirtual {
   KELPYLHashTableWithAssoc* _ReverseLinkHashTab;   // modeller cell -> sketch cell; owned
   // 0 off; -n on, n deep, table not built; +n on, n deep, table built.
   int _ReverseLinkCounter;
+  // Every key each cell was registered under, current or long replaced, so
+  // that a destroyed cell leaves no entry of the table naming it.
+  std::unordered_map<const KEL3DSkCell*, std::vector<KELCell*>> _ReverseLinkKeys;
   KELZEBGeoConstraintManager* _ConstraintManager;  // not owned
   KEL3DSkContext* _Context;                        // owned
 };

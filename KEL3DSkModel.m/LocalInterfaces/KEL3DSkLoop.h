@@ -46,6 +46,9 @@ class KEL3DSkLoop : public KEL3DSkObject {
   // Positive when the loop turns counter-clockwise about its plane's normal
   // (for a loop of first sign +1); a box volume on a cylinder.
   double ComputeSignedArea() const;
+  // The same area for edges that close in any order, a vertex passed more
+  // than once (each vertex left as often as entered); 0 when they do not.
+  double ComputeSignedAreaOfClosedWalk() const;
   // This loop holds the other one's edges (and signs) at its beginning.
   unsigned char HasSameEdges(KEL3DSkLoop* iOther, unsigned char iCompareSigns) const;
   // Existing faces already bound the loop's region.
@@ -71,6 +74,9 @@ class KEL3DSkLoop : public KEL3DSkObject {
  private:
   // False (soft assertion) when the edge and sign lists disagree.
   bool IsConsistent() const;
+  // The signed area fanned from the first vertex over the edges, in the
+  // plane; the caller has checked that they close.
+  double FanArea(KEL3DSkPlane* iPlane) const;
   // The working list of a step: all candidates, or only the first.
   static void WorkingList(KELListPtrKEL3DSkEdge& iCandidates, unsigned char iMulti, KELListPtrKEL3DSkEdge& oWork);
   // The caller's candidates become the working list without its nulls.

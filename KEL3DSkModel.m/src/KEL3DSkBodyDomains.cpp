@@ -76,10 +76,8 @@ void KEL3DSkBody::CreateShells(unsigned char iExportOnlyNewObjects) {
   bool unreliable = false;
   for (int i = 1; i <= _Faces.Size(); ++i) {
     KEL3DSkFace* face = _Faces[i];
-    if (!face) {
-      unreliable = true;
-      continue;
-    }
+    // The slot of a removed face says nothing of the others' sides.
+    if (!face) continue;
     if (IsDeferred(face) || !face->GetPYLFace()) continue;
     KELListPtrKEL3DSkCell bound;
     face->GetBoundCells(bound);
@@ -102,10 +100,7 @@ void KEL3DSkBody::CreateWires(unsigned char iExportOnlyNewObjects) {
     bool unreliable = false;
     for (int i = 1; i <= _Edges.Size(); ++i) {
       KEL3DSkEdge* edge = _Edges[i];
-      if (!edge) {
-        unreliable = true;
-        continue;
-      }
+      if (!edge) continue;
       if (!edge->GetPYLEdge() || BoundsCellOf(edge, this)) continue;
       cells.Append(edge->GetPYLCell());
       orientations.Append(_EdgeSides[i]);

@@ -13,6 +13,7 @@
 #include "KEL3DSkCell.h"
 #include "KEL3DSkContainer.h"
 #include "KELBody.h"
+#include "KELCell.h"
 #include "KELBodyChecker.h"
 #include "KELCrvLimits.h"
 #include "KELCurve.h"
@@ -44,6 +45,28 @@ void TraceBodies(const char* iOldText, KELBody* iOld, const char* iCurText, KELB
 }
 
 KELSoftwareConfiguration* NewConfiguration() { return new (std::nothrow) KELSoftwareConfiguration(); }
+
+// Whether a face the export made has loops that cross or touch themselves:
+// no collision mode lets one cell collide with itself. Only the new faces
+// are measured (those of a new volume with it), so that the check costs
+// what the edit touched.
+bool HasFaceCrossingItself(KELGeoFactory* iFactory, KELBody* iBody, const KELListPtrKELCell& iNewCells) {
+  KELGeoFactory* implicit = iFactory ? iFactory->GetImplicitFactory() : nullptr;
+  if (!implicit || !iBody) return false;
+  std::vector<const KELCell*> faces;
+  for (int i = 1; i <= iNewCells.Size(); ++i) {
+    KELCell* cell = iNewCells[i];
+    if (!cell) continue;
+    std::vector<KELCell*> below;
+    if (cell->GetDimension() == 2) below.push_back(cell);
+    if (cell->GetDimension() == 3) cell->GetBoundaryCells(2, below);
+    faces.insert(faces.end(), below.begin(), below.end());
+  }
+  if (faces.empty()) return false;
+  KELBodyChecker checker(implicit, nullptr, iBody, nullptr);
+  checker.CheckFacesCrossingThemselves(faces);
+  return !checker.GetFaults().empty();
+}
 
 // The body checker's checks other than the collisions: a new body that
 // fails them must never reach the model, whatever the caller asked.
@@ -290,7 +313,9 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
       configuration->Release();
       if (!ok && oDiagnostic) *oDiagnostic = KEL3DSkCollisionFound;
     }
-  } else if (exported && !failed && !IsValidBody(container->GetImplicitTargetGeoFactory(), GetPYLBody())) {
+  } else if (exported && !failed && (!IsValidBody(container->GetImplicitTargetGeoFactory(), GetPYLBody()) ||
+                                      HasFaceCrossingItself(container->GetImplicitTargetGeoFactory(), GetPYLBody(),
+                                                            _NewPYLCells))) {
     // Without the collision check the body still passes the checker's
     // other checks.
     failed = true;

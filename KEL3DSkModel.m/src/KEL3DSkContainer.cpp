@@ -1,5 +1,6 @@
 #include "KEL3DSkContainer.h"
 
+#include <algorithm>
 #include <new>
 
 #include "KEL3DSkBody.h"
@@ -391,6 +392,7 @@ unsigned char KEL3DSkContainer::ReverseLinkDeactivation() {
     _ReverseLinkCounter = 0;
     delete _ReverseLinkHashTab;
     _ReverseLinkHashTab = nullptr;
+    _ReverseLinkKeys.clear();
   }
   return 0;
 }
@@ -411,15 +413,24 @@ void KEL3DSkContainer::SetReverseLink(KEL3DSkCell* iCell) {
     }
   }
   _ReverseLinkHashTab->Replace(pylCell, iCell);
+  std::vector<KELCell*>& keys = _ReverseLinkKeys[iCell];
+  if (std::find(keys.begin(), keys.end(), pylCell) == keys.end()) keys.push_back(pylCell);
 }
 
 void KEL3DSkContainer::DeleteReverseLink(KEL3DSkCell* iCell) {
   if (!_ReverseLinkHashTab || !iCell) return;
-  for (KELIPYLObject* object : {iCell->GetPYLObject(), iCell->GetOldPYLObject()}) {
-    if (!object) continue;
-    const int position = _ReverseLinkHashTab->Locate(object);
+  auto clear = [&](void* iKey) {
+    const int position = iKey ? _ReverseLinkHashTab->Locate(iKey) : 0;
     if (position && _ReverseLinkHashTab->GetAssoc(position) == iCell) _ReverseLinkHashTab->SetAssoc(position, nullptr);
-  }
+  };
+  clear(iCell->GetPYLObject());
+  clear(iCell->GetOldPYLObject());
+  // The keys of earlier exports too: the modeller cells they name may
+  // outlive this cell.
+  auto registered = _ReverseLinkKeys.find(iCell);
+  if (registered == _ReverseLinkKeys.end()) return;
+  for (KELCell* key : registered->second) clear(key);
+  _ReverseLinkKeys.erase(registered);
 }
 
 // ---- factories and settings ----

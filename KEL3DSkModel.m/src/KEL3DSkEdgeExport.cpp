@@ -358,6 +358,22 @@ bool KEL3DSkEdge::UseOldGeometry(Geometry& ioGeometry) {
       }
     }
     if (result && !ioGeometry.EdgeCurve) takeOld();
+    // A line is only stretched along itself: an end moved off it (next to
+    // an end that stays) leaves nothing of the old line to reuse.
+    if (result && !vor && WasCanonicalLine() && ioGeometry.EdgeCurve == oldCurve) {
+      const double resolution = implicit->GetResolution(0);
+      const KELCrvLimits limits = oldCurve->GetLimits();
+      const KELMathPoint a = oldCurve->EvalPoint(limits.GetLowValue());
+      const KELMathVector along = oldCurve->EvalPoint(limits.GetHighValue()) - a;
+      for (KEL3DSkVertex* vertex : {ioGeometry.UpdateStart ? start : nullptr, ioGeometry.UpdateEnd ? end : nullptr}) {
+        KELMathPoint point;
+        if (!vertex) continue;
+        vertex->EvaluateGeometry(point);
+        // Distance to the line beyond its limits too: stretching reaches there.
+        const double norm = along.GetNorm();
+        if (norm <= resolution || ((point - a) ^ along).GetNorm() / norm > resolution) result = false;
+      }
+    }
     // Every support must carry a p-curve of the curve, else it is kept and
     // completed by the caller.
     bool planeFound = false;

@@ -1,5 +1,6 @@
 #include "KEL3DSkFace.h"
 
+#include <algorithm>
 #include <new>
 
 #include "KEL3DSkCylinder.h"
@@ -90,6 +91,8 @@ unsigned char KEL3DSkFace::IsCanonical() {
 
 int KEL3DSkFace::GetNbLoops() {
   ManageInternalLoops();
+  // Loops are made of a boundary: a face without one has none.
+  if (GetNbBoundaryCells() == 0) return 0;
   return _NbInnerLoops + 1;
 }
 
@@ -149,7 +152,7 @@ void KEL3DSkFace::ManageInternalLoops() {
       domains.Size(n);
       for (int i = 1; i <= n; ++i) domains[i] = 0;
     } else {
-      _NbInnerLoops = GetNbDifferentValues(domains) - 1;
+      _NbInnerLoops = std::max(0, GetNbDifferentValues(domains) - 1);
       if (_NbInnerLoops > 0) {
         // Positive numbers become 1, 2, ... in order of first appearance.
         KELRawCollint seen;

@@ -2,6 +2,8 @@
 // faces that cover it, and the steps that extend and branch it.
 #include "KEL3DSkLoop.h"
 
+#include <map>
+
 #include <algorithm>
 #include <cmath>
 
@@ -148,7 +150,6 @@ KEL3DSkPlane* KEL3DSkLoop::GetCommonPlane() const {
 
 double KEL3DSkLoop::ComputeSignedArea() const {
   const int count = GetNbEdges();
-  const double epsilon = GetLargeEpsgForLengthTest();
   KEL3DSkPlane* plane = GetCommonPlane();
   if (!plane) {
     if (!_Surface || !_Surface->IsATypeOf(KEL3DSkCylinderType)) return KELPYLNULL(), 0.0;
@@ -177,6 +178,33 @@ double KEL3DSkLoop::ComputeSignedArea() const {
     return (high.GetX() - low.GetX()) * (high.GetY() - low.GetY()) * (high.GetZ() - low.GetZ());
   }
   if (!IsClosed() || ClosesEarly()) return 0.0;
+  return FanArea(plane);
+}
+
+double KEL3DSkLoop::ComputeSignedAreaOfClosedWalk() const {
+  const int count = GetNbEdges();
+  KEL3DSkPlane* plane = GetCommonPlane();
+  if (count < 1 || !plane) return 0.0;
+  // Every vertex left as often as entered: the edges close, whatever
+  // their order, and the fan of each edge adds up to the enclosed area.
+  std::map<const KEL3DSkVertex*, int> balance;
+  for (int i = 1; i <= count; ++i) {
+    if (!_Edges[i] || !IsSign(_Signs[i])) return 0.0;
+    KEL3DSkVertex* from = EndOf(_Edges[i], _Signs[i]);
+    KEL3DSkVertex* to = EndOf(_Edges[i], -_Signs[i]);
+    if (!from || !to) return 0.0;
+    ++balance[from];
+    --balance[to];
+  }
+  for (const auto& [vertex, net] : balance)
+    if (net != 0) return 0.0;
+  return FanArea(plane);
+}
+
+double KEL3DSkLoop::FanArea(KEL3DSkPlane* iPlane) const {
+  const int count = GetNbEdges();
+  const double epsilon = GetLargeEpsgForLengthTest();
+  KEL3DSkPlane* plane = iPlane;
   KEL3DSkVertex* v0 = GetFirstVertex();
   if (!v0) return KELPYLNULL(), 0.0;
   const KELMathPoint p0 = PointOf(v0);
@@ -501,7 +529,11 @@ double KEL3DSkFace::ComputeSignedSurfaceArea() {
     body->FindLoops(first, found, &others, 0);
     int foundSign = 0;
     if (found.Size() != 1 || found[1]->GetNbEdges() != loop->GetNbEdges() || found[1]->GetEdge(1, &foundSign) != first) {
-      failed = true;
+      // A loop through one vertex twice is no loop the search gives back
+      // (it closes early there); its edges still close, in the face's signs.
+      const double walk = loop->ComputeSignedAreaOfClosedWalk();
+      if (walk == 0.0) failed = true;
+      sum += walk;
     } else {
       if (foundSign == -s1) found[1]->InvertOrientation();
       sum += found[1]->ComputeSignedArea();

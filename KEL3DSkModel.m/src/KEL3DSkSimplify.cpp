@@ -59,6 +59,14 @@ KEL3DSkSimplify::KEL3DSkSimplify(KEL3DSkContainer* iContainer, KEL3DSkBody* iBod
 
 void KEL3DSkSimplify::AddCellToSimplify(KEL3DSkCell* iCell, KEL3DSkCell* iFirst, KEL3DSkCell* iSecond) {
   if (!iCell) return;
+  // A cell of another sketch is not this operator's to edit: refused, as a
+  // cell that cannot be simplified.
+  for (KEL3DSkCell* cell : {iCell, iFirst, iSecond})
+    if (cell && cell->GetContainerNoCheck() != GetContainer()) {
+      KELPYLNULL();
+      if (!_FailedCells.Locate(iCell, 1)) _FailedCells.Append(iCell);
+      return;
+    }
   _CellsToSimplify.Append(iCell);
   _FirstBoundCells.Append(iFirst);
   _SecondBoundCells.Append(iSecond);

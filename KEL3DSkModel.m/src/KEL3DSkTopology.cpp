@@ -2,6 +2,7 @@
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkCell.h"
+#include "KELIPYLObject.h"
 
 KEL3DSkTopology::KEL3DSkTopology(KEL3DSkContainer* iContainer, KELIPYLObject* iPYLObject)
     : KEL3DSkObject(iContainer, iPYLObject),
@@ -12,7 +13,13 @@ KEL3DSkTopology::KEL3DSkTopology(KEL3DSkContainer* iContainer, KELIPYLObject* iP
 const char* KEL3DSkTopology::IsA() const { return "KEL3DSkTopology"; }
 
 void KEL3DSkTopology::ReleasePYLObject() {
+  // What is given up stays known as the old object until an export names
+  // its successor (the model body and the journal find it there), as long
+  // as something else holds it: one that leaves its factory is not kept.
+  KELIPYLObject* given = GetPYLObject();
+  const bool heldElsewhere = given && given->GetUseCount() > 1;
   KEL3DSkObject::ReleasePYLObject();
+  if (!_OldPYLObject && heldElsewhere) _OldPYLObject = given;
   _ToBeExported = 1;
 }
 

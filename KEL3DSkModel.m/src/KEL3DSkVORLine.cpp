@@ -51,13 +51,19 @@ void KEL3DSkVORLine::GetDirection(double& oX, double& oY, double& oZ) {
   if (KELEdge* edge = AdaptedEdge(_Cell, _ZEBGeometry)) {
     KELCurve* curve = ReportedCurveOf(edge);
     if (!curve) return;
-    WriteUnit(curve->EvalFirstDerivative(edge->GetStartParam()), oX, oY, oZ);
+    // The edge runs from its start (+1) vertex; against its curve when its
+    // orientation there is -1.
+    short orientation = 1;
+    edge->GetCurve(&orientation);
+    WriteUnit(static_cast<double>(orientation < 0 ? -1 : 1) * curve->EvalFirstDerivative(edge->GetStartParam()), oX, oY,
+              oZ);
     return;
   }
-  // Without modeller edge the line runs from the -1 vertex to the +1 vertex.
+  // Without modeller edge the same way: from the +1 vertex to the -1 vertex,
+  // so that an edge reads one direction whether it was exported or not.
   KELMathPoint end, start;
   if (!EndPoints(_Cell, _ZEBGeometry, end, start)) return;
-  WriteUnit(start - end, oX, oY, oZ);
+  WriteUnit(end - start, oX, oY, oZ);
 }
 
 KELEdge* KEL3DSkVORLine::GetPYLEdge() const { return PYLEdgeOf(_ZEBGeometry); }

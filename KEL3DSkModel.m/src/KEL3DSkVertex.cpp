@@ -1,6 +1,7 @@
 #include "KEL3DSkVertex.h"
 
 #include <new>
+#include <vector>
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
@@ -9,6 +10,7 @@
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkVORPoint.h"
 #include "KELBody.h"
+#include "KELCell.h"
 #include "KELGeoFactory.h"
 #include "KELInclusion.h"
 #include "KELMathPoint.h"
@@ -37,6 +39,25 @@ KELVertex* AsPYLVertex(KELIPYLObject* iObject) {
   if (!iObject) return nullptr;
   if (!iObject->IsATypeOf(KELPYLTypeCode::Vertex)) return KELPYLNULL(), nullptr;
   return static_cast<KELVertex*>(iObject);
+}
+
+// Whether a vertex of a partly imported body is on the border of the import:
+// its modeller vertex bounds, at any depth, a cell of the modeller body that
+// was left out. Those cells keep the modeller vertex and the edges around it,
+// so re-making them would leave the body with two of each.
+bool IsOnPartialImportBorder(KEL3DSkVertex* iVertex, KEL3DSkBody* iBody) {
+  if (!iBody->IsPartialImportExportActive()) return false;
+  KEL3DSkContainer* container = iVertex->GetContainerNoCheck();
+  KELBody* pylBody = iBody->GetPYLBody() ? iBody->GetPYLBody() : iBody->GetOldPYLBody();
+  KELCell* vertex = iVertex->GetPYLCell() ? iVertex->GetPYLCell() : iVertex->GetOldPYLCell();
+  if (!container || !pylBody || !vertex) return false;
+  std::vector<KELCell*> above;
+  pylBody->GetBoundCells(vertex, above);
+  for (size_t i = 0; i < above.size(); ++i) {
+    if (!container->Get3DSkCell(above[i], iBody)) return true;
+    pylBody->GetBoundCells(above[i], above);
+  }
+  return false;
 }
 }  // namespace
 
@@ -278,6 +299,6 @@ void KEL3DSkVertex::SetPYLVertexToBeExported(unsigned char iFlag, unsigned char 
     KEL3DSkVertex* start = edge->GetBoundaryVertex(KEL3DSkPositiveSide);
     KEL3DSkVertex* end = edge->GetBoundaryVertex(KEL3DSkNegativeSide);
     KEL3DSkVertex* far = end == this ? start : (start == this ? end : nullptr);
-    if (far && far != this) far->SetPYLTopologyToBeExported(1);
+    if (far && far != this && !IsOnPartialImportBorder(far, body)) far->SetPYLTopologyToBeExported(1);
   }
 }

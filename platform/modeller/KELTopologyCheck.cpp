@@ -22,6 +22,7 @@ bool KELTopologyCheck::Run() {
   CheckEdgeEnds();
   CheckLoopsClosed();
   CheckShellsClosed();
+  CheckShellsOriented();
   CheckDomainsInBody();
   return _Faults.empty();
 }
@@ -49,38 +50,58 @@ void KELTopologyCheck::CheckLoopsClosed() {
   }
 }
 
+namespace {
+// Net use of each edge by the faces of a shell: +1 / -1 per oriented use
+// (the face's orientation in the shell times the edge's side in its loop).
+using KELEdgeUses = std::map<const KELCell*, std::pair<int, int>>;  // edge -> (count, net)
+KELEdgeUses EdgeUsesOf(const KELDomain* iShell) {
+  KELEdgeUses uses;
+  for (int f = 1; f <= iShell->GetNbCells(); ++f) {
+    short faceSide = 0;
+    const KELCell* cell = iShell->GetCell(f, &faceSide);
+    if (!cell || cell->GetDimension() != 2) continue;
+    const KELFace* face = static_cast<const KELFace*>(cell);
+    for (int l = 1; l <= face->GetNbLoops(); ++l) {
+      short kind = 0;
+      const KELDomain* loop = face->GetLoop(l, &kind);
+      if (kind == KELLoopLying) continue;
+      for (int e = 1; e <= loop->GetNbCells(); ++e) {
+        short edgeSide = 0;
+        const KELCell* edge = loop->GetCell(e, &edgeSide);
+        // A pole or an apex bounds one face once.
+        if (static_cast<const KELEdge*>(edge)->IsDegenerate()) continue;
+        auto& use = uses[edge];
+        ++use.first;
+        use.second += faceSide * edgeSide;
+      }
+    }
+  }
+  return uses;
+}
+}  // namespace
+
 void KELTopologyCheck::CheckShellsClosed() {
   std::vector<KELCell*> volumes;
   _Body->GetAllCells(3, volumes);
   for (const KELCell* cell : volumes) {
     const KELVolume* volume = static_cast<const KELVolume*>(cell);
     for (int s = 1; s <= volume->GetNbShells(); ++s) {
-      const KELDomain* shell = volume->GetShell(s);
-      // Net use of each edge: +1 / -1 per oriented use; a closed shell
-      // uses each edge once each way.
-      std::map<const KELCell*, std::pair<int, int>> uses;  // edge -> (count, net)
-      for (int f = 1; f <= shell->GetNbCells(); ++f) {
-        short faceSide = 0;
-        const KELFace* face = static_cast<const KELFace*>(shell->GetCell(f, &faceSide));
-        for (int l = 1; l <= face->GetNbLoops(); ++l) {
-          short kind = 0;
-          const KELDomain* loop = face->GetLoop(l, &kind);
-          if (kind == KELLoopLying) continue;
-          for (int e = 1; e <= loop->GetNbCells(); ++e) {
-            short edgeSide = 0;
-            const KELCell* edge = loop->GetCell(e, &edgeSide);
-            // A pole or an apex bounds one face once.
-            if (static_cast<const KELEdge*>(edge)->IsDegenerate()) continue;
-            auto& use = uses[edge];
-            ++use.first;
-            use.second += faceSide * edgeSide;
-          }
-        }
-      }
-      for (const auto& [edge, use] : uses)
+      // A closed shell uses each edge once each way.
+      for (const auto& [edge, use] : EdgeUsesOf(volume->GetShell(s)))
         if (use.first != 2 || use.second != 0)
           Fault("ShellsClosed", {volume, edge}, "edge not used once each way in a shell");
     }
+  }
+}
+
+void KELTopologyCheck::CheckShellsOriented() {
+  for (int d = 1; d <= _Body->GetNbDomains(); ++d) {
+    const KELDomain* shell = _Body->GetDomain(d);
+    if (shell->GetDimension() != 2) continue;
+    // An edge of three faces or more has no sheet to agree on.
+    for (const auto& [edge, use] : EdgeUsesOf(shell))
+      if (use.first == 2 && use.second != 0)
+        Fault("ShellsOriented", {edge}, "two faces of a shell run their common edge the same way");
   }
 }
 

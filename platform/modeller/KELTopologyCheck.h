@@ -31,6 +31,10 @@ class KELTopologyCheck {
   // In each shell of a volume every edge is used twice, once each way (a
   // degenerate edge, at a pole or an apex, once).
   void CheckShellsClosed();
+  // In each shell of the body (with or without a volume), an edge that
+  // exactly two of its faces share is run once each way: the two faces
+  // agree on which side of the sheet is outside.
+  void CheckShellsOriented();
   // Every domain of the body holds only cells of the body.
   void CheckDomainsInBody();
 

@@ -315,6 +315,40 @@ void KELBodyChecker::CheckSelfCollisions() {
   }
 }
 
+void KELBodyChecker::CheckFacesCrossingThemselves(const std::vector<const KELCell*>& iFaces) {
+  std::vector<const KELCell*> faces = iFaces;
+  if (faces.empty()) {
+    std::vector<KELCell*> all;
+    _Body->GetAllCells(2, all);
+    faces.assign(all.begin(), all.end());
+  }
+  for (const KELCell* face : faces) {
+    if (!face || face->GetDimension() != 2) continue;
+    TopoDS_Shape shape;
+    KELTry {
+      KELOcctCellMap map;
+      shape = KELOcctBridge::CellToShape(face, map);
+    }
+    KELCatch(KELError, error) {
+      Fault("FaceCrossing", {face}, error->GetText());
+      Flush(error);
+      continue;
+    }
+    KELEndTry
+    try {
+      BOPAlgo_ArgumentAnalyzer analyzer;
+      analyzer.SetShape1(shape);
+      analyzer.ArgumentTypeMode() = Standard_False;
+      analyzer.SelfInterMode() = Standard_True;
+      analyzer.SetRunParallel(Standard_False);
+      analyzer.Perform();
+      if (analyzer.HasFaulty()) Fault("FaceCrossing", {face}, "face whose loops cross or touch");
+    } catch (const Standard_Failure& failure) {
+      Fault("FaceCrossing", {face}, failure.GetMessageString());
+    }
+  }
+}
+
 bool KELBodyChecker::Concerns(const std::vector<const KELCell*>& iCells) const {
   if (_Cells.empty()) return true;
   for (const KELCell* cell : iCells)

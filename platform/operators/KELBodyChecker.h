@@ -45,6 +45,10 @@ class KELBodyChecker : public KELChecker {
   // No two faces (edges, vertices) of the body meet where the topology does
   // not say so, computed on the body's B-rep.
   void CheckSelfCollisions();
+  // No face of iFaces (every face of the body when empty) has loops that
+  // cross or touch, themselves or each other, away from the vertices they
+  // share: a collision within one cell, which no collision mode lets pass.
+  void CheckFacesCrossingThemselves(const std::vector<const KELCell*>& iFaces);
 
  private:
   void Fault(const char* iCheck, std::vector<const KELCell*> iCells, const char* iText);

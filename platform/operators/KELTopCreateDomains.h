@@ -5,6 +5,8 @@
 // body's.
 #pragma once
 
+#include <vector>
+
 #include "KELGeometricOperator.h"
 #include "KELRawCollint.h"
 #include "ListPOfKELCell.h"
@@ -22,6 +24,11 @@ class KELTopCreateDomains : public KELGeometricOperator {
                                                         KELListPtrKELDomain&, KELTopData*);
   KELTopCreateDomains(KELBody* iBody, KELListPtrKELCell& iCells, KELRawCollint& iOrientations,
                       KELListPtrKELDomain& oDomains, KELTopData* iTopData);
+
+  // The orientations of a group of faces (positions in the cells) given one
+  // orientation for all: agreeing across the edges two of them share, and
+  // pointing out of what they enclose when they close.
+  void OrientShells(const std::vector<int>& iGroup, std::vector<short>& ioOrientations) const;
 
   KELBody* _Body;
   KELListPtrKELCell& _Cells;         // the caller's, read at the run

@@ -129,6 +129,37 @@ TEST_F(CheckerTest, CorruptedBoxesFailWithTheCellNamed) {
   }
 }
 
+// A sheet whose faces disagree across an edge they share is faulty with or
+// without a volume, the edge named; an edge of three faces has no sheet to
+// agree on, and sound sheets pass.
+TEST_F(CheckerTest, ShellFacesMustAgreeAcrossTheirCommonEdge) {
+  for (auto make : {KELFixtures::MakeSplitSquare, KELFixtures::MakeOpenBox, KELFixtures::MakeBookOfFaces}) {
+    const CheckRun run = Check(_Factory, make(_Factory, true));
+    EXPECT_TRUE(run.Result);
+    EXPECT_TRUE(run.Faults.empty());
+  }
+  // The right square of the split square turned over in its shell only.
+  KELBody* split = KELFixtures::MakeSplitSquare(_Factory, false);
+  KELDomain* shell = split->GetDomain(1);
+  ASSERT_EQ(shell->GetDimension(), 2);
+  KELFace* right = FaceOf(split, 1);
+  short side = 0;
+  ASSERT_TRUE(shell->Contains(right, &side));
+  shell->RemoveCell(right);
+  shell->AddCell(right, static_cast<short>(-side));
+  std::vector<KELCell*> common;
+  for (int i = 1; i <= right->GetLoop(1)->GetNbCells(); ++i) {
+    KELCell* edge = right->GetLoop(1)->GetCell(i);
+    std::vector<KELCell*> faces;
+    split->GetBoundCells(edge, faces);
+    if (faces.size() == 2) common.push_back(edge);
+  }
+  ASSERT_EQ(common.size(), 1u);
+  const CheckRun run = Check(_Factory, split);
+  EXPECT_FALSE(run.Result);
+  EXPECT_TRUE(Names(run, "ShellsOriented", common[0]));
+}
+
 // The arc of the fillet's end faces given the straight chord between its
 // ends as p-curve: right at both ends, off in between.
 TEST_F(CheckerTest, AChordForAnArcIsOffItsEdge) {

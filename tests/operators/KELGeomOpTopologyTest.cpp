@@ -254,7 +254,9 @@ TEST_F(GeomOpTopology, DomainsGroupConnectedCells) {
   EXPECT_EQ(orientation, -1);
   EXPECT_EQ(sheet.Body()->GetNbDomains(), 2);
 
-  // The faces of a box are one shell; one orientation serves them all.
+  // The faces of a box are one shell. One orientation given for them all
+  // only says that none is known: the shell comes out agreeing across its
+  // edges and, closed, pointing out of the box.
   KELBody* box = KELFixtures::MakeUnitBox(F(), false);
   std::vector<KELCell*> faces;
   box->GetAllCells(2, faces);
@@ -267,8 +269,10 @@ TEST_F(GeomOpTopology, DomainsGroupConnectedCells) {
   ASSERT_EQ(shellTool->Run(), 0);
   ASSERT_EQ(shells.Size(), 1);
   EXPECT_EQ(shells[1]->GetNbCells(), 6);
-  EXPECT_TRUE(shells[1]->Contains(faces[3], &orientation));
-  EXPECT_EQ(orientation, -1);
+  for (KELCell* face : faces) {
+    EXPECT_TRUE(shells[1]->Contains(face, &orientation));
+    EXPECT_EQ(orientation, 1);
+  }
 
   // Cells of two dimensions do not make a domain.
   faceList.Append(edges[1]);

@@ -215,6 +215,8 @@ TEST_F(AbsorbTest, SecondSharedEdgeBecomesALyingEdge) {
 
 // Refusals: each leaves both cells as they were, with one soft assertion.
 TEST_F(AbsorbTest, RefusalsChangeNothing) {
+  // Faces of a few edges, each showing one thing: their loops stay open.
+  _OpenLoops = true;
   KEL3DSkVertex *a = V(0, 0), *b = V(1, 0), *c = V(1, 1), *d = V(0, 1), *e = V(2, 0), *f = V(2, 1);
   KEL3DSkEdge *ab = Edge(a, b), *bc = Edge(b, c), *cd = Edge(c, d), *da = Edge(d, a);
   KEL3DSkEdge *be = Edge(b, e), *ef = Edge(e, f), *fc = Edge(f, c);

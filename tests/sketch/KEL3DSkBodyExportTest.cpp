@@ -190,18 +190,8 @@ FactoryState StateOf(KELGeoFactory* iFactory) {
   return state;
 }
 
-class SketchBodyExportTest : public SketchImportTest {
+class SketchBodyExportTest : public SketchJournalTest {
  protected:
-  void SetUp() override {
-    SketchImportTest::SetUp();
-    _Configuration = new KELSoftwareConfiguration();
-    _Journal = new KELPYLJournalList(_Configuration, nullptr);
-  }
-  void TearDown() override {
-    delete _Journal;
-    _Configuration->Release();
-    SketchImportTest::TearDown();
-  }
   // A model body and its sketch body.
   KEL3DSkBody* Import(const KELBodyBuilder& iBuilder) {
     _Model = AddModelBody(iBuilder);
@@ -235,8 +225,6 @@ class SketchBodyExportTest : public SketchImportTest {
     return nullptr;
   }
 
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELPYLJournalList* _Journal = nullptr;
   KELZEBBody* _Model = nullptr;
 };
 

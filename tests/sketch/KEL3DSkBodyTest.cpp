@@ -132,6 +132,9 @@ TEST_F(TwoSquaresTest, RemovalOptionsDecideWhatBecomesOfTheFreedEdges) {
 }
 
 TEST_F(TwoSquaresTest, RemovingACellNotInTheBodyChangesNothing) {
+  // The right square runs its shared edge against its own three: its
+  // loop stays open.
+  _OpenLoops = true;
   TwoSquares t = Make();
   KEL3DSkBody* other = _Sketch->CreateBody(nullptr);
   KELPYLnullCounter asserts;

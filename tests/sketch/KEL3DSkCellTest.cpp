@@ -60,7 +60,10 @@ TEST_F(CellTest, ReAddedLinkKeepsItsDomain) {
     int NewDomain;
     long Asserts;  // both sides report
   };
-  const Case cases[] = {{KEL3DSkPositiveSide, 2, 2}, {KEL3DSkUnknownSide, 2, 0}, {KEL3DSkPositiveSide, 0, 0}};
+  const Case cases[] = {{KEL3DSkPositiveSide, 2, 2},
+                        {KEL3DSkUnknownSide, 2, 0},
+                        {KEL3DSkPositiveSide, 0, 0},
+                        {KEL3DSkUnknownSide, 0, 0}};
   for (const Case& c : cases) {
     KEL3DSkFace* f = _Body->CreateFace(nullptr);
     KEL3DSkVertex* v = Vertex(0, 0, 0);
@@ -248,6 +251,8 @@ TEST_F(CellTest, TraversalsListEachCellOnceAndClearTheirMarks) {
 }
 
 TEST_F(CellTest, CommonSurfacesAnswerTheSharedPlaneWhicheverIsAsked) {
+  // Faces of a few edges, each showing one thing: their loops stay open.
+  _OpenLoops = true;
   Square a = MakeSquare();
   KEL3DSkFace* side = _Body->CreateFace(nullptr);
   side->SwitchSurface(1, Plane(KELMathPoint(0, 0, 0), {0, 1, 0}));

@@ -126,3 +126,63 @@ TEST_F(CheckerTest, ModellerLinksOfACellAndItsBoundary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faces whose loops no longer close: an edge taken out of the square, or
+// run the wrong way round; the sound square passes.
+TEST_F(CheckerTest, OpenLoopsAreReported) {
+  struct Case {
+    const char* Name;
+    void (*Break)(Square& ioSquare);
+  };
+  const Case cases[] = {
+      {"edge removed", [](Square& s) { s.Face->RemoveBoundaryCell(s.Edges[2]); }},
+      {"edge run against the loop",
+       [](Square& s) {
+         s.Face->RemoveBoundaryCell(s.Edges[2]);
+         s.Face->AddBoundaryCell(s.Edges[2], KEL3DSkNegativeSide, 0);
+       }},
+      {"edges of one loop in two domains",
+       [](Square& s) {
+         s.Face->RemoveBoundaryCell(s.Edges[2]);
+         s.Face->RemoveBoundaryCell(s.Edges[3]);
+         s.Face->AddBoundaryCell(s.Edges[2], KEL3DSkPositiveSide, 1);
+         s.Face->AddBoundaryCell(s.Edges[3], KEL3DSkPositiveSide, 1);
+       }},
+  };
+  auto named = [&](const KEL3DSkFace* iFace) {
+    for (const KEL3DSkFault& fault : KEL3DSkChecker().Run(_Sketch))
+      if (fault.Check == "face loop not closed" && fault.Tag == iFace->GetTag()) return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Square s = MakeSquare(static_cast<double>(&c - cases));
+    ASSERT_FALSE(named(s.Face));
+    c.Break(s);
+    EXPECT_TRUE(named(s.Face));
+  }
+}
+
+// A body list index of 1 or more that names another slot, and a face whose
+// current numbering counts another number of loops than its links use.
+TEST_F(CheckerTest, IndicesOffTheirSlotsAndStaleLoopCountsAreReported) {
+  Square s = MakeSquare();
+  KEL3DSkVertex* alone = Vertex(5, 5, 5);
+  ASSERT_EQ(Check(), "");
+  alone->SetBodyListIndex(_Body->GetVertices().Locate(alone, 1) + 1);
+  EXPECT_TRUE(Reports("body list index off its slot"));
+  alone->SetBodyListIndex(0);
+  EXPECT_EQ(Check(), "");
+  // One loop counted; then a lying edge joins domain 1 behind the count's back.
+  ASSERT_EQ(s.Face->GetNbLoops(), 1);
+  KEL3DSkEdge* lying = Edge(Vertex(0.25, 0.5, 0), Vertex(0.75, 0.5, 0));
+  s.Face->AddBoundaryCell(lying, KEL3DSkUnknownSide, 1);
+  EXPECT_TRUE(Reports("face domains differ from its loop count"));
+  s.Face->SetInternalLoopsAreUpToDate(false);
+  EXPECT_EQ(s.Face->GetNbLoops(), 2);
+  EXPECT_EQ(Check(), "");
+}
+
+}  // namespace

@@ -144,6 +144,8 @@ TEST_F(SketchTest, StaleReverseLinkIsAnsweredWithTheOneWayTrace) {
 // A complex of modeller faces built cell by cell: the table and the linear
 // search must give the same answer for every modeller cell, in every body.
 TEST_F(SketchTest, ReverseLinkTableAnswersAsLinearSearch) {
+  // Faces of a few edges, each showing one thing: their loops stay open.
+  _OpenLoops = true;
   KELGeoFactory* factory = _Sketch->GetImplicitGeoFactory();
   std::vector<KELCell*> pylCells;
   std::vector<KEL3DSkBody*> bodies{_Body, _Sketch->CreateBody(nullptr)};

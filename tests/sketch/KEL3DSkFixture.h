@@ -92,9 +92,13 @@ class SketchTest : public ::testing::Test {
   }
 
   // Empty when the sketch is sound.
-  std::string Check(std::map<const KEL3DSkObject*, int> iOutside = {}) { return KEL3DSkCheck(_Sketch, iOutside); }
+  std::string Check(std::map<const KEL3DSkObject*, int> iOutside = {}) {
+    return KEL3DSkCheck(_Sketch, iOutside, _OpenLoops);
+  }
 
   KELZEBGeoContainer* _Geo = nullptr;
   KEL3DSkContainer* _Sketch = nullptr;
   KEL3DSkBody* _Body = nullptr;
+  // Set by a test whose faces are built in part, to show one thing only.
+  bool _OpenLoops = false;
 };

@@ -15,8 +15,11 @@
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
+#include "KELBodyChecker.h"
 #include "KELGeoFactory.h"
 #include "KELModellerFixtures.h"
+#include "KELPYLJournalList.h"
+#include "KELSoftwareConfiguration.h"
 #include "KELVertex.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoIntUtilities.h"
@@ -67,4 +70,32 @@ class SketchImportTest : public ::testing::Test {
   KELZEBGeoContainer* _Geo = nullptr;
   KELGeoFactory* _Factory = nullptr;
   KEL3DSkContainer* _Sketch = nullptr;
+};
+
+// The faults the modeller's body checker finds in a body, one line.
+inline std::string KELBodyFaults(KELGeoFactory* iFactory, KELBody* iBody) {
+  if (!iBody) return "no modeller body";
+  KELBodyChecker checker(iFactory, nullptr, iBody, nullptr);
+  checker.Run();
+  std::string faults;
+  for (const KELTopologyFault& fault : checker.GetFaults()) faults += fault.Check + ": " + fault.Text + "; ";
+  return faults;
+}
+
+// The import fixture with a caller's journal for the exports.
+class SketchJournalTest : public SketchImportTest {
+ protected:
+  void SetUp() override {
+    SketchImportTest::SetUp();
+    _Configuration = new KELSoftwareConfiguration();
+    _Journal = new KELPYLJournalList(_Configuration, nullptr);
+  }
+  void TearDown() override {
+    delete _Journal;
+    _Configuration->Release();
+    SketchImportTest::TearDown();
+  }
+
+  KELSoftwareConfiguration* _Configuration = nullptr;
+  KELPYLJournalList* _Journal = nullptr;
 };

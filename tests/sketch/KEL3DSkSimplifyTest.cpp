@@ -127,6 +127,8 @@ TEST_F(SimplifyTest, FaceLinkedThroughAnInnerLoopAbsorbsTheOther) {
 
 // Refusals: the answer is false and every link stays as it was.
 TEST_F(SimplifyTest, RefusalsLeaveTheSketchAsItWas) {
+  // Faces of a few edges, each showing one thing: their loops stay open.
+  _OpenLoops = true;
   struct Case {
     const char* Name;
     int Domain;  // of the links of both faces

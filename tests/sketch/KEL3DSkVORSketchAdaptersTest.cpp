@@ -98,10 +98,11 @@ TEST_F(SketchAdaptersTest, AnswersComeFromTheSketchCells) {
   solvertest::ExpectNear({x, y, z}, {4, 0, 1}, KELExact);
   EXPECT_EQ(point.GetPYLVertex(), nullptr);
 
-  // Without modeller edge the line runs from the -1 vertex to the +1 vertex: (4, -3, 0) / 5.
+  // Without modeller edge the line runs as with one, from the +1 vertex to the -1 vertex:
+  // (-4, 3, 0) / 5.
   KEL3DSkVORLine line(edge);
   line.GetDirection(x, y, z);
-  solvertest::ExpectNear({x, y, z}, {0.8, -0.6, 0}, KELExact);
+  solvertest::ExpectNear({x, y, z}, {-0.8, 0.6, 0}, KELExact);
   line.GetOrigin(x, y, z);
   solvertest::ExpectNear({x, y, z}, {2, 1.5, 1}, KELExact);
   EXPECT_EQ(line.GetEdge(), edge);

@@ -290,6 +290,8 @@ TEST_F(VertexTest, RepresentationOnASurfaceIsAddedOnce) {
 // Flagging a vertex with propagation flags the far end of each edge whose
 // canonical faces stay on parallel planes.
 TEST_F(VertexTest, ExportFlagPropagatesAcrossEdgesOnParallelPlanes) {
+  // Faces of a few edges, each showing one thing: their loops stay open.
+  _OpenLoops = true;
   struct Case {
     const char* What;
     std::vector<KELMathVector> FaceNormals;  // one face per normal; (0,0,0): a face without support

@@ -16,8 +16,8 @@
 namespace {
 class Pass {
  public:
-  Pass(KEL3DSkContainer* iContainer, const std::map<const KEL3DSkObject*, int>& iOutside)
-      : _Container(iContainer), _Outside(iOutside) {}
+  Pass(KEL3DSkContainer* iContainer, const std::map<const KEL3DSkObject*, int>& iOutside, bool iOpenLoops)
+      : _Container(iContainer), _Outside(iOutside), _OpenLoops(iOpenLoops) {}
 
   std::vector<KEL3DSkFault> Go() {
     Collect();
@@ -106,6 +106,7 @@ class Pass {
       if (!found) Fault("bound link not mirrored", iCell);
     }
     if (iCell->GetDimension() == KEL3DSkEdgeDimension) CheckEdgeEnds(static_cast<KEL3DSkEdge*>(iCell));
+    if (iCell->GetDimension() == KEL3DSkFaceDimension) CheckFaceLoops(static_cast<KEL3DSkFace*>(iCell));
     for (int i = 1; i <= iCell->GetNbSurfaces(); ++i) {
       KEL3DSkSurface* surface = iCell->GetSurface(i);
       if (!surface) continue;
@@ -126,7 +127,56 @@ class Pass {
       Fault("edge ends inconsistent", iEdge);
   }
 
+  // Each domain of a face's signed edges closes: every vertex is left as
+  // often as it is entered. With its numbering current and no modeller
+  // face, the face has one loop per domain number its links use.
+  void CheckFaceLoops(KEL3DSkFace* iFace) {
+    std::map<int, std::map<const KEL3DSkCell*, int>> balance;  // domain -> vertex -> net
+    std::set<int> domains;
+    for (int i = 1; i <= iFace->GetNbBoundaryCells(); ++i) {
+      KEL3DSkSign sign = KEL3DSkUnknownSide;
+      int domain = 0;
+      KEL3DSkCell* cell = iFace->GetBoundaryCell(i, &sign, &domain);
+      if (!cell) continue;
+      domains.insert(domain);
+      if (sign == KEL3DSkUnknownSide || cell->GetDimension() != KEL3DSkEdgeDimension) continue;
+      auto* edge = static_cast<KEL3DSkEdge*>(cell);
+      KEL3DSkVertex* start = edge->GetBoundaryVertex(KEL3DSkPositiveSide);
+      KEL3DSkVertex* end = edge->GetBoundaryVertex(KEL3DSkNegativeSide);
+      if (!start && !end) continue;  // a closed edge: its one vertex, both ways
+      if (!start || !end) {
+        if (!_OpenLoops) Fault("face loop with an open edge", iFace);
+        continue;
+      }
+      balance[domain][sign == KEL3DSkPositiveSide ? start : end] += 1;
+      balance[domain][sign == KEL3DSkPositiveSide ? end : start] -= 1;
+    }
+    for (const auto& [domain, vertices] : balance)
+      for (const auto& [vertex, net] : vertices)
+        if (net != 0 && !_OpenLoops) {
+          Fault("face loop not closed", iFace);
+          break;
+        }
+    // A face still on its modeller face counts that face's loops until it
+    // is exported again; one without counts its own domain numbers.
+    if (iFace->GetInternalLoopsAreUpToDate() && !iFace->GetPYLObject() &&
+        static_cast<int>(domains.size()) != iFace->GetNbLoops())
+      Fault("face domains differ from its loop count", iFace);
+  }
+
   void CheckBody(KEL3DSkBody* iBody) {
+    if (iBody->GetNbEdgeSides() != iBody->GetEdges().Size() || iBody->GetNbFaceSides() != iBody->GetFaces().Size())
+      Fault("side words not parallel to their cells", iBody);
+    // A body list index of 1 or more names the slot that holds the cell.
+    auto slots = [&](const auto& iList) {
+      for (int i = 1; i <= iList.Size(); ++i)
+        if (KEL3DSkCell* cell = iList[i])
+          if (cell->GetBodyListIndex() >= 1 && cell->GetBodyListIndex() != i) Fault("body list index off its slot", cell);
+    };
+    slots(iBody->GetVertices());
+    slots(iBody->GetEdges());
+    slots(iBody->GetFaces());
+    slots(iBody->GetVolumes());
     std::vector<KEL3DSkCell*> top;
     for (int i = 1; i <= iBody->GetVolumes().Size(); ++i) top.push_back(iBody->GetVolumes()[i]);
     for (int i = 1; i <= iBody->GetFaces().Size(); ++i) top.push_back(iBody->GetFaces()[i]);
@@ -157,6 +207,7 @@ class Pass {
 
   KEL3DSkContainer* _Container;
   const std::map<const KEL3DSkObject*, int>& _Outside;
+  bool _OpenLoops;
   std::vector<KEL3DSkBody*> _Bodies;
   std::vector<KEL3DSkCell*> _Cells;
   std::set<const KEL3DSkObject*> _Listed;
@@ -167,7 +218,7 @@ class Pass {
 
 std::vector<KEL3DSkFault> KEL3DSkChecker::Run(KEL3DSkContainer* iContainer) const {
   if (!iContainer) return {{"no container", 0}};
-  return Pass(iContainer, _OutsideUses).Go();
+  return Pass(iContainer, _OutsideUses, _OpenLoops).Go();
 }
 
 std::string KEL3DSkChecker::Describe(const std::vector<KEL3DSkFault>& iFaults) {
@@ -176,8 +227,9 @@ std::string KEL3DSkChecker::Describe(const std::vector<KEL3DSkFault>& iFaults) {
   return out.str();
 }
 
-std::string KEL3DSkCheck(KEL3DSkContainer* iContainer, std::map<const KEL3DSkObject*, int> iOutsideUses) {
-  return KEL3DSkChecker::Describe(KEL3DSkChecker(std::move(iOutsideUses)).Run(iContainer));
+std::string KEL3DSkCheck(KEL3DSkContainer* iContainer, std::map<const KEL3DSkObject*, int> iOutsideUses,
+                         bool iOpenLoops) {
+  return KEL3DSkChecker::Describe(KEL3DSkChecker(std::move(iOutsideUses), iOpenLoops).Run(iContainer));
 }
 
 std::array<int, 3> KEL3DSkCellCounts(KEL3DSkBody* iBody) {
