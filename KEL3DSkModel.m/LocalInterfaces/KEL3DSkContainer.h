@@ -8,6 +8,8 @@
 // manager are not owned; the context and the software configuration are.
 #pragma once
 
+#include <memory>
+
 #include "KELPYLVirtual.h"
 #include "KELZEBGeoOpType.h"
 #include "ListPOfKEL3DSkBody.h"
@@ -24,6 +26,7 @@
 
 class KEL3DSkContext;
 class KEL3DSkObject;
+class KEL3DSkPlaneLookup;
 class KELBody;
 class KELCell;
 class KELEdge;
@@ -156,6 +159,10 @@ class KEL3DSkContainer : public KELPYLVirtual {
   // the sketch cells.
   void ImportVORData();
 
+  // Told by a listed plane when it goes and when its modeller plane changed.
+  void PlaneGone(KEL3DSkPlane* iPlane);
+  void PlaneRelinked(KEL3DSkPlane* iPlane);
+
  private:
   // Lists the new object with the container's use.
   template <class T, class L>
@@ -193,4 +200,7 @@ class KEL3DSkContainer : public KELPYLVirtual {
   int _ReverseLinkCounter;
   KELZEBGeoConstraintManager* _ConstraintManager;  // not owned
   KEL3DSkContext* _Context;                        // owned
+  // The listed planes by modeller plane and by geometry, for the reuse of
+  // a plane; made with the first plane.
+  std::unique_ptr<KEL3DSkPlaneLookup> _PlaneLookup;
 };

@@ -12,6 +12,7 @@
 #include "KEL3DSkVolume.h"
 #include "KELError.h"
 #include "KELGeoFactory.h"
+#include "KELMathBox.h"
 #include "KELMathDirection.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
@@ -24,7 +25,8 @@
 
 namespace {
 constexpr const char* KELDashes = "-----------------------------------------------\n";
-// The whole model is imported: the new box is exported beside every body.
+// The bodies the block can meet are imported: the new box is exported
+// beside them.
 constexpr int KELCubeImportDepth = 2;
 constexpr int KELRunFailed = 1;
 // A closed block has six faces.
@@ -91,8 +93,13 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
 
   KELZEBLog* log = InitializeLog();
   if (!GetSketchContainer()) {
-    KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(container, GetInputFactory(), nullptr, nullptr, log,
-                                                               nullptr, nullptr, nullptr, KELCubeImportDepth);
+    // Only what the block can meet: a body away from it shares nothing with it.
+    KELListPtrKELZEBBody meeting;
+    const bool selected =
+        GetBodiesMeetingBox(KELMathBox(KELMathPoint(xmin, ymin, zmin), KELMathPoint(xmax, ymax, zmax)), meeting);
+    KEL3DSkContainer* sketch =
+        KEL3DSkToolkit::CreateContainer(container, GetInputFactory(), nullptr, nullptr, log, nullptr,
+                                        selected ? &meeting : nullptr, nullptr, KELCubeImportDepth);
     if (!sketch) return KELPYLNULL(), KELRunFailed;
     SetSketchContainer(sketch);
   }
@@ -135,7 +142,7 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     KELEndTry
     // The sweep exports its body: one the model did not take failed too.
     const bool unmodelled =
-        body->GetPYLBody() && !KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr);
+        body->GetPYLBody() && !FindNewZEBBody(body->GetPYLBody());
     if (refused(swept) || unmodelled) {
       abandon();
       return KELRunFailed;
@@ -163,7 +170,7 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
   // Out of the model's box the host also reads why.
   if (diagnostic == KEL3DSkOutOfScale) SetOutOfScaleFailure(true);
   if (body && body->GetPYLBody())
-    SetResultSystem(KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr));
+    SetResultSystem(FindNewZEBBody(body->GetPYLBody()));
   if (refused(diagnostic) || (body && body->GetPYLBody() && !GetResultSystem())) {
     abandon();
     return KELRunFailed;
