@@ -109,6 +109,34 @@ TEST_F(PlaneLookupTest, AReusedPlaneIsTheOneTheWalkOfEveryPlaneFinds) {
   EXPECT_EQ(KEL3DSkCheck(_Sketch), "");
 }
 
+// A plane listed with its origin far out is the same as a plane turned a
+// little about that origin: their offsets from the model's origin differ by
+// the turn times the distance.
+TEST_F(PlaneLookupTest, APlaneTurnedAboutAFarOriginIsFoundAsTheWalkFindsIt) {
+  const double limit = std::asin(_Geo->GetLargeEpsgForLengthTest());
+  const KELMathVector z(0, 0, 1), x(1, 0, 0), y(0, 1, 0);
+  int reused = 0;
+  for (double far : {10.0, 1.0e3, 4.0e4}) {
+    for (double turn : {0.5 * limit, 0.99 * limit, 1.01 * limit}) {
+      SCOPED_TRACE(far);
+      SCOPED_TRACE(turn);
+      const KELMathPoint origin(far, 0.5 * far, 3.0);
+      std::unique_ptr<KELMathPlane> listed(PlaneOf(z, origin));
+      ASSERT_TRUE(ReuseMatchesWalk(_Sketch, *listed, nullptr, true));
+      // Turned about the far origin, and given an origin near the model's.
+      const KELMathVector normal = Turned(z, x + y, turn);
+      KELMathVector along = normal ^ y;
+      along.Normalize();
+      const KELMathPoint near = origin - ((origin - KELMathPoint(0, 0, 0)) * along) * along;
+      std::unique_ptr<KELMathPlane> asked(PlaneOf(normal, near));
+      const int before = _Sketch->GetNbPlanes();
+      EXPECT_TRUE(ReuseMatchesWalk(_Sketch, *asked, nullptr, true));
+      if (_Sketch->GetNbPlanes() == before) ++reused;
+    }
+  }
+  EXPECT_GT(reused, 0) << "some turned planes are the listed ones";
+}
+
 TEST_F(PlaneLookupTest, PlanesNotFiniteGoneOrRelinkedAreFoundAsTheWalkFindsThem) {
   KELPYLnullHookGuard quiet([](const char*, int) {});
   const double nan = std::numeric_limits<double>::quiet_NaN();
