@@ -67,8 +67,15 @@ class KEL3DSkPlaneLookup {
   double _OffsetUnit = 1.0;        // the smallest offset reach
   uint64_t _NextOrder = 0;
   uint64_t _Classes = 0;  // bit k: some plane is listed in offset class k
+  // A listed plane with its order: each table lists its planes in order.
+  struct Listed {
+    uint64_t Order;
+    KEL3DSkPlane* Plane;
+  };
+  using Planes = std::vector<Listed>;
   std::unordered_map<const KEL3DSkPlane*, Entry> _Entries;
-  std::unordered_map<const KELPlane*, std::vector<KEL3DSkPlane*>> _ByPYL;
-  std::unordered_map<Key, std::vector<KEL3DSkPlane*>, KeyHash> _ByKey;
-  std::vector<KEL3DSkPlane*> _Unkeyed;  // planes whose math plane has no key: always candidates
+  std::unordered_map<const KELPlane*, Planes> _ByPYL;
+  std::unordered_map<Key, Planes, KeyHash> _ByKey;
+  Planes _Unkeyed;  // planes whose math plane has no key: always candidates
+  Planes _Found;  // the candidates of the last query, its room reused
 };

@@ -82,10 +82,10 @@ void KEL3DSkPlaneLookup::File(KEL3DSkPlane* iPlane, Entry& ioEntry) {
   ioEntry.Filed = true;
   ioEntry.Keyed = Quantise(iPlane, ioEntry.Quantised);
   if (ioEntry.Keyed) {
-    _ByKey[ioEntry.Quantised].push_back(iPlane);
+    _ByKey[ioEntry.Quantised].push_back({ioEntry.Order, iPlane});
     _Classes |= uint64_t{1} << ioEntry.Quantised.Class;
   } else {
-    _Unkeyed.push_back(iPlane);
+    _Unkeyed.push_back({ioEntry.Order, iPlane});
   }
 }
 
@@ -114,12 +114,14 @@ void KEL3DSkPlaneLookup::Add(KEL3DSkPlane* iPlane) {
   if (!iPlane || _Entries.count(iPlane)) return;
   Entry& entry = _Entries.emplace(iPlane, Entry{_NextOrder++, iPlane->GetPYLPlane(), false, false, {}}).first->second;
   if (_Quantising) File(iPlane, entry);
-  if (entry.PYLPlane) _ByPYL[entry.PYLPlane].push_back(iPlane);
+  if (entry.PYLPlane) _ByPYL[entry.PYLPlane].push_back({entry.Order, iPlane});
 }
 
 void KEL3DSkPlaneLookup::Forget(KEL3DSkPlane* iPlane, const Entry& iEntry) {
-  auto drop = [iPlane](std::vector<KEL3DSkPlane*>& ioPlanes) {
-    ioPlanes.erase(std::remove(ioPlanes.begin(), ioPlanes.end(), iPlane), ioPlanes.end());
+  auto drop = [iPlane](Planes& ioPlanes) {
+    ioPlanes.erase(std::remove_if(ioPlanes.begin(), ioPlanes.end(),
+                                  [iPlane](const Listed& iListed) { return iListed.Plane == iPlane; }),
+                   ioPlanes.end());
   };
   if (iEntry.Filed && iEntry.Keyed) {
     auto it = _ByKey.find(iEntry.Quantised);
@@ -155,17 +157,29 @@ void KEL3DSkPlaneLookup::Relinked(KEL3DSkPlane* iPlane) {
   if (entry.PYLPlane) {
     auto old = _ByPYL.find(entry.PYLPlane);
     if (old != _ByPYL.end()) {
-      old->second.erase(std::remove(old->second.begin(), old->second.end(), iPlane), old->second.end());
-      if (old->second.empty()) _ByPYL.erase(old);
+      Planes& planes = old->second;
+      planes.erase(std::remove_if(planes.begin(), planes.end(),
+                                  [iPlane](const Listed& iListed) { return iListed.Plane == iPlane; }),
+                   planes.end());
+      if (planes.empty()) _ByPYL.erase(old);
     }
   }
   entry.PYLPlane = now;
-  if (now) _ByPYL[now].push_back(iPlane);
+  // Kept in order: a plane relinked late goes where its order puts it.
+  if (now) {
+    Planes& planes = _ByPYL[now];
+    const Listed listed{entry.Order, iPlane};
+    planes.insert(std::upper_bound(planes.begin(), planes.end(), listed,
+                                   [](const Listed& a, const Listed& b) { return a.Order < b.Order; }),
+                  listed);
+  }
 }
 
 bool KEL3DSkPlaneLookup::GetCandidates(const KELPlane* iPYLPlane, bool iEquivalent, const double iNormal[3],
                                        const double iOrigin[3], std::vector<KEL3DSkPlane*>& oCandidates) {
   oCandidates.clear();
+  _Found.clear();
+  auto take = [this](const Planes& iPlanes) { _Found.insert(_Found.end(), iPlanes.begin(), iPlanes.end()); };
   if (iEquivalent) {
     // Nothing listed, nothing to compare: the tolerances are read when
     // there is.
@@ -188,22 +202,17 @@ bool KEL3DSkPlaneLookup::GetCandidates(const KELPlane* iPYLPlane, bool iEquivale
         for (int i = 0; i < cx; ++i)
           for (int j = 0; j < cy; ++j)
             for (int k = 0; k < cz; ++k)
-              for (int m = 0; m < co; ++m) {
-                auto it = _ByKey.find(Key{cls, nx[i], ny[j], nz[k], off[m]});
-                if (it != _ByKey.end()) oCandidates.insert(oCandidates.end(), it->second.begin(), it->second.end());
-              }
+              for (int m = 0; m < co; ++m)
+                if (auto it = _ByKey.find(Key{cls, nx[i], ny[j], nz[k], off[m]}); it != _ByKey.end()) take(it->second);
       }
     }
-    oCandidates.insert(oCandidates.end(), _Unkeyed.begin(), _Unkeyed.end());
+    take(_Unkeyed);
   }
-  if (iPYLPlane) {
-    auto it = _ByPYL.find(iPYLPlane);
-    if (it != _ByPYL.end()) oCandidates.insert(oCandidates.end(), it->second.begin(), it->second.end());
-  }
+  if (iPYLPlane)
+    if (auto it = _ByPYL.find(iPYLPlane); it != _ByPYL.end()) take(it->second);
   // In the container's order, each once.
-  auto order = [this](const KEL3DSkPlane* iPlane) { return _Entries.at(iPlane).Order; };
-  std::sort(oCandidates.begin(), oCandidates.end(),
-            [&](const KEL3DSkPlane* a, const KEL3DSkPlane* b) { return order(a) < order(b); });
-  oCandidates.erase(std::unique(oCandidates.begin(), oCandidates.end()), oCandidates.end());
+  std::sort(_Found.begin(), _Found.end(), [](const Listed& a, const Listed& b) { return a.Order < b.Order; });
+  for (size_t i = 0; i < _Found.size(); ++i)
+    if (i == 0 || _Found[i].Plane != _Found[i - 1].Plane) oCandidates.push_back(_Found[i].Plane);
   return true;
 }
