@@ -6,6 +6,7 @@
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 
+#include <unordered_set>
 #include <vector>
 
 #include "KELBody.h"
@@ -40,6 +41,23 @@ TopoDS_Shape ShapeOf(const KELIPYLObject* iObject) {
   }
   KELEndTry;
   return shape;
+}
+
+// A vertex of the body that bounds no edge of it.
+bool HasIsolatedVertex(const KELBody* iBody) {
+  std::vector<KELCell*> cells;
+  iBody->GetAllCells(1, cells);
+  std::unordered_set<const KELCell*> ends;
+  for (const KELCell* cell : cells) {
+    const auto* edge = static_cast<const KELEdge*>(cell);
+    ends.insert(edge->GetStartVertex());
+    ends.insert(edge->GetEndVertex());
+  }
+  cells.clear();
+  iBody->GetAllCells(0, cells);
+  for (const KELCell* cell : cells)
+    if (!ends.count(cell)) return true;
+  return false;
 }
 
 // The box of a body whose edges are all straight and whose faces are all
@@ -107,7 +125,10 @@ bool KELBodyMeasures::GetBodyBox(const KELBody* iBody, KELMathBox& oBox) {
     if (!StraightBodyBox(iBody, oBox) && !AddBoundingBox(iBody, oBox)) return false;
     const KELMathPoint low = oBox.GetLow(), high = oBox.GetHigh();
     const double found[6] = {low.GetX(), low.GetY(), low.GetZ(), high.GetX(), high.GetY(), high.GetZ()};
-    iBody->KeepBox(found);
+    // An export that reuses old geometry may write new coordinates into the
+    // point of an isolated vertex it shares with the old body: the box of a
+    // body with such a vertex is found anew each time.
+    if (!HasIsolatedVertex(iBody)) iBody->KeepBox(found);
     return true;
   }
   oBox = KELMathBox(KELMathPoint(limits[0], limits[1], limits[2]), KELMathPoint(limits[3], limits[4], limits[5]));

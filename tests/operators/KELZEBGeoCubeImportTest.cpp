@@ -260,11 +260,14 @@ TEST(ZEBGeoCubeFarPlaneTest, AFarBodyInTheBlocksPlanesLendsItNothing) {
 
 // A body's box for the selection: the B-rep's box, kept with a finished
 // body; from the vertices alone for a body of straight edges and planes.
+// A body with an isolated vertex keeps none: an export may move that
+// vertex's point in place.
 TEST(KELBodyBoxTest, TheKeptBoxHoldsTheBodyAndIsKeptOnlyForAFinishedBody) {
   KELGeoFactory* factory = KELGeoFactory::CreateRoot(KELToleranceDefaultCategory);
   const struct {
     const char* Name;
     KELBody* (*Make)(KELGeoFactory*, bool);
+    bool Kept = true;
   } cases[] = {
       {"unit box", KELFixtures::MakeUnitBox},
       {"open box", KELFixtures::MakeOpenBox},
@@ -273,7 +276,8 @@ TEST(KELBodyBoxTest, TheKeptBoxHoldsTheBodyAndIsKeptOnlyForAFinishedBody) {
       {"solid cylinder", KELFixtures::MakeSolidCylinder},
       {"box with a rounded edge", [](KELGeoFactory* f, bool c) { return KELFixtures::MakeFilletBox(f, 0.25, c); }},
       {"two-edge wire", KELFixtures::MakeTwoEdgeWire},
-      {"box with an isolated vertex", KELFixtures::MakeBoxWithIsolatedVertex},
+      {"box with an isolated vertex", KELFixtures::MakeBoxWithIsolatedVertex, false},
+      {"a lone vertex", [](KELGeoFactory* f, bool) { return KELFixtures::MakePointBody(f, 1, 2, 3); }, false},
       {"split circle",
        [](KELGeoFactory* f, bool c) {
          const KELMathAxis frame(KELMathPoint(1, 2, 3), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0),
@@ -299,7 +303,7 @@ TEST(KELBodyBoxTest, TheKeptBoxHoldsTheBodyAndIsKeptOnlyForAFinishedBody) {
       EXPECT_NEAR(hi.GetY(), bhi.GetY(), KELGap);
       EXPECT_NEAR(hi.GetZ(), bhi.GetZ(), KELGap);
       double kept[6];
-      EXPECT_EQ(body->GetKeptBox(kept), finished);
+      EXPECT_EQ(body->GetKeptBox(kept), finished && c.Kept);
       KELMathBox again;
       ASSERT_TRUE(KELBodyMeasures::GetBodyBox(body, again));
       EXPECT_EQ(again.GetLow().GetX(), lo.GetX());
