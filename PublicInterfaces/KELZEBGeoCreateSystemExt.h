@@ -10,6 +10,7 @@
 #include "ListPOfKELZEBGeometry.h"
 
 class KELBody;
+class KELMathBox;
 class KELZEBBody;
 class KELZEBComponent;
 class KELZEBContainer;
@@ -46,6 +47,12 @@ class KELZEBGeoCreateSystemExt : public KELZEBGeoOperatorExt {
   static void ReadHostComponent(KELZEBGeoCreateSystemExt* iExt, KELZEBGeoStream& ioStream, short iUnused1,
                                 short iUnused2, KELZEBContainer* iContainer);
 
+  // Every model body imported into a creation's sketch, not only those its
+  // new cells can meet: slow, a check of the selection. Process-wide; off
+  // by default.
+  static void SetWholeModelImport(bool iWhole);
+  static bool IsWholeModelImport();
+
  protected:
   KELZEBGeoCreateSystemExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData);
   explicit KELZEBGeoCreateSystemExt(KELTopData* iTopData);
@@ -70,6 +77,15 @@ class KELZEBGeoCreateSystemExt : public KELZEBGeoOperatorExt {
   // follows ioGeometries through the merges into oGeometries.
   HRESULT MergeInputBodies(KELZEBBody*& ioBody, KELListPtrKELZEBBody& iOthers, KELListPtrKELZEBGeometry& ioGeometries,
                            KELListPtrKELZEBGeometry& oGeometries);
+  // The model bodies of the container that new cells within iBox can meet:
+  // those whose box meets it, in the container's order, and those whose box
+  // cannot be read. False, nothing selected, when the box is empty or not
+  // finite or the whole model is to be imported: the caller imports it all.
+  bool GetBodiesMeetingBox(const KELMathBox& iBox, KELListPtrKELZEBBody& oBodies);
+  // The model body of the container on a modeller body the run made, as
+  // KELZEBGeoIntUtilities::FindZEBBody finds it: looked for among the
+  // bodies the run's log made first, then in the whole container.
+  KELZEBBody* FindNewZEBBody(KELBody* iBody);
 
  private:
   KELZEBSystem* _ResultSystem;       // set by the run; not referenced

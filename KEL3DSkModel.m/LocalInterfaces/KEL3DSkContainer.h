@@ -8,6 +8,7 @@
 // manager are not owned; the context and the software configuration are.
 #pragma once
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,7 @@
 
 class KEL3DSkContext;
 class KEL3DSkObject;
+class KEL3DSkPlaneLookup;
 class KELBody;
 class KELCell;
 class KELEdge;
@@ -159,6 +161,10 @@ class KEL3DSkContainer : public KELPYLVirtual {
   // the sketch cells.
   void ImportVORData();
 
+  // Told by a listed plane when it goes and when its modeller plane changed.
+  void PlaneGone(KEL3DSkPlane* iPlane);
+  void PlaneRelinked(KEL3DSkPlane* iPlane);
+
  private:
   // Lists the new object with the container's use.
   template <class T, class L>
@@ -199,4 +205,7 @@ class KEL3DSkContainer : public KELPYLVirtual {
   std::unordered_map<const KEL3DSkCell*, std::vector<KELCell*>> _ReverseLinkKeys;
   KELZEBGeoConstraintManager* _ConstraintManager;  // not owned
   KEL3DSkContext* _Context;                        // owned
+  // The listed planes by modeller plane and by geometry, for the reuse of
+  // a plane; made with the first plane.
+  std::unique_ptr<KEL3DSkPlaneLookup> _PlaneLookup;
 };

@@ -22,6 +22,9 @@ class KEL3DSkPlane : public KEL3DSkSurface {
   // Re-made in the target factory when one is in force, made when none.
   void CreatePYLObject() override;
   unsigned char IsEquivalent(KEL3DSkSurface* iOther, short* oOrientation) override;
+  // The container's tables follow the modeller plane.
+  void ReleasePYLObject() override;
+  void SetPYLObject(KELIPYLObject* iPYLObject) override;
 
   KELMathPlane* GetMathPlane() const { return _MathPlane; }
   // The recorded modeller plane, else the current modeller object.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContext.h"
@@ -9,6 +10,7 @@
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkPlane.h"
+#include "KEL3DSkPlaneLookup.h"
 #include "KEL3DSkVertex.h"
 #include "KEL3DSkVolume.h"
 #include "KELBody.h"
@@ -123,12 +125,25 @@ KEL3DSkPlane* KEL3DSkContainer::CreatePlane(KELMathPlane*& ioMathPlane, unsigned
     KEL3DSkPlane* found = nullptr;
     // Only a modeller plane identifies a plane: planes without one are
     // matched by geometry, never by their common null.
-    for (int i = 1; i <= _Planes.Size() && !found; ++i) {
-      KEL3DSkPlane* plane = _Planes[i];
-      if (!plane) continue;
-      if ((iPYLPlane && plane->GetPYLPlane() == iPYLPlane) ||
-          (iReuseEquivalent && plane->IsEquivalent(ioMathPlane, iPoints, nullptr)))
-        found = plane;
+    auto matches = [&](KEL3DSkPlane* iPlane) {
+      return (iPYLPlane && iPlane->GetPYLPlane() == iPYLPlane) ||
+             (iReuseEquivalent && iPlane->IsEquivalent(ioMathPlane, iPoints, nullptr));
+    };
+    // The first listed plane that matches, among those the tables name;
+    // every plane when the math plane cannot be looked up.
+    const KELMathVector& n = ioMathPlane->GetNormal();
+    const KELMathPoint& o = ioMathPlane->GetOrigin();
+    const double normal[3] = {n.GetX(), n.GetY(), n.GetZ()}, origin[3] = {o.GetX(), o.GetY(), o.GetZ()};
+    std::vector<KEL3DSkPlane*> candidates;
+    if (_PlaneLookup && _PlaneLookup->GetCandidates(iPYLPlane, iReuseEquivalent, normal, origin, candidates)) {
+      for (KEL3DSkPlane* plane : candidates)
+        if (matches(plane)) {
+          found = plane;
+          break;
+        }
+    } else {
+      for (int i = 1; i <= _Planes.Size() && !found; ++i)
+        if (KEL3DSkPlane* plane = _Planes[i]; plane && matches(plane)) found = plane;
     }
     if (found) {
       delete ioMathPlane;
@@ -141,7 +156,18 @@ KEL3DSkPlane* KEL3DSkContainer::CreatePlane(KELMathPlane*& ioMathPlane, unsigned
   KEL3DSkPlane* plane = iSurface && iSurface != iPYLPlane
                             ? new KEL3DSkPlane(this, ioMathPlane, iSurface, iPYLPlane)
                             : new KEL3DSkPlane(this, ioMathPlane, iPYLPlane, nullptr);
-  return Register(plane, _Planes);
+  Register(plane, _Planes);
+  if (!_PlaneLookup) _PlaneLookup = std::make_unique<KEL3DSkPlaneLookup>(_GeoContainer);
+  _PlaneLookup->Add(plane);
+  return plane;
+}
+
+void KEL3DSkContainer::PlaneGone(KEL3DSkPlane* iPlane) {
+  if (_PlaneLookup) _PlaneLookup->Remove(iPlane);
+}
+
+void KEL3DSkContainer::PlaneRelinked(KEL3DSkPlane* iPlane) {
+  if (_PlaneLookup) _PlaneLookup->Relinked(iPlane);
 }
 
 KEL3DSkPlane* KEL3DSkContainer::CreatePlane(KELPlane* iPYLPlane, unsigned char iReuse,

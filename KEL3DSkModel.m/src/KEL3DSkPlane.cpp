@@ -20,8 +20,19 @@ KEL3DSkPlane::KEL3DSkPlane(KEL3DSkContainer* iContainer, KELMathPlane* iMathPlan
     : KEL3DSkSurface(iContainer, iPYLObject), _MathPlane(iMathPlane), _PYLPlane(iPYLPlane) {}
 
 KEL3DSkPlane::~KEL3DSkPlane() {
+  if (KEL3DSkContainer* container = GetContainerNoCheck()) container->PlaneGone(this);
   delete _MathPlane;
   _MathPlane = nullptr;
+}
+
+void KEL3DSkPlane::ReleasePYLObject() {
+  KEL3DSkSurface::ReleasePYLObject();
+  if (KEL3DSkContainer* container = GetContainerNoCheck()) container->PlaneRelinked(this);
+}
+
+void KEL3DSkPlane::SetPYLObject(KELIPYLObject* iPYLObject) {
+  KEL3DSkSurface::SetPYLObject(iPYLObject);
+  if (KEL3DSkContainer* container = GetContainerNoCheck()) container->PlaneRelinked(this);
 }
 
 unsigned char KEL3DSkPlane::IsATypeOf(KEL3DSkObjectType iType) const { return iType == KEL3DSkPlaneType; }
@@ -41,6 +52,7 @@ void KEL3DSkPlane::CreatePYLObject() {
   if (target != container->GetImplicitGeoFactory() && GetPYLObject()) {
     ReleasePYLObject();
     _PYLPlane = nullptr;
+    container->PlaneRelinked(this);
   }
   if (GetPYLObject()) return;
   KELPlane* plane = _MathPlane && target ? target->CreatePlane(*_MathPlane) : nullptr;

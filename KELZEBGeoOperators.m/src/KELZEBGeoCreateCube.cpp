@@ -25,7 +25,8 @@
 
 namespace {
 constexpr const char* KELDashes = "-----------------------------------------------\n";
-// The whole model is imported: the new box is exported beside every body.
+// The bodies the block can meet are imported: the new box is exported
+// beside them.
 constexpr int KELCubeImportDepth = 2;
 constexpr int KELRunFailed = 1;
 // A closed block has six faces.
@@ -119,8 +120,13 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
 
   KELZEBLog* log = InitializeLog();
   if (!GetSketchContainer()) {
-    KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(container, GetInputFactory(), nullptr, nullptr, log,
-                                                               nullptr, nullptr, nullptr, KELCubeImportDepth);
+    // Only what the block can meet: a body away from it shares nothing with it.
+    KELListPtrKELZEBBody meeting;
+    const bool selected =
+        GetBodiesMeetingBox(KELMathBox(KELMathPoint(xmin, ymin, zmin), KELMathPoint(xmax, ymax, zmax)), meeting);
+    KEL3DSkContainer* sketch =
+        KEL3DSkToolkit::CreateContainer(container, GetInputFactory(), nullptr, nullptr, log, nullptr,
+                                        selected ? &meeting : nullptr, nullptr, KELCubeImportDepth);
     if (!sketch) return KELPYLNULL(), KELRunFailed;
     SetSketchContainer(sketch);
   }
@@ -176,7 +182,7 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
     KELEndTry
     // The sweep exports its body: one the model did not take failed too.
     const bool unmodelled =
-        body->GetPYLBody() && !KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr);
+        body->GetPYLBody() && !FindNewZEBBody(body->GetPYLBody());
     // A sweep the sketch refused (too shallow for it to tell the top from
     // the bottom) leaves no top: the flat profile is not the box asked.
     if (refused(swept) || unmodelled || tops.Size() == 0) {
@@ -204,7 +210,7 @@ int KELZEBGeoCreateCubeExt::RunSystemOperator() {
   }
   KELEndTry
   if (body && body->GetPYLBody())
-    SetResultSystem(KELZEBGeoIntUtilities::FindZEBBody(container, body->GetPYLBody(), nullptr));
+    SetResultSystem(FindNewZEBBody(body->GetPYLBody()));
   if (refused(diagnostic) || (body && body->GetPYLBody() && !GetResultSystem())) {
     abandon();
     return KELRunFailed;

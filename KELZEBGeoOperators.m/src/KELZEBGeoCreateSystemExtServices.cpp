@@ -1,6 +1,7 @@
 // What several creation operators share after their own construction: the
 // model update with the scale check, the faces on the loops new edges
-// close, and the merge of the input bodies.
+// close, the merge of the input bodies and the bodies new cells can meet.
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -10,8 +11,10 @@
 #include "KEL3DSkFace.h"
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
+#include "KELBodyMeasures.h"
 #include "KELError.h"
 #include "KELGeoFactory.h"
+#include "KELMathBox.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
 #include "KELTopData.h"
@@ -23,12 +26,20 @@
 #include "KELZEBGeoMerge.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBLog.h"
+#include "ListPOfKELZEBObject.h"
 #include "ListPOfKELGeometry.h"
 
 namespace {
 constexpr int KELRemoveWithDependents = 1;
 constexpr int KELImportDepth = 1;
 constexpr int KELEdgeDimension = 1;
+
+// Every model body imported by a creation: the check of the selection.
+bool KELWholeModelImport = false;
+
+bool KELIsFinite(const KELMathPoint& iPoint) {
+  return std::isfinite(iPoint.GetX()) && std::isfinite(iPoint.GetY()) && std::isfinite(iPoint.GetZ());
+}
 
 // Reverse links on for the scope of a face creation, off on every way out.
 class KELReverseLinks {
@@ -210,4 +221,54 @@ HRESULT KELZEBGeoCreateSystemExt::MergeInputBodies(KELZEBBody*& ioBody, KELListP
   }
   ioBody = survivor;
   return status;
+}
+
+void KELZEBGeoCreateSystemExt::SetWholeModelImport(bool iWhole) { KELWholeModelImport = iWhole; }
+bool KELZEBGeoCreateSystemExt::IsWholeModelImport() { return KELWholeModelImport; }
+
+bool KELZEBGeoCreateSystemExt::GetBodiesMeetingBox(const KELMathBox& iBox, KELListPtrKELZEBBody& oBodies) {
+  KELZEBGeoContainer* container = GetZEBGeoContainer();
+  if (KELWholeModelImport || !container || iBox.IsEmpty() || !KELIsFinite(iBox.GetLow()) ||
+      !KELIsFinite(iBox.GetHigh()))
+    return false;
+  // The sketch merges what lies within the large length epsilon: a body that
+  // close is met.
+  const double reach = container->GetLargeEpsgForLengthTest();
+  // A model of top-level bodies lists them as the whole gathering would, in
+  // the same order: read directly, they spare its table.
+  KELListPtrKELZEBBody bodies;
+  for (int i = 1; i <= container->GetNbSystems(); ++i) {
+    KELZEBSystem* system = container->GetSystem(i);
+    if (!system || !system->IsA(ZEBBodyType)) {
+      bodies.RemoveAll(KELCollec::KeepAllocation);
+      KELZEBGeoIntUtilities::GetAllZEBBodies(container, bodies, nullptr);
+      break;
+    }
+    bodies.Append(static_cast<KELZEBBody*>(system));
+  }
+  for (int i = 1; i <= bodies.Size(); ++i) {
+    KELZEBBody* body = bodies[i];
+    KELBody* pylBody = body ? body->GetPYLBody() : nullptr;
+    if (!pylBody) continue;
+    KELMathBox box;
+    if (!KELBodyMeasures::GetBodyBox(pylBody, box) || box.IsIntersecting(iBox, reach)) oBodies.Append(body);
+  }
+  return true;
+}
+
+KELZEBBody* KELZEBGeoCreateSystemExt::FindNewZEBBody(KELBody* iBody) {
+  KELZEBGeoContainer* container = GetZEBGeoContainer();
+  if (!iBody) return nullptr;
+  if (KELZEBLog* log = GetLog(); log && container) {
+    KELListPtrKELZEBObject made;
+    log->GetNewObjects(made, ZEBBodyType);
+    // A body the container lists at its top is one the whole search finds;
+    // any other answer is the whole search's.
+    for (int i = made.Size(); i >= 1; --i) {
+      auto* body = static_cast<KELZEBBody*>(made[i]);
+      if (body && body->GetPYLBody() == iBody && !log->IsReleasedObject(body) && container->GetSystemRank(body) != 0)
+        return body;
+    }
+  }
+  return KELZEBGeoIntUtilities::FindZEBBody(container, iBody, nullptr);
 }

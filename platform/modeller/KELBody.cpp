@@ -302,6 +302,18 @@ void KELBody::Completed(bool iFreeze, const char*, int) {
     for (KELCell* cell : cells) cell->_Frozen = true;
 }
 
+bool KELBody::GetKeptBox(double oLimits[6]) const {
+  if (!_HasKeptBox) return false;
+  std::copy(_KeptBox, _KeptBox + 6, oLimits);
+  return true;
+}
+
+void KELBody::KeepBox(const double iLimits[6]) const {
+  if (!_Completed) return;
+  std::copy(iLimits, iLimits + 6, _KeptBox);
+  _HasKeptBox = true;
+}
+
 void KELBody::GetParts(std::vector<KELIPYLObject*>& oParts) const {
   for (const std::vector<KELCell*>& cells : _Cells) oParts.insert(oParts.end(), cells.begin(), cells.end());
   oParts.insert(oParts.end(), _Domains.begin(), _Domains.end());

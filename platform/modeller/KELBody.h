@@ -98,6 +98,11 @@ class KELBody : public KELIPYLObject {
   // place any more.
   void Completed(bool iFreeze = true, const char* iLabel = "", int iMode = 0);
   bool IsCompleted() const { return _Completed; }
+  // A box a measure found for the finished body, kept with it: a finished
+  // body's cells and their geometry never change. Low corner then high
+  // corner; false when none is kept. A body not finished keeps none.
+  bool GetKeptBox(double oLimits[6]) const;
+  void KeepBox(const double iLimits[6]) const;
 
   // Called when a first user outside the modeller takes the body: from then
   // on it is a body of a model.
@@ -136,6 +141,9 @@ class KELBody : public KELIPYLObject {
   bool _Completed;                   // frozen: edits raise an error
   bool _InModel;                     // a model has used it
   unsigned long long _CellEdits = 0;  // cells entered or left so far
+  // The box kept by KeepBox: a cache, no part of the body's data.
+  mutable double _KeptBox[6] = {};
+  mutable bool _HasKeptBox = false;
   // The body started from: never followed (it may be gone), only compared
   // together with its tag, which the factory never gives twice.
   const KELBody* _Base = nullptr;

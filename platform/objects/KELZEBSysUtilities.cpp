@@ -61,11 +61,12 @@ void KELZEBSysUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZE
                                           KELZEBObjectType iType, KELPYLHashTable* ioTable) {
   // Without a caller's table, the systems already in the list count as
   // collected.
+  // A caller's table spares making one for each start system.
+  if (ioTable) return KELCollect(iSystem, oSystems, iType, *ioTable);
   constexpr int KELEstimatedSystems = 64;
   KELPYLHashTable local(KELEstimatedSystems);
-  if (!ioTable)
-    for (int i = 1; i <= oSystems.Size(); ++i) local.Insert(oSystems[i]);
-  KELCollect(iSystem, oSystems, iType, ioTable ? *ioTable : local);
+  for (int i = 1; i <= oSystems.Size(); ++i) local.Insert(oSystems[i]);
+  KELCollect(iSystem, oSystems, iType, local);
 }
 
 KELZEBSysSwitchGuard::KELZEBSysSwitchGuard(KELZEBSwitch iSwitch, int iValue)
