@@ -62,8 +62,10 @@ kel_fuzz_sweep() {
   local out=$build/fuzz-sweep t f
   rm -rf "$out"
   mkdir -p "$out"
+  # UndefinedBehaviorSanitizer, a runtime of its own with g++, ends the
+  # process by abort only when told so: then the driver names the input.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
-  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}:abort_on_error=1
   local targets
   mapfile -t targets < <(kel_fuzz_targets)
   for t in "${targets[@]}"; do

@@ -20,9 +20,9 @@
 // Inputs ending in .gz are gunzipped first. A crash, a sanitizer report, an
 // abort, a leak (checked after each swept input that left allocations), an
 // input running longer than KEL_SWEEP_TIMEOUT seconds (default 30) or
-// growing the process beyond 2 GiB fails the run; a failing swept input is
-// written to <out>.input.
-#include <fcntl.h>
+// growing the process beyond 2 GiB fails the run. Each swept input is
+// written to <out>.input before it runs, so that however the process dies
+// the failing input is there; the file goes when the sweep passes.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -407,12 +407,10 @@ bool LoadCorpus(const std::filesystem::path& iFolder, Corpus& oCorpus) {
 }
 
 // ---------------------------------------------------------------------------
-// What a failing swept input leaves behind. Written from signal handlers and
-// sanitizer callbacks: no allocation, only write(2).
+// Which swept input failed, said from signal handlers and sanitizer
+// callbacks: no allocation, only write(2).
 struct Current {
   const char* mArtifact = nullptr;
-  const uint8_t* mData = nullptr;
-  size_t mSize = 0;
   size_t mIndex = 0;
   const char* mFile = "";
   const char* mKind = "";
@@ -456,21 +454,12 @@ void Report(const char* iWhat) {
   Say(", written to ");
   Say(gCurrent.mArtifact);
   Say("\n");
-  const int fd = open(gCurrent.mArtifact, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return;
-  size_t done = 0;
-  while (done < gCurrent.mSize) {
-    const ssize_t n = write(fd, gCurrent.mData + done, gCurrent.mSize - done);
-    if (n <= 0 && errno != EINTR) break;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  close(fd);
 }
 
 void OnDeath() { Report("sanitizer report"); }
 
 void OnSignal(int iSignal) {
-  Report(iSignal == SIGALRM ? "timeout" : "crash");
+  Report(iSignal == SIGALRM ? "timeout" : iSignal == SIGABRT ? "abort" : "crash");
   if (iSignal == SIGALRM) {
     if (__sanitizer_print_stack_trace) __sanitizer_print_stack_trace();
     _exit(70);
@@ -516,6 +505,15 @@ long PeakMemoryMb() {
   rusage usage = {};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024;
+}
+
+bool WriteFile(const std::string& iPath, const Bytes& iBytes) {
+  std::FILE* out = std::fopen(iPath.c_str(), "wb");
+  bool ok = out != nullptr;
+  if (ok && !iBytes.empty()) ok = std::fwrite(iBytes.data(), 1, iBytes.size(), out) == iBytes.size();
+  if (out && std::fclose(out) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "cannot write %s\n", iPath.c_str());
+  return ok;
 }
 
 bool ParseNumber(const char* iText, size_t& oValue) {
@@ -574,8 +572,7 @@ int Sweep(const char* iFolder, const char* iFile, const char* iCount, const std:
     const Kind kind = mutator.Make(subject.mSeed, i, input);
     digest.AddSize(input.size());
     digest.Add(input.data(), input.size());
-    gCurrent.mData = input.data();
-    gCurrent.mSize = input.size();
+    if (!WriteFile(artifact, input)) return 1;
     gCurrent.mIndex = i;
     gCurrent.mKind = NameOf(kind);
     const uint64_t mallocs = gMallocs.load(), frees = gFrees.load();
@@ -597,14 +594,9 @@ int Sweep(const char* iFolder, const char* iFile, const char* iCount, const std:
     }
   }
   gCurrent.mArtifact = nullptr;
-  const std::string path = iOut + ".digest";
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  if (!out || std::fprintf(out, "%s %zu %s\n", name.c_str(), count, digest.Hex().c_str()) < 0 ||
-      std::fclose(out) != 0) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
-    return 1;
-  }
-  return 0;
+  std::remove(artifact.c_str());
+  const std::string line = name + " " + std::to_string(count) + " " + digest.Hex() + "\n";
+  return WriteFile(iOut + ".digest", Bytes(line.begin(), line.end())) ? 0 : 1;
 }
 
 int WriteMutation(const char* iFolder, const char* iFile, const char* iIndex, const char* iOut) {
@@ -618,12 +610,7 @@ int WriteMutation(const char* iFolder, const char* iFile, const char* iIndex, co
   const Mutator mutator(subject.mCorpus.mFiles[subject.mFile], subject.mCorpus);
   Bytes input;
   const Kind kind = mutator.Make(subject.mSeed, index, input);
-  std::FILE* out = std::fopen(iOut, "wb");
-  if (!out || (!input.empty() && std::fwrite(input.data(), 1, input.size(), out) != input.size()) ||
-      std::fclose(out) != 0) {
-    std::fprintf(stderr, "cannot write %s\n", iOut);
-    return 1;
-  }
+  if (!WriteFile(iOut, input)) return 1;
   std::printf("mutation %zu (%s) of %s: %zu bytes\n", index, NameOf(kind), iFile, input.size());
   return 0;
 }
