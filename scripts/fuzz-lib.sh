@@ -80,6 +80,7 @@ kel_fuzz_sweep() {
     mkdir -p "$out/$t"
   done
   echo "Sweeping every fuzz target's corpus, $count mutations per file (logs: $out/)"
+  local start=$SECONDS
   # The largest files first, so that no long run starts last.
   local failed=0
   for t in "${targets[@]}"; do
@@ -106,6 +107,7 @@ kel_fuzz_sweep() {
   done
   printf '  %-28s %3d files %8d inputs  sha256 %s\n' "all" "$(cat "$out"/*.digests | wc -l)" "$all" \
     "$(sha256sum <"$out/digests" | cut -c1-64)"
+  echo "Swept in $((SECONDS - start)) s"
 }
 
 # One corpus file of one target (<target>/<file>) through the sweep.
