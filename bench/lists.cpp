@@ -6,10 +6,12 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "KELBenchTimes.h"
 #include "ListPOfKELZEBGeometry.h"
 
 namespace {
@@ -71,29 +73,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
 
   void ReportRuns(const std::vector<Run>& iRuns) override {
+    std::string name;
+    int64_t size = 0;
     for (const Run& run : iRuns) {
-      if (_Times.emplace(run.benchmark_name(), run.GetAdjustedCPUTime()).second)
-        _Order.push_back(run.benchmark_name());
+      if (!KELBenchRunKey(run, name, size)) continue;
+      if (std::find(_Order.begin(), _Order.end(), std::make_pair(name, size)) == _Order.end())
+        _Order.emplace_back(name, size);
+      _Times.Add(name, size, run.GetAdjustedCPUTime());
     }
     ConsoleReporter::ReportRuns(iRuns);
   }
 
   void PrintRatios() const {
-    for (const std::string& name : _Order) {
-      // Spread aggregates of repetitions have no meaningful ratio.
-      if (name.rfind("List", 0) != 0 || name.find("_stddev") != std::string::npos ||
-          name.find("_cv") != std::string::npos)
-        continue;
-      const auto twin = _Times.find("Vector" + name.substr(4));
-      if (twin == _Times.end() || twin->second <= 0.0) continue;
-      std::printf("ratio list/vector %-16s %.2f\n", name.substr(4).c_str(),
-                  _Times.at(name) / twin->second);
+    for (const auto& [name, size] : _Order) {
+      if (name.rfind("List", 0) != 0) continue;
+      const double twin = _Times.At("Vector" + name.substr(4), size);
+      if (twin <= 0.0) continue;
+      const std::string label = name.substr(4) + "/" + std::to_string(size);
+      std::printf("ratio list/vector %-16s %.2f\n", label.c_str(), _Times.At(name, size) / twin);
     }
   }
 
  private:
-  std::map<std::string, double> _Times;
-  std::vector<std::string> _Order;  // names as they ran
+  KELBenchMedians _Times;                               // medians of the repetitions
+  std::vector<std::pair<std::string, int64_t>> _Order;  // runs as they came
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "KEL3DSkFace.h"
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkVertex.h"
+#include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELEdge.h"
 #include "KELFace.h"
@@ -101,8 +102,9 @@ struct Model {
   KELZEBGeoContainer* Geo;
 };
 
-std::map<std::string, std::map<int64_t, double>>& PerCell() {
-  static std::map<std::string, std::map<int64_t, double>> times;
+// Cost per cell in nanoseconds, by benchmark and size.
+KELBenchMedians& PerCell() {
+  static KELBenchMedians times;
   return times;
 }
 
@@ -186,12 +188,12 @@ BENCHMARK(BaselineMap)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& iRuns) override {
+    std::string name;
+    int64_t size = 0;
     for (const Run& run : iRuns) {
-      const std::string name = run.benchmark_name();
-      const auto slash = name.find('/');
-      const int64_t size = std::stoll(name.substr(slash + 1));
       const auto counter = run.counters.find("s_per_cell");
-      if (counter != run.counters.end()) PerCell()[name.substr(0, slash)][size] = counter->second.value * 1e9;
+      if (KELBenchRunKey(run, name, size) && counter != run.counters.end())
+        PerCell().Add(name, size, counter->second.value * 1e9);
     }
     ConsoleReporter::ReportRuns(iRuns);
   }
@@ -202,10 +204,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& build = PerCell()["SketchBuild"];
-  auto& table = PerCell()["SketchLookupTable"];
-  auto& search = PerCell()["SketchLookupSearch"];
-  auto& baseline = PerCell()["BaselineMap"];
+  auto build = PerCell().Of("SketchBuild");
+  auto table = PerCell().Of("SketchLookupTable");
+  auto search = PerCell().Of("SketchLookupSearch");
+  auto baseline = PerCell().Of("BaselineMap");
   std::printf("\nx(10): cost per cell against the 10-face plate; table/map: against a standard hash map\n");
   std::printf("faces   build(ns/cell) x(10)  table(ns/cell) x(10)  table/map  search(ns/cell) x(10)  search/table\n");
   auto growth = [](std::map<int64_t, double>& iTimes, int64_t iSize) {

@@ -16,6 +16,7 @@
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkToolkit.h"
+#include "KELBenchTimes.h"
 #include "KELBody.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
@@ -119,8 +120,8 @@ BENCHMARK(SketchImport)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark:
 BENCHMARK(BaselineWalk)->RangeMultiplier(10)->Range(10, 100000)->Unit(benchmark::kMillisecond);
 
 // Cost per face in nanoseconds, by benchmark and size.
-std::map<std::string, std::map<int64_t, double>>& PerFaceTable() {
-  static std::map<std::string, std::map<int64_t, double>> table;
+KELBenchMedians& PerFaceTable() {
+  static KELBenchMedians table;
   return table;
 }
 
@@ -128,12 +129,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& iRuns) override {
     ConsoleReporter::ReportRuns(iRuns);
+    std::string name;
+    int64_t size = 0;
     for (const Run& run : iRuns) {
-      const std::string name = run.benchmark_name();
-      const size_t slash = name.find('/');
       const auto counter = run.counters.find("s_per_face");
-      if (slash == std::string::npos || counter == run.counters.end()) continue;
-      PerFaceTable()[name.substr(0, slash)][std::stoll(name.substr(slash + 1))] = counter->second.value * 1e9;
+      if (KELBenchRunKey(run, name, size) && counter != run.counters.end())
+        PerFaceTable().Add(name, size, counter->second.value * 1e9);
     }
   }
 };
@@ -143,9 +144,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& table = PerFaceTable();
-  const auto& import = table["SketchImport"];
-  const auto& walk = table["BaselineWalk"];
+  const auto& import = PerFaceTable().Of("SketchImport");
+  const auto& walk = PerFaceTable().Of("BaselineWalk");
   if (!import.empty()) {
     const double first = import.begin()->second;
     std::printf("\n%10s %14s %14s %10s %10s\n", "faces", "import ns/face", "walk ns/face", "ratio", "growth");

@@ -37,8 +37,14 @@ function(kel_add_library)
   endforeach()
 endfunction()
 
+# Warnings are errors only where the project's own scripts ask for it
+# (KEL_WERROR): a user's build with another compiler or other flags must
+# still build.
 function(kel_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(KEL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # OCCT headers warn under -Wall: always SYSTEM.

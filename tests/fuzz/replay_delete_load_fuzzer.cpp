@@ -25,6 +25,12 @@
 #include "KELZEBStreamUtilities.h"
 
 namespace {
+// g++ 12 at -O2 and above takes the inlined copy of a one-character
+// literal into a string for an overlapping copy: a false -Wrestrict.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 void KELWriteForm(const KELUnicodeString& iRecord) {
   KELZEBPSContainer* ps = nullptr;
   KELZEBReference* root = nullptr;
@@ -39,6 +45,9 @@ void KELWriteForm(const KELUnicodeString& iRecord) {
   part->Release();
   session->Release();
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* iData, size_t iSize) {

@@ -60,6 +60,10 @@ std::vector<std::string> Describe(KELZEBGeoContainer* iContainer) {
 // Model bodies of boxes, each with an atom on each of its faces.
 class UndoRecordingTest : public ::testing::Test {
  protected:
+  // g++ 12 at -O2 and above takes the inlined copy of a one-character
+  // literal into a string for an overlapping copy: a false -Wrestrict.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   void SetUp() override {
     _Container = KELZEBGeoContainer::CreateContainer(nullptr);
     for (int i = 0; i < kSystems; ++i) {
@@ -80,6 +84,7 @@ class UndoRecordingTest : public ::testing::Test {
     _Mode = new KELZEBGeoUndoRedoModeGuard(true);
     KELZEBGeoUndoRedoFnb::Activate(_Container);
   }
+#pragma GCC diagnostic pop
   void TearDown() override {
     KELZEBGeoUndoRedoFnb::Deactivate();
     delete _Mode;

@@ -424,6 +424,12 @@ void PutLittle(std::vector<unsigned char>& ioBytes, uint64_t iValue, int iSize) 
   for (int i = 0; i < iSize; ++i) ioBytes.push_back(static_cast<unsigned char>(iValue >> (8 * i)));
 }
 
+// g++ 12 at -O2 and above takes the inlined insert into a vector made from
+// a short list for a copy past its first block: a false -Warray-bounds and
+// -Wstringop-overread.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 // The same bytes laid out by hand from the record layout: kind, 16-bit
 // label length, label, little-endian payload.
 std::vector<unsigned char> FramedBytes() {
@@ -447,6 +453,7 @@ std::vector<unsigned char> FramedBytes() {
   PutLittle(bytes, static_cast<uint32_t>(-7), 4);
   return bytes;
 }
+#pragma GCC diagnostic pop
 
 std::vector<unsigned char> FileBytes(const std::string& iPath) {
   std::vector<unsigned char> bytes;

@@ -106,6 +106,10 @@ TEST_F(GeomOpInterpolation, ThroughThePointsOpenOrClosed) {
   }
 }
 
+// g++ 12 at -O2 and above takes an inlined copy of the point sets for a
+// write into an empty block: a false -Wstringop-overflow.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 TEST_F(GeomOpInterpolation, BadInputGivesNoOperator) {
   KELPYLnullCounter asserts;
   KELMathSetOfPoints one;
@@ -134,4 +138,5 @@ TEST_F(GeomOpInterpolation, BadInputGivesNoOperator) {
   EXPECT_EQ(op->GetResult(), nullptr);
   EXPECT_EQ(_Factory->GetNbObjects(), objects);
 }
+#pragma GCC diagnostic pop
 }  // namespace

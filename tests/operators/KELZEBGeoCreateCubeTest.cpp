@@ -602,6 +602,12 @@ TEST_F(ZEBGeoCreateCubeTest, APathToAReferenceHoldingAnotherContainerMakesNoOper
   EXPECT_EQ(_Part->GetDataContainer(), assembly) << "its data stays where it is";
 }
 
+// g++ 12 at -O2 and above takes the inlined insert into a vector made from
+// a short list for a copy past its first block: a false -Warray-bounds and
+// -Wstringop-overread.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 // The bytes a record of the math stream spells for a point and a boolean
 // with an empty label: the kind, a 16-bit label length of 0, the payload.
 std::vector<unsigned char> PointRecord(double iX, double iY, double iZ) {
@@ -613,6 +619,7 @@ std::vector<unsigned char> PointRecord(double iX, double iY, double iZ) {
   }
   return bytes;
 }
+#pragma GCC diagnostic pop
 
 std::vector<unsigned char> RecordBytes(KELPYLStream& iStream) {
   const KELMathStreamImpl* impl = iStream.GetImpl();

@@ -34,9 +34,14 @@ V3 Of(const KELMathPoint& p) { return {p.GetX(), p.GetY(), p.GetZ()}; }
 bool Near(const V3& a, const V3& b) {
   return std::fabs(a[0] - b[0]) < KELEps && std::fabs(a[1] - b[1]) < KELEps && std::fabs(a[2] - b[2]) < KELEps;
 }
+// g++ 12 at -O2 and above takes the inlined copy of a one-character
+// literal into a string for an overlapping copy: a false -Wrestrict.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
 std::string Text(const V3& v) {
   return "(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + ")";
 }
+#pragma GCC diagnostic pop
 
 struct Row {
   KELZEBDoFType Type;
