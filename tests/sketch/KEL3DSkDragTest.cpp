@@ -417,6 +417,12 @@ const DoFCase KELDoFCases[] = {
      {1, 0, 0}, 1.0, {}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {3, 2, 2}},
     {"edge of a hole", Plate, 1, {1.5, 1, 0}, {0, 1, 0}, 0.25, {},
      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1.5, 1.25, 0}},
+    // The user's fixes of lid and base hold while the flank is dragged across its axis
+    // (both planes contain the move): its circles slide in the fixed planes, so the
+    // flank keeps its three slides and its turn about its axis, but cannot tilt.
+    {"cylinder flank between a fixed lid and base", Cylinder, 2, {1, 0, 0.5}, {1, 0, 0}, 0.5,
+     {{KEL3DSkConstraintType(0), {{1, 0, 1}}, 0.0}, {KEL3DSkConstraintType(0), {{1, 0, 0}}, 0.0}},
+     {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 0, 1}}, {0, 0, 0.5}},
 };
 
 class SketchDragDoFTest : public SketchDragTest, public ::testing::WithParamInterface<DoFCase> {};
