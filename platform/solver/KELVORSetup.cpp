@@ -141,6 +141,7 @@ int AddScalar(KELVORSolverData& d, ScalarKind kind, double x, double scale, KELC
   s.kind = kind;
   s.x = s.x0 = x;
   s.scale = scale;
+  s.external0 = v ? v->GetValue() : x * scale;
   s.variable = v;
   d.scalars.push_back(s);
   return static_cast<int>(d.scalars.size()) - 1;

@@ -129,7 +129,7 @@ void KELVORSolverData::Solve() {
       static_cast<KELCSTorus*>(g.leaf)->SetMinorRadius(scalars[g.sb].x * scalars[g.sb].scale);
   }
   for (const Scalar& s : scalars)
-    if (s.kind == kVariable && s.variable) s.variable->SetValue(s.x * s.scale);
+    if (s.kind == kVariable && s.variable) s.variable->SetValue(s.x == s.x0 ? s.external0 : s.x * s.scale);
   if (redundant) diagnostic = KELVOROverConstrained;
   else if (!unposed.empty()) diagnostic = KELVORNotPosed;
   else diagnostic = KELVORSolved;

@@ -48,6 +48,9 @@ struct Scalar {
   ScalarKind kind = kSize;
   double x = 0.0, x0 = 0.0;  // internal value; external = x * scale
   double scale = 1.0;
+  // The external value as read: written back as it was when the solve left x at x0,
+  // since x0 * scale need not give it again to the bit.
+  double external0 = 0.0;
   KELCSVariable* variable = nullptr;
   bool bound = false;  // the value of a dimension: it gives way last
   int comp = -1;

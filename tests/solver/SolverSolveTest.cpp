@@ -151,6 +151,55 @@ TEST(SolverSolve, BoundVariablesFollowTheirEquation) {
   EXPECT_NEAR(Len(c.Now()), v2.GetValue(), 1e-9);
 }
 
+// Fifty values bound to distances (lengths that do not scale exactly by the model's
+// size), fifty pairs of free variables held by equations that hold: one pair of points
+// is off its value, so the run moves a point and writes its outputs. Each value the
+// solve did not change comes back bit for bit.
+TEST(SolverSolve, UnchangedValuesComeBackBitForBit) {
+  const int n = 50;
+  std::vector<std::unique_ptr<TPoint>> pts;
+  std::vector<std::unique_ptr<TDistance>> ds;
+  std::vector<std::unique_ptr<KELCSVariable>> bound, free;
+  std::vector<std::unique_ptr<TLinearEquation>> eqs;
+  KELConstraintSolver solver;
+  for (int i = 0; i < n; ++i) {
+    const double length = 0.1 + 0.37 * i / 7.0;
+    const double off = i == n - 1 ? 0.5 : 0.0;
+    pts.push_back(std::make_unique<TPoint>(Vec{3.1 * i, 0.3, 0}));
+    pts.push_back(std::make_unique<TPoint>(Vec{3.1 * i + length + off, 0.3, 0}));
+    solver.AddGeometry(pts[2 * i].get());
+    solver.FixGeometryToggle(pts[2 * i].get());
+    ds.push_back(std::make_unique<TDistance>(length));
+    solver.AddConstraint(ds.back().get(), pts[2 * i].get(), pts[2 * i + 1].get());
+    bound.push_back(std::make_unique<KELCSVariable>());
+    bound.back()->SetValue(length);
+    solver.SetConstraintVariable(ds.back().get(), bound.back().get());
+    // w = 3 u - 0.7, holding at the start.
+    KELCSVariable* pair[2] = {new KELCSVariable, new KELCSVariable};
+    free.emplace_back(pair[0]);
+    free.emplace_back(pair[1]);
+    pair[1]->SetValue(0.3 + 0.11 * i);
+    pair[0]->SetValue(3.0 * pair[1]->GetValue() - 0.7);
+    eqs.push_back(std::make_unique<TLinearEquation>(pair, 1.0, -3.0, 0.7));
+    solver.AddFreeVariable(pair[0]);
+    solver.AddFreeVariable(pair[1]);
+    solver.AddEquation(eqs.back().get());
+  }
+  std::vector<double> before;
+  for (auto* vs : {&bound, &free})
+    for (const auto& v : *vs) before.push_back(v->GetValue());
+  // The bound values are constants of the geometry: the off point moves to its value.
+  ASSERT_EQ(solver.Run(), 0);
+  ASSERT_EQ(pts.back()->rec.applied, 1);
+  EXPECT_NEAR(Len(Sub(pts.back()->Now(), pts[2 * n - 2]->p)), bound.back()->GetValue(), 1e-9);
+  size_t k = 0;
+  for (auto* vs : {&bound, &free})
+    for (const auto& v : *vs) {
+      EXPECT_EQ(v->GetValue(), before[k]) << k;
+      ++k;
+    }
+}
+
 // Angle targets come in degrees; a bound variable holds radians.
 TEST(SolverSolve, AngleUnits) {
   struct Row {
