@@ -55,6 +55,9 @@ inline constexpr double kSmallestRadius = 1e-6;
 inline constexpr int kNearestSearch = 400;
 // Samples over a closed geometry that choose where that search starts.
 inline constexpr int kStartSamples = 64;
+// Largest departure of a target matrix from orthonormal that is taken as a rotation:
+// hosts compose their matrices, and rounding leaves them that far off.
+inline constexpr double kRotationTolerance = 1e-9;
 // Weight of a bound variable against a free one when equations move them.
 inline constexpr double kBoundWeight = 1e6;
 

@@ -290,6 +290,7 @@ bool SampleCurve(KELVORSolverData& d, Con& c) {
 }
 
 // One constraint of the host as rows over the unknowns; false when it cannot be posed.
+// A constraint whose value is refused is listed as such and answers true.
 bool PoseConstraint(KELVORSolverData& d, const KELVORSolverData::ConDef& def,
                     std::unordered_map<KELCSVariable*, int>& varOf) {
   Con c;
@@ -316,7 +317,13 @@ bool PoseConstraint(KELVORSolverData& d, const KELVORSolverData::ConDef& def,
     else if (auto* y = dynamic_cast<KELCSRadius*>(def.constraint)) rc = y->GetRadius(v), v /= d.L;
     else if (auto* z = dynamic_cast<KELCSAngle*>(def.constraint)) rc = z->GetAngle(v), v *= M_PI / 180.0;
     else v = 0.0;
-    if (rc != 0 || !std::isfinite(v)) return false;
+    if (rc != 0) return false;
+    // A value that is not a number is refused, not left out: the run would answer
+    // without the dimension it was asked to hold.
+    if (!std::isfinite(v)) {
+      d.refused.push_back(def.constraint);
+      return true;
+    }
     c.ctx.target = v;
   }
   if (auto* a = dynamic_cast<KELCSAngle*>(def.constraint)) c.ctx.alignment = a->GetAlignment();
@@ -379,6 +386,7 @@ void KELVORSolverData::Setup(bool iWithTargets) {
   bodyOf.clear();
   geoOf.clear();
   unposed.clear();
+  refused.clear();
 
   // Read every leaf once, unscaled.
   for (KELCSGeometryLeaf* leaf : leaves) {
@@ -461,6 +469,7 @@ void KELVORSolverData::Setup(bool iWithTargets) {
   auto variable = [&](KELCSVariable* v, double scale) {
     auto it = varOf.find(v);
     if (it != varOf.end()) return it->second;
+    if (!std::isfinite(v->GetValue())) refused.push_back(v);
     const int s = addScalar(kVariable, v->GetValue() / scale, scale, v);
     varOf[v] = s;
     return s;

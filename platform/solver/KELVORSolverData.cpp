@@ -8,10 +8,41 @@
 
 using namespace kelvor;
 
+namespace kelvor {
+
+bool ProperRotation(const double R[3][3]) {
+  if (!Finite(&R[0][0], 9)) return false;
+  const Matrix3d m = M(R);
+  return (m.transpose() * m - Matrix3d::Identity()).lpNorm<Eigen::Infinity>() <= kRotationTolerance &&
+         m.determinant() > 0.0;
+}
+
+bool SoundTarget(const Target& iTarget, double iDistanceTolerance) {
+  if (iTarget.rigid) {
+    if (!ProperRotation(iTarget.pose.R) || !Finite(iTarget.pose.t, 3)) return false;
+    // Beyond this length the coordinates at the end of the move round by more than
+    // the tolerance the constraints are held to.
+    if (V(iTarget.pose.t).norm() * std::numeric_limits<double>::epsilon() > iDistanceTolerance) return false;
+  }
+  return !iTarget.size || (std::isfinite(iTarget.v1) && std::isfinite(iTarget.v2));
+}
+
+}  // namespace kelvor
+
 void KELVORSolverData::Solve() {
   iterations = 0;
   diagnostic = KELVORSolved;
   Setup(dynamicMode != 0);
+  failures.clear();
+  if (dynamicMode)
+    for (const Target& t : targets)
+      if (!SoundTarget(t, distanceTolerance)) refused.push_back(t.geometry);
+  // A request that cannot be carried out stops the run before anything moves.
+  if (!refused.empty()) {
+    failures = refused;
+    diagnostic = KELVORRefused;
+    return;
+  }
   if (tool) {
     tool->BeginStream("KELVORRecord");
     for (const Geo& g : geos)
@@ -22,7 +53,6 @@ void KELVORSolverData::Solve() {
     tool->EndStream();
   }
   Engine en{*this};
-  failures.clear();
   bool inconsistent = false, redundant = false, anyDriven = false, drivenMoved = false;
   // Constraints between fixed geometries only: checked, never redundant.
   for (int k : staticCons) {

@@ -93,6 +93,8 @@ struct Monitor {
   int comp = -1;
 };
 
+// A dynamic move as the host asked it, kept as given: Solve refuses the ones that
+// cannot be carried out.
 struct Target {
   KELCSGeometry* geometry = nullptr;
   bool rigid = false;
@@ -100,6 +102,13 @@ struct Target {
   bool size = false;
   double v1 = 0.0, v2 = 0.0;
 };
+
+// True when R is a rotation within rounding: orthonormal and not a reflection.
+bool ProperRotation(const double R[3][3]);
+
+// True when the target can be carried out: finite, its matrix a proper rotation, and its
+// translation short enough that the model keeps the distance tolerance at its end.
+bool SoundTarget(const Target& iTarget, double iDistanceTolerance);
 
 struct Component {
   std::vector<int> bodies, scalars, cons, eqs, monitors;
@@ -137,6 +146,9 @@ class KELVORSolverData {
   int nbComponents = 0;
   std::vector<KELCSEntity*> failures;
   std::vector<KELCSGeomConstraint*> unposed;
+  // Values, variables and targets that cannot be taken as they are, found by Setup and
+  // Solve: a run with any of them solves nothing.
+  std::vector<KELCSEntity*> refused;
 
   // The scaled copy built by Setup.
   double L = 1.0;
