@@ -175,6 +175,14 @@ class SketchDragTest : public SketchImportTest {
     return value;
   }
 
+  // A new session with the unit box and the host's constraints given.
+  KEL3DSkBody* FreshBox(const std::vector<Debug>& iConstraints) {
+    TearDown();
+    SetUp();
+    KEL3DSkBody* body = Import(Box);
+    if (body && !iConstraints.empty()) SetDebugConstraints(iConstraints);
+    return body;
+  }
   // What a drag that could not be made leaves as it was: the model's body, the
   // factory's objects and the sketch's points.
   struct Before {
@@ -526,11 +534,8 @@ TEST_F(SketchDragTest, ADragThatCannotBeMadeLeavesSketchAndModelAsTheyWere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TearDown();
-    SetUp();
-    KEL3DSkBody* body = Import(Box);
+    KEL3DSkBody* body = FreshBox(c.Constraints);
     ASSERT_NE(body, nullptr);
-    if (!c.Constraints.empty()) SetDebugConstraints(c.Constraints);
     const Before before = Take(body);
 
     auto drag = Drag(body, CellAt(2, top), {0, 0, 1}, c.Distance);
@@ -583,11 +588,8 @@ TEST_F(SketchDragTest, ARequestThatCannotBeCarriedOutLeavesSketchAndModelAsTheyW
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TearDown();
-    SetUp();
-    KEL3DSkBody* body = Import(Box);
+    KEL3DSkBody* body = FreshBox(c.Constraints);
     ASSERT_NE(body, nullptr);
-    if (!c.Constraints.empty()) SetDebugConstraints(c.Constraints);
     if (c.ModelHeight != 0.0) AddModelDistance(top, bottom, AddValue(c.ModelHeight));
     const Before before = Take(body);
     {
