@@ -58,8 +58,12 @@ inline constexpr int kStartSamples = 64;
 // Largest departure of a target matrix from orthonormal that is taken as a rotation:
 // hosts compose their matrices, and rounding leaves them that far off.
 inline constexpr double kRotationTolerance = 1e-9;
-// Weight of a bound variable against a free one when equations move them.
+// Weight of a bound variable against a free one when equations move them, per model
+// unit of each (the bound one's column weight is this times its scale squared).
 inline constexpr double kBoundWeight = 1e6;
+// Longest polish step, in scaled units (radians for turns). Over values alone the step
+// is measured against the size of the values, and grows while full steps hold.
+inline constexpr double kPolishStep = 0.5;
 
 inline Vector3d V(const double* a) { return Vector3d(a[0], a[1], a[2]); }
 inline void Put(const Vector3d& v, double* a) {
@@ -482,6 +486,9 @@ struct Engine {
   // Slides first: a metric that holds the sizes and the turns of the bodies that hold
   // a plane (turned about its origin, a plane moves its far points without bound).
   VectorXd SlideMetric(int ci) const;
+
+  // Free values first: a metric that holds the values bound to dimensions.
+  VectorXd BoundMetric(int ci) const;
 
   // The end of a pull whose Gauss-Newton steps stalled at a contact of tangent shapes
   // (a double root): the driven unknowns are put on their targets and held there while

@@ -163,6 +163,11 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
   const Component& C = d.comps[ci];
   e.setZero(C.cols);
   w = iWeights ? *iWeights : VectorXd::Zero(C.cols);
+  // Values have no scale of their own: their steps are measured against their size,
+  // and the bound grows while full steps hold, so that far values meet in a few steps.
+  double radius = kPolishStep;
+  if (C.variablesOnly)
+    for (int si : C.scalars) radius = std::max(radius, kPolishStep * std::fabs(d.scalars[si].x));
   for (int it = 0; it < maxIt; ++it) {
     if (!Linearise(ci, 2, r, &trips)) return false;
     if (r.lpNorm<Eigen::Infinity>() <= 1e-14) return true;
@@ -170,7 +175,8 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
     const double big = dx.lpNorm<Eigen::Infinity>();
     // What is left is in rows met only within tolerance (redundant ones).
     if (big <= kStepTolerance) break;
-    if (big > 0.5) dx *= 0.5 / big;
+    const bool capped = big > radius;
+    if (capped) dx *= radius / big;
     ++iters;
     const Saved s = Save(ci);
     bool ok = false;
@@ -186,6 +192,7 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
     }
     if (!ok && LeastSquaresStep(ci, r, trips, w, iMu, iMetric, taken)) ok = Linearise(ci, 0, rn, nullptr);
     if (!ok) break;
+    if (C.variablesOnly && capped && taken.size() > 0 && taken.lpNorm<Eigen::Infinity>() >= radius) radius *= 2.0;
     // A step that left much of the residual met a double root (a contact of
     // tangent shapes), where each step goes only half the way: the step
     // taken once more reaches it.

@@ -75,11 +75,21 @@ void KELVORSolverData::Solve() {
       if (!solved) {
         bool ok = false;
         if (C.variablesOnly) {
-          // Values the user set give way last: free variables move first.
+          // Values the user set give way last: the free variables alone take the change
+          // when they can, the set values staying as they are; else the set values move
+          // too, at a weight that is the same in model units at every scale.
+          const VectorXd held = en.BoundMetric(ci);
           VectorXd w = VectorXd::Zero(C.cols);
           for (int si : C.scalars)
-            if (scalars[si].bound) w[scalars[si].col] = kBoundWeight;
-          ok = en.Polish(ci, iterations, 50, &w);
+            if (scalars[si].bound) w[scalars[si].col] = kBoundWeight * scalars[si].scale * scalars[si].scale;
+          const auto before = en.Save(ci);
+          int freeOnly = 0;
+          ok = en.Polish(ci, freeOnly, 50, nullptr, 1.0, &held);
+          iterations += freeOnly;
+          if (!ok) {
+            en.Restore(ci, before);
+            ok = en.Polish(ci, iterations, 50, &w);
+          }
         } else {
           if (C.driven) {
             const auto start = en.Save(ci);

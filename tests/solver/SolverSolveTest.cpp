@@ -327,3 +327,114 @@ TEST(SolverSolve, IndependentPairsAreSeparateComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+// w - v1 - v2 = 0.
+struct TSumEquation : KELCSEquation {
+  explicit TSumEquation(KELCSVariable** v) : KELCSEquation(3, v) {}
+  int Eval(double* x, double& o) override { return o = x[0] - x[1] - x[2], 0; }
+  int EvalGradient(double*, double* g) override { return g[0] = 1.0, g[1] = -1.0, g[2] = -1.0, 0; }
+};
+
+// w = v1 + v2 with v1 and v2 the values of two distances the user set and w free: at
+// every scale of the model the free value takes the change and the set ones hold.
+TEST(SolverSolve, SetValuesGiveWayLastAtEveryScale) {
+  for (const double k : {1e-3, 1.0, 10.0, 100.0, 1e3, 1e4}) {
+    SCOPED_TRACE(k);
+    TPoint a({0, 0, 0}), b({2 * k, 0, 0}), c({0, 3 * k, 0});
+    TDistance ab(2 * k), ac(3 * k);
+    KELCSVariable w, v1, v2;
+    w.SetValue(9 * k);
+    v1.SetValue(2 * k);
+    v2.SetValue(3 * k);
+    KELCSVariable* vs[3] = {&w, &v1, &v2};
+    TSumEquation sum(vs);
+    KELConstraintSolver solver;
+    solver.SetTolerances(1e-7 * k, 1e-9);
+    solver.AddGeometry(&a);
+    solver.FixGeometryToggle(&a);
+    solver.AddConstraint(&ab, &a, &b);
+    solver.AddConstraint(&ac, &a, &c);
+    solver.SetConstraintVariable(&ab, &v1);
+    solver.SetConstraintVariable(&ac, &v2);
+    solver.AddFreeVariable(&w);
+    solver.AddEquation(&sum);
+    EXPECT_EQ(solver.Run(), 0);
+    EXPECT_NEAR(v1.GetValue(), 2 * k, 1e-7 * k);
+    EXPECT_NEAR(v2.GetValue(), 3 * k, 1e-7 * k);
+    EXPECT_NEAR(w.GetValue(), 5 * k, 1e-7 * k);
+    EXPECT_EQ(b.rec.applied + c.rec.applied, 0);
+  }
+}
+
+// v1 + v2 = 4 with v1 and v2 set to 2 and 3, and u = v1 free: the set values must give
+// way, and share the change as the same weight in model units at every scale; the free
+// value follows v1 without holding it back.
+TEST(SolverSolve, SetValuesThatMustGiveWayShareTheChangeAtEveryScale) {
+  for (const double k : {1e-3, 1.0, 1e3}) {
+    SCOPED_TRACE(k);
+    TPoint a({0, 0, 0}), b({2 * k, 0, 0}), c({0, 3 * k, 0});
+    TDistance ab(2 * k), ac(3 * k);
+    KELCSVariable u, v1, v2;
+    u.SetValue(2 * k);
+    v1.SetValue(2 * k);
+    v2.SetValue(3 * k);
+    KELCSVariable* both[2] = {&v1, &v2};
+    KELCSVariable* follow[2] = {&u, &v1};
+    TLinearEquation total(both, 1.0, 1.0, -4 * k), same(follow, 1.0, -1.0, 0.0);
+    KELConstraintSolver solver;
+    solver.SetTolerances(1e-7 * k, 1e-9);
+    solver.AddGeometry(&a);
+    solver.FixGeometryToggle(&a);
+    solver.AddConstraint(&ab, &a, &b);
+    solver.AddConstraint(&ac, &a, &c);
+    solver.SetConstraintVariable(&ab, &v1);
+    solver.SetConstraintVariable(&ac, &v2);
+    solver.AddFreeVariable(&u);
+    solver.AddEquation(&total);
+    solver.AddEquation(&same);
+    EXPECT_EQ(solver.Run(), 0);
+    // Least motion with the set values a million times dearer than the free one:
+    // v1 moves by -W/(2W + 1), v2 by -(W + 1)/(2W + 1), W = 1e6.
+    EXPECT_NEAR(v1.GetValue(), 1.5 * k, 1e-5 * k);
+    EXPECT_NEAR(v2.GetValue(), 2.5 * k, 1e-5 * k);
+    EXPECT_NEAR(u.GetValue(), v1.GetValue(), 1e-9 * k);
+    EXPECT_NEAR(Len(b.Now()), v1.GetValue(), 1e-7 * k);
+    EXPECT_NEAR(Len(c.Now()), v2.GetValue(), 1e-7 * k);
+  }
+}
+
+// w = u + offset, both free, a gap off it, at the scales of the model: one beside the
+// other, on both sides of nought, or both at nought and the gap in the offset. Solved,
+// each moving half.
+TEST(SolverSolve, FarFreeValuesMeetAtEveryScale) {
+  for (const double k : {1e-3, 1.0, 1e3})
+    for (const double gap : {1.0, 10.0, 60.0, 200.0, 1e3, 1e4})
+      for (const double from : {0.25, -0.5 * gap, 0.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << k << " gap " << gap << " from " << from);
+        // A link of the model's size beside the values: the scale of the problem.
+        TPoint a({0, 0, 0}), b({1.5 * k, 0, 0});
+        TDistance ab(k);
+        KELCSVariable u, w;
+        const double offset = from == 0.0 ? -gap : 0.0;
+        u.SetValue(from * k);
+        w.SetValue(from == 0.0 ? 0.0 : (from + gap) * k);
+        KELCSVariable* vs[2] = {&w, &u};
+        TLinearEquation same(vs, 1.0, -1.0, offset * k);
+        KELConstraintSolver solver;
+        solver.SetTolerances(1e-7 * k, 1e-9);
+        solver.AddGeometry(&a);
+        solver.FixGeometryToggle(&a);
+        solver.AddConstraint(&ab, &a, &b);
+        solver.AddFreeVariable(&u);
+        solver.AddFreeVariable(&w);
+        solver.AddEquation(&same);
+        EXPECT_EQ(solver.Run(), 0);
+        EXPECT_NEAR(w.GetValue() - u.GetValue(), -offset * k, 1e-9 * gap * k);
+        EXPECT_NEAR(u.GetValue(), (from == 0.0 ? -0.5 * gap : from + 0.5 * gap) * k, 1e-9 * gap * k);
+        EXPECT_NEAR(Len(b.Now()), k, 1e-7 * k);
+      }
+}
+
+}  // namespace
