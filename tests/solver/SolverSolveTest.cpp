@@ -337,20 +337,15 @@ struct TSumEquation : KELCSEquation {
   int EvalGradient(double*, double* g) override { return g[0] = 1.0, g[1] = -1.0, g[2] = -1.0, 0; }
 };
 
-// w = v1 + v2 with v1 and v2 the values of two distances the user set and w free: at
-// every scale of the model the free value takes the change and the set ones hold.
-TEST(SolverSolve, SetValuesGiveWayLastAtEveryScale) {
-  for (const double k : {1e-3, 1.0, 10.0, 100.0, 1e3, 1e4}) {
-    SCOPED_TRACE(k);
-    TPoint a({0, 0, 0}), b({2 * k, 0, 0}), c({0, 3 * k, 0});
-    TDistance ab(2 * k), ac(3 * k);
-    KELCSVariable w, v1, v2;
-    w.SetValue(9 * k);
+// Two distances from a fixed point, of 2 and 3 at scale k, bound to values the user set.
+struct SetLengths {
+  TPoint a{{0, 0, 0}}, b, c;
+  TDistance ab, ac;
+  KELCSVariable v1, v2;
+  KELConstraintSolver solver;
+  explicit SetLengths(double k) : b({2 * k, 0, 0}), c({0, 3 * k, 0}), ab(2 * k), ac(3 * k) {
     v1.SetValue(2 * k);
     v2.SetValue(3 * k);
-    KELCSVariable* vs[3] = {&w, &v1, &v2};
-    TSumEquation sum(vs);
-    KELConstraintSolver solver;
     solver.SetTolerances(1e-7 * k, 1e-9);
     solver.AddGeometry(&a);
     solver.FixGeometryToggle(&a);
@@ -358,13 +353,26 @@ TEST(SolverSolve, SetValuesGiveWayLastAtEveryScale) {
     solver.AddConstraint(&ac, &a, &c);
     solver.SetConstraintVariable(&ab, &v1);
     solver.SetConstraintVariable(&ac, &v2);
-    solver.AddFreeVariable(&w);
-    solver.AddEquation(&sum);
-    EXPECT_EQ(solver.Run(), 0);
-    EXPECT_NEAR(v1.GetValue(), 2 * k, 1e-7 * k);
-    EXPECT_NEAR(v2.GetValue(), 3 * k, 1e-7 * k);
+  }
+};
+
+// w = v1 + v2 with v1 and v2 the values of two distances the user set and w free: at
+// every scale of the model the free value takes the change and the set ones hold.
+TEST(SolverSolve, SetValuesGiveWayLastAtEveryScale) {
+  for (const double k : {1e-3, 1.0, 10.0, 100.0, 1e3, 1e4}) {
+    SCOPED_TRACE(k);
+    SetLengths P(k);
+    KELCSVariable w;
+    w.SetValue(9 * k);
+    KELCSVariable* vs[3] = {&w, &P.v1, &P.v2};
+    TSumEquation sum(vs);
+    P.solver.AddFreeVariable(&w);
+    P.solver.AddEquation(&sum);
+    EXPECT_EQ(P.solver.Run(), 0);
+    EXPECT_NEAR(P.v1.GetValue(), 2 * k, 1e-7 * k);
+    EXPECT_NEAR(P.v2.GetValue(), 3 * k, 1e-7 * k);
     EXPECT_NEAR(w.GetValue(), 5 * k, 1e-7 * k);
-    EXPECT_EQ(b.rec.applied + c.rec.applied, 0);
+    EXPECT_EQ(P.b.rec.applied + P.c.rec.applied, 0);
   }
 }
 
@@ -374,34 +382,25 @@ TEST(SolverSolve, SetValuesGiveWayLastAtEveryScale) {
 TEST(SolverSolve, SetValuesThatMustGiveWayShareTheChangeAtEveryScale) {
   for (const double k : {1e-3, 1.0, 1e3}) {
     SCOPED_TRACE(k);
-    TPoint a({0, 0, 0}), b({2 * k, 0, 0}), c({0, 3 * k, 0});
-    TDistance ab(2 * k), ac(3 * k);
-    KELCSVariable u, v1, v2;
+    SetLengths P(k);
+    KELCSVariable& v1 = P.v1;
+    KELCSVariable& v2 = P.v2;
+    KELCSVariable u;
     u.SetValue(2 * k);
-    v1.SetValue(2 * k);
-    v2.SetValue(3 * k);
     KELCSVariable* both[2] = {&v1, &v2};
     KELCSVariable* follow[2] = {&u, &v1};
     TLinearEquation total(both, 1.0, 1.0, -4 * k), same(follow, 1.0, -1.0, 0.0);
-    KELConstraintSolver solver;
-    solver.SetTolerances(1e-7 * k, 1e-9);
-    solver.AddGeometry(&a);
-    solver.FixGeometryToggle(&a);
-    solver.AddConstraint(&ab, &a, &b);
-    solver.AddConstraint(&ac, &a, &c);
-    solver.SetConstraintVariable(&ab, &v1);
-    solver.SetConstraintVariable(&ac, &v2);
-    solver.AddFreeVariable(&u);
-    solver.AddEquation(&total);
-    solver.AddEquation(&same);
-    EXPECT_EQ(solver.Run(), 0);
+    P.solver.AddFreeVariable(&u);
+    P.solver.AddEquation(&total);
+    P.solver.AddEquation(&same);
+    EXPECT_EQ(P.solver.Run(), 0);
     // Least motion with the set values a million times dearer than the free one:
     // v1 moves by -W/(2W + 1), v2 by -(W + 1)/(2W + 1), W = 1e6.
     EXPECT_NEAR(v1.GetValue(), 1.5 * k, 1e-5 * k);
     EXPECT_NEAR(v2.GetValue(), 2.5 * k, 1e-5 * k);
     EXPECT_NEAR(u.GetValue(), v1.GetValue(), 1e-9 * k);
-    EXPECT_NEAR(Len(b.Now()), v1.GetValue(), 1e-7 * k);
-    EXPECT_NEAR(Len(c.Now()), v2.GetValue(), 1e-7 * k);
+    EXPECT_NEAR(Len(P.b.Now()), v1.GetValue(), 1e-7 * k);
+    EXPECT_NEAR(Len(P.c.Now()), v2.GetValue(), 1e-7 * k);
   }
 }
 
