@@ -50,6 +50,12 @@ class KEL3DSkDrag : public KEL3DSkOperator {
 
  private:
   KEL3DSkConstraintManager* BuildCM();
+  // The motion handed to the manager: the user's, its translation replaced by direction
+  // times distance when those were given.
+  KELMathTransformation Motion() const;
+  // False for a request no drag can carry out: a distance or direction that is not a
+  // finite number or not a unit, a user motion that is not a proper rotation.
+  bool RequestSound() const;
   void CreateStep();
   // The moved cells replaced by their images through the export's journal.
   void FollowImages(KELListPtrKEL3DSkCell& ioMoved, KELListPtrKELCell& iNoted);

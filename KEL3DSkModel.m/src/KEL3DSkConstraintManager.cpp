@@ -537,8 +537,10 @@ void KEL3DSkConstraintManager::ParallelFaces() {
     KEL3DSkCell* cell = _TouchedCells[i];
     KELMathVector n;
     if (!cell || IsUserCell(cell) || !PlaneNormal(cell, n)) continue;
-    if (std::fabs(n * t) < KELSinHalfDegree) {
-      _Solver->FixGeometryToggle(cell->GetVORGeometry());
+    // A face the user fixed stays fixed: only the faces fixed here are freed again.
+    KELCSGeometryLeaf* leaf = cell->GetVORGeometry();
+    if (std::fabs(n * t) < KELSinHalfDegree && !_Solver->IsGeometryFixed(leaf)) {
+      _Solver->FixGeometryToggle(leaf);
       _FixedParallelFaces.Append(cell);
     }
   }

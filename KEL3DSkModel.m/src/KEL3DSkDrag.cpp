@@ -1,6 +1,7 @@
 #include "KEL3DSkDrag.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -13,12 +14,27 @@
 #include "KEL3DSkUtilities.h"
 #include "KELCell.h"
 #include "KELGeoFactory.h"
+#include "KELMath3x3Matrix.h"
 #include "KELMathDirection.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
 #include "KELZEBDoFImp.h"
 #include "KELZEBSysUtilities.h"
 #include "ListPOfKEL3DSkConstraint.h"
+
+namespace {
+// Departure from a unit length, or of a motion's matrix from orthonormal, that is
+// taken as rounding.
+constexpr double KELUnitDirectionTolerance = 1e-9;
+constexpr double KELRotationTolerance = 1e-9;
+
+// A solve that moved nothing where a move was asked, refused it, or left out a
+// constraint it could not pose, did not make the drag.
+bool SolveFailed(KELVORDiagnostic iDiagnostic, bool iMoveAsked) {
+  return iDiagnostic == KELVORNotConsistent || iDiagnostic == KELVORRefused || iDiagnostic == KELVORNotPosed ||
+         (iDiagnostic == KELVORNotChanged && iMoveAsked);
+}
+}  // namespace
 
 KEL3DSkDrag::KEL3DSkDrag(KEL3DSkContainer* iContainer, KEL3DSkBody* iBody)
     : KEL3DSkOperator(iContainer, iBody),
@@ -63,17 +79,37 @@ KEL3DSkCell* KEL3DSkDrag::GetCellToDrag(int iPos) const {
   return _UserMovedCells[iPos];
 }
 
-KEL3DSkConstraintManager* KEL3DSkDrag::BuildCM() {
-  auto* manager = new KEL3DSkConstraintManager(GetContainer());
-  manager->SetUserMovedCells(_UserMovedCells);
+KELMathTransformation KEL3DSkDrag::Motion() const {
   KELMathTransformation transformation;
   if (_UserTransformationGiven) transformation = _UserTransformation;
   // Direction times distance wins over a given transformation's translation.
   if (_DirectionOrDistanceGiven)
     transformation.SetVector(_DragDistance * KELMathVector(_DragDirection[0], _DragDirection[1], _DragDirection[2]));
+  return transformation;
+}
+
+KEL3DSkConstraintManager* KEL3DSkDrag::BuildCM() {
+  auto* manager = new KEL3DSkConstraintManager(GetContainer());
+  manager->SetUserMovedCells(_UserMovedCells);
+  KELMathTransformation transformation = Motion();
   if (_UserTransformationGiven || _DirectionOrDistanceGiven) manager->SetUserTransfo(transformation, _ParameterDeltas);
   manager->SetDragForExtrudeMode(_DragForExtrusion);
   return manager;
+}
+
+bool KEL3DSkDrag::RequestSound() const {
+  if (_DirectionOrDistanceGiven) {
+    const KELMathVector direction(_DragDirection[0], _DragDirection[1], _DragDirection[2]);
+    // A direction that is not a unit was never normalised: null, not a number, or a
+    // rounding away from null.
+    if (!std::isfinite(_DragDistance) || !(std::fabs(direction.GetNorm() - 1.0) <= KELUnitDirectionTolerance))
+      return false;
+  }
+  if (!_UserTransformationGiven) return true;
+  const KELMath3x3Matrix& m = _UserTransformation.GetMatrix();
+  const KELMathVector t = Motion().GetVector();
+  return (m.Transpose() * m).IsIdentity(KELRotationTolerance) && m.Determinant() > 0.0 &&
+         std::isfinite(t.GetX()) && std::isfinite(t.GetY()) && std::isfinite(t.GetZ());
 }
 
 void KEL3DSkDrag::CreateStep() {
@@ -105,6 +141,12 @@ void KEL3DSkDrag::CreateStep() {
 
 void KEL3DSkDrag::Run() {
   if (!InitJournalList()) KELPYLNULL();
+  // Refused before anything moves, the step included.
+  if (!RequestSound()) {
+    _CheckOK = 0;
+    _SolverDiagnostic = KELVORRefused;
+    return;
+  }
   if (_CreateStep) CreateStep();
   KEL3DSkContainer* container = GetContainer();
 
@@ -125,6 +167,16 @@ void KEL3DSkDrag::Run() {
     manager->Run();
     manager->GetCellsToMove(moved);
     if (manager->GetSolver()) _SolverDiagnostic = manager->GetSolver()->GetDiagnostic();
+    // A solve that did not carry out the move asked is no drag: what it did move
+    // (around a dimension it could not pose) is not applied. A size move holds its
+    // radius, so it asks for no change.
+    const KELMathTransformation motion = Motion();
+    const bool moveAsked = !manager->IsSizeMove() && (_UserTransformationGiven || _DirectionOrDistanceGiven) &&
+                           (!motion.GetMatrix().IsIdentity() || motion.GetVector().GetNorm() > GetEpsgForLengthTest());
+    if (SolveFailed(_SolverDiagnostic, moveAsked)) {
+      moved.RemoveAll(KELCollec::ReleaseAllocation);
+      _CheckOK = 0;
+    }
   }
 
   const bool checkCollisions = container->GetGeoFactory() &&

@@ -119,7 +119,10 @@ void KEL3DSkStoredCSVariables::ApplyModificationsToHandles() {
   for (int i = 1; i <= _Atoms.Size(); ++i) {
     KELZEBDouble* value = RealValue(_Atoms[i]);
     const KELCSVariable* variable = static_cast<const KELCSVariable*>(_Variables[i]);
-    if (value && variable) value->SetValue(variable->GetValue() / _Factors[i]);
+    // A variable still at the value it was made with leaves its value as it was:
+    // through the factor and back it need not come to the bit.
+    if (value && variable && variable->GetValue() != value->GetValue() * _Factors[i])
+      value->SetValue(variable->GetValue() / _Factors[i]);
   }
 }
 

@@ -64,11 +64,6 @@ int KELConstraintSolver::IsGeometryFixed(KELCSGeometry* iGeometry) const {
 int KELConstraintSolver::SetDynamicMove(KELCSGeometry* iGeometry, const double iMatrix[3][3],
                                         const double iVector[3]) {
   if (!iGeometry || !iMatrix || !iVector) return 1;
-  for (int i = 0; i < 3; ++i) {
-    if (!std::isfinite(iVector[i])) return 1;
-    for (int j = 0; j < 3; ++j)
-      if (!std::isfinite(iMatrix[i][j])) return 1;
-  }
   kelvor::Target* t = nullptr;
   for (kelvor::Target& x : _Data->targets)
     if (x.geometry == iGeometry) t = &x;
@@ -82,11 +77,14 @@ int KELConstraintSolver::SetDynamicMove(KELCSGeometry* iGeometry, const double i
     t->pose.t[i] = iVector[i];
     for (int j = 0; j < 3; ++j) t->pose.R[i][j] = iMatrix[i][j];
   }
-  return 0;
+  // Kept even when it cannot be carried out: Run then refuses it, as callers do not
+  // read this answer.
+  const bool finite = std::isfinite(iVector[0]) && std::isfinite(iVector[1]) && std::isfinite(iVector[2]);
+  return finite && kelvor::ProperRotation(iMatrix) ? 0 : 1;
 }
 
 int KELConstraintSolver::SetDynamicMove(KELCSGeometry* iGeometry, double iValue1, double iValue2) {
-  if (!iGeometry || !std::isfinite(iValue1) || !std::isfinite(iValue2)) return 1;
+  if (!iGeometry) return 1;
   kelvor::Target* t = nullptr;
   for (kelvor::Target& x : _Data->targets)
     if (x.geometry == iGeometry) t = &x;
@@ -98,7 +96,7 @@ int KELConstraintSolver::SetDynamicMove(KELCSGeometry* iGeometry, double iValue1
   t->size = true;
   t->v1 = iValue1;
   t->v2 = iValue2;
-  return 0;
+  return std::isfinite(iValue1) && std::isfinite(iValue2) ? 0 : 1;
 }
 
 int KELConstraintSolver::SetDynamicMoveMode(int iMode) {

@@ -29,10 +29,13 @@ class KELConstraintSolver {
   int FixGeometryToggle(KELCSGeometry* iGeometry);
   int IsGeometryFixed(KELCSGeometry* iGeometry) const;
 
-  // Rigid target p -> M p + V from the pose read at the start of the solve.
+  // Rigid target p -> M p + V from the pose read at the start of the solve. A target
+  // that is not finite or whose matrix is not a proper rotation answers 1 and is kept:
+  // the next Run refuses it, as it does a translation beyond the model's precision.
   int SetDynamicMove(KELCSGeometry* iGeometry, const double iMatrix[3][3], const double iVector[3]);
   // Size target: radius, or cone half-angle (radians), or torus major and minor radii.
-  // A value that is not positive leaves that size undriven.
+  // A value that is not positive leaves that size undriven; one that is not finite
+  // answers 1 and the next Run refuses it.
   int SetDynamicMove(KELCSGeometry* iGeometry, double iValue1, double iValue2);
   int SetDynamicMoveMode(int iMode);
 
@@ -56,12 +59,14 @@ class KELConstraintSolver {
   int Reset();
   // 0 when every posed part of the problem was solved; then the outputs are applied.
   // Otherwise nothing is moved, no size or variable is written, and the failures are
-  // listed. Constraints that cannot be posed are left out and listed apart.
+  // listed. Constraints that cannot be posed are left out and listed apart. A request
+  // that cannot be carried out (a dimension, variable or target that is not finite, a
+  // target that is no rigid motion) is refused: nothing is solved, it is listed.
   int Run();
 
   KELVORDiagnostic GetDiagnostic() const;
   // Constraints and equations that do not hold after the last Run, or hold only between
-  // fixed geometries that are apart; empty when it succeeded.
+  // fixed geometries that are apart, or what it refused; empty when it succeeded.
   int GetNbFailures() const;
   KELCSEntity* GetFailure(int iIndex) const;
   // Constraints of the last Run left out because their geometry kinds cannot be posed

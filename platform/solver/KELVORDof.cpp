@@ -107,7 +107,7 @@ int KELVORSolverData::DegreesOfFreedom(KELCSGeometry* iRef, unsigned& oT, unsign
     vc -= PT * vc;
     const double pitch = u.dot(vc);
     const Vector3d p = c + u.cross(vc - pitch * u);
-    if (std::fabs(pitch) * 1.0 <= distanceTolerance) rots.push_back({p, u, 0.0});
+    if (std::fabs(pitch) <= distanceTolerance) rots.push_back({p, u, 0.0});
     else screws.push_back({p, u, pitch});
   }
   for (const Axis& a : rots) {

@@ -234,6 +234,14 @@ VectorXd Engine::SlideMetric(int ci) const {
   return m;
 }
 
+VectorXd Engine::BoundMetric(int ci) const {
+  const Component& C = d.comps[ci];
+  VectorXd m = VectorXd::Ones(C.cols);
+  for (int si : C.scalars)
+    if (d.scalars[si].bound) m[d.scalars[si].col] = std::numeric_limits<double>::infinity();
+  return m;
+}
+
 bool Engine::Settle(int ci, int& iters, const Saved& iStart) {
   const Saved reached = Save(ci);
   Restore(ci, iStart);

@@ -7,6 +7,7 @@
 #include <Eigen/SparseCore>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -51,12 +52,21 @@ inline constexpr double kReachResidual = 1e-12;
 inline constexpr double kSlowStep = 0.1;
 // Smallest radius of a rigid set that weighs its rotations (scaled).
 inline constexpr double kSmallestRadius = 1e-6;
+// Patterns whose analyses a solve keeps at once.
+inline constexpr size_t kKeptPatterns = 8;
 // Rounds of alternate projections that start the nearest points of a pair.
 inline constexpr int kNearestSearch = 400;
 // Samples over a closed geometry that choose where that search starts.
 inline constexpr int kStartSamples = 64;
-// Weight of a bound variable against a free one when equations move them.
+// Largest departure of a target matrix from orthonormal that is taken as a rotation:
+// hosts compose their matrices, and rounding leaves them that far off.
+inline constexpr double kRotationTolerance = 1e-9;
+// Weight of a bound variable against a free one when equations move them, per model
+// unit of each (the bound one's column weight is this times its scale squared).
 inline constexpr double kBoundWeight = 1e6;
+// Longest polish step, in scaled units (radians for turns). Over values alone the step
+// is measured against the size of the values, and grows while full steps hold.
+inline constexpr double kPolishStep = 0.5;
 
 inline Vector3d V(const double* a) { return Vector3d(a[0], a[1], a[2]); }
 inline void Put(const Vector3d& v, double* a) {
@@ -146,28 +156,32 @@ struct Local {
   }
 };
 
-// A sparse LDLT whose ordering and symbolic analysis can be handed on to the next
-// matrix of the same pattern. The ordering is the dearest part of factorising the
-// small systems of a solve, whose steps repeat one pattern; the factors are those
-// compute() gives, the analysis depending on the pattern alone.
-class KELVORLDLT : public Eigen::SimplicialLDLT<SpMat> {
+// Factorisations kept for the next matrices of their pattern. The ordering and symbolic
+// analysis are the dearest part of factorising the small systems of a solve, whose steps
+// repeat one pattern: each kept LDLT was analysed once and is refactorised in place,
+// through Eigen's public calls only. One still held by a model is not handed out again.
+class KELVORLDLTPool {
  public:
-  // Factorises iA, taking the analysis kept in ioKept when iA has its pattern, and
-  // keeping iA's there otherwise.
-  void Compute(const SpMat& iA, KELVORLDLT& ioKept);
+  using Solver = Eigen::SimplicialLDLT<SpMat>;
+  // iA factorised by a kept solver of its pattern that no one holds, or by a new one
+  // analysed for it (and kept).
+  std::shared_ptr<const Solver> Factorise(const SpMat& iA);
 
  private:
-  bool SamePattern(const SpMat& iA) const;
-  void TakeAnalysis(const KELVORLDLT& iFrom);
-  std::vector<SpMat::StorageIndex> _Outer, _Inner;  // pattern the analysis is for
+  struct Kept {
+    std::vector<SpMat::StorageIndex> outer, inner;  // the pattern the analysis is for
+    std::shared_ptr<Solver> solver;
+  };
+  static bool SamePattern(const Kept& iKept, const SpMat& iA);
+  std::vector<Kept> _Kept;
 };
 
 struct Engine {
   explicit Engine(KELVORSolverData& iData) : d(iData) {}
 
   KELVORSolverData& d;
-  // The last analysis of Build, for the next matrix of its pattern.
-  KELVORLDLT analysed;
+  // The analyses of Build, for the next matrices of their patterns.
+  KELVORLDLTPool analysed;
 
   // iPar: the constraint's two parameter unknowns on this geometry, or null; iFixedT: a
   // fixed parameter of a general curve (a sample), or null.
@@ -373,7 +387,7 @@ struct Engine {
     int n = 0, m = 0;
     VectorXd D;
     SpMat J, Jt;
-    KELVORLDLT ldlt;
+    std::shared_ptr<const KELVORLDLTPool::Solver> ldlt;
     // Inverse pivots of the factorisation, zero for rows that depend on rows before them:
     // such a row (a redundant constraint) is met through the others or not at all, and
     // its multiplier does not blow up when it holds only within tolerance.
@@ -479,6 +493,9 @@ struct Engine {
   // Slides first: a metric that holds the sizes and the turns of the bodies that hold
   // a plane (turned about its origin, a plane moves its far points without bound).
   VectorXd SlideMetric(int ci) const;
+
+  // Free values first: a metric that holds the values bound to dimensions.
+  VectorXd BoundMetric(int ci) const;
 
   // The end of a pull whose Gauss-Newton steps stalled at a contact of tangent shapes
   // (a double root): the driven unknowns are put on their targets and held there while

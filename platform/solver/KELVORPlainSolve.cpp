@@ -8,43 +8,37 @@
 
 namespace kelvor {
 
-bool KELVORLDLT::SamePattern(const SpMat& iA) const {
-  const auto n = static_cast<size_t>(iA.outerSize()) + 1, nnz = static_cast<size_t>(iA.nonZeros());
-  return m_analysisIsOk && iA.isCompressed() && _Outer.size() == n && _Inner.size() == nnz &&
-         std::equal(_Outer.begin(), _Outer.end(), iA.outerIndexPtr()) &&
-         std::equal(_Inner.begin(), _Inner.end(), iA.innerIndexPtr());
+bool KELVORLDLTPool::SamePattern(const Kept& iKept, const SpMat& iA) {
+  return iA.isCompressed() && iKept.outer.size() == static_cast<size_t>(iA.outerSize()) + 1 &&
+         iKept.inner.size() == static_cast<size_t>(iA.nonZeros()) &&
+         std::equal(iKept.outer.begin(), iKept.outer.end(), iA.outerIndexPtr()) &&
+         std::equal(iKept.inner.begin(), iKept.inner.end(), iA.innerIndexPtr());
 }
 
-void KELVORLDLT::TakeAnalysis(const KELVORLDLT& iFrom) {
-  m_matrix = iFrom.m_matrix;
-  m_parent = iFrom.m_parent;
-  m_nonZerosPerCol = iFrom.m_nonZerosPerCol;
-  m_P = iFrom.m_P;
-  m_Pinv = iFrom.m_Pinv;
-  this->Eigen::SparseSolverBase<Eigen::SimplicialLDLT<SpMat>>::m_isInitialized = true;
-  m_info = Eigen::Success;
-  m_analysisIsOk = true;
-  m_factorizationIsOk = false;
-}
-
-void KELVORLDLT::Compute(const SpMat& iA, KELVORLDLT& ioKept) {
-  if (ioKept.SamePattern(iA)) {
-    TakeAnalysis(ioKept);
-  } else {
-    analyzePattern(iA);
-    ioKept.TakeAnalysis(*this);
-    ioKept._Outer.assign(iA.outerIndexPtr(), iA.outerIndexPtr() + iA.outerSize() + 1);
-    ioKept._Inner.assign(iA.innerIndexPtr(), iA.innerIndexPtr() + iA.nonZeros());
-  }
-  factorize(iA);
+std::shared_ptr<const KELVORLDLTPool::Solver> KELVORLDLTPool::Factorise(const SpMat& iA) {
+  for (Kept& k : _Kept)
+    if (k.solver.use_count() == 1 && SamePattern(k, iA)) {
+      k.solver->factorize(iA);
+      return k.solver;
+    }
+  // Patterns change as constraints are met or frames refreeze: the oldest is let go.
+  if (_Kept.size() >= kKeptPatterns) _Kept.erase(_Kept.begin());
+  Kept k;
+  k.outer.assign(iA.outerIndexPtr(), iA.outerIndexPtr() + iA.outerSize() + 1);
+  k.inner.assign(iA.innerIndexPtr(), iA.innerIndexPtr() + iA.nonZeros());
+  k.solver = std::make_shared<Solver>();
+  k.solver->analyzePattern(iA);
+  k.solver->factorize(iA);
+  _Kept.push_back(k);
+  return k.solver;
 }
 
 VectorXd Engine::Model::Factored(const VectorXd& b) const {
-  VectorXd x = ldlt.permutationP() * b;
-  ldlt.matrixL().solveInPlace(x);
+  VectorXd x = ldlt->permutationP() * b;
+  ldlt->matrixL().solveInPlace(x);
   x = x.cwiseProduct(dinv);
-  ldlt.matrixU().solveInPlace(x);
-  return ldlt.permutationPinv() * x;
+  ldlt->matrixU().solveInPlace(x);
+  return ldlt->permutationPinv() * x;
 }
 
 bool Engine::Model::Solve(const VectorXd& v, const VectorXd* r, VectorXd& x, VectorXd* y, bool iRefine) const {
@@ -91,10 +85,10 @@ bool Engine::Build(int ci, const std::vector<Trip>& trips, const VectorXd& wgt, 
   Dm.setFromTriplets(damp.begin(), damp.end());
   A += Dm;
   A.makeCompressed();
-  md.ldlt.Compute(A, analysed);
-  if (md.ldlt.info() != Eigen::Success) return false;
-  const VectorXd pd = md.ldlt.permutationP() * diag;
-  const VectorXd& piv = md.ldlt.vectorD();
+  md.ldlt = analysed.Factorise(A);
+  if (md.ldlt->info() != Eigen::Success) return false;
+  const VectorXd pd = md.ldlt->permutationP() * diag;
+  const VectorXd& piv = md.ldlt->vectorD();
   md.dinv.resize(md.m);
   md.dependent = 0;
   for (int k = 0; k < md.m; ++k) {
@@ -163,6 +157,11 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
   const Component& C = d.comps[ci];
   e.setZero(C.cols);
   w = iWeights ? *iWeights : VectorXd::Zero(C.cols);
+  // Values have no scale of their own: their steps are measured against their size,
+  // and the bound grows while full steps hold, so that far values meet in a few steps.
+  double radius = kPolishStep;
+  if (C.variablesOnly)
+    for (int si : C.scalars) radius = std::max(radius, kPolishStep * std::fabs(d.scalars[si].x));
   for (int it = 0; it < maxIt; ++it) {
     if (!Linearise(ci, 2, r, &trips)) return false;
     if (r.lpNorm<Eigen::Infinity>() <= 1e-14) return true;
@@ -170,7 +169,8 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
     const double big = dx.lpNorm<Eigen::Infinity>();
     // What is left is in rows met only within tolerance (redundant ones).
     if (big <= kStepTolerance) break;
-    if (big > 0.5) dx *= 0.5 / big;
+    const bool capped = big > radius;
+    if (capped) dx *= radius / big;
     ++iters;
     const Saved s = Save(ci);
     bool ok = false;
@@ -186,6 +186,7 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
     }
     if (!ok && LeastSquaresStep(ci, r, trips, w, iMu, iMetric, taken)) ok = Linearise(ci, 0, rn, nullptr);
     if (!ok) break;
+    if (C.variablesOnly && capped && taken.size() > 0 && taken.lpNorm<Eigen::Infinity>() >= radius) radius *= 2.0;
     // A step that left much of the residual met a double root (a contact of
     // tangent shapes), where each step goes only half the way: the step
     // taken once more reaches it.

@@ -8,10 +8,41 @@
 
 using namespace kelvor;
 
+namespace kelvor {
+
+bool ProperRotation(const double R[3][3]) {
+  if (!Finite(&R[0][0], 9)) return false;
+  const Matrix3d m = M(R);
+  return (m.transpose() * m - Matrix3d::Identity()).lpNorm<Eigen::Infinity>() <= kRotationTolerance &&
+         m.determinant() > 0.0;
+}
+
+bool SoundTarget(const Target& iTarget, double iDistanceTolerance) {
+  if (iTarget.rigid) {
+    if (!ProperRotation(iTarget.pose.R) || !Finite(iTarget.pose.t, 3)) return false;
+    // Beyond this length the coordinates at the end of the move round by more than
+    // the tolerance the constraints are held to.
+    if (V(iTarget.pose.t).norm() * std::numeric_limits<double>::epsilon() > iDistanceTolerance) return false;
+  }
+  return !iTarget.size || (std::isfinite(iTarget.v1) && std::isfinite(iTarget.v2));
+}
+
+}  // namespace kelvor
+
 void KELVORSolverData::Solve() {
   iterations = 0;
   diagnostic = KELVORSolved;
   Setup(dynamicMode != 0);
+  failures.clear();
+  if (dynamicMode)
+    for (const Target& t : targets)
+      if (!SoundTarget(t, distanceTolerance)) refused.push_back(t.geometry);
+  // A request that cannot be carried out stops the run before anything moves.
+  if (!refused.empty()) {
+    failures = refused;
+    diagnostic = KELVORRefused;
+    return;
+  }
   if (tool) {
     tool->BeginStream("KELVORRecord");
     for (const Geo& g : geos)
@@ -22,7 +53,6 @@ void KELVORSolverData::Solve() {
     tool->EndStream();
   }
   Engine en{*this};
-  failures.clear();
   bool inconsistent = false, redundant = false, anyDriven = false, drivenMoved = false;
   // Constraints between fixed geometries only: checked, never redundant.
   for (int k : staticCons) {
@@ -45,11 +75,21 @@ void KELVORSolverData::Solve() {
       if (!solved) {
         bool ok = false;
         if (C.variablesOnly) {
-          // Values the user set give way last: free variables move first.
+          // Values the user set give way last: the free variables alone take the change
+          // when they can, the set values staying as they are; else the set values move
+          // too, at a weight that is the same in model units at every scale.
+          const VectorXd held = en.BoundMetric(ci);
           VectorXd w = VectorXd::Zero(C.cols);
           for (int si : C.scalars)
-            if (scalars[si].bound) w[scalars[si].col] = kBoundWeight;
-          ok = en.Polish(ci, iterations, 50, &w);
+            if (scalars[si].bound) w[scalars[si].col] = kBoundWeight * scalars[si].scale * scalars[si].scale;
+          const auto before = en.Save(ci);
+          int freeOnly = 0;
+          ok = en.Polish(ci, freeOnly, 50, nullptr, 1.0, &held);
+          iterations += freeOnly;
+          if (!ok) {
+            en.Restore(ci, before);
+            ok = en.Polish(ci, iterations, 50, &w);
+          }
         } else {
           if (C.driven) {
             const auto start = en.Save(ci);
@@ -129,7 +169,7 @@ void KELVORSolverData::Solve() {
       static_cast<KELCSTorus*>(g.leaf)->SetMinorRadius(scalars[g.sb].x * scalars[g.sb].scale);
   }
   for (const Scalar& s : scalars)
-    if (s.kind == kVariable && s.variable) s.variable->SetValue(s.x * s.scale);
+    if (s.kind == kVariable && s.variable) s.variable->SetValue(s.x == s.x0 ? s.external0 : s.x * s.scale);
   if (redundant) diagnostic = KELVOROverConstrained;
   else if (!unposed.empty()) diagnostic = KELVORNotPosed;
   else diagnostic = KELVORSolved;

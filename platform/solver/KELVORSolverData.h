@@ -48,6 +48,9 @@ struct Scalar {
   ScalarKind kind = kSize;
   double x = 0.0, x0 = 0.0;  // internal value; external = x * scale
   double scale = 1.0;
+  // The external value as read: written back as it was when the solve left x at x0,
+  // since x0 * scale need not give it again to the bit.
+  double external0 = 0.0;
   KELCSVariable* variable = nullptr;
   bool bound = false;  // the value of a dimension: it gives way last
   int comp = -1;
@@ -90,6 +93,8 @@ struct Monitor {
   int comp = -1;
 };
 
+// A dynamic move as the host asked it, kept as given: Solve refuses the ones that
+// cannot be carried out.
 struct Target {
   KELCSGeometry* geometry = nullptr;
   bool rigid = false;
@@ -97,6 +102,13 @@ struct Target {
   bool size = false;
   double v1 = 0.0, v2 = 0.0;
 };
+
+// True when R is a rotation within rounding: orthonormal and not a reflection.
+bool ProperRotation(const double R[3][3]);
+
+// True when the target can be carried out: finite, its matrix a proper rotation, and its
+// translation short enough that the model keeps the distance tolerance at its end.
+bool SoundTarget(const Target& iTarget, double iDistanceTolerance);
 
 struct Component {
   std::vector<int> bodies, scalars, cons, eqs, monitors;
@@ -134,6 +146,9 @@ class KELVORSolverData {
   int nbComponents = 0;
   std::vector<KELCSEntity*> failures;
   std::vector<KELCSGeomConstraint*> unposed;
+  // Values, variables and targets that cannot be taken as they are, found by Setup and
+  // Solve: a run with any of them solves nothing.
+  std::vector<KELCSEntity*> refused;
 
   // The scaled copy built by Setup.
   double L = 1.0;

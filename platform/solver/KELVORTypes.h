@@ -54,5 +54,9 @@ enum KELVORDiagnostic {
   KELVORNotConsistent = 3,
   KELVORNotChanged = 4,
   // Solved and applied, but some constraints could not be posed (listed by the solver).
-  KELVORNotPosed = 5
+  KELVORNotPosed = 5,
+  // A request that cannot be carried out (a value or target that is not finite, a target
+  // matrix that is not a proper rotation, a translation beyond the model's precision):
+  // nothing was solved or moved, and what was refused is listed among the failures.
+  KELVORRefused = 6
 };

@@ -397,4 +397,46 @@ TEST_F(ConstraintManagerTest, ModelDimensionsAreSolvedUnlessDebugConstraintsRepl
   dropped->Release();
 }
 
+// A cylinder's flank dragged across its axis: lid and base contain the move, so the
+// parallel-face step holds them for the solve. A face the user fixed stays fixed
+// through the step and the degrees of freedom after it; a face only the step fixed is
+// freed again.
+TEST_F(ConstraintManagerTest, TheParallelFaceStepKeepsTheUsersFixes) {
+  Import([](KELGeoFactory* f) { return KELFixtures::MakeSolidCylinder(f); });
+  KEL3DSkCell* flank = CellAt(2, {1, 0, 0.5});
+  KEL3DSkCell* lid = CellAt(2, {1, 0, 1});
+  KEL3DSkCell* base = CellAt(2, {1, 0, 0});
+  struct Case {
+    const char* name;
+    std::vector<KEL3DSkCell*> fixedByUser;
+  } cases[] = {{"lid and base fixed", {lid, base}}, {"lid fixed", {lid}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<KEL3DSkConstraint>> fixes;
+    KELListPtrKEL3DSkConstraint debug;
+    for (KEL3DSkCell* face : c.fixedByUser) {
+      fixes.push_back(std::make_unique<KEL3DSkConstraint>(KEL3DSkConstraintType(0)));
+      KELListPtrKEL3DSkCell one;
+      one.Append(face);
+      fixes.back()->SetCells(one);
+      debug.Append(fixes.back().get());
+    }
+    _Sketch->SetConstraintsDebug(debug);
+    const V3 across{0.5, 0, 0};
+    auto manager = Manager(KEL3DSkConstraintManager::KELDynamicMove, {flank}, &across);
+    manager->Run();
+    KEL3DSkConstraintSolver* solver = manager->GetSolver();
+    ASSERT_NE(solver, nullptr);
+    for (KEL3DSkCell* face : {lid, base}) EXPECT_EQ(solver->IsGeometryFixed(face->ReadVORGeometry()), 1);
+    manager->ComputeDoF();
+    delete manager->GetDoF();
+    for (KEL3DSkCell* face : {lid, base}) {
+      const bool byUser = std::find(c.fixedByUser.begin(), c.fixedByUser.end(), face) != c.fixedByUser.end();
+      EXPECT_EQ(solver->IsGeometryFixed(face->ReadVORGeometry()), byUser ? 1 : 0) << (face == lid ? "lid" : "base");
+    }
+    KELListPtrKEL3DSkConstraint none;
+    _Sketch->SetConstraintsDebug(none);
+  }
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <ostream>
@@ -24,6 +25,7 @@
 #include "KELBodyMeasures.h"
 #include "KELCylinder.h"
 #include "KELFace.h"
+#include "KELMath3x3Matrix.h"
 #include "KELMathBox.h"
 #include "KELMathDirection.h"
 #include "KELMathTransformation.h"
@@ -171,6 +173,45 @@ class SketchDragTest : public SketchImportTest {
     component->AddAtomW(value, nullptr);
     value->Release();
     return value;
+  }
+
+  // A new session with the unit box and the host's constraints given.
+  KEL3DSkBody* FreshBox(const std::vector<Debug>& iConstraints) {
+    TearDown();
+    SetUp();
+    KEL3DSkBody* body = Import(Box);
+    if (body && !iConstraints.empty()) SetDebugConstraints(iConstraints);
+    return body;
+  }
+  // What a drag that could not be made leaves as it was: the model's body, the
+  // factory's objects and the sketch's points.
+  struct Before {
+    KELBody* Body = nullptr;
+    std::vector<KELMathPoint> Points;
+    std::vector<KELIPYLObject*> Objects;
+  };
+  Before Take(KEL3DSkBody* iBody) const {
+    Before b;
+    b.Body = _Model->GetPYLBody();
+    b.Points = SketchPoints(iBody);
+    _Factory->GetObjects(b.Objects);
+    return b;
+  }
+  // The unit box as it was, its sketch unchanged and sound.
+  void ExpectTheBoxAsBefore(const Before& iBefore) {
+    // A replaced body is gone: nothing more of it can be read.
+    ASSERT_EQ(_Model->GetPYLBody(), iBefore.Body);
+    EXPECT_NEAR(Volume(), 1.0, 1e-9);
+    ExpectNear(BoxOf(iBefore.Body), {0, 0, 0, 1, 1, 1}, 1e-12);
+    std::vector<KELIPYLObject*> after;
+    _Factory->GetObjects(after);
+    EXPECT_EQ(after, iBefore.Objects);
+    KEL3DSkBody* body = _Sketch->Get3DSkBody(_Model->GetPYLBody());
+    ASSERT_NE(body, nullptr);
+    const std::vector<KELMathPoint> now = SketchPoints(body);
+    ASSERT_EQ(now.size(), iBefore.Points.size());
+    for (size_t i = 0; i < now.size(); ++i) EXPECT_LT(now[i].DistanceTo(iBefore.Points[i]), 1e-12) << i;
+    EXPECT_EQ(Check(), "");
   }
 
   KELZEBBody* _Model = nullptr;
@@ -417,6 +458,12 @@ const DoFCase KELDoFCases[] = {
      {1, 0, 0}, 1.0, {}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {3, 2, 2}},
     {"edge of a hole", Plate, 1, {1.5, 1, 0}, {0, 1, 0}, 0.25, {},
      {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1.5, 1.25, 0}},
+    // The user's fixes of lid and base hold while the flank is dragged across its axis
+    // (both planes contain the move): its circles slide in the fixed planes, so the
+    // flank keeps its three slides and its turn about its axis, but cannot tilt.
+    {"cylinder flank between a fixed lid and base", Cylinder, 2, {1, 0, 0.5}, {1, 0, 0}, 0.5,
+     {{KEL3DSkConstraintType(0), {{1, 0, 1}}, 0.0}, {KEL3DSkConstraintType(0), {{1, 0, 0}}, 0.0}},
+     {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 0, 1}}, {0, 0, 0.5}},
 };
 
 class SketchDragDoFTest : public SketchDragTest, public ::testing::WithParamInterface<DoFCase> {};
@@ -487,15 +534,9 @@ TEST_F(SketchDragTest, ADragThatCannotBeMadeLeavesSketchAndModelAsTheyWere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    TearDown();
-    SetUp();
-    KEL3DSkBody* body = Import(Box);
+    KEL3DSkBody* body = FreshBox(c.Constraints);
     ASSERT_NE(body, nullptr);
-    if (!c.Constraints.empty()) SetDebugConstraints(c.Constraints);
-    KELBody* old = _Model->GetPYLBody();
-    const std::vector<KELMathPoint> points = SketchPoints(body);
-    std::vector<KELIPYLObject*> objects;
-    _Factory->GetObjects(objects);
+    const Before before = Take(body);
 
     auto drag = Drag(body, CellAt(2, top), {0, 0, 1}, c.Distance);
     EXPECT_EQ(drag->GetSolverDiagnostic(), c.Solver);
@@ -505,17 +546,75 @@ TEST_F(SketchDragTest, ADragThatCannotBeMadeLeavesSketchAndModelAsTheyWere) {
     body = _Sketch->Get3DSkBody(_Model->GetPYLBody());
     ASSERT_NE(body, nullptr);
     EXPECT_FALSE(KEL3DSkToolkit::Drag(body, CellAt(2, top), up, c.Distance, 0, nullptr, nullptr, 0));
+    ExpectTheBoxAsBefore(before);
+  }
+}
 
-    EXPECT_EQ(_Model->GetPYLBody(), old);
-    EXPECT_NEAR(Volume(), 1.0, 1e-9);
-    ExpectNear(BoxOf(old), {0, 0, 0, 1, 1, 1}, 1e-12);
-    std::vector<KELIPYLObject*> after;
-    _Factory->GetObjects(after);
-    EXPECT_EQ(after, objects);
-    const std::vector<KELMathPoint> now = SketchPoints(body);
-    ASSERT_EQ(now.size(), points.size());
-    for (size_t i = 0; i < now.size(); ++i) EXPECT_LT(now[i].DistanceTo(points[i]), 1e-12) << i;
-    EXPECT_EQ(Check(), "");
+// Requests that cannot be carried out: a distance or direction that is not a number or
+// not a unit, a motion that is not a rotation, a dimension whose value is not a number
+// or that cannot be posed, a move the constraints leave no room for. The drag refuses
+// or fails (check not OK, the toolkit false) and sketch and model stay as they were;
+// a drag by nothing still succeeds.
+TEST_F(SketchDragTest, ARequestThatCannotBeCarriedOutLeavesSketchAndModelAsTheyWere) {
+  const V3 top{0.5, 0.5, 1}, bottom{0.5, 0.5, 0};
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const KEL3DSkConstraintType fix = KEL3DSkConstraintType(0), distance = KEL3DSkConstraintType(1),
+                              radius = KEL3DSkConstraintType(5);
+  // A direction as handed over, unnormalised: the normalising constructors turn a null
+  // one into x before the drag sees it.
+  auto raw = [](double x, double y, double z) { return KELMathDirection(KELMathDirection::AlreadyUnit{}, x, y, z); };
+  const KELMath3x3Matrix reflection(1, 0, 0, 0, 1, 0, 0, 0, -1), flat(0, 0, 0, 0, 0, 0, 0, 0, 0);
+  struct Case {
+    const char* Name;
+    std::vector<Debug> Constraints;
+    double ModelHeight;  // a model distance of the top above the bottom, when not zero
+    KELMathDirection Direction;
+    double Distance;
+    const KELMath3x3Matrix* Matrix;  // a user transformation as well, when given
+    bool Made;
+  } cases[] = {
+      {"a NaN distance", {}, 0.0, raw(0, 0, 1), nan, nullptr, false},
+      {"an infinite distance", {}, 0.0, raw(0, 0, 1), -inf, nullptr, false},
+      {"a null direction", {}, 0.0, raw(0, 0, 0), 1.0, nullptr, false},
+      {"a NaN direction", {}, 0.0, raw(nan, 0, 0), 1.0, nullptr, false},
+      {"a direction of 1e-300", {}, 0.0, raw(1e-300, 0, 0), 1.0, nullptr, false},
+      {"a reflection", {}, 0.0, raw(0, 0, 1), 1.0, &reflection, false},
+      {"a null matrix", {}, 0.0, raw(0, 0, 1), 1.0, &flat, false},
+      {"a NaN dimension", {{distance, {top, bottom}, nan}}, 0.0, raw(0, 0, 1), 2.0, nullptr, false},
+      {"a NaN model dimension", {}, nan, raw(0, 0, 1), 2.0, nullptr, false},
+      {"a radius on a plane", {{radius, {top}, 2.0}}, 0.0, raw(0, 0, 1), 2.0, nullptr, false},
+      {"a fixed face pulled", {{fix, {top}, 0.0}}, 0.0, raw(0, 0, 1), 2.0, nullptr, false},
+      {"a fixed face not moved", {{fix, {top}, 0.0}}, 0.0, raw(0, 0, 1), 0.0, nullptr, true},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KEL3DSkBody* body = FreshBox(c.Constraints);
+    ASSERT_NE(body, nullptr);
+    if (c.ModelHeight != 0.0) AddModelDistance(top, bottom, AddValue(c.ModelHeight));
+    const Before before = Take(body);
+    {
+      KEL3DSkDrag drag(_Sketch, body);
+      KELListPtrKEL3DSkCell cells;
+      cells.Append(CellAt(2, top));
+      drag.SetUserMovedCells(cells);
+      if (c.Matrix) {
+        KELMathTransformation motion(*c.Matrix, KELMathVector(0, 0, 0));
+        KELRawColldouble deltas;
+        drag.SetUserTransfo(motion, deltas);
+      }
+      drag.SetDragDirection(c.Direction);
+      drag.SetDragDistance(c.Distance);
+      drag.Run();
+      EXPECT_EQ(drag.IsCheckOK() != 0, c.Made);
+      delete drag.GetDoF();
+    }
+    body = _Sketch->Get3DSkBody(_Model->GetPYLBody());
+    ASSERT_NE(body, nullptr);
+    if (!c.Matrix) {
+      EXPECT_EQ(KEL3DSkToolkit::Drag(body, CellAt(2, top), c.Direction, c.Distance, 0, nullptr, nullptr, 0) != 0,
+                c.Made);
+    }
+    ExpectTheBoxAsBefore(before);
   }
 }
 

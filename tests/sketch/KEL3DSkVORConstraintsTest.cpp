@@ -392,6 +392,36 @@ TEST_F(KEL3DSkVORModelValues, StoredVariablesTieTheUsesOfOneValue) {
   EXPECT_NEAR(angle->GetValue(), 30.0, 1e-12);
 }
 
+// Angles whose degrees do not come back to the bit through radians, each used by two
+// dimensions (so they have variables): a variable the solve left alone leaves its value
+// as it was, bit for bit; one it changed is written in degrees.
+TEST_F(KEL3DSkVORModelValues, UnchangedValuesAreNotRewritten) {
+  const double degrees[] = {30.0, 60.0, 120.0, 7.5};
+  std::vector<KELZEBDouble*> values;
+  std::vector<std::unique_ptr<KEL3DSkVORAngle>> angles;
+  KEL3DSkStoredCSVariables stored(nullptr);
+  for (double d : degrees) {
+    values.push_back(Double(d));
+    for (int use = 0; use < 2; ++use) {
+      angles.push_back(std::make_unique<KEL3DSkVORAngle>());
+      stored.SetConstraintHandle(values.back(), angles.back().get());
+    }
+  }
+  // One more angle used once, whose variable an equation asked for: the solve changes it.
+  KELZEBDouble* turned = Double(30.0);
+  angles.push_back(std::make_unique<KEL3DSkVORAngle>());
+  stored.SetConstraintHandle(turned, angles.back().get());
+  stored.BuildInternalEquations();
+  KELCSVariable* changed = nullptr;
+  double factor = 0.0;
+  stored.GetCSVariable(turned, changed, factor);
+  ASSERT_NE(changed, nullptr);
+  changed->SetValue(45.0 * KELDegree);
+  stored.ApplyModificationsToHandles();
+  for (size_t i = 0; i < values.size(); ++i) EXPECT_EQ(values[i]->GetValue(), degrees[i]) << degrees[i];
+  EXPECT_NEAR(turned->GetValue(), 45.0, 1e-12);
+}
+
 TEST_F(KEL3DSkVORModelValues, NullHandlesAreSoft) {
   KEL3DSkVORDistance d;
   KEL3DSkStoredCSVariables stored(nullptr);

@@ -110,6 +110,42 @@ TEST_F(Mechanism, HelicalPairIsOneScrewWithThePitch) {
   EXPECT_NEAR(d.rows[0][6] * d.rows[0][5], pitch, 1e-6);
 }
 
+// The helical pair over the hand of its thread, the sense of its axis line and the scale:
+// one screw whose pitch has the sign of the hand (a turn either way about the axis
+// advances by pitch per radian along that same way), whatever sense the axis was given.
+TEST(SolverDof, HelicalPairOfEitherHandKeepsItsSignedPitch) {
+  for (const double hand : {1.0, -1.0})
+    for (const double sense : {1.0, -1.0})
+      for (const double k : {1e-3, 1.0, 1e4}) {
+        SCOPED_TRACE(testing::Message() << "hand " << hand << " sense " << sense << " scale " << k);
+        const double pitch = 0.25 * hand * k;
+        KELConstraintSolver solver;
+        solver.SetTolerances(1e-7 * k, 1e-9);
+        TRigidSet body;
+        TLine axis({0, 0, 0}, {0, 0, sense}), onAxis({0, 0, 0}, {0, 0, 1});
+        THelix thread(1.1 * k, pitch);
+        TPoint follower({1.1 * k * std::cos(0.7), 1.1 * k * std::sin(0.7), pitch * 0.7});
+        KELCSCoincidence alongAxis, onThread;
+        solver.AddRigidSet(&body);
+        solver.MoveGeometryToRigidSet(&onAxis, &body);
+        solver.MoveGeometryToRigidSet(&follower, &body);
+        for (KELCSGeometryLeaf* g : std::initializer_list<KELCSGeometryLeaf*>{&axis, &thread}) {
+          solver.AddGeometry(g);
+          solver.FixGeometryToggle(g);
+        }
+        solver.AddConstraint(&alongAxis, &onAxis, &axis);
+        solver.AddConstraint(&onThread, &follower, &thread);
+        const Dof d = Query(solver, &body);
+        ASSERT_EQ(d.rc, 0);
+        EXPECT_EQ(d.t + d.r, 0u);
+        ASSERT_EQ(d.s, 1u);
+        EXPECT_EQ(d.status[0], KELVORDOFScrew);
+        EXPECT_NEAR(std::fabs(d.rows[0][5]), 1.0, 1e-9);
+        EXPECT_NEAR(Len(Cross({d.rows[0][0], d.rows[0][1], d.rows[0][2]}, {0, 0, 1})), 0.0, 1e-6 * k);
+        EXPECT_NEAR(d.rows[0][6], pitch, 1e-6 * k);
+      }
+}
+
 TEST_F(Mechanism, SphericalJointRotatesAboutItsCentre) {
   const Vec centre{0.5, 0.5, -1.0};
   Coincide(Moving(new TPoint(centre)), Fixed(new TPoint(centre)));

@@ -129,17 +129,19 @@ struct SliderCrank {
   }
 };
 
-TEST(SolverDynamic, ChiralityKeepsTheTriangleFromFlipping) {
-  SliderCrank kept(true);
-  EXPECT_EQ(kept.solver.Run(), 0);
-  EXPECT_GT(kept.c.Now()[1], 0.0);
-  EXPECT_NEAR(Len(kept.c.Now()), std::sqrt(2.0), 1e-9);
-  EXPECT_NEAR(Len(Sub(kept.b.Now(), kept.c.Now())), std::sqrt(2.0), 1e-9);
-  // Without it the same drag goes through to the mirrored triangle.
-  SliderCrank free(false);
-  EXPECT_EQ(free.solver.Run(), 0);
-  ExpectNear(free.c.Now(), {1, -1, 0}, 1e-5);
-  ExpectNear(free.b.Now(), {2, 0, 0}, 1e-5);
+// C is the crank pin (AC the crank, BC the rod): dragged across AB it takes the
+// mechanism through its dead centre, as the user asked, with chirality kept or not;
+// the slider stays on its side of the pin.
+TEST(SolverDynamic, ADraggedCrankPinPassesItsDeadCentre) {
+  for (const bool chirality : {true, false}) {
+    SCOPED_TRACE(chirality);
+    SliderCrank crank(chirality);
+    EXPECT_EQ(crank.solver.Run(), 0);
+    ExpectNear(crank.c.Now(), {1, -1, 0}, 1e-5);
+    ExpectNear(crank.b.Now(), {2, 0, 0}, 1e-5);
+    EXPECT_NEAR(Len(crank.c.Now()), std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(Len(Sub(crank.b.Now(), crank.c.Now())), std::sqrt(2.0), 1e-9);
+  }
 }
 
 TEST(SolverDynamic, SameDragWhenMovedAndScaled) {
@@ -349,3 +351,90 @@ TEST(SolverDynamic, ARoundTangentToAPulledWallSlidesWithIt) {
   ExpectNear(onWall.Now(), {11, 0.5, 0.75}, 1e-6);
   ExpectNear(onTop.Now(), {10.75, 0.5, 1}, 1e-6);
 }
+
+namespace {
+
+// Points in a fixed plane with distances between them, one of them driven by a rigid
+// motion each frame from where the last frame left it, as the host drives a drag.
+struct Planar {
+  TPlane plane{{0, 0, 0}, {0, 0, 1}};
+  std::vector<std::unique_ptr<TPoint>> pts;
+  std::vector<bool> fixed;
+  struct Link {
+    int a, b;
+    double length;
+  };
+  std::vector<Link> links;
+  int Point(const Vec& p, bool isFixed) {
+    pts.push_back(std::make_unique<TPoint>(p));
+    fixed.push_back(isFixed);
+    return static_cast<int>(pts.size()) - 1;
+  }
+  // One frame: the driven point moved by m; false when the run failed.
+  bool Frame(int driven, const Motion& m) {
+    KELConstraintSolver s;
+    std::vector<std::unique_ptr<KELCSGeomConstraint>> cons;
+    s.AddGeometry(&plane);
+    s.FixGeometryToggle(&plane);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      s.AddGeometry(pts[i].get());
+      if (fixed[i]) s.FixGeometryToggle(pts[i].get());
+      cons.push_back(std::make_unique<KELCSCoincidence>());
+      s.AddConstraint(cons.back().get(), pts[i].get(), &plane);
+    }
+    for (const Link& l : links) {
+      cons.push_back(std::make_unique<TDistance>(l.length));
+      s.AddConstraint(cons.back().get(), pts[l.a].get(), pts[l.b].get());
+    }
+    s.SetPreserveChiralityMode(1);
+    s.SetTolerances(1e-9, 1e-9);
+    s.SetDynamicMoveMode(1);
+    s.SetDynamicMove(pts[driven].get(), m.R, m.t);
+    const bool ok = s.Run() == 0;
+    for (auto& p : pts) p->Commit();
+    return ok;
+  }
+  double Gap(const Link& l) const { return Len(Sub(pts[l.a]->p, pts[l.b]->p)); }
+};
+
+// Side of c from the line a -> b in the plane.
+double Side(const Vec& a, const Vec& b, const Vec& c) { return Cross(Sub(b, a), Sub(c, a))[2]; }
+
+// A crank-rocker (crank AB = 1, coupler BC = 4, rocker CD = 2, ground AD = 4) driven at
+// the crank in frames of 15 degrees: the crank turns a full circle through the toggle
+// where A, B and C line up (|AC| = 5), and the rocker never flips across BD.
+TEST(SolverDynamic, ACrankRockerTurnsItsCrankThroughTheToggle) {
+  Planar m;
+  const int a = m.Point({0, 0, 0}, true), d = m.Point({4, 0, 0}, true);
+  const int b = m.Point({1, 0, 0}, false), c = m.Point({4.5, std::sqrt(3.75), 0}, false);
+  m.links = {{a, b, 1.0}, {b, c, 4.0}, {c, d, 2.0}};
+  const double step = M_PI / 12;
+  for (int f = 1; f <= 24; ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_TRUE(m.Frame(b, Motion::Rotation({0, 0, 1}, step)));
+    const double turn = f * step;
+    ExpectNear(m.pts[b]->p, {std::cos(turn), std::sin(turn), 0}, 1e-7);
+    for (const auto& l : m.links) EXPECT_NEAR(m.Gap(l), l.length, 1e-8);
+    EXPECT_GT(Side(m.pts[b]->p, m.pts[d]->p, m.pts[c]->p), 0.0);
+  }
+}
+
+// An elbow (A fixed, AB = BC = 1, bent to |AC| = 1) whose hand C is pulled from the far
+// side of A to 1.99 of its reach of 2: the straight pull folds it through A, yet the
+// elbow B ends on the side of AC it started on, where its two lengths place it.
+TEST(SolverDynamic, AStretchedElbowKeepsItsSide) {
+  for (const double sense : {1.0, -1.0}) {
+    SCOPED_TRACE(sense);
+    const double turn = 3.0, h = std::sqrt(0.75);
+    const Vec hand{std::cos(turn), std::sin(turn), 0};
+    const Vec elbow = Add(Mul(0.5, hand), Mul(sense * h, {-hand[1], hand[0], 0}));
+    Planar m;
+    const int a = m.Point({0, 0, 0}, true), b = m.Point(elbow, false), c = m.Point(hand, false);
+    m.links = {{a, b, 1.0}, {b, c, 1.0}};
+    ASSERT_TRUE(m.Frame(c, Motion::Translation(Sub({1.99, 0, 0}, hand))));
+    ExpectNear(m.pts[c]->p, {1.99, 0, 0}, 1e-7);
+    ExpectNear(m.pts[b]->p, {0.995, sense * std::sqrt(1 - 0.995 * 0.995), 0}, 1e-7);
+  }
+}
+
+}  // namespace

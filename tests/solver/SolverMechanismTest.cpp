@@ -218,8 +218,9 @@ std::vector<Case> Cases() {
     EXPECT_FALSE(P.Failed(sound));
     EXPECT_TRUE(P.Failed(d1) || P.Failed(d2));
   }});
-  // Slider-crank dragged across AB keeps its sense; C stays on its circle about A.
-  cs.push_back({"SliderCrankKeepsItsSense", [](double k) {
+  // Slider-crank whose crank pin C is dragged across AB: it passes its dead centre as
+  // asked, C stays on its circle about A and the slider B on its side of C.
+  cs.push_back({"SliderCrankPassesItsDeadCentre", [](double k) {
     Problem P(k);
     auto* a = P.Fixed(new TPoint({0, 0, 0}));
     auto* slide = P.Fixed(new TLine({0, 0, 0}, {1, 0, 0}));
@@ -233,9 +234,10 @@ std::vector<Case> Cases() {
     P.solver.SetPreserveChiralityMode(1);
     P.Drag(c, {0, -2 * k, 0});
     EXPECT_EQ(P.solver.Run(), 0);
-    EXPECT_GT(c->Now()[1], 0.0);
+    ExpectNear(c->Now(), {k, -k, 0}, 1e-7 * k);
     EXPECT_NEAR(Len(c->Now()), std::sqrt(2.0) * k, 1e-7 * k);
-    EXPECT_GT(b->Now()[0], 2 * k);
+    EXPECT_GT(b->Now()[0], c->Now()[0]);
+    EXPECT_NEAR(Len(Sub(b->Now(), c->Now())), std::sqrt(2.0) * k, 1e-7 * k);
   }});
   // Pairs posed through running points: the solved gap against its closed form.
   cs.push_back({"PointToCurveDistance", [](double k) {

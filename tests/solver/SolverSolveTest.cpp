@@ -151,6 +151,55 @@ TEST(SolverSolve, BoundVariablesFollowTheirEquation) {
   EXPECT_NEAR(Len(c.Now()), v2.GetValue(), 1e-9);
 }
 
+// Fifty values bound to distances (lengths that do not scale exactly by the model's
+// size), fifty pairs of free variables held by equations that hold: one pair of points
+// is off its value, so the run moves a point and writes its outputs. Each value the
+// solve did not change comes back bit for bit.
+TEST(SolverSolve, UnchangedValuesComeBackBitForBit) {
+  const int n = 50;
+  std::vector<std::unique_ptr<TPoint>> pts;
+  std::vector<std::unique_ptr<TDistance>> ds;
+  std::vector<std::unique_ptr<KELCSVariable>> bound, free;
+  std::vector<std::unique_ptr<TLinearEquation>> eqs;
+  KELConstraintSolver solver;
+  for (int i = 0; i < n; ++i) {
+    const double length = 0.1 + 0.37 * i / 7.0;
+    const double off = i == n - 1 ? 0.5 : 0.0;
+    pts.push_back(std::make_unique<TPoint>(Vec{3.1 * i, 0.3, 0}));
+    pts.push_back(std::make_unique<TPoint>(Vec{3.1 * i + length + off, 0.3, 0}));
+    solver.AddGeometry(pts[2 * i].get());
+    solver.FixGeometryToggle(pts[2 * i].get());
+    ds.push_back(std::make_unique<TDistance>(length));
+    solver.AddConstraint(ds.back().get(), pts[2 * i].get(), pts[2 * i + 1].get());
+    bound.push_back(std::make_unique<KELCSVariable>());
+    bound.back()->SetValue(length);
+    solver.SetConstraintVariable(ds.back().get(), bound.back().get());
+    // w = 3 u - 0.7, holding at the start.
+    KELCSVariable* pair[2] = {new KELCSVariable, new KELCSVariable};
+    free.emplace_back(pair[0]);
+    free.emplace_back(pair[1]);
+    pair[1]->SetValue(0.3 + 0.11 * i);
+    pair[0]->SetValue(3.0 * pair[1]->GetValue() - 0.7);
+    eqs.push_back(std::make_unique<TLinearEquation>(pair, 1.0, -3.0, 0.7));
+    solver.AddFreeVariable(pair[0]);
+    solver.AddFreeVariable(pair[1]);
+    solver.AddEquation(eqs.back().get());
+  }
+  std::vector<double> before;
+  for (auto* vs : {&bound, &free})
+    for (const auto& v : *vs) before.push_back(v->GetValue());
+  // The bound values are constants of the geometry: the off point moves to its value.
+  ASSERT_EQ(solver.Run(), 0);
+  ASSERT_EQ(pts.back()->rec.applied, 1);
+  EXPECT_NEAR(Len(Sub(pts.back()->Now(), pts[2 * n - 2]->p)), bound.back()->GetValue(), 1e-9);
+  size_t k = 0;
+  for (auto* vs : {&bound, &free})
+    for (const auto& v : *vs) {
+      EXPECT_EQ(v->GetValue(), before[k]) << k;
+      ++k;
+    }
+}
+
 // Angle targets come in degrees; a bound variable holds radians.
 TEST(SolverSolve, AngleUnits) {
   struct Row {
@@ -275,6 +324,116 @@ TEST(SolverSolve, IndependentPairsAreSeparateComponents) {
   EXPECT_EQ(solver.Run(), 0);
   EXPECT_EQ(solver.GetNbComponents(), n);
   for (int i = 0; i < n; ++i) EXPECT_NEAR(Len(Sub(pts[2 * i]->Now(), pts[2 * i + 1]->Now())), 1.5, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// w - v1 - v2 = 0.
+struct TSumEquation : KELCSEquation {
+  explicit TSumEquation(KELCSVariable** v) : KELCSEquation(3, v) {}
+  int Eval(double* x, double& o) override { return o = x[0] - x[1] - x[2], 0; }
+  int EvalGradient(double*, double* g) override { return g[0] = 1.0, g[1] = -1.0, g[2] = -1.0, 0; }
+};
+
+// Two distances from a fixed point, of 2 and 3 at scale k, bound to values the user set.
+struct SetLengths {
+  TPoint a{{0, 0, 0}}, b, c;
+  TDistance ab, ac;
+  KELCSVariable v1, v2;
+  KELConstraintSolver solver;
+  explicit SetLengths(double k) : b({2 * k, 0, 0}), c({0, 3 * k, 0}), ab(2 * k), ac(3 * k) {
+    v1.SetValue(2 * k);
+    v2.SetValue(3 * k);
+    solver.SetTolerances(1e-7 * k, 1e-9);
+    solver.AddGeometry(&a);
+    solver.FixGeometryToggle(&a);
+    solver.AddConstraint(&ab, &a, &b);
+    solver.AddConstraint(&ac, &a, &c);
+    solver.SetConstraintVariable(&ab, &v1);
+    solver.SetConstraintVariable(&ac, &v2);
+  }
+};
+
+// w = v1 + v2 with v1 and v2 the values of two distances the user set and w free: at
+// every scale of the model the free value takes the change and the set ones hold.
+TEST(SolverSolve, SetValuesGiveWayLastAtEveryScale) {
+  for (const double k : {1e-3, 1.0, 10.0, 100.0, 1e3, 1e4}) {
+    SCOPED_TRACE(k);
+    SetLengths P(k);
+    KELCSVariable w;
+    w.SetValue(9 * k);
+    KELCSVariable* vs[3] = {&w, &P.v1, &P.v2};
+    TSumEquation sum(vs);
+    P.solver.AddFreeVariable(&w);
+    P.solver.AddEquation(&sum);
+    EXPECT_EQ(P.solver.Run(), 0);
+    EXPECT_NEAR(P.v1.GetValue(), 2 * k, 1e-7 * k);
+    EXPECT_NEAR(P.v2.GetValue(), 3 * k, 1e-7 * k);
+    EXPECT_NEAR(w.GetValue(), 5 * k, 1e-7 * k);
+    EXPECT_EQ(P.b.rec.applied + P.c.rec.applied, 0);
+  }
+}
+
+// v1 + v2 = 4 with v1 and v2 set to 2 and 3, and u = v1 free: the set values must give
+// way, and share the change as the same weight in model units at every scale; the free
+// value follows v1 without holding it back.
+TEST(SolverSolve, SetValuesThatMustGiveWayShareTheChangeAtEveryScale) {
+  for (const double k : {1e-3, 1.0, 1e3}) {
+    SCOPED_TRACE(k);
+    SetLengths P(k);
+    KELCSVariable& v1 = P.v1;
+    KELCSVariable& v2 = P.v2;
+    KELCSVariable u;
+    u.SetValue(2 * k);
+    KELCSVariable* both[2] = {&v1, &v2};
+    KELCSVariable* follow[2] = {&u, &v1};
+    TLinearEquation total(both, 1.0, 1.0, -4 * k), same(follow, 1.0, -1.0, 0.0);
+    P.solver.AddFreeVariable(&u);
+    P.solver.AddEquation(&total);
+    P.solver.AddEquation(&same);
+    EXPECT_EQ(P.solver.Run(), 0);
+    // Least motion with the set values a million times dearer than the free one:
+    // v1 moves by -W/(2W + 1), v2 by -(W + 1)/(2W + 1), W = 1e6.
+    EXPECT_NEAR(v1.GetValue(), 1.5 * k, 1e-5 * k);
+    EXPECT_NEAR(v2.GetValue(), 2.5 * k, 1e-5 * k);
+    EXPECT_NEAR(u.GetValue(), v1.GetValue(), 1e-9 * k);
+    EXPECT_NEAR(Len(P.b.Now()), v1.GetValue(), 1e-7 * k);
+    EXPECT_NEAR(Len(P.c.Now()), v2.GetValue(), 1e-7 * k);
+  }
+}
+
+// w = u + offset, both free, a gap off it, at the scales of the model: one beside the
+// other, on both sides of nought, or both at nought and the gap in the offset. Solved,
+// each moving half.
+TEST(SolverSolve, FarFreeValuesMeetAtEveryScale) {
+  for (const double k : {1e-3, 1.0, 1e3})
+    for (const double gap : {1.0, 10.0, 60.0, 200.0, 1e3, 1e4})
+      for (const double from : {0.25, -0.5 * gap, 0.0}) {
+        SCOPED_TRACE(testing::Message() << "scale " << k << " gap " << gap << " from " << from);
+        // A link of the model's size beside the values: the scale of the problem.
+        TPoint a({0, 0, 0}), b({1.5 * k, 0, 0});
+        TDistance ab(k);
+        KELCSVariable u, w;
+        const double offset = from == 0.0 ? -gap : 0.0;
+        u.SetValue(from * k);
+        w.SetValue(from == 0.0 ? 0.0 : (from + gap) * k);
+        KELCSVariable* vs[2] = {&w, &u};
+        TLinearEquation same(vs, 1.0, -1.0, offset * k);
+        KELConstraintSolver solver;
+        solver.SetTolerances(1e-7 * k, 1e-9);
+        solver.AddGeometry(&a);
+        solver.FixGeometryToggle(&a);
+        solver.AddConstraint(&ab, &a, &b);
+        solver.AddFreeVariable(&u);
+        solver.AddFreeVariable(&w);
+        solver.AddEquation(&same);
+        EXPECT_EQ(solver.Run(), 0);
+        EXPECT_NEAR(w.GetValue() - u.GetValue(), -offset * k, 1e-9 * gap * k);
+        EXPECT_NEAR(u.GetValue(), (from == 0.0 ? -0.5 * gap : from + 0.5 * gap) * k, 1e-9 * gap * k);
+        EXPECT_NEAR(Len(b.Now()), k, 1e-7 * k);
+      }
 }
 
 }  // namespace
