@@ -39,6 +39,7 @@
 #include "kel_example_import.h"
 #include "kel_example_loops.h"
 #include "kel_example_operators.h"
+#include "kel_example_refusals.h"
 #include "kel_example_sketch.h"
 #include "kel_example_split.h"
 #include "kel_example_texture.h"
@@ -214,6 +215,7 @@ int main() {
   if (KELExampleDelete() != 0) std::fprintf(stderr, "delete demonstration failed\n");
   if (KELExampleDimension() != 0) std::fprintf(stderr, "dimension demonstration failed\n");
   if (KELExampleSplit() != 0) std::fprintf(stderr, "split demonstration failed\n");
+  if (KELExampleRefusals() != 0) std::fprintf(stderr, "refusal demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -867,7 +867,7 @@ TEST_F(SketchBodyExportTest, ARefusedExportLeavesTheModelsBytes) {
        KELMathVector(-1.5, -1.5, -1.0), KEL3DSkCollisionFound},
       {"a corner of a raised top lifted off its planes", [](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); },
        [](const KELMathPoint& p) { return p.DistanceTo(KELMathPoint(1, 1, 1.5)) < 1e-9; }, KELMathVector(0, 0, 0.5),
-       KEL3DSkCollisionFound, raiseTop},
+       KEL3DSkExportFailed, raiseTop},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
