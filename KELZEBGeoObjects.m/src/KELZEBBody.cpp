@@ -152,7 +152,12 @@ void KELZEBBody::ReverseLinkCreation() {
   _ReverseLinks = -_ReverseLinks;
   const int first = GetFirstAtom() ? GetFirstAtom()->GetTag() : 0;
   const int last = GetLastAtom() ? GetLastAtom()->GetTag() : 0;
-  const int size = std::max(last - first, KELMinReverseTable);
+  // The tag span estimates the count, but tags come from outside (a read
+  // stream): it never sizes the table past the atoms there are.
+  int atoms = 0;
+  for (KELZEBAtom* atom = GetNextAtom(nullptr, ZEBGeometryType); atom; atom = GetNextAtom(atom, ZEBGeometryType)) ++atoms;
+  const long long span = static_cast<long long>(last) - first;
+  const int size = static_cast<int>(std::max<long long>(std::min<long long>(span, atoms), KELMinReverseTable));
   delete _ReverseTable;
   _ReverseTable = new KELPYLHashTableWithAssoc(size);
   for (KELZEBAtom* atom = GetNextAtom(nullptr, ZEBGeometryType); atom; atom = GetNextAtom(atom, ZEBGeometryType)) {

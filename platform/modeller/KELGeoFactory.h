@@ -82,6 +82,10 @@ class KELGeoFactory : public KELBaseUnknown {
                                             const std::vector<double>& iBreaks);
   // A p-line on a surface between two parameter points.
   class KELPLine* CreatePLine(KELSurface* iSurface, const KELSurParam& iStart, const KELSurParam& iEnd);
+  // A p-line from its origin along a direction (made unit unless it is unit
+  // to rounding already, so that a read p-line writes the bytes it read).
+  class KELPLine* CreatePLine(KELSurface* iSurface, const class KELMathPoint2D& iOrigin,
+                              const class KELMathVector2D& iDirection);
   // A p-circle: centre parameters, radius in parameter units, angle limits.
   class KELPCircle* CreatePCircle(KELSurface* iSurface, const KELSurParam& iCenter, double iRadius, double iStart,
                                   double iEnd);

@@ -11,6 +11,7 @@
 #include <TColStd_Array2OfReal.hxx>
 
 #include <cmath>
+#include <limits>
 #include <initializer_list>
 #include <map>
 #include <numbers>
@@ -52,6 +53,17 @@ T* Refuse() {
 
 // An interval that is finite and not empty.
 bool IsInterval(double iLow, double iHigh) { return AllFinite({iLow, iHigh}) && iHigh > iLow; }
+
+// A norm this close to 1 is a unit vector up to rounding: dividing by it
+// again moves the last bits, so a direction read back after a save would
+// not be the direction saved.
+constexpr double KELUnitNormSlack = 4.0 * std::numeric_limits<double>::epsilon();
+bool IsUnit(double iNorm) { return std::fabs(iNorm - 1.0) <= KELUnitNormSlack; }
+
+KELMathDirection UnitOf(const KELMathVector& iDirection) {
+  if (!IsUnit(iDirection.GetNorm())) return KELMathDirection(iDirection);
+  return KELMathDirection(KELMathDirection::AlreadyUnit{}, iDirection.GetX(), iDirection.GetY(), iDirection.GetZ());
+}
 
 // The orthonormal frame of an axis system; false when degenerate.
 bool MakeFrame(const KELMathAxis& iAxis, KELMathAxis& oFrame) {
@@ -219,7 +231,7 @@ KELLine* KELGeoFactory::CreateLine(const KELMathPoint& iOrigin, const KELMathVec
   if (!AllFinite({iOrigin.GetX(), iOrigin.GetY(), iOrigin.GetZ()}) ||
       !iDirection.IsDirection(_Tolerance.EpsgForNullVector()) || !IsInterval(iLow, iHigh))
     return Refuse<KELLine>();
-  return new KELLine(this, iOrigin, KELMathDirection(iDirection), iLow, iHigh);
+  return new KELLine(this, iOrigin, UnitOf(iDirection), iLow, iHigh);
 }
 
 KELCircle* KELGeoFactory::CreateCircle(const KELMathAxis& iAxis, double iRadius, double iStart, double iEnd) {
@@ -269,6 +281,16 @@ KELSplineCurve* KELGeoFactory::CreateSplineCurve(const std::vector<KELMathPoint>
     return Refuse<KELSplineCurve>();
   }
   return new KELSplineCurve(this, std::move(curve));
+}
+
+KELPLine* KELGeoFactory::CreatePLine(KELSurface* iSurface, const KELMathPoint2D& iOrigin,
+                                     const KELMathVector2D& iDirection) {
+  if (!iSurface || !Contains(iSurface) || !AllFinite({iOrigin.GetX(), iOrigin.GetY()}) ||
+      !iDirection.IsDirection(_Tolerance.EpsgForNullVector()))
+    return Refuse<KELPLine>();
+  const double length = iDirection.GetNorm();
+  const KELMathVector2D unit = IsUnit(length) ? iDirection : (1.0 / length) * iDirection;
+  return new KELPLine(this, iSurface, iOrigin, unit, 0.0, length);
 }
 
 KELPLine* KELGeoFactory::CreatePLine(KELSurface* iSurface, const KELSurParam& iStart, const KELSurParam& iEnd) {

@@ -853,8 +853,7 @@ KELIPYLObject* BlockReader::ReadPCurve(unsigned int iTypeCode) {
     _Stream.ReadPoint2D(origin);
     _Stream.ReadVector2D(direction);
     if (Failed() || !surface) return nullptr;
-    const KELMathPoint2D end = origin + direction;
-    pcurve = _Factory.CreatePLine(surface, KELSurParam(origin.GetX(), origin.GetY()), KELSurParam(end.GetX(), end.GetY()));
+    pcurve = _Factory.CreatePLine(surface, origin, direction);
   } else if (iTypeCode == Code::PCircle) {
     KELMathPoint2D centre;
     _Stream.ReadPoint2D(centre);
