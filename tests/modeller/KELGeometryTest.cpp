@@ -491,6 +491,40 @@ TEST(GeometryCreation, DirectionsTooShortToTellApartAreRefused) {
   ExpectNear(line->GetDirection(), KELMathVector(0.0, 0.0, -1.0), 0.0);
 }
 
+// A line or a p-line made along the direction of one made before keeps that
+// direction bit for bit (a read model writes the bytes it read), while a
+// direction off unit by more than rounding is made unit.
+TEST(GeometryCreation, ADirectionUnitToRoundingIsKeptBitForBit) {
+  FactoryPtr factory = MakeFactory();
+  KELPlane* plane = factory->CreatePlane(KELMathPlane());
+  ASSERT_NE(plane, nullptr);
+  for (const KELMathVector2D& d : {KELMathVector2D(3.0, 7.0), KELMathVector2D(-0.1, 0.35), KELMathVector2D(1.0, 1e-3)}) {
+    KELPLine* first = factory->CreatePLine(plane, KELMathPoint2D(0.25, -4.0), d);
+    ASSERT_NE(first, nullptr);
+    const KELMathVector2D unit = first->GetDirection();
+    EXPECT_NEAR(unit.GetNorm(), 1.0, 1e-15);
+    EXPECT_NEAR(unit.GetX() * d.GetY() - unit.GetY() * d.GetX(), 0.0, 1e-15) << "along the direction given";
+    KELPLine* again = factory->CreatePLine(plane, KELMathPoint2D(0.25, -4.0), unit);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetDirection().GetX(), unit.GetX());
+    EXPECT_EQ(again->GetDirection().GetY(), unit.GetY());
+
+    const KELMathVector d3(d.GetX(), -2.0 * d.GetY(), 0.5);
+    KELLine* line = factory->CreateLine(KELMathPoint(1, 2, 3), d3, 0.0, 1.0);
+    ASSERT_NE(line, nullptr);
+    const KELMathVector unit3 = line->GetDirection();
+    KELLine* lineAgain = factory->CreateLine(KELMathPoint(1, 2, 3), unit3, 0.0, 1.0);
+    ASSERT_NE(lineAgain, nullptr);
+    EXPECT_EQ(lineAgain->GetDirection().GetX(), unit3.GetX());
+    EXPECT_EQ(lineAgain->GetDirection().GetY(), unit3.GetY());
+    EXPECT_EQ(lineAgain->GetDirection().GetZ(), unit3.GetZ());
+  }
+  // Off unit by a few thousand ulps: made unit.
+  KELPLine* off = factory->CreatePLine(plane, KELMathPoint2D(0.0, 0.0), KELMathVector2D(1.0 + 1e-12, 0.0));
+  ASSERT_NE(off, nullptr);
+  EXPECT_EQ(off->GetDirection().GetX(), 1.0);
+}
+
 // A plane or an axis system made from directions that cannot be made unit
 // exactly is refused, not made of a nearly unit or a default direction.
 TEST(GeometryCreation, FramesOfUnusableDirectionsAreRefused) {
