@@ -280,6 +280,17 @@ void KELBodyChecker::CheckPCurvesOnSurfaces() {
   }
 }
 
+namespace {
+// OCCT's self-interference analysis of a shape alone, on this thread.
+void RunSelfInterference(BOPAlgo_ArgumentAnalyzer& ioAnalyzer, const TopoDS_Shape& iShape) {
+  ioAnalyzer.SetShape1(iShape);
+  ioAnalyzer.ArgumentTypeMode() = Standard_False;
+  ioAnalyzer.SelfInterMode() = Standard_True;
+  ioAnalyzer.SetRunParallel(Standard_False);
+  ioAnalyzer.Perform();
+}
+}  // namespace
+
 void KELBodyChecker::CheckSelfCollisions() {
   const BRep* brep = GetBRep("SelfCollision");
   if (!brep) return;
@@ -287,11 +298,7 @@ void KELBodyChecker::CheckSelfCollisions() {
   const KELOcctCellMap& map = brep->Map;
   try {
     BOPAlgo_ArgumentAnalyzer analyzer;
-    analyzer.SetShape1(shape);
-    analyzer.ArgumentTypeMode() = Standard_False;
-    analyzer.SelfInterMode() = Standard_True;
-    analyzer.SetRunParallel(Standard_False);
-    analyzer.Perform();
+    RunSelfInterference(analyzer, shape);
     for (const BOPAlgo_CheckResult& result : analyzer.GetCheckResult()) {
       std::vector<const KELCell*> cells;
       for (const TopoDS_Shape& faulty : result.GetFaultyShapes1())
@@ -337,11 +344,7 @@ void KELBodyChecker::CheckFacesCrossingThemselves(const std::vector<const KELCel
     KELEndTry
     try {
       BOPAlgo_ArgumentAnalyzer analyzer;
-      analyzer.SetShape1(shape);
-      analyzer.ArgumentTypeMode() = Standard_False;
-      analyzer.SelfInterMode() = Standard_True;
-      analyzer.SetRunParallel(Standard_False);
-      analyzer.Perform();
+      RunSelfInterference(analyzer, shape);
       if (analyzer.HasFaulty()) Fault("FaceCrossing", {face}, "face whose loops cross or touch");
     } catch (const Standard_Failure& failure) {
       Fault("FaceCrossing", {face}, failure.GetMessageString());
