@@ -256,6 +256,21 @@ KELSketchRun Drag(KELSketchedModel& ioModel, bool iToolkit) {
   };
 }
 
+// The erase operator run on the cell of the first body at the point given.
+std::function<KELSketchRun(KELSketchedModel&)> EraseByOperator(int iDimension, V3 iCentre) {
+  return [iDimension, iCentre](KELSketchedModel& m) -> KELSketchRun {
+    KEL3DSkBody* body = m.Body();
+    KEL3DSkCell* cell = m.CellAt(iDimension, iCentre);
+    KEL3DSkContainer* sketch = m._Sketch;
+    return [=] {
+      KEL3DSkErase erase(sketch, body);
+      erase.AddCellToErase(cell);
+      erase.Run();
+      return Answer(erase.GetExportDiagnostic() == KEL3DSkExported);
+    };
+  };
+}
+
 const KELSketchCase KELSketchCases[] = {
     // A diagonal added to an imported square, then shown.
     {"DiagonalShown",
@@ -297,33 +312,9 @@ const KELSketchCase KELSketchCases[] = {
        };
      },
      true, false, {7}},
-    {"SharedEdgeEraseOperator", One(SplitSquare), nullptr,
-     [](KELSketchedModel& m) -> KELSketchRun {
-       KEL3DSkBody* body = m.Body();
-       KEL3DSkCell* edge = m.CellAt(1, KELSharedEdge);
-       KEL3DSkContainer* sketch = m._Sketch;
-       return [=] {
-         KEL3DSkErase erase(sketch, body);
-         erase.AddCellToErase(edge);
-         erase.Run();
-         return Answer(erase.GetExportDiagnostic() == KEL3DSkExported);
-       };
-     },
-     true, false, {7}},
+    {"SharedEdgeEraseOperator", One(SplitSquare), nullptr, EraseByOperator(1, KELSharedEdge), true, false, {7}},
     // A face of the box erased: the volume goes with it.
-    {"BoxFaceEraseOperator", One(Box), nullptr,
-     [](KELSketchedModel& m) -> KELSketchRun {
-       KEL3DSkBody* body = m.Body();
-       KEL3DSkCell* face = m.CellAt(2, {0.5, 0.5, 1});
-       KEL3DSkContainer* sketch = m._Sketch;
-       return [=] {
-         KEL3DSkErase erase(sketch, body);
-         erase.AddCellToErase(face);
-         erase.Run();
-         return Answer(erase.GetExportDiagnostic() == KEL3DSkExported);
-       };
-     },
-     true, false, {7}},
+    {"BoxFaceEraseOperator", One(Box), nullptr, EraseByOperator(2, {0.5, 0.5, 1}), true, false, {7}},
     // The shared edge simplified away, through the toolkit and by the
     // operator, then the body shown.
     {"SharedEdgeSimplifiedThenShown", One(SplitSquare), nullptr,
