@@ -168,6 +168,7 @@ int KELConstraintSolver::Reset() {
 }
 
 int KELConstraintSolver::Run() {
+  ++_Data->runCount;
   _Data->Solve();
   const KELVORDiagnostic d = _Data->diagnostic;
   return d == KELVORSolved || d == KELVOROverConstrained || d == KELVORNotPosed ? 0 : 1;

@@ -142,6 +142,7 @@ class KELVORSolverData {
   KELCSStreamTool* tool = nullptr;
 
   KELVORDiagnostic diagnostic = KELVORNotRun;
+  int runCount = 0;  // Run calls, for the probe
   int iterations = 0;
   int nbComponents = 0;
   std::vector<KELCSEntity*> failures;

@@ -1,0 +1,3 @@
+#include "KELZEBGeoVORCoaxiality.h"
+
+KELZEBGeoVORCoaxiality::~KELZEBGeoVORCoaxiality() = default;

@@ -1,0 +1,3 @@
+#include "KELZEBGeoVORConcentricity.h"
+
+KELZEBGeoVORConcentricity::~KELZEBGeoVORConcentricity() = default;
