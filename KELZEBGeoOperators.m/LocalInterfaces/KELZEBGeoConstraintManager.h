@@ -39,7 +39,7 @@ class KELZEBGeoConstraintManager : public KELZEBGeoOperatorExt {
   // 0 solves the model's constraints once, without the user's move; 1 poses the user's
   // move and solves it as a dynamic move when a transformation was set; any other value
   // solves nothing.
-  enum VORMode { KELVORModelOnly = 0, KELVORUserMove = 1 };
+  enum VORMode : int { KELVORModelOnly = 0, KELVORUserMove = 1 };
 
   KELZEBGeoConstraintManager(KELZEBGeoContainer* iContainer, KELTopData* iTopData);
   ~KELZEBGeoConstraintManager() override;
@@ -60,6 +60,10 @@ class KELZEBGeoConstraintManager : public KELZEBGeoOperatorExt {
   void ComputeDoF();
   // Null before ComputeDoF; the caller owns it.
   KELZEBDoFImp* GetDoF() { return _DoF; }
+
+  // The modeller base asks for a run entry; the manager is never run through the
+  // operator protocol, so it refuses (soft assertion, 1) and changes nothing.
+  int RunOperator() override;
 
   // ---- results ----
   void GetCellsToMove(KELListPtrKELZEBGeometry& oCells);

@@ -112,6 +112,11 @@ void KELZEBGeoConstraintManager::SetMultipleUserTransfo(KELListPtrKELMathTransfo
   _MultipleUserTransfo = true;
 }
 
+int KELZEBGeoConstraintManager::RunOperator() {
+  KELPYLNULL();
+  return 1;
+}
+
 // ---- results ----
 
 void KELZEBGeoConstraintManager::GetCellsToMove(KELListPtrKELZEBGeometry& oCells) { oCells = _CellsToMove; }

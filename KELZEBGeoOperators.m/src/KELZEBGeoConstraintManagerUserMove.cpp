@@ -132,6 +132,10 @@ void KELZEBGeoConstraintManager::AddRigidUserMove() {
       continue;
     }
     const KELZEBCanonicity kind = KELZEBGeoCellTools::GetCanonicity(cell);
+    if (kind == KELZEBCanonicityNone) {
+      KELPYLNULL();
+      continue;
+    }
     if (kind == KELZEBCanonicitySurface || kind == KELZEBCanonicityAxialSurface) {
       ReplaceNonCanonicalFaceByExternalLoopOfAdjacentEdges(cell, _MovedRigidSet);
       continue;
