@@ -32,6 +32,7 @@
 #include "kel_example_drag.h"
 #include "kel_example_delete.h"
 #include "kel_example_dimension.h"
+#include "kel_example_manager.h"
 #include "kel_example_edges.h"
 #include "kel_example_export.h"
 #include "kel_example_extrude.h"
@@ -216,6 +217,7 @@ int main() {
   if (KELExampleDimension() != 0) std::fprintf(stderr, "dimension demonstration failed\n");
   if (KELExampleSplit() != 0) std::fprintf(stderr, "split demonstration failed\n");
   if (KELExampleRefusals() != 0) std::fprintf(stderr, "refusal demonstration failed\n");
+  if (KELExampleConstraintManager() != 0) std::fprintf(stderr, "constraint manager demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

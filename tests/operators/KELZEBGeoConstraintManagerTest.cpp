@@ -44,6 +44,9 @@
 #include "KELZEBGeometry.h"
 #include "KELZEBRadius.h"
 #include "KELZEBSymmetry.h"
+#include "KELContainerBytes.h"
+#include "KELFailureSeam.h"
+#include "KELInjectionModel.h"
 
 using Peer = KELZEBGeoConstraintManagerPeer;
 using Manager = KELZEBGeoConstraintManager;
@@ -974,4 +977,93 @@ TEST(ConstraintManagerTransformation, ANullCoefficientArrayIsTheIdentity) {
   for (int i = 0; i < 12; ++i) EXPECT_EQ(coefs[i], identity[i]) << i;
 }
 
+}  // namespace
+
+namespace {
+// ---- failures of what the manager calls ----
+
+// A model with constraints and a dragged face, in a registered container with the undo
+// running: what the drag hands a manager.
+struct InjectionCase {
+  KELInjectionModel Model;
+  KELZEBGeometry* Face = nullptr;
+  KELZEBGeometry* P = nullptr;
+  InjectionCase() {
+    KELZEBGeoContainer* geo = Model._Container;
+    KELGeoFactory* factory = geo->GetGeoFactory()->GetImplicitFactory();
+    KELZEBBody* square =
+        KELZEBGeoUtilities::CreateZEBBody(geo, KELFixtures::MakeSquare(factory, 1.0), nullptr, nullptr, nullptr);
+    std::vector<KELCell*> faces;
+    square->GetPYLBody()->GetAllCells(2, faces);
+    Face = square->FindGeometry(faces[0]);
+    KELZEBBody* point =
+        KELZEBGeoUtilities::CreateZEBBody(geo, KELFixtures::MakePointBody(factory, 3, 4, 0), nullptr, nullptr, nullptr);
+    std::vector<KELCell*> vertices;
+    point->GetPYLBody()->GetAllCells(0, vertices);
+    P = point->FindGeometry(vertices[0]);
+    KELZEBFix* fix = KELZEBFix::Create(geo);
+    fix->AddHandle(P, 0);
+    geo->AddRelation(fix);
+    fix->Release();
+  }
+  // Run then ComputeDoF of a manager dragging the face; the manager is gone after it.
+  void Drag(std::vector<KELGeometry*>& oTouched) {
+    ManagerPtr manager(new Manager(Model._Container, &Model._TopData));
+    KELListPtrKELZEBGeometry cells;
+    cells.Append(Face);
+    manager->SetUserMovedCells(cells);
+    KELMathTransformation move(KELMathVector(0, 0, 1));
+    manager->SetUserTransfo(move, 0.0);
+    manager->SetVORMode(Manager::KELVORUserMove);
+    oTouched = {Face->GetPYLGeometry(), P->GetPYLGeometry()};
+    manager->Run();
+    manager->ComputeDoF();
+    delete manager->GetDoF();
+  }
+};
+
+// How many counted steps a drag's manager takes; the model must come out as it went in.
+int CountManagerSteps() {
+  InjectionCase model;
+  const std::vector<unsigned char> before = KELContainerBytes(model.Model._Container);
+  std::vector<KELGeometry*> touched;
+  KELFailureSeamGuard counting(0, KELSeamFailure::Result);
+  model.Drag(touched);
+  EXPECT_TRUE(KELContainerBytes(model.Model._Container) == before) << "the manager wrote into the model";
+  return KELFailureSeam::GetCount();
+}
+
+TEST(ConstraintManagerInjectionTest, AFailureReachesTheCallerAndLeavesNothingBehind) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  const int steps = CountManagerSteps();
+  // The manager only reads the model: today no counted step lies on its way, and any
+  // that a later rule brings must fail cleanly.
+  std::printf("constraint manager: %d counted steps\n", steps);
+  for (KELSeamFailure failure : {KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result}) {
+    for (int step = 1; step <= steps; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step << "/" << steps << " " << KELNameOf(failure));
+      InjectionCase model;
+      const std::vector<unsigned char> before = KELContainerBytes(model.Model._Container);
+      std::vector<KELGeometry*> touched;
+      bool thrown = false;
+      {
+        KELFailureSeamGuard seam(step, failure);
+        try {
+          model.Drag(touched);
+        } catch (...) {
+          thrown = true;
+        }
+      }
+      if (failure != KELSeamFailure::Result) {
+        EXPECT_TRUE(thrown) << "the error reaches the caller";
+      }
+      for (KELGeometry* g : touched) {
+        std::vector<int> keys;
+        g->GetAttributeKeys(keys);
+        EXPECT_TRUE(keys.empty()) << "an attribute stayed on a modeller geometry";
+      }
+      EXPECT_TRUE(KELContainerBytes(model.Model._Container) == before) << "the container's stream changed";
+    }
+  }
+}
 }  // namespace
