@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "KEL3DSkVORCircle.h"
+#include "KEL3DSkVORCone.h"
 #include "KEL3DSkVORGeometry.h"
 #include "KEL3DSkVORPoint.h"
 #include "KELBody.h"
@@ -19,6 +20,8 @@
 #include "KELDragFixtures.h"
 #include "KELFace.h"
 #include "KELGeoFactory.h"
+#include "KELGeoTransformer.h"
+#include "KELMath3x3Matrix.h"
 #include "KELMathAxis.h"
 #include "KELMathPlane.h"
 #include "KELMathTransformation.h"
@@ -558,6 +561,90 @@ TEST_F(ConstraintManagerTest, AParametricMoveDrivesTheSizeAgainstAFixedReference
     if (std::string(row.Name) == "torus") {
       ASSERT_EQ(Peer::DeltaParameters(*manager).Size(), 2);
       EXPECT_EQ(Peer::DeltaParameters(*manager)[2], 0.0);
+    }
+  }
+}
+
+// The same parametric moves with the fixture and the grabbed point carried by a rigid
+// motion: the references move with it, the sizes do not change.
+TEST_F(ConstraintManagerTest, AParametricMoveIsTheSameInAMovedFrame) {
+  const double angle = 37.0 * std::numbers::pi / 180.0;
+  const KELMathVector u = KELMathVector(1, 2, 3) / std::sqrt(14.0);
+  const double c = std::cos(angle), s = std::sin(angle), k = 1 - c;
+  const double x = u.GetX(), y = u.GetY(), z = u.GetZ();
+  const KELMath3x3Matrix turn(c + x * x * k, x * y * k - z * s, x * z * k + y * s, y * x * k + z * s, c + y * y * k,
+                              y * z * k - x * s, z * x * k - y * s, z * y * k + x * s, c + z * z * k);
+  const KELMathTransformation motion(turn, KELMathVector(4, -5, 6));
+  const double tan30 = std::tan(std::numbers::pi / 6.0);
+  struct Row {
+    const char* Name;
+    std::function<KELBody*(KELGeoFactory*)> Build;
+    int Dimension;
+    double Delta;
+    double Value1, Value2;
+    KELMathPoint Reference;  // fixed point, or the fixed line's origin
+  };
+  const std::vector<Row> rows = {
+      {"circle", [](KELGeoFactory* f) { return KELFixtures::MakeClosedCircle(f, Frame({1, 0, 0}), 2.0); }, 1, 0.5, 2.5,
+       0.0, {1, 0, 0}},
+      {"cylinder", [](KELGeoFactory* f) { return KELFixtures::MakeCylinderFlank(f); }, 2, 0.25, 1.25, 0.0, {0, 0, 0}},
+      {"sphere", [](KELGeoFactory* f) { return KELFixtures::MakeSphereCap(f); }, 2, 1.0, 4.0, 0.0, {0, 0, 0}},
+      {"torus", [](KELGeoFactory* f) { return KELFixtures::MakeTorusBand(f); }, 2, 0.5, 5.5, 1.0, {0, 0, 0}},
+      {"cone", [](KELGeoFactory* f) { return KELFixtures::MakeConeFace(f); }, 2, 0.2, 2 * tan30 + 0.2, 0.0, {0, 0, 0}},
+  };
+  for (const bool moved : {false, true}) {
+    const KELMathTransformation frame = moved ? motion : KELMathTransformation();
+    for (const Row& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.Name << (moved ? " moved" : ""));
+      KELZEBBody* body = Add([&](KELGeoFactory* f) {
+        KELBody* built = row.Build(f);
+        if (!moved) return built;
+        KELGeoTransformer transformer(frame, f);
+        return static_cast<KELBody*>(transformer.MakeImage(built));
+      });
+      ASSERT_NE(body, nullptr);
+      KELZEBGeometry* cell = Only(body, row.Dimension);
+      ASSERT_NE(cell, nullptr);
+      KELListPtrKELZEBGeometry cells;
+      cells.Append(cell);
+      ManagerPtr manager = Make();
+      manager->SetUserMovedCells(cells);
+      KELMathTransformation move;
+      manager->SetUserTransfo(move, row.Delta);
+      KELMathPoint grabbed = frame * KELMathPoint(1, 0, 2);
+      manager->SetManipulatorPoint(grabbed);
+      manager->SetVORMode(Manager::KELVORUserMove);
+      manager->Run();
+      const KELVORProbe::Listing listing = Listing(*manager);
+      const bool cone = std::string(row.Name) == "cone";
+      const KELCSGeometryLeaf* driven = cone ? Peer::LastPrivateGeometry(*manager) : Leaf(*manager, cell);
+      const KELVORProbe::Geometry* posed = Posed(listing, driven);
+      ASSERT_NE(posed, nullptr);
+      EXPECT_NEAR(posed->move.value1, row.Value1, KELExact);
+      EXPECT_NEAR(posed->move.value2, row.Value2, KELExact);
+      KELCSGeometryLeaf* reference = Peer::ReferenceGeometry(*manager);
+      ASSERT_NE(reference, nullptr);
+      double px = 0, py = 0, pz = 0;
+      if (reference->GetType() == KELVORPointType) static_cast<KELCSPoint*>(reference)->GetCoord(px, py, pz);
+      else static_cast<KELCSLine*>(reference)->GetOrigin(px, py, pz);
+      const KELMathPoint expected = frame * row.Reference;
+      ExpectPoint(KELMathPoint(px, py, pz), expected.GetX(), expected.GetY(), expected.GetZ(), KELExact);
+      if (std::string(row.Name) != "sphere") {
+        const double* axis = Peer::AxisDirection(*manager);
+        const KELMathVector along = frame * KELMathVector(0, 0, 1);
+        EXPECT_NEAR(std::fabs(axis[0] * along.GetX() + axis[1] * along.GetY() + axis[2] * along.GetZ()), 1.0, KELExact);
+      }
+      if (cone) {
+        auto* circle = static_cast<KELCSCircle*>(Peer::LastPrivateGeometry(*manager));
+        double cx = 0, cy = 0, cz = 0;
+        circle->GetCenter(cx, cy, cz);
+        const KELMathPoint centre = frame * KELMathPoint(0, 0, 2);
+        ExpectPoint(KELMathPoint(cx, cy, cz), centre.GetX(), centre.GetY(), centre.GetZ(), KELExact);
+        // Solved: the circle took its radius, and the cone opened with it.
+        EXPECT_NEAR(circle->GetRadius(), 2 * tan30 + 0.2, KELSolved);
+        auto* adapter = static_cast<KEL3DSkVORCone*>(Leaf(*manager, cell));
+        EXPECT_GT(adapter->GetNewAngle(), std::numbers::pi / 6.0) << "the cone opens with the circle";
+      }
     }
   }
 }
