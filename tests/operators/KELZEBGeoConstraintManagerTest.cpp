@@ -358,6 +358,33 @@ TEST_F(ConstraintManagerTest, ModelConstraintsArePosedOncePerGeometryInHandleOrd
   EXPECT_TRUE(none.constraints.empty());
 }
 
+// A geometric constraint of a kind the solver is not given: its geometries only.
+class KELOtherGeoConstraint : public KELZEBGeoConstraint {
+ public:
+  static KELOtherGeoConstraint* Create(KELZEBContainer* iContainer) { return new KELOtherGeoConstraint(iContainer); }
+  KELZEBObjectType GetType() const override { return ZEBGeoConstraintType; }
+  const char* GetTypeName() const override { return "ZEBOtherGeoConstraint"; }
+  KELZEBObject* CreateCopy(KELZEBCopy* iCopy) override { return CopyAs<KELOtherGeoConstraint>(iCopy); }
+  bool HasCorrectHandles() override { return true; }
+  bool IsValidArgument(KELZEBHandle* iHandle, int) override { return IsGeometry(iHandle); }
+
+ protected:
+  explicit KELOtherGeoConstraint(KELZEBContainer* iContainer) : KELZEBGeoConstraint(iContainer) {}
+};
+
+TEST_F(ConstraintManagerTest, AnotherKindOfConstraintBringsItsGeometriesOnly) {
+  KELZEBGeometry* a = Point(0, 0, 0);
+  KELZEBGeometry* b = Point(1, 0, 0);
+  Relate<KELOtherGeoConstraint>({b, a});
+  ManagerPtr manager = Make();
+  manager->Run();
+  const KELVORProbe::Listing listing = Listing(*manager);
+  ASSERT_EQ(listing.geometries.size(), 2u);
+  EXPECT_EQ(listing.geometries[0].leaf, Leaf(*manager, b));
+  EXPECT_EQ(listing.geometries[1].leaf, Leaf(*manager, a));
+  EXPECT_TRUE(listing.constraints.empty());
+}
+
 // Fixing twice, whether by the model or by the propagation, leaves the geometry fixed.
 TEST_F(ConstraintManagerTest, AGeometryFixedTwiceStaysFixed) {
   KELZEBGeometry* p = Point(0, 0, 0);
