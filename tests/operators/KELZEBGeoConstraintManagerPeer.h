@@ -31,6 +31,10 @@ class KELZEBGeoConstraintManagerPeer {
   static const KELListPtrKELZEBGeometry& FixedGeometries(M& iManager) { return iManager._FixedGeometries; }
   static const KELListPtrKELZEBGeometry& GeometriesInVOR(M& iManager) { return iManager._GeometriesInVOR; }
 
+  static KELCSGeometryLeaf* JoinProblem(M& iManager, KELZEBGeometry* iGeometry) {
+    return iManager.JoinProblem(iGeometry);
+  }
+  static void RetrieveMovedCells(M& iManager) { iManager.RetrieveMovedCells(); }
   static bool IsItPossibleToMove(M& iManager) { return iManager.IsItPossibleToMove(); }
   static bool ParametricMove(M& iManager) { return iManager._ParametricMove; }
   static const double* AxisDirection(M& iManager) { return iManager._AxisDirection; }

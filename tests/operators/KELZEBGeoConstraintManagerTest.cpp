@@ -992,6 +992,37 @@ TEST_F(ConstraintManagerTest, AReplacedFaceReadsItsOwnRepresentative) {
   EXPECT_EQ(Image(second->GetTransfoLists(nullptr), {0, 0, 0}).GetZ(), 3.0);
 }
 
+// A replaced face moves, and its texture follows, by its own representative's motion,
+// whatever the representative's kind.
+TEST_F(ConstraintManagerTest, AReplacedFaceTexturesFollowItsRepresentative) {
+  KELZEBBody* square = Add([](KELGeoFactory* f) { return KELFixtures::MakeSquare(f, 1.0); });
+  KELZEBGeometry* face = Only(square, 2);
+  KELZEBGeometry* edge = Cell(square, 1, {0.5, 0, 0});
+  KELZEBGeometry* aside = Only(Add([](KELGeoFactory* f) { return KELFixtures::MakeFreeFormFace(f); }), 2);
+  ASSERT_TRUE(face && edge && aside);
+  ManagerPtr manager = Make();
+  Peer::MakeSolver(*manager);
+  Peer::AddReplacedFace(*manager, aside, nullptr);
+  Peer::AddReplacedFace(*manager, face, edge);
+  Peer::JoinProblem(*manager, aside);
+  Peer::JoinProblem(*manager, face);
+  auto* line = static_cast<KEL3DSkVORGeometry<KELCSLine, KEL3DSkEdge>*>(Peer::GetVORGeometry(*manager, edge, true));
+  ASSERT_NE(line, nullptr);
+  const double turn[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, shift[3] = {0, 0, 3};
+  line->ApplyTransformation(turn, shift);
+  Peer::RetrieveMovedCells(*manager);
+  KELListPtrKELZEBGeometry moved;
+  manager->GetCellsToMove(moved);
+  ASSERT_EQ(moved.Size(), 1) << "the face set aside without a stand-in is skipped";
+  EXPECT_EQ(moved[1], face);
+  KELListPtrKELZEBGeometry textured;
+  KELListPtrKELMathTransformation transfos;
+  manager->GetListsForTextureUpdate(textured, transfos);
+  ASSERT_EQ(transfos.Size(), 1);
+  EXPECT_EQ(Image(*transfos[1], {0, 0, 0}).GetZ(), 3.0);
+  delete transfos[1];
+}
+
 // ---- degrees of freedom ----
 
 TEST_F(ConstraintManagerTest, AVertexFixedByTheModelHasNoFreedomLeft) {
