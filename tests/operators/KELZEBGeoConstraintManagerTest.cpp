@@ -11,6 +11,9 @@
 
 #include "KEL3DSkVORCircle.h"
 #include "KEL3DSkVORCone.h"
+#include "KEL3DSkVORCylinder.h"
+#include "KEL3DSkVORSphere.h"
+#include "KEL3DSkVORTorus.h"
 #include "KEL3DSkVORGeometry.h"
 #include "KEL3DSkVORPoint.h"
 #include "KELBody.h"
@@ -588,8 +591,43 @@ TEST_F(ConstraintManagerTest, AParametricMoveDrivesTheSizeAgainstAFixedReference
     if (std::string(row.Name) == "torus") {
       ASSERT_EQ(Peer::DeltaParameters(*manager).Size(), 2);
       EXPECT_EQ(Peer::DeltaParameters(*manager)[2], 0.0);
+      auto* adapter = static_cast<KEL3DSkVORTorus*>(leaf);
+      EXPECT_NEAR(adapter->GetNewMajorRadius(), 5.5, KELSolved);
+    }
+    if (std::string(row.Name) == "sphere") {
+      EXPECT_NEAR(static_cast<KEL3DSkVORSphere*>(leaf)->GetNewRadius(), 4.0, KELSolved);
+    }
+    if (std::string(row.Name) == "cylinder") {
+      auto* adapter = static_cast<KEL3DSkVORCylinder*>(leaf);
+      EXPECT_NEAR(adapter->GetNewRadius(), 1.25, KELSolved);
+      // The axis stays on the old axis line.
+      KELMathTransformation motion;
+      adapter->GetTransformation(motion);
+      for (const KELMathPoint& on : {KELMathPoint(0, 0, 0), KELMathPoint(0, 0, 1)}) {
+        const KELMathPoint image = Image(motion, on);
+        EXPECT_NEAR(std::hypot(image.GetX(), image.GetY()), 0.0, KELSolved);
+      }
     }
   }
+}
+
+// A delta that would make a size zero or negative leaves that size undriven.
+TEST_F(ConstraintManagerTest, ASizeDrivenBelowZeroIsNotDriven) {
+  KELZEBGeometry* cylinder = Only(Add([](KELGeoFactory* f) { return KELFixtures::MakeCylinderFlank(f); }), 2);
+  KELListPtrKELZEBGeometry cells;
+  cells.Append(cylinder);
+  ManagerPtr manager = Make();
+  manager->SetUserMovedCells(cells);
+  KELMathTransformation move;
+  manager->SetUserTransfo(move, -2.0);
+  manager->SetVORMode(Manager::KELVORUserMove);
+  manager->Run();
+  auto* adapter = static_cast<KEL3DSkVORCylinder*>(Leaf(*manager, cylinder));
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_EQ(adapter->GetNewRadius(), -1.0) << "no radius recorded";
+  KELListPtrKELZEBGeometry moved;
+  manager->GetCellsToMove(moved);
+  EXPECT_EQ(moved.Size(), 0);
 }
 
 // The same parametric moves with the fixture and the grabbed point carried by a rigid
