@@ -1095,6 +1095,37 @@ TEST_F(ConstraintManagerTest, AVertexFixedByTheModelHasNoFreedomLeft) {
   EXPECT_EQ(none->GetNbScrews(), 0);
 }
 
+// In a parametric move the cell's own solver geometry is asked: a cylinder held on its
+// fixed axis slides along it and turns about it.
+TEST_F(ConstraintManagerTest, AParametricMoveAsksTheCellsOwnFreedom) {
+  KELZEBGeometry* cylinder = Only(Add([](KELGeoFactory* f) { return KELFixtures::MakeCylinderFlank(f); }), 2);
+  KELListPtrKELZEBGeometry cells;
+  cells.Append(cylinder);
+  ManagerPtr manager = Make();
+  manager->SetUserMovedCells(cells);
+  KELMathTransformation move;
+  manager->SetUserTransfo(move, 0.25);
+  manager->SetVORMode(Manager::KELVORUserMove);
+  manager->Run();
+  ASSERT_TRUE(Peer::ParametricMove(*manager));
+  manager->ComputeDoF();
+  std::unique_ptr<KELZEBDoFImp> dof(manager->GetDoF());
+  ASSERT_NE(dof, nullptr);
+  EXPECT_EQ(dof->GetNbTranslations(), 1);
+  EXPECT_EQ(dof->GetNbRotations(), 1);
+  EXPECT_EQ(dof->GetNbScrews(), 0);
+  dof->PostProcess();
+  KELZEBDoFType type;
+  KELMathPoint point;
+  KELMathVector along;
+  double value = 0;
+  dof->GetDoF(1, type, point, along, value);
+  EXPECT_NEAR(std::fabs(along.GetZ()) / along.GetNorm(), 1.0, KELSolved) << "along the axis";
+  dof->GetDoF(2, type, point, along, value);
+  EXPECT_NEAR(std::fabs(along.GetZ()) / along.GetNorm(), 1.0, KELSolved) << "about the axis";
+  EXPECT_NEAR(std::hypot(point.GetX(), point.GetY()), 0.0, KELSolved);
+}
+
 TEST_F(ConstraintManagerTest, AFailedQueryGivesNoFreedom) {
   ManagerPtr manager = Make();
   {
