@@ -52,6 +52,7 @@
 #include "KELZEBSymmetry.h"
 #include "KELContainerBytes.h"
 #include "KELFailureSeam.h"
+#include "KELFatal.h"
 #include "KELInjectionModel.h"
 
 using Peer = KELZEBGeoConstraintManagerPeer;
@@ -1180,6 +1181,19 @@ TEST_F(ConstraintManagerTest, WithoutContainerEveryCallAnswersItsNeutralValue) {
     manager->GetCellsToMove(moved);
     EXPECT_EQ(moved.Size(), 0);
     ExpectPoint(Image(manager->GetTransfoLists(p), {1, 2, 3}), 1, 2, 3, 0.0);
+  }
+}
+
+// Only a caller's programming error asks a motion with no moved cell: the list error.
+TEST_F(ConstraintManagerTest, AMotionAskedWithoutMovedCellsIsTheListError) {
+  ManagerPtr manager = Make();
+  manager->Run();
+  KELFatalThrowGuard fatal;
+  try {
+    manager->GetTransfoLists(nullptr);
+    ADD_FAILURE() << "no list error";
+  } catch (const KELFatalErrorException& iError) {
+    EXPECT_EQ(iError.Message, "AssertionFailed:iPos > 0 && iPos <= _Size");
   }
 }
 
