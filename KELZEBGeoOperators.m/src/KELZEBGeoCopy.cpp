@@ -391,13 +391,17 @@ void KELZEBGeoCopyExt::OutOfScale() {
 }
 
 KELBody* KELZEBGeoCopyExt::MoveBody(KELBody* iBody, const KELMathTransformation& iMove, KELPYLJournalList*& oJournal) {
-  oJournal = new KELPYLJournalList(GetTopData().GetSoftwareConfiguration());
+  oJournal = nullptr;
+  // Deleted on every way out but success, a thrown error's too.
+  std::unique_ptr<KELPYLJournalList> journal(new KELPYLJournalList(GetTopData().GetSoftwareConfiguration()));
+  KELPYLJournalList* reports = journal.get();
   KELMathTransformation move = iMove;
   KELBody* moved = nullptr;
-  const bool inScale = KELZEBGeoIntUtilities::UseTransfoManager(GetCopyContainer(), move, iBody, moved, oJournal, true);
-  if (inScale && moved) return moved;
-  delete oJournal;
-  oJournal = nullptr;
+  const bool inScale = KELZEBGeoIntUtilities::UseTransfoManager(GetCopyContainer(), move, iBody, moved, reports, true);
+  if (inScale && moved) {
+    oJournal = journal.release();
+    return moved;
+  }
   // The new body is not to be used any more: it leaves its factory now.
   if (moved && moved->GetUseCount() == 0 && moved->GetFactory()) moved->GetFactory()->Remove(moved, 1);
   OutOfScale();
