@@ -523,6 +523,8 @@ TEST_F(ZEBGeoCopyTest, BadInputMakesNothing) {
       {"a null object", Translation(20, 0, 0), {nullptr}, S_OK},
       {"a singular transformation", flat, {box}, E_FAIL},
       {"a transformation that is not a number", notANumber, {box}, E_FAIL},
+      // Refused before anything is copied: even what has no geometry.
+      {"a singular transformation on an empty component", flat, {empty}, E_FAIL},
   };
   for (const KELBadCase& c : cases) {
     SCOPED_TRACE(c.Name);
