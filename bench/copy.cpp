@@ -77,7 +77,8 @@ void TimeCopies(benchmark::State& ioState, int64_t iModel, int64_t iCopied) {
 void BM_CopyOneBoxInModel(benchmark::State& state) { TimeCopies(state, state.range(0), 1); }
 BENCHMARK(BM_CopyOneBoxInModel)->Arg(KELFewBodies)->Arg(KELManyBodies)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_CopyBoxes(benchmark::State& state) { TimeCopies(state, state.range(0), state.range(0)); }
+// In one model, so that only the count copied changes.
+void BM_CopyBoxes(benchmark::State& state) { TimeCopies(state, KELManyCopies, state.range(0)); }
 BENCHMARK(BM_CopyBoxes)->Arg(KELFewBodies)->Arg(KELManyCopies)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const KELBenchTimes& iTimes) {
