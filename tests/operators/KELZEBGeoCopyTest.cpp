@@ -410,6 +410,48 @@ TEST_F(ZEBGeoCopyTest, ATargetPathReceivesTheCopiesUnderItsLastReference) {
   target->Release();
 }
 
+// Made on a path, the copy works in the path's reference: the host's
+// transformation is taken into its frame, the copy listed by it.
+TEST_F(ZEBGeoCopyTest, OnAPathTheTransformationIsTakenIntoTheReferencesFrame) {
+  _Model.AddStructure();
+  KELZEBReference* part = _Model._Instance->GetZEBReference();
+  // The part is placed by a quarter turn about Z and a shift.
+  const double coefs[KELMathTransformationCoefCount] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 5, -3, 2};
+  _Model._Instance->SetTransformation(KELMathTransformation(coefs));
+  KELZEBGeoContainer* partData = KELZEBGeoContainer::CreateContainer(part);
+  part->SetDataContainer(partData);
+  partData->Release();
+  KELBody* shape = partData->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(shape, 0, 0, 0, KELSide);
+  shape->Completed();
+  KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(partData, shape, nullptr, nullptr, nullptr);
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(_Model._Structure);
+  path->AddInstance(_Model._Instance);
+  std::unique_ptr<KELZEBGeoCopy> copy(KELZEBGeoCopy::Create(path, &_Model._TopData));
+  ASSERT_NE(copy, nullptr);
+  // (20, 0, 0) in the root is (0, -20, 0) in the part turned a quarter.
+  KELMathTransformation move = Translation(20, 0, 0);
+  copy->SetTransformation(move);
+  copy->AddSystemToCopy(box);
+  // A second run of the operator maps the host's value once again, not
+  // the mapped one: the copies land at one place.
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(copy->RunSafe(), S_OK);
+    ASSERT_EQ(copy->GetNbResultingSystems(), run);
+    auto* body = static_cast<KELZEBBody*>(copy->GetResultingSystem(run));
+    EXPECT_EQ(body->GetContainer(), partData);
+    ExpectBox(body, {{0, -20, 0}, {10, -10, 10}});
+    EXPECT_EQ(partData->GetNbSystems(), run + 1);
+    bool listed = false;
+    for (int i = 1; i <= part->GetNbSystems(); ++i) listed = listed || part->GetSystem(i) == body;
+    EXPECT_TRUE(listed) << "the path's reference lists the copy";
+  }
+  copy.reset();
+  EXPECT_EQ(NbBodies(), 0) << "nothing in the root's container";
+  path->Release();
+}
+
 // Instances of the product structure: each copy is placed T x its source's
 // placement, of the same reference, or of the forced image.
 TEST_F(ZEBGeoCopyTest, InstancesArePlacedByTheTransformation) {
