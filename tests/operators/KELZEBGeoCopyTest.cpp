@@ -359,6 +359,45 @@ TEST_F(ZEBGeoCopyTest, SelectedCellsAreSplitOffInPlace) {
   KELExpectValidModel(_Model);
 }
 
+// Split off into another container: the face body is made there, from
+// the target's factory, and the source's container gains nothing.
+TEST_F(ZEBGeoCopyTest, CellsSplitOffIntoAnotherContainerGoThere) {
+  KELZEBBody* box = AddBox(0, 0, 0);
+  KELZEBGeoContainer* target = KELZEBGeoContainer::CreateContainer(nullptr);
+  {
+    auto copy = Copy(KELMathTransformation(), {FaceAtHeight(box, 0.0)});
+    copy->SetTargetContainer(target);
+    KELPYLnullCounter soft;
+    ASSERT_EQ(copy->RunSafe(), S_OK);
+    EXPECT_EQ(soft.Count(), 0);
+    ASSERT_EQ(copy->GetNbResultingSystems(), 1);
+    auto* face = static_cast<KELZEBBody*>(copy->GetResultingSystem(1));
+    EXPECT_EQ(face->GetContainer(), target);
+    ASSERT_NE(face->GetPYLBody(), nullptr);
+    EXPECT_EQ(face->GetPYLBody()->GetFactory(), target->GetImplicitGeoFactory());
+    EXPECT_EQ(CellCount(face, 2), 1);
+    EXPECT_EQ(CellCount(face, 1), 4);
+    ExpectBox(face, {{0, 0, 0}, {10, 10, 0}});
+    EXPECT_EQ(NbBodies(), 1);
+    EXPECT_EQ(target->GetNbSystems(), 1);
+  }
+  target->Release();
+}
+
+// What is neither a system of the model nor a cell is not copied.
+TEST_F(ZEBGeoCopyTest, ObjectsOfTheProductStructureInTheObjectListAreDropped) {
+  _Model.AddStructure();
+  KELModelSnapshot before(_Model);
+  KELPYLnullCounter soft;
+  auto copy = Copy(Translation(20, 0, 0), {_Model._Instance, _Model._Path->GetLastReference()});
+  EXPECT_EQ(copy->GetCopyExt()->GetNbInstancePaths(), 0);
+  ASSERT_EQ(copy->RunSafe(), S_OK);
+  EXPECT_EQ(copy->GetNbResultingSystems(), 0);
+  EXPECT_EQ(soft.Count(), 0);
+  copy.reset();
+  before.ExpectModelUnchanged();
+}
+
 // With a target path the copies go under its last reference, whose
 // container receives them; the host component is what it was.
 TEST_F(ZEBGeoCopyTest, ATargetPathReceivesTheCopiesUnderItsLastReference) {
