@@ -44,6 +44,7 @@
 #include "kel_example_sketch.h"
 #include "kel_example_split.h"
 #include "kel_example_texture.h"
+#include "kel_example_copy.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -218,6 +219,7 @@ int main() {
   if (KELExampleSplit() != 0) std::fprintf(stderr, "split demonstration failed\n");
   if (KELExampleRefusals() != 0) std::fprintf(stderr, "refusal demonstration failed\n");
   if (KELExampleConstraintManager() != 0) std::fprintf(stderr, "constraint manager demonstration failed\n");
+  if (KELExampleCopy() != 0) std::fprintf(stderr, "copy demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -1,6 +1,7 @@
 #include "KELZEBComponent.h"
 
 #include "KELPYLStream.h"
+#include "KELZEBCopy.h"
 #include "KELPYLnull.h"
 #include "KELZEBContainer.h"
 #include "KELZEBSysStream.h"
@@ -31,6 +32,27 @@ int KELZEBComponent::RemoveSystem(KELZEBSystem* iSystem) { return _Systems.Remov
 bool KELZEBComponent::Compare(KELZEBObject* iOther) {
   if (!KELZEBSystem::Compare(iOther)) return false;
   return _Systems.Compare(static_cast<KELZEBComponent*>(iOther)->_Systems);
+}
+
+KELZEBObject* KELZEBComponent::CreateCopy(KELZEBCopy* iCopy) {
+  if (!iCopy) return nullptr;
+  KELZEBContainer* target = iCopy->GetTargetContainer() ? iCopy->GetTargetContainer() : GetContainer();
+  if (!target) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  KELZEBComponent* copy = Create(target);
+  iCopy->SetCopy(this, copy, 1);
+  copy->CopyAllData(this, iCopy, 0);
+  for (int i = 1; i <= GetNbSystems(); ++i) {
+    KELZEBSystem* system = GetSystem(i);
+    KELZEBObject* made = system ? system->CreateCopy(iCopy) : nullptr;
+    KELZEBSystem* sub = dynamic_cast<KELZEBSystem*>(made);
+    if (sub) copy->AddSystem(sub, 0);
+    else if (system) KELPYLNULL();  // a system of a kind that makes no copy
+    if (made) made->Release();  // the copy lists it now
+  }
+  return copy;
 }
 
 void KELZEBComponent::GetAllRelations(KELListPtrKELZEBRelation& ioList, bool iRecursive) const {

@@ -25,6 +25,11 @@ class KELZEBComponent : public KELZEBSystem {
   // 1-based; null out of range.
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
   bool Compare(KELZEBObject* iOther) override;
+  // Through a copy operator: a component in its target container (the
+  // source's container without one) holding a copy of each of the source's
+  // systems, every copy listed in the operator's table. Without one, none:
+  // a component's image is not taken.
+  KELZEBObject* CreateCopy(KELZEBCopy* iCopy) override;
   // Header, atoms, ports, then the count of systems and each system's own
   // record; the systems' linked geometry follows the component's own.
   HRESULT Stream(KELZEBSysStream* iStream) override;

@@ -8,6 +8,10 @@
 #include "KELZEBAtom.h"
 #include "KELZEBContainer.h"
 #include "KELZEBHandle.h"
+#include "KELZEBInstance.h"
+#include "KELZEBInstancePath.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 #include "KELZEBLog.h"
 #include "KELZEBRelation.h"
 #include "KELZEBSystem.h"
@@ -18,13 +22,56 @@ KELZEBCopy* KELZEBCopy::Create(KELZEBContainer* iTarget, KELZEBSystem* iSystem) 
   return copy;
 }
 
+KELZEBCopy* KELZEBCopy::Create(KELZEBInstancePath* iWorkPath, KELZEBSystem* iSystem) {
+  KELZEBPSContainer* structure = iWorkPath ? iWorkPath->GetPSContainer() : nullptr;
+  if (!structure) {
+    KELPYLNULL();
+    return nullptr;
+  }
+  KELZEBReference* reference = iWorkPath->GetLastReference();
+  KELZEBCopy* copy = new KELZEBCopy(reference ? reference->GetDataContainer() : nullptr);
+  structure->AddRef();
+  copy->_PSContainer = structure;
+  copy->SetSystemToCopy(iSystem);
+  return copy;
+}
+
 KELZEBCopy::KELZEBCopy(KELZEBContainer* iTarget)
-    : KELZEBSysOperator(iTarget), _System(nullptr), _Result(nullptr), _HasTextureTransformation(false) {}
+    : KELZEBSysOperator(iTarget),
+      _System(nullptr),
+      _Result(nullptr),
+      _HasTextureTransformation(false),
+      _PSContainer(nullptr),
+      _TargetPath(nullptr) {}
 
 KELZEBCopy::~KELZEBCopy() {
   for (KELZEBObject* source : _Marked)
     if (source->GetZEBObjectImage() == GetCopy(source)) source->SetZEBObjectImage(nullptr);
   SetSystemToCopy(nullptr);
+  SetTargetInstancePath(nullptr);
+  SetInstancePathList({});
+  for (KELZEBInstance* instance : _Instances) instance->Release();
+  if (_PSContainer) _PSContainer->Release();
+}
+
+void KELZEBCopy::SetTargetInstancePath(KELZEBInstancePath* iPath) {
+  if (iPath == _TargetPath) return;
+  if (iPath) iPath->AddRef();
+  if (_TargetPath) _TargetPath->Release();
+  _TargetPath = iPath;
+}
+
+void KELZEBCopy::SetInstancePathList(const std::vector<KELZEBInstancePath*>& iPaths) {
+  for (KELZEBInstancePath* path : iPaths)
+    if (path) path->AddRef();
+  for (KELZEBInstancePath* path : _Paths) path->Release();
+  _Paths.clear();
+  for (KELZEBInstancePath* path : iPaths)
+    if (path) _Paths.push_back(path);
+}
+
+void KELZEBCopy::GetResultingInstanceList(std::vector<KELZEBInstance*>& oInstances) const {
+  oInstances = _Instances;
 }
 
 void KELZEBCopy::SetSystemToCopy(KELZEBSystem* iSystem) {
@@ -64,6 +111,7 @@ bool KELZEBCopy::GetTextureTransformation(KELMathTransformation& oTransformation
 
 HRESULT KELZEBCopy::Run() {
   if (KEL_SEAM_FAILS(KELSeamPoint::ObjectEdit)) return E_FAIL;
+  if (_PSContainer && !_System) return CopyInstances();
   KELZEBContainer* target = GetTargetContainer();
   if (!_System || !target) {
     KELPYLNULL();
@@ -103,4 +151,42 @@ void KELZEBCopy::CopyRelations() {
       if (made) made->Release();
     }
   }
+}
+
+HRESULT KELZEBCopy::CopyInstances() {
+  for (KELZEBInstance* instance : _Instances) instance->Release();
+  _Instances.clear();
+  KELZEBReference* target = _TargetPath ? _TargetPath->GetLastReference() : nullptr;
+  std::vector<KELZEBInstance*> made;
+  bool placed = true;
+  for (KELZEBInstancePath* path : _Paths) {
+    KELZEBInstance* source = nullptr;
+    if (FAILED(path->GetLastInstance(source)) || !source) continue;
+    KELZEBReference* parent = target ? target : source->GetOwnerReference();
+    KELZEBObject* image = GetCopy(source->GetZEBReference());
+    KELZEBReference* reference = image && image->IsA(ZEBReferenceType) ? static_cast<KELZEBReference*>(image)
+                                                                        : source->GetZEBReference();
+    // A reference placed in itself would make the structure a cycle.
+    KELZEBInstance* copy = parent && parent != reference ? KELZEBInstance::Create(_PSContainer, reference, parent)
+                                                         : nullptr;
+    if (!copy) {
+      placed = false;
+      break;
+    }
+    copy->SetTransformation(source->GetTransformation());
+    SetCopy(source, copy, 0);
+    made.push_back(copy);
+  }
+  if (!placed) {
+    // Nothing of a copy that could not place every instance stays.
+    for (KELZEBInstance* copy : made) {
+      _PSContainer->RemoveSystem(copy);
+      copy->Release();
+    }
+    return E_FAIL;
+  }
+  for (KELZEBInstance* copy : made)
+    if (GetZEBLog()) GetZEBLog()->LogNewObject(copy, nullptr, 0);
+  _Instances = made;
+  return S_OK;
 }

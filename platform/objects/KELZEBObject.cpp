@@ -110,6 +110,10 @@ void KELZEBObject::ReleaseData() { RemoveAllAttributes(); }
 
 KELZEBObject* KELZEBObject::CreateCopy(KELZEBCopy*) { return nullptr; }
 
+std::string KELZEBObject::CreateNameForCopy(int iIncrement) const {
+  return _Name + "." + std::to_string(iIncrement);
+}
+
 void KELZEBObject::IdenticalDataCopy(KELZEBObject* iOther) {
   if (!iOther) {
     KELPYLNULL();

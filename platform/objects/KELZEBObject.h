@@ -55,6 +55,9 @@ class KELZEBObject : public KELBaseUnknown {
     _Name = iName ? iName : "";
     NoteChange();
   }
+  // The name a copy of this object takes: the name, ".", the increment
+  // ("Box" copied with 1 is "Box.1"). Recorded names depend on it: keep it.
+  std::string CreateNameForCopy(int iIncrement) const;
 
   // The undo recorder's watcher, told of each change to what an undo
   // signature covers (a name, attributes, atoms, ports, a value, a linked

@@ -49,12 +49,14 @@
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUtilities.h"
 #include "KELZEBTestOperator.h"
+#include "KELZEBComponent.h"
+#include "KELZEBGeoCopy.h"
 
 namespace {
 
 enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
-  DeleteInstance
+  DeleteInstance, CopyBodies, CopyComponent, CopyCells, CopyInstancePaths
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -70,6 +72,10 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::DeleteCell: return "DeleteCell";
     case KELOperatorKind::MergeSplit: return "MergeSplit";
     case KELOperatorKind::DeleteInstance: return "DeleteInstance";
+    case KELOperatorKind::CopyBodies: return "CopyBodies";
+    case KELOperatorKind::CopyComponent: return "CopyComponent";
+    case KELOperatorKind::CopyCells: return "CopyCells";
+    case KELOperatorKind::CopyInstancePaths: return "CopyInstancePaths";
   }
   return "?";
 }
@@ -177,6 +183,50 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
       EXPECT_EQ(remover->AddInstance(ioModel._Instance), S_OK);
       oOperator.reset(remover);
+      break;
+    }
+    case KELOperatorKind::CopyBodies:
+    case KELOperatorKind::CopyComponent:
+    case KELOperatorKind::CopyCells:
+    case KELOperatorKind::CopyInstancePaths: {
+      // Two boxes moved, or the two under a component, or a face of one
+      // split off, or a box and the instances of a part placed twice.
+      KELZEBGeoCopy* copy = KELZEBGeoCopy::Create(container, topData);
+      KELMathTransformation move(KELMathVector(0.0, 0.0, 5.0));
+      copy->SetTransformation(move);
+      KELListPtrKELZEBObject objects;
+      KELZEBBody* first = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELZEBBody* second = ioModel.AddBox(3.0, 0.0, 0.0, 1.0);
+      if (iKind == KELOperatorKind::CopyBodies) {
+        objects.Append(first);
+        objects.Append(second);
+      } else if (iKind == KELOperatorKind::CopyComponent) {
+        KELZEBComponent* component = KELZEBComponent::Create(container);
+        container->AddSystem(component, 0);
+        component->Release();
+        for (KELZEBBody* body : {first, second}) {
+          component->AddSystem(body, 0);
+          container->RemoveSystem(body);
+        }
+        objects.Append(component);
+      } else if (iKind == KELOperatorKind::CopyCells) {
+        objects.Append(first->FindGeometry(KELFixtures::CellAt(first->GetPYLBody(), 2, {0.5, 0.5, 1.0})));
+      } else {
+        objects.Append(first);
+        ioModel.AddStructure();
+        std::vector<KELZEBInstance*> placed;
+        ioModel._Structure->GetInstances(ioModel._Instance->GetZEBReference(), false, placed);
+        for (KELZEBInstance* instance : placed) {
+          KELZEBInstancePath* path = KELZEBInstancePath::Create(ioModel._Structure);
+          path->AddInstance(instance);
+          objects.Append(path);
+        }
+        copy->SetTargetInstancePath(ioModel._Path);
+      }
+      copy->SetObjectList(objects);
+      for (int i = 1; i <= objects.Size(); ++i)
+        if (objects[i]->GetType() == ZEBInstancePathType) objects[i]->Release();
+      oOperator.reset(copy);
       break;
     }
   }
@@ -307,7 +357,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::Recentring, KELOperatorKind::TestOperator,
                                          KELOperatorKind::Cube, KELOperatorKind::DeleteBody,
                                          KELOperatorKind::DeleteCell, KELOperatorKind::MergeSplit,
-                                         KELOperatorKind::DeleteInstance),
+                                         KELOperatorKind::DeleteInstance, KELOperatorKind::CopyBodies,
+                                         KELOperatorKind::CopyComponent, KELOperatorKind::CopyCells,
+                                         KELOperatorKind::CopyInstancePaths),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
