@@ -1,0 +1,164 @@
+// The candidate cells of the snapping assistant: the cells of bodies in the
+// view domain, nearest to the view centre first, up to a count.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "KELCastByCode.h"
+#include "KELEdge.h"
+#include "KELMathCircle.h"
+#include "KELMathConstants.h"
+#include "KELPoint.h"
+#include "KELTimes.h"
+#include "KELVertex.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoCopilot2Ext.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
+
+namespace {
+// Kinds of candidate entry.
+enum KELEntryKind { KELEntryCell = 0, KELEntryMiddle = 1, KELEntryCentre = 2, KELEntryCircle = 3 };
+// The distance range is ranked in this many bins.
+constexpr int KELBinCount = 10;
+// Distance of a cell that is no vertex, edge or face.
+constexpr double KELOtherCellDistance = 1.0;
+
+bool KELPointOf(const KELVertex* iVertex, KELMathPoint& oPoint) {
+  const KELPoint* point = iVertex ? KELCastByCode::As<KELPoint>(iVertex->GetPoint()) : nullptr;
+  return point && point->GetMathPoint(oPoint);
+}
+
+bool KELIsInfinite(double iDistance) { return !(iDistance < KELMathInfinite); }
+}  // namespace
+
+double KELZEBGeoCopilot2Ext::GetDistanceToViewCentre(KELZEBGeometry* iGeometry) const {
+  if (!iGeometry || !iGeometry->GetPYLGeometry()) return 0.0;
+  KELMathPoint point;
+  if (KELVertex* vertex = iGeometry->GetPYLVertex()) return KELPointOf(vertex, point) ? point.DistanceTo(_ViewCentre) : 0.0;
+  if (KELEdge* edge = iGeometry->GetPYLEdge()) {
+    KELMathPoint a, b;
+    if (!KELPointOf(edge->GetStartVertex(), a) || !KELPointOf(edge->GetEndVertex(), b)) return 0.0;
+    return std::min(a.DistanceTo(_ViewCentre), b.DistanceTo(_ViewCentre));
+  }
+  if (KELFace* face = iGeometry->GetPYLFace()) {
+    std::vector<KELMathPoint> points;
+    if (!GetFirstLoopPoints(face, points, nullptr)) return 0.0;
+    double nearest = KELMathInfinite;
+    for (const KELMathPoint& p : points) nearest = std::min(nearest, p.DistanceTo(_ViewCentre));
+    return nearest;
+  }
+  return KELOtherCellDistance;
+}
+
+void KELZEBGeoCopilot2Ext::ComputeCandidateCells(const KELListPtrKELZEBBody& iBodies, int iMaxCount, int iMaxScanned,
+                                                 KELListPtrKELZEBGeometry& oVertices, KELListPtrKELZEBGeometry& oEdges,
+                                                 KELListPtrKELZEBGeometry& oFaces, KELListPtrKELZEBGeometry* oMiddles,
+                                                 KELListPtrKELZEBGeometry* oCentres,
+                                                 KELListPtrKELZEBGeometry* oCircles) {
+  const unsigned int start = KELGetTimes();
+  oVertices.RemoveAll(KELCollec::KeepAllocation);
+  oEdges.RemoveAll(KELCollec::KeepAllocation);
+  oFaces.RemoveAll(KELCollec::KeepAllocation);
+  InitTolerancesLazily();
+  // Only 0 and positive limits mean something: a negative one is none.
+  int maxCount = std::max(iMaxCount, 0), maxScanned = std::max(iMaxScanned, 0);
+  if (GetDebugSwitches()._NoLimit) maxCount = maxScanned = 0;
+
+  // The entries, as parallel lists: the circle lookup reads geometries and
+  // kinds as they are.
+  KELListPtrKELZEBGeometry geometries;
+  KELRawCollint kinds;
+  std::vector<double> distances;
+  double smallest = KELMathInfinite, largest = 0.0;
+  auto add = [&](KELZEBGeometry* iGeometry, double iDistance, int iKind) {
+    geometries.Append(iGeometry);
+    kinds.Append(iKind);
+    distances.push_back(iDistance);
+    // An infinite distance (a face whose loop has no vertex) ranks last and
+    // stays out of the range.
+    if (KELIsInfinite(iDistance)) return;
+    smallest = std::min(smallest, iDistance);
+    largest = std::max(largest, iDistance);
+  };
+
+  int scanned = 0;
+  bool stop = false;
+  for (int b = 1; b <= iBodies.Size() && !stop; ++b) {
+    KELZEBBody* body = iBodies[b];
+    if (!body || body->GetNbAtoms() == 1) continue;
+    for (KELZEBAtom* atom = body->GetNextAtom(nullptr, ZEBGeometryType); atom;
+         atom = body->GetNextAtom(atom, ZEBGeometryType)) {
+      KELZEBGeometry* g = static_cast<KELZEBGeometry*>(atom);
+      KELMathPoint point;
+      if (oMiddles && KELZEBGeoIntUtilities::GetMiddle(g, point) && IsPointInDomain(point))
+        add(g, point.DistanceTo(_ViewCentre), KELEntryMiddle);
+      if (oCentres && KELZEBGeoUtilities::GetCircleCenter(g, point) && IsPointInDomain(point))
+        add(g, point.DistanceTo(_ViewCentre), KELEntryCentre);
+      KELMathCircle circle;
+      if (oCircles && KELZEBGeoIntUtilities::GetMathCircle(g, circle, nullptr) && IsInDomain(g, true) &&
+          KELZEBGeoIntUtilities::LocateEquivalent(circle, geometries, kinds) == -1)
+        add(g, GetDistanceToViewCentre(g), KELEntryCircle);
+      const bool vertexOutside = g->GetPYLVertex() && KELZEBGeoIntUtilities::GetMathPoint(g, point) &&
+                                 !IsPointInDomain(point);
+      if (!vertexOutside) add(g, GetDistanceToViewCentre(g), KELEntryCell);
+      ++scanned;
+      if (maxScanned > 0 && scanned >= maxScanned) {
+        stop = true;
+        break;
+      }
+    }
+  }
+
+  auto dispatch = [&](int iEntry) {
+    KELZEBGeometry* g = geometries[iEntry + 1];
+    switch (kinds[iEntry + 1]) {
+      case KELEntryMiddle:
+        if (oMiddles) oMiddles->Append(g);
+        return;
+      case KELEntryCentre:
+        if (oCentres) oCentres->Append(g);
+        return;
+      case KELEntryCircle:
+        if (oCircles) oCircles->Append(g);
+        return;
+      default:
+        break;
+    }
+    if (!g->GetPYLGeometry()) return;
+    if (g->GetPYLVertex())
+      oVertices.Append(g);
+    else if (g->GetPYLEdge())
+      oEdges.Append(g);
+    else if (g->GetPYLFace())
+      oFaces.Append(g);
+  };
+
+  const int count = static_cast<int>(distances.size());
+  if (maxCount == 0 || count <= maxCount) {
+    for (int i = 0; i < count; ++i) dispatch(i);
+  } else {
+    const double w = (largest - smallest) / KELBinCount;
+    std::vector<std::vector<int>> bins(KELBinCount);
+    for (int i = 0; i < count; ++i) {
+      int bin = KELBinCount - 1;
+      if (!KELIsInfinite(distances[static_cast<size_t>(i)])) {
+        double value = distances[static_cast<size_t>(i)] - smallest;
+        if (w > _Resolution) value /= w;
+        bin = std::clamp(static_cast<int>(value), 0, KELBinCount - 1);
+      }
+      bins[static_cast<size_t>(bin)].push_back(i);
+    }
+    int walked = 0;
+    for (const std::vector<int>& bin : bins) {
+      for (int entry : bin) {
+        dispatch(entry);
+        if (++walked >= maxCount) break;
+      }
+      if (walked >= maxCount) break;
+    }
+  }
+  _CandidateFilter = false;
+  _Timers[CandidateComputation] = KELGetTimes() - start;
+}
