@@ -29,6 +29,7 @@
 
 class KELEdge;
 class KELFace;
+class KELVertex;
 class KELZEBGeometry;
 
 // An optional context value: set flag and changed mark beside it. Setters
@@ -146,6 +147,8 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   // What the end of a run resets of the state this object owns.
   void CleanAfterRun();
   void ReleaseCopies();
+  // The point of a modeller vertex; false when it has none.
+  static bool GetVertexPoint(const KELVertex* iVertex, KELMathPoint& oPoint);
   // The points of the vertices of a face's first loop, in loop order; false
   // when the face has no loop or a vertex or point is missing.
   static bool GetFirstLoopPoints(KELFace* iFace, std::vector<KELMathPoint>& oPoints, bool* oHasLoop);

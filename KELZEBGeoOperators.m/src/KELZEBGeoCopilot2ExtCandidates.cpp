@@ -4,11 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "KELCastByCode.h"
 #include "KELEdge.h"
 #include "KELMathCircle.h"
 #include "KELMathConstants.h"
-#include "KELPoint.h"
 #include "KELTimes.h"
 #include "KELVertex.h"
 #include "KELZEBBody.h"
@@ -25,21 +23,16 @@ constexpr int KELBinCount = 10;
 // Distance of a cell that is no vertex, edge or face.
 constexpr double KELOtherCellDistance = 1.0;
 
-bool KELPointOf(const KELVertex* iVertex, KELMathPoint& oPoint) {
-  const KELPoint* point = iVertex ? KELCastByCode::As<KELPoint>(iVertex->GetPoint()) : nullptr;
-  return point && point->GetMathPoint(oPoint);
-}
-
 bool KELIsInfinite(double iDistance) { return !(iDistance < KELMathInfinite); }
 }  // namespace
 
 double KELZEBGeoCopilot2Ext::GetDistanceToViewCentre(KELZEBGeometry* iGeometry) const {
   if (!iGeometry || !iGeometry->GetPYLGeometry()) return 0.0;
   KELMathPoint point;
-  if (KELVertex* vertex = iGeometry->GetPYLVertex()) return KELPointOf(vertex, point) ? point.DistanceTo(_ViewCentre) : 0.0;
+  if (KELVertex* vertex = iGeometry->GetPYLVertex()) return GetVertexPoint(vertex, point) ? point.DistanceTo(_ViewCentre) : 0.0;
   if (KELEdge* edge = iGeometry->GetPYLEdge()) {
     KELMathPoint a, b;
-    if (!KELPointOf(edge->GetStartVertex(), a) || !KELPointOf(edge->GetEndVertex(), b)) return 0.0;
+    if (!GetVertexPoint(edge->GetStartVertex(), a) || !GetVertexPoint(edge->GetEndVertex(), b)) return 0.0;
     return std::min(a.DistanceTo(_ViewCentre), b.DistanceTo(_ViewCentre));
   }
   if (KELFace* face = iGeometry->GetPYLFace()) {

@@ -32,15 +32,15 @@ constexpr int KELCornerCount = 8;
 // A loop of edges, as the modeller's domain dimension tells it.
 constexpr short KELEdgeLoopDimension = 1;
 
-bool KELPointOf(const KELVertex* iVertex, KELMathPoint& oPoint) {
-  const KELPoint* point = iVertex ? KELCastByCode::As<KELPoint>(iVertex->GetPoint()) : nullptr;
-  return point && point->GetMathPoint(oPoint);
-}
-
 bool KELAllFinite(const KELMathPoint& iP) {
   return std::isfinite(iP.GetX()) && std::isfinite(iP.GetY()) && std::isfinite(iP.GetZ());
 }
 }  // namespace
+
+bool KELZEBGeoCopilot2Ext::GetVertexPoint(const KELVertex* iVertex, KELMathPoint& oPoint) {
+  const KELPoint* point = iVertex ? KELCastByCode::As<KELPoint>(iVertex->GetPoint()) : nullptr;
+  return point && point->GetMathPoint(oPoint);
+}
 
 // ---- set-up ----
 
@@ -132,7 +132,7 @@ bool KELZEBGeoCopilot2Ext::GetFirstLoopPoints(KELFace* iFace, std::vector<KELMat
     const KELEdge* edge = KELCastByCode::As<KELEdge>(loop->GetCell(i, &orientation));
     if (!edge) return false;
     KELMathPoint point;
-    if (!KELPointOf(orientation == KELOrientationMinus ? edge->GetEndVertex() : edge->GetStartVertex(), point))
+    if (!GetVertexPoint(orientation == KELOrientationMinus ? edge->GetEndVertex() : edge->GetStartVertex(), point))
       return false;
     oPoints.push_back(point);
   }
@@ -144,12 +144,12 @@ bool KELZEBGeoCopilot2Ext::IsInDomain(KELZEBGeometry* iGeometry, bool iCheck) co
   if (!iGeometry || !iGeometry->GetPYLGeometry()) return false;
   if (KELVertex* vertex = iGeometry->GetPYLVertex()) {
     KELMathPoint point;
-    return KELPointOf(vertex, point) && IsPointInDomain(point);
+    return GetVertexPoint(vertex, point) && IsPointInDomain(point);
   }
   if (KELEdge* edge = iGeometry->GetPYLEdge()) {
     if (!KELZEBGeoIntUtilities::IsLinearEdge(edge)) return true;
     KELMathPoint a, b;
-    if (!KELPointOf(edge->GetStartVertex(), a) || !KELPointOf(edge->GetEndVertex(), b)) return false;
+    if (!GetVertexPoint(edge->GetStartVertex(), a) || !GetVertexPoint(edge->GetEndVertex(), b)) return false;
     return IsSegmentInDomain(a, b);
   }
   if (KELFace* face = iGeometry->GetPYLFace()) {
@@ -283,7 +283,7 @@ bool KELZEBGeoCopilot2Ext::IsCurveOnRestrictingPlane(KELEdge* iEdge) const {
   const KELMathPlane& plane = _RestrictingPlane._Value;
   if (KELZEBGeoIntUtilities::IsLinearEdge(iEdge)) {
     KELMathPoint a, b;
-    return KELPointOf(iEdge->GetStartVertex(), a) && KELPointOf(iEdge->GetEndVertex(), b) &&
+    return GetVertexPoint(iEdge->GetStartVertex(), a) && GetVertexPoint(iEdge->GetEndVertex(), b) &&
            plane.DistanceTo(a) < _TolConfusion && plane.DistanceTo(b) < _TolConfusion;
   }
   KELMathCircle circle;
