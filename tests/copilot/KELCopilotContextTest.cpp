@@ -8,6 +8,9 @@
 #include "KELCopilotFixture.h"
 #include "KELEnvGuard.h"
 #include "KELError.h"
+#include "KELFnbSessionUndo.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBSysUndoRedoFnb.h"
 #include "KELFailureSeam.h"
 #include "KELMathDebug.h"
 #include "KELPYLOutput.h"
@@ -129,6 +132,21 @@ TEST_F(KELCopilotContextTest, RunFollowsTheProtocolAndChangesNothing) {
   copilot->GetMagnetListToModify(toModify);
   EXPECT_EQ(toAdd.Size() + toRemove.Size() + toModify.Size(), 0);
   EXPECT_EQ(KELZEBGeoOperator::_CallRecursivityLevel, 0);
+}
+
+TEST_F(KELCopilotContextTest, ARunUnderTheUndoBridgeRecordsNoUndoStep) {
+  AddBox();
+  KELFnbSessionUndo::Start();
+  {
+    KELZEBGeoUndoRedoModeGuard mode(true);
+    KELZEBGeoUndoRedoFnb::Activate(_Container);
+    auto copilot = MakeCopilot();
+    EXPECT_EQ(copilot->RunSafe(), S_OK);
+    EXPECT_EQ(KELZEBSysUndoRedoFnb::GetCurrentMemento(), nullptr);
+    EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), 0);
+    KELZEBGeoUndoRedoFnb::Deactivate();
+  }
+  KELFnbSessionUndo::Stop();
 }
 
 TEST_F(KELCopilotContextTest, ARunInsideAnotherOperatorRunsAtLevelTwo) {
