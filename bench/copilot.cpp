@@ -147,6 +147,31 @@ BENCHMARK(BM_CandidateCells)
     ->Arg(KELManyBoxes)
     ->Unit(benchmark::kMicrosecond);
 
+// The candidate circles of many equal solid cylinders: every circle after
+// the first has an equivalent, which the lookup finds at once.
+const int64_t KELFewCylinders = KELBenchSize(100, 1);
+const int64_t KELManyCylinders = KELBenchSize(400, 4);
+void BM_CandidateCircles(benchmark::State& state) {
+  KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+  auto* configuration = new KELSoftwareConfiguration();
+  KELTopData topData(configuration);
+  KELListPtrKELZEBBody bodies;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    bodies.Append(KELZEBGeoUtilities::CreateZEBBody(container, KELFixtures::MakeSolidCylinder(container->GetGeoFactory()),
+                                                    nullptr, nullptr, nullptr));
+  {
+    std::unique_ptr<KELZEBGeoCopilot2> copilot(KELZEBGeoCopilot2::Create(container, &topData));
+    for (auto _ : state) {
+      KELListPtrKELZEBGeometry vertices, edges, faces, circles;
+      copilot->ComputeCandidateCells(bodies, 0, 0, vertices, edges, faces, nullptr, nullptr, &circles);
+      benchmark::DoNotOptimize(circles.Size());
+    }
+  }
+  configuration->Release();
+  container->Release();
+}
+BENCHMARK(BM_CandidateCircles)->Arg(KELFewCylinders)->Arg(KELManyCylinders)->Unit(benchmark::kMicrosecond);
+
 void PrintRatios(const KELBenchTimes& iTimes) {
   auto ratio = [&](const char* iLabel, const char* iName, int64_t iSize, const char* iBase, int64_t iBaseSize) {
     const double t = iTimes.Time(iName, iSize), base = iTimes.Time(iBase, iBaseSize);
@@ -161,6 +186,8 @@ void PrintRatios(const KELBenchTimes& iTimes) {
   // Linear in the cells scanned: 1 at best.
   iTimes.PrintGrowth("candidate cells, time(41 600 cells)/(16 x time(2 600))", "BM_CandidateCells", KELManyBoxes,
                      KELFewBoxes, double(KELManyBoxes) / double(KELFewBoxes));
+  iTimes.PrintGrowth("equal circles, time(400 cylinders)/(4 x time(100))", "BM_CandidateCircles", KELManyCylinders,
+                     KELFewCylinders, double(KELManyCylinders) / double(KELFewCylinders));
 }
 }  // namespace
 

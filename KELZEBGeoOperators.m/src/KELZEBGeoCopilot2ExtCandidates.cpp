@@ -1,6 +1,10 @@
 // The candidate cells of the snapping assistant: the cells of bodies in the
 // view domain, nearest to the view centre first, up to a count.
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +28,58 @@ constexpr int KELBinCount = 10;
 constexpr double KELOtherCellDistance = 1.0;
 
 bool KELIsInfinite(double iDistance) { return !(iDistance < KELMathInfinite); }
+
+// The circle entries, found by their circle's centre: equivalent circles
+// have centres within the distance tolerance on each axis, so they lie in
+// the same cell of a grid of that pitch or in a neighbouring one. Only the
+// entries found there go to the equivalence lookup, so that a circle is not
+// compared with every entry before it.
+class KELCircleIndex {
+ public:
+  explicit KELCircleIndex(double iDistance) : _Pitch(std::max(iDistance, KELMathRoundOffEpsilon)) {}
+
+  bool HasEquivalent(KELMathCircle& iCircle) {
+    const Key at = KeyOf(iCircle.GetCenter());
+    _Near.RemoveAll(KELCollec::KeepAllocation);
+    _NearKinds.Size(0);
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy)
+        for (int64_t dz = -1; dz <= 1; ++dz) {
+          auto found = _Cells.find(Key{at[0] + dx, at[1] + dy, at[2] + dz});
+          if (found == _Cells.end()) continue;
+          for (KELZEBGeometry* g : found->second) {
+            _Near.Append(g);
+            _NearKinds.Append(KELEntryCircle);
+          }
+        }
+    return _Near.Size() > 0 && KELZEBGeoIntUtilities::LocateEquivalent(iCircle, _Near, _NearKinds) != -1;
+  }
+  void Add(KELZEBGeometry* iGeometry, const KELMathCircle& iCircle) {
+    _Cells[KeyOf(iCircle.GetCenter())].push_back(iGeometry);
+  }
+
+ private:
+  using Key = std::array<int64_t, 3>;
+  struct KeyHash {
+    size_t operator()(const Key& iKey) const {
+      size_t h = 0;
+      for (int64_t v : iKey) h = h * 1000003u ^ std::hash<int64_t>()(v);
+      return h;
+    }
+  };
+  Key KeyOf(const KELMathPoint& iPoint) const {
+    // Far beyond the model every circle shares the last cell: still found.
+    auto cell = [&](double iValue) {
+      return static_cast<int64_t>(std::clamp(std::floor(iValue / _Pitch), -1e15, 1e15));
+    };
+    return Key{cell(iPoint.GetX()), cell(iPoint.GetY()), cell(iPoint.GetZ())};
+  }
+
+  double _Pitch;
+  std::unordered_map<Key, std::vector<KELZEBGeometry*>, KeyHash> _Cells;
+  KELListPtrKELZEBGeometry _Near;  // the lookup's entries, reused
+  KELRawCollint _NearKinds;
+};
 }  // namespace
 
 double KELZEBGeoCopilot2Ext::GetDistanceToViewCentre(KELZEBGeometry* iGeometry) const {
@@ -59,10 +115,10 @@ void KELZEBGeoCopilot2Ext::ComputeCandidateCells(const KELListPtrKELZEBBody& iBo
   int maxCount = std::max(iMaxCount, 0), maxScanned = std::max(iMaxScanned, 0);
   if (GetDebugSwitches()._NoLimit) maxCount = maxScanned = 0;
 
-  // The entries, as parallel lists: the circle lookup reads geometries and
-  // kinds as they are.
+  // The entries, as parallel lists, and the circle entries by centre.
   KELListPtrKELZEBGeometry geometries;
   KELRawCollint kinds;
+  KELCircleIndex circles(_Resolution);
   std::vector<double> distances;
   double smallest = KELMathInfinite, largest = 0.0;
   auto add = [&](KELZEBGeometry* iGeometry, double iDistance, int iKind) {
@@ -91,8 +147,10 @@ void KELZEBGeoCopilot2Ext::ComputeCandidateCells(const KELListPtrKELZEBBody& iBo
         add(g, point.DistanceTo(_ViewCentre), KELEntryCentre);
       KELMathCircle circle;
       if (oCircles && KELZEBGeoIntUtilities::GetMathCircle(g, circle, nullptr) && IsInDomain(g, true) &&
-          KELZEBGeoIntUtilities::LocateEquivalent(circle, geometries, kinds) == -1)
+          !circles.HasEquivalent(circle)) {
+        circles.Add(g, circle);
         add(g, GetDistanceToViewCentre(g), KELEntryCircle);
+      }
       const bool vertexOutside = g->GetPYLVertex() && KELZEBGeoIntUtilities::GetMathPoint(g, point) &&
                                  !IsPointInDomain(point);
       if (!vertexOutside) add(g, GetDistanceToViewCentre(g), KELEntryCell);

@@ -11,6 +11,7 @@
 #include "KELFace.h"
 #include "KELLine.h"
 #include "KELMathAxis.h"
+#include "KELMathCircle.h"
 #include "KELMathConstants.h"
 #include "KELMathDebug.h"
 #include "KELPlane.h"
@@ -275,4 +276,31 @@ TEST_F(KELCopilotCandidatesTest, EdgeCasesOfTheScan) {
   // The computation adds no candidate of its own.
   for (int t = 0; t < KELZEBSnapTypeCount; ++t)
     EXPECT_EQ(Peer::PendingAdditions(_Copilot.get())[static_cast<size_t>(t)].Size(), 0);
+}
+
+TEST_F(KELCopilotCandidatesTest, EquivalentCirclesAreFoundAcrossTheIndexCells) {
+  SetView(KELViewB());
+  // Centres 0.0008 apart (one distance tolerance is 0.001) in two cells of
+  // the index, and a third 0.0026 from the first: two circles.
+  std::vector<KELZEBBody*> bodies;
+  for (double x : {0.0004, 0.0012, 0.0030, 5.0})
+    bodies.push_back(AddModelBody(KELFixtures::MakeSplitCircle(
+        _Factory, KELMathAxis(KELMathPoint(x, 1, 1), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0),
+                              KELMathVector(0, 0, 1)),
+        1.0)));
+  // What the lookup over every entry before gives, in scan order.
+  KELListPtrKELZEBGeometry expected;
+  KELRawCollint kinds;
+  for (KELZEBBody* b : bodies)
+    for (KELZEBGeometry* e : Atoms(b, 1)) {
+      KELMathCircle circle;
+      ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathCircle(e, circle, nullptr));
+      if (KELZEBGeoIntUtilities::LocateEquivalent(circle, expected, kinds) != -1) continue;
+      expected.Append(e);
+      kinds.Append(3);
+    }
+  ASSERT_EQ(expected.Size(), 3);
+  const KELCandidateLists lists = Compute(bodies, 0, 0, false, false, true);
+  EXPECT_EQ(KELAsVector(lists._Circles), KELAsVector(expected));
+  EXPECT_EQ(lists._Edges.Size(), 8);
 }
