@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -57,7 +58,8 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   struct DebugSwitches {
     bool _NoLimit = false;         // ComputeCandidateCells ignores its limits
     bool _HalfCircleAllPlanes = false;
-    const char* _ScriptDirectory = nullptr;  // the environment's text
+    bool _Script = false;           // a script directory is named
+    std::string _ScriptDirectory;   // its name, copied out of the environment
     bool _UnplugInterrupt = false;  // no interrupt function taken
   };
   static const DebugSwitches& GetDebugSwitches();

@@ -76,7 +76,10 @@ void KELZEBGeoCopilot2Ext::ReadDebugSwitches() {
   if (!KELPYLDebugAvailable()) return;
   switches._NoLimit = KELMathDebug::_stringGetEnv("ZEB_COPILOT_COMPUTECANDIDATECELLS_NOLIMIT") != nullptr;
   switches._HalfCircleAllPlanes = KELMathDebug::_stringGetEnv("ZEB_COPILOT_HALFCIRCLE_ALL_PLANES") != nullptr;
-  switches._ScriptDirectory = KELMathDebug::_stringGetEnv("ZEB_COPILOT_SCRIPT");
+  if (const char* directory = KELMathDebug::_stringGetEnv("ZEB_COPILOT_SCRIPT")) {
+    switches._Script = true;
+    switches._ScriptDirectory = directory;
+  }
   switches._UnplugInterrupt = KELMathDebug::_stringGetEnv("ZEB_COPILOT_UNPLUG_INTERRUPT") != nullptr;
 }
 

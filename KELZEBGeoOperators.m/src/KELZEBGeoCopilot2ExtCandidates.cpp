@@ -26,6 +26,10 @@ enum KELEntryKind { KELEntryCell = 0, KELEntryMiddle = 1, KELEntryCentre = 2, KE
 constexpr int KELBinCount = 10;
 // Distance of a cell that is no vertex, edge or face.
 constexpr double KELOtherCellDistance = 1.0;
+// Index cells beyond this many pitches from the origin are merged.
+constexpr double KELLastIndexCell = 1e15;
+// Mixes the three cell numbers of a key.
+constexpr size_t KELHashMultiplier = 1000003u;
 
 bool KELIsInfinite(double iDistance) { return !(iDistance < KELMathInfinite); }
 
@@ -63,14 +67,14 @@ class KELCircleIndex {
   struct KeyHash {
     size_t operator()(const Key& iKey) const {
       size_t h = 0;
-      for (int64_t v : iKey) h = h * 1000003u ^ std::hash<int64_t>()(v);
+      for (int64_t v : iKey) h = h * KELHashMultiplier ^ std::hash<int64_t>()(v);
       return h;
     }
   };
   Key KeyOf(const KELMathPoint& iPoint) const {
     // Far beyond the model every circle shares the last cell: still found.
     auto cell = [&](double iValue) {
-      return static_cast<int64_t>(std::clamp(std::floor(iValue / _Pitch), -1e15, 1e15));
+      return static_cast<int64_t>(std::clamp(std::floor(iValue / _Pitch), -KELLastIndexCell, KELLastIndexCell));
     };
     return Key{cell(iPoint.GetX()), cell(iPoint.GetY()), cell(iPoint.GetZ())};
   }

@@ -660,7 +660,8 @@ TEST_F(KELCopilotContextTest, DebugSwitchesAreReadOnlyWhenDebuggingIsAvailable) 
     EXPECT_EQ(s._NoLimit, available);
     EXPECT_EQ(s._HalfCircleAllPlanes, available);
     EXPECT_EQ(s._UnplugInterrupt, available);
-    EXPECT_EQ(s._ScriptDirectory != nullptr, available);
+    EXPECT_EQ(s._Script, available);
+    EXPECT_EQ(s._ScriptDirectory, available ? "/tmp/copilot" : "");
   }
 }
 
