@@ -45,6 +45,7 @@
 #include "kel_example_split.h"
 #include "kel_example_texture.h"
 #include "kel_example_copy.h"
+#include "kel_example_copilot.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -220,6 +221,7 @@ int main() {
   if (KELExampleRefusals() != 0) std::fprintf(stderr, "refusal demonstration failed\n");
   if (KELExampleConstraintManager() != 0) std::fprintf(stderr, "constraint manager demonstration failed\n");
   if (KELExampleCopy() != 0) std::fprintf(stderr, "copy demonstration failed\n");
+  if (KELExampleCopilot() != 0) std::fprintf(stderr, "snapping assistant demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

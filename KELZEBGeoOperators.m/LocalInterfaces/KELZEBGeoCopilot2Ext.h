@@ -1,0 +1,239 @@
+// The implementation of the snapping assistant: its interaction context,
+// view domain, candidate requests, tolerances and run support. Reference
+// counted; its facade holds the reference that keeps it alive. It owns its
+// copies of directions and planes; it holds no reference on candidates.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "KELMathBox.h"
+#include "KELMathDirection.h"
+#include "KELMathDirection2D.h"
+#include "KELMathPlane.h"
+#include "KELMathPoint.h"
+#include "KELListValKELMathPoint.h"
+#include "KELPYLTransaction.h"
+#include "KELRawCollint.h"
+#include "KELZEBGeoOperatorExt.h"
+#include "KELZEBSnapType.h"
+#include "ListPOfKELMathDirection.h"
+#include "ListPOfKELMathDirection2D.h"
+#include "ListPOfKELMathPlane.h"
+#include "ListPOfKELVertex.h"
+#include "ListPOfKELZEBGeoCopilot2Magnet.h"
+#include "ListPOfKELZEBGeoMesh.h"
+#include "ListPOfKELZEBGeometry.h"
+
+class KELEdge;
+class KELFace;
+class KELVertex;
+class KELZEBGeometry;
+
+// An optional context value: set flag and changed mark beside it. Setters
+// raise the mark whenever they store or clear the value.
+template <class Value>
+struct KELCopilotSetting {
+  Value _Value{};
+  bool _Set = false;
+  bool _Changed = false;
+};
+
+// The transaction kind whose interrupt function the assistant polls.
+inline constexpr int KELCopilotTransactionKind = 0x4000;
+
+class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
+ public:
+  KELZEBGeoCopilot2Ext(KELZEBGeoContainer* iContainer, KELTopData* iTopData);
+
+  const char* GetOperatorId() override;
+  int RunOperator() override;
+  bool IsUndoRedoAllowed() const override { return false; }
+  KELExtPYLReplay* IsRecordable(short& oFirst, short& oVersion) override;
+
+  // ---- debug switches, read once at load ----
+  struct DebugSwitches {
+    bool _NoLimit = false;         // ComputeCandidateCells ignores its limits
+    bool _HalfCircleAllPlanes = false;
+    bool _Script = false;           // a script directory is named
+    std::string _ScriptDirectory;   // its name, copied out of the environment
+    bool _UnplugInterrupt = false;  // no interrupt function taken
+  };
+  static const DebugSwitches& GetDebugSwitches();
+  // Reads the switches again (tests, under the environment and
+  // debug-availability guards).
+  static void ReadDebugSwitches();
+
+  // ---- tolerances ----
+  // Creation's reading: the container's tolerances, the tolerance error
+  // raised for a tolerance object in its error state. Leaves the
+  // initialised mark as it is.
+  void ReadTolerances();
+  // The reading above, once.
+  void InitTolerancesLazily();
+  double GetTolConfusion() const { return _TolConfusion; }
+  double GetResolution() const { return _Resolution; }
+  double GetTolAngle() const { return _TolAngle; }
+  double GetEpsilon() const { return _Epsilon; }
+
+  // ---- owner getters read by the magnets ----
+  bool GetPreviousPoint(KELMathPoint& oPoint) const;
+  bool GetArcExtremities(KELListValKELMathPoint& oPoints, KELListPtrKELZEBGeometry& oGeometries) const;
+
+  // ---- context setters (the facade's operations) ----
+  void Reset();
+  void SetNoScreenLengthOptimization() { _ScreenLengthOptimization = false; }
+  void SetIntersectionPostInterrupt(unsigned char iOn) { _IntersectionAfterInterrupt = iOn != 0; }
+  void SetExternalMagnetManagement() { _ExternalMagnetManagement = true; }
+  void SetMagnetComputationMode(KELZEBComputationMode iMode) { _ComputationMode = iMode; }
+  void SetPreviousPoint(const KELMathPoint* iPoint);
+  void SetRefPoint(const KELMathPoint* iPoint);
+  void SetArcExtremities(const KELListValKELMathPoint& iPoints, const KELListPtrKELZEBGeometry& iGeometries);
+  void SetRectangleMode(unsigned char iOn);
+  void SetRestrictingPlane(const KELMathPlane* iPlane);
+  void SetRestrictingDistance(double iDistance);
+  void SetExtrudeDirection(const KELMathDirection* iDirection);
+  void SetReferenceDirections(const KELListPtrKELMathDirection& iDirections);
+  void SetReferencePlanes(const KELListPtrKELMathPlane& iPlanes);
+  void SetAlignmentDirections(const KELListPtrKELMathDirection& iDirections);
+  void SetReferenceDirections2D(const KELListPtrKELMathDirection2D& iDirections);
+  void SetAlignmentDirections2D(const KELListPtrKELMathDirection2D& iDirections);
+  void SetComputeUVMagnetsOnFace(KELZEBGeometry* iFace);
+  void SetReferenceDirectionsUV(const KELListPtrKELMathDirection2D& iDirections);
+  void SetAlignmentDirectionsUV(const KELListPtrKELMathDirection2D& iDirections);
+  void AddMagnetGeometricCandidates(KELZEBSnapType iType, const KELListPtrKELZEBGeoMesh& iMeshes);
+  void AddMagnetGeometricCandidates(KELZEBSnapType iType, const KELListPtrKELZEBGeometry& iGeometries);
+  void RemoveMagnetGeometricCandidates(KELZEBSnapType iType);
+  void RemoveMagnetGeometricCandidates(KELZEBSnapType iType, const KELListPtrKELZEBGeoMesh& iMeshes);
+  void RemoveMagnetGeometricCandidates(KELZEBSnapType iType, const KELListPtrKELZEBGeometry& iGeometries);
+  void AddAlignmentEdges(const KELListPtrKELZEBGeometry& iEdges);
+  void RemoveAlignmentEdges(const KELListPtrKELZEBGeometry& iEdges);
+  void GetMagnetListToAdd(KELListPtrKELZEBGeoCopilot2Magnet& oMagnets) const { oMagnets = _ToAdd; }
+  void GetMagnetListToRemove(KELListPtrKELZEBGeoCopilot2Magnet& oMagnets) const { oMagnets = _ToRemove; }
+  void GetMagnetListToModify(KELListPtrKELZEBGeoCopilot2Magnet& oMagnets) const { oMagnets = _ToModify; }
+  unsigned int GetTiming() const;
+
+  // ---- view domain (KELZEBGeoCopilot2ExtDomain.cpp) ----
+  void SetDomain(const KELListValKELMathPoint* iCorners, const KELMathPoint* iEye, const KELMathPoint* iTarget);
+  bool IsPointInDomain(const KELMathPoint& iPoint) const;
+  bool IsSegmentInDomain(const KELMathPoint& iA, const KELMathPoint& iB) const;
+  bool IsInDomain(KELZEBGeometry* iGeometry, bool iCheck) const;
+  bool ClipLineByDomain(const KELMathLine& iLine, KELMathPoint& oA, KELMathPoint& oB) const;
+  void ProjectOnScreenPlane(const KELMathPoint& iPoint, KELMathPoint& oPoint) const;
+  bool PassScreenLengthFilter(KELZEBGeometry* iGeometry);
+  bool IsParallelToRestrictingPlane(const KELMathVector& iVector) const;
+  bool IsCurveOnRestrictingPlane(KELEdge* iEdge) const;
+  bool IsCompatibleWithExtrudeDirection(KELZEBGeometry* iGeometry) const;
+
+  // ---- candidate cells (KELZEBGeoCopilot2ExtCandidates.cpp) ----
+  void ComputeCandidateCells(const KELListPtrKELZEBBody& iBodies, int iMaxCount, int iMaxScanned,
+                             KELListPtrKELZEBGeometry& oVertices, KELListPtrKELZEBGeometry& oEdges,
+                             KELListPtrKELZEBGeometry& oFaces, KELListPtrKELZEBGeometry* oMiddles,
+                             KELListPtrKELZEBGeometry* oCentres, KELListPtrKELZEBGeometry* oCircles);
+  double GetDistanceToViewCentre(KELZEBGeometry* iGeometry) const;
+
+ protected:
+  ~KELZEBGeoCopilot2Ext() override;
+
+ private:
+  friend class KELZEBGeoCopilot2Peer;  // tests
+
+  // The six timers of a run.
+  enum Timer { PreRunMerge, StaleSnapRemoval, Pipeline, IntersectionPass, Finish, CandidateComputation, TimerCount };
+
+  // True when the run must stop (never without an interrupt function).
+  bool PollInterrupt() const;
+  // What the end of a run resets of the state this object owns.
+  void CleanAfterRun();
+  void ReleaseCopies();
+  // The point of a modeller vertex; false when it has none.
+  static bool GetVertexPoint(const KELVertex* iVertex, KELMathPoint& oPoint);
+  // The points of the vertices of a face's first loop, in loop order; false
+  // when the face has no loop or a vertex or point is missing.
+  static bool GetFirstLoopPoints(KELFace* iFace, std::vector<KELMathPoint>& oPoints, bool* oHasLoop);
+  // The box of a modeller cell, kept by the cell's tag (cells are frozen).
+  bool GetCellBox(KELZEBGeometry* iGeometry, KELMathBox& oBox);
+
+  // ---- context ----
+  KELCopilotSetting<KELMathPoint> _PreviousPoint;
+  KELCopilotSetting<KELMathPoint> _RefPoint;
+  KELCopilotSetting<KELMathPlane> _RestrictingPlane;
+  KELCopilotSetting<double> _RestrictingDistance;  // 0.0 when unset
+  KELCopilotSetting<KELMathDirection> _ExtrudeDirection;  // (1, 0, 0) until set
+  // Arc extremities: the count and the geometries are stored as given.
+  int _ArcCount = 0;
+  KELMathPoint _ArcPoints[2];
+  KELZEBGeometry* _ArcGeometries[2] = {nullptr, nullptr};  // not referenced
+  bool _ArcSet = false;
+  bool _ArcChanged = false;
+  bool _RectangleMode = false;
+  bool _RectangleChanged = false;
+  KELCopilotSetting<KELZEBGeometry*> _UVFace;  // not referenced
+  // Owned copies; a null element of the host's list stays an absent
+  // position, so builders keep the host's positions.
+  std::vector<std::unique_ptr<KELMathDirection>> _ReferenceDirections;
+  std::vector<std::unique_ptr<KELMathDirection>> _AlignmentDirections;
+  std::vector<std::unique_ptr<KELMathDirection2D>> _ReferenceDirections2D;
+  std::vector<std::unique_ptr<KELMathDirection2D>> _AlignmentDirections2D;
+  std::vector<std::unique_ptr<KELMathDirection2D>> _ReferenceDirectionsUV;
+  std::vector<std::unique_ptr<KELMathDirection2D>> _AlignmentDirectionsUV;
+  std::vector<std::unique_ptr<KELMathPlane>> _ReferencePlanes;
+  bool _ScreenLengthOptimization = true;
+  bool _ExternalMagnetManagement = false;
+  KELZEBComputationMode _ComputationMode = 0;
+  bool _IntersectionAfterInterrupt = false;
+  bool _Interrupted = false;  // an interrupt was met with the option on
+  bool _CandidateFilter = true;  // off for good after ComputeCandidateCells
+
+  // ---- view domain ----
+  KELMathPoint _Corners[8];
+  bool _DomainSet = false;
+  bool _DomainChanged = false;
+  KELMathPoint _PlaneOrigins[6];
+  KELMathVector _PlaneNormals[6];  // not normalised; inward for the host's order
+  KELMathPoint _Eye;
+  bool _EyeGiven = false;
+  // Whether _Eye is a real eye (given or computed): a parallel view box has
+  // none, and its projection is orthogonal.
+  bool _EyeKnown = false;
+  KELMathPoint _Target;
+  bool _TargetGiven = false;
+  KELMathPlane _ScreenPlane;
+  KELMathPoint _ViewCentre;
+  double _CellThreshold = -1.0;
+  double _EdgeThreshold = -1.0;
+  KELListPtrKELVertex _ShortEdgeVertices;  // for one run; modeller vertices
+  std::unordered_map<int, KELMathBox> _CellBoxes;  // by cell tag, until Reset
+
+  // ---- tolerances ----
+  double _TolConfusion = 0.0;
+  double _TolConfusion2 = 0.0;
+  double _TolAngle = 0.0;
+  double _Resolution = 0.0;  // EpsgForLengthTest
+  double _Epsilon = 0.0;     // dimensionless: resolution / model size
+  bool _TolerancesInitialised = false;
+
+  // ---- candidates and requests, per snap type ----
+  std::array<KELListPtrKELZEBGeometry, KELZEBSnapTypeCount> _PendingAdditions;
+  std::array<KELListPtrKELZEBGeometry, KELZEBSnapTypeCount> _PendingRemovals;
+  std::array<KELListPtrKELZEBGeometry, KELZEBSnapTypeCount> _Candidates;
+  // Type 33 holds meshes.
+  KELListPtrKELZEBGeoMesh _PendingMeshAdditions;
+  KELListPtrKELZEBGeoMesh _PendingMeshRemovals;
+  KELListPtrKELZEBGeoMesh _MeshCandidates;
+  KELListPtrKELZEBGeometry _AlignmentEdgesAdded;
+  KELListPtrKELZEBGeometry _AlignmentEdgesRemoved;
+  KELListPtrKELZEBGeometry _AlignmentEdges;
+
+  // ---- results ----
+  KELListPtrKELZEBGeoCopilot2Magnet _ToAdd;
+  KELListPtrKELZEBGeoCopilot2Magnet _ToRemove;
+  KELListPtrKELZEBGeoCopilot2Magnet _ToModify;
+
+  // ---- run support ----
+  KELPYLTransaction::InterruptFunction _Interrupt = nullptr;  // taken at construction
+  unsigned int _Timers[TimerCount] = {0, 0, 0, 0, 0, 0};
+};

@@ -1,0 +1,4 @@
+// The one instantiation of the pointer list of KELMathPlane.
+#include "ListPOfKELMathPlane.h"
+
+KEL_DEFINE_LISTPTR(KELMathPlane)
