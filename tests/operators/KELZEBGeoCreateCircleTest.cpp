@@ -3,7 +3,12 @@
 // bad input; merges into a box; a moved instance path; undo and redo.
 #include <gtest/gtest.h>
 
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -92,6 +97,18 @@ double LengthOf(const KELEdge* iEdge) {
 double AreaOf(KELBody* iBody) {
   KELOcctCellMap map;
   return KELShapeArea(KELOcctBridge::ToShape(iBody, map));
+}
+
+// The areas of a body's faces, smallest first.
+std::vector<double> FaceAreas(KELBody* iBody) {
+  KELOcctCellMap map;
+  const TopoDS_Shape shape = KELOcctBridge::ToShape(iBody, map);
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  std::vector<double> areas;
+  for (int i = 1; i <= faces.Extent(); ++i) areas.push_back(KELShapeArea(faces(i)));
+  std::sort(areas.begin(), areas.end());
+  return areas;
 }
 
 // A rigid motion of the model: the case's data and its expected places
@@ -315,6 +332,354 @@ TEST_F(ZEBGeoCreateCircleTest, ADiscIsOneFaceInOneLoopOfTheTwoEdges) {
       ExpectNear(KELMathVector(along.GetX(), along.GetY(), along.GetZ()), normal);
       EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(_Container->GetGeoFactory(), &_TopData, pyl, nullptr));
     }
+}
+
+struct KELArcCase {
+  const char* Name;
+  KELMathPoint P1, P2, P3;
+  KELMathPoint Centre;
+  double Radius, Length;
+};
+
+// P3 off the bisector plane gives the arc of its projection; a middle point
+// past the half turn, an arc longer than it.
+const KELArcCase KELArcs[] = {
+    {"half circle", {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 1.0, Pi},
+    {"P3 off the bisector", {1, 0, 0}, {-1, 0, 0}, {0.3, 1, 0}, {0, 0, 0}, 1.0, Pi},
+    {"three-quarter arc", {1, 0, 0}, {0, 1, 0}, {-std::sqrt(0.5), -std::sqrt(0.5), 0}, {0, 0, 0}, 1.0, 1.5 * Pi},
+    {"quarter arc of radius 3", {3, 0, 0}, {0, 3, 0}, {3 * std::sqrt(0.5), 3 * std::sqrt(0.5), 0}, {0, 0, 0}, 3.0,
+     1.5 * Pi},
+};
+
+TEST_F(ZEBGeoCreateCircleTest, AnArcRunsThroughTheThreePointsAndEndsAtTheFirstTwo) {
+  for (const KELArcCase& c : KELArcs)
+    for (const KELMotion& motion : Motions()) {
+      SCOPED_TRACE(testing::Message() << c.Name << ", " << motion.Name);
+      KELPYLnullCounter soft;
+      const KELMathTransformation& m = motion.Move;
+      auto arc = Arc(m * c.P1, m * c.P2, m * c.P3);
+      ASSERT_EQ(arc->RunSafe(), S_OK);
+      KELZEBBody* body = arc->GetResultingZEBBody();
+      ASSERT_NE(body, nullptr);
+      KELBody* pyl = body->GetPYLBody();
+      ASSERT_EQ(pyl->GetNbCells(0), 2);
+      ASSERT_EQ(pyl->GetNbCells(1), 1);
+      EXPECT_EQ(pyl->GetNbCells(2), 0);
+      KELEdge* edge = EdgesOf(pyl)[0];
+      EXPECT_NEAR(LengthOf(edge), c.Length, 1e-7);
+      // Every point of the edge is on the circle; its middle is the middle
+      // point taken onto the bisector plane, at the far side from the chord.
+      auto* curve = static_cast<KELCurve*>(edge->GetCurve());
+      for (double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const KELMathPoint at =
+            curve->EvalPoint(edge->GetStartParam() + f * (edge->GetEndParam() - edge->GetStartParam()));
+        EXPECT_NEAR(at.DistanceTo(m * c.Centre), c.Radius, KELNear);
+      }
+      const KELMathPoint middle = curve->EvalPoint(0.5 * (edge->GetStartParam() + edge->GetEndParam()));
+      const KELMathPoint chordMiddle = m * KELMathPoint(0.5 * (c.P1.GetX() + c.P2.GetX()),
+                                                        0.5 * (c.P1.GetY() + c.P2.GetY()), 0.0);
+      const KELMathVector towards = m * (c.P3 - KELMathPoint(0.5 * (c.P1.GetX() + c.P2.GetX()),
+                                                             0.5 * (c.P1.GetY() + c.P2.GetY()), 0.0));
+      EXPECT_GT((middle - chordMiddle) * towards, 0.0) << "the arc passes on the middle point's side";
+      // The ends are P1 and P2, in that order among the pertinent geometries.
+      KELListPtrKELZEBGeometry edges, ends;
+      arc->GetPertinentResultingZEBGeometries(edges, ends);
+      ASSERT_EQ(edges.Size(), 1);
+      EXPECT_EQ(edges[1]->GetPYLCell(), edge);
+      ASSERT_EQ(ends.Size(), 2);
+      KELMathPoint first, second;
+      ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[1], first));
+      ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[2], second));
+      ExpectNear(first, m * c.P1);
+      ExpectNear(second, m * c.P2);
+      EXPECT_EQ(soft.Count(), 0);
+      EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(_Container->GetGeoFactory(), &_TopData, pyl, nullptr));
+    }
+}
+
+TEST_F(ZEBGeoCreateCircleTest, TheArcsValuesAreThoseOfItsConstruction) {
+  auto arc = Arc(KELMathPoint(1, 0, 0), KELMathPoint(-1, 0, 0), KELMathPoint(0, 1, 0));
+  ASSERT_EQ(arc->RunSafe(), S_OK);
+  KELMathPoint centre;
+  KELMathVector normal, reference;
+  double start = 0, end = 0, radius = 0;
+  arc->GetPreview(centre, normal, reference, start, end, radius);
+  ExpectNear(centre, KELMathPoint(0, 0, 0));
+  ExpectNear(normal, KELMathVector(0, 0, -1));
+  ExpectNear(reference, KELMathVector(0, 1, 0));
+  EXPECT_NEAR(start, -Pi / 2, KELNear);
+  EXPECT_NEAR(end, Pi / 2, KELNear);
+  EXPECT_NEAR(radius, 1.0, KELNear);
+}
+
+TEST_F(ZEBGeoCreateCircleTest, APreviewGivesTheValuesAndMakesNothing) {
+  const struct {
+    const char* Name;
+    KELMathVector Normal, Reference;
+  } cases[] = {
+      {"normal along Z: X and Y tie", {0, 0, 1}, {-1, 0, 0}},
+      {"normal along X", {1, 0, 0}, {0, 0, 1}},
+      {"normal along Y", {0, 1, 0}, {0, 0, -1}},
+      // Not made unit: the cross product as it stands.
+      {"normal (0, 2, 1)", {0, 2, 1}, {0, 1, -2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<unsigned char> before = KELContainerBytes(_Container);
+    const int objects = _Container->GetImplicitGeoFactory()->GetNbObjects();
+    auto circle = Circle(KELMathPoint(1, 2, 3), c.Normal, 2.0);
+    circle->SetPreview(1);
+    short first = 0, version = 0;
+    EXPECT_EQ(circle->IsRecordable(first, version), nullptr);
+    ASSERT_EQ(circle->RunSafe(), S_OK);
+    KELMathPoint centre;
+    KELMathVector normal, reference;
+    double start = 0, end = 0, radius = 0;
+    circle->GetPreview(centre, normal, reference, start, end, radius);
+    ExpectNear(centre, KELMathPoint(1, 2, 3));
+    ExpectNear(normal, c.Normal);
+    ExpectNear(reference, c.Reference);
+    EXPECT_EQ(start, -Pi);
+    EXPECT_EQ(end, Pi);
+    EXPECT_EQ(radius, 2.0);
+    EXPECT_EQ(circle->GetResultingZEBBody(), nullptr);
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+    EXPECT_EQ(_Container->GetImplicitGeoFactory()->GetNbObjects(), objects);
+    // Asked of a preview, the pertinent geometries are none.
+    KELPYLnullCounter soft;
+    KELListPtrKELZEBGeometry edges, ends;
+    circle->GetPertinentResultingZEBGeometries(edges, ends);
+    EXPECT_GT(soft.Count(), 0);
+    EXPECT_EQ(edges.Size(), 0);
+  }
+}
+
+TEST_F(ZEBGeoCreateCircleTest, SetPlaneTakesTheNormalOnly) {
+  auto circle = Circle(KELMathPoint(1, 2, 3), KELMathVector(0, 0, 1), 2.0);
+  circle->SetPlane(KELMathPlane(KELMathPoint(5, 5, 5), KELMathVector(0, 0, 1), KELMathVector(1, 0, 0)));
+  ExpectNear(circle->GetCircleExt()->GetNormal(), KELMathVector(0, 1, 0));
+  ExpectNear(circle->GetCircleExt()->GetCenter(), KELMathPoint(1, 2, 3));
+  ASSERT_EQ(circle->RunSafe(), S_OK);
+  ExpectFullCircle(circle->GetResultingZEBBody()->GetPYLBody(), KELMathPoint(1, 2, 3), KELMathVector(0, 1, 0), 2.0);
+}
+
+// Input that gives no circle, or one out of the model's reach: 1, the model
+// byte for byte as it was, the out-of-scale flag where the size is the fault.
+TEST_F(ZEBGeoCreateCircleTest, BadInputAndTheScaleCheckMakeNothing) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double far = 0.11 * _Scale;
+  const struct {
+    const char* Name;
+    KELZEBCreateCircleType Type;
+    KELMathPoint A, B, C;  // centre, -, - or the three points
+    KELMathVector Normal;
+    double Radius;
+    bool Flag;
+  } cases[] = {
+      {"radius half the resolution", 0, {0, 0, 0}, {}, {}, {0, 0, 1}, 0.5 * _Resolution, false},
+      {"zero radius", 0, {0, 0, 0}, {}, {}, {0, 0, 1}, 0.0, false},
+      {"negative radius", 0, {0, 0, 0}, {}, {}, {0, 0, 1}, -2.0, false},
+      {"the radius never given", 0, {0, 0, 0}, {}, {}, {0, 0, 1}, -99.0, false},
+      {"radius 0.11 L", 0, {0, 0, 0}, {}, {}, {0, 0, 1}, far, true},
+      {"centre (0, 0.11 L, 0)", 0, {0, far, 0}, {}, {}, {0, 0, 1}, 1.0, true},
+      {"centre (0, 0, -0.11 L)", 0, {0, 0, -far}, {}, {}, {0, 0, 1}, 1.0, true},
+      {"centre (0.11 L, 0, 0)", 0, {far, 0, 0}, {}, {}, {0, 0, 1}, 1.0, true},
+      {"infinite radius", 0, {0, 0, 0}, {}, {}, {0, 0, 1}, inf, true},
+      {"infinite centre", 0, {inf, 0, 0}, {}, {}, {0, 0, 1}, 1.0, true},
+      {"NaN radius", 0, {0, 0, 0}, {}, {}, {0, 0, 1}, nan, false},
+      {"NaN centre", 0, {0, nan, 0}, {}, {}, {0, 0, 1}, 1.0, false},
+      {"zero normal", 0, {0, 0, 0}, {}, {}, {0, 0, 0}, 1.0, false},
+      {"NaN normal", 0, {0, 0, 0}, {}, {}, {0, nan, 1}, 1.0, false},
+      {"collinear points", 1, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {}, 0.0, false},
+      {"P3 on the line P1P2 past P2", 1, {0, 0, 0}, {1, 0, 0}, {5, 0, 0}, {}, 0.0, false},
+      {"P1 on P2", 1, {1, 1, 1}, {1, 1, 1}, {2, 0, 0}, {}, 0.0, false},
+      {"P3 a resolution off the chord", 1, {0, 0, 0}, {1, 0, 0}, {0.5, 0.5 * _Resolution, 0}, {}, 0.0, false},
+      {"NaN point", 1, {0, 0, 0}, {1, nan, 0}, {0, 1, 0}, {}, 0.0, false},
+      {"arc of a circle out of the model", 1, {-far, 0, 0}, {far, 0, 0}, {0, far, 0}, {}, 0.0, true},
+      {"type 2", 2, {0, 0, 0}, {}, {}, {0, 0, 1}, 1.0, false},
+  };
+  AddBox();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<unsigned char> before = KELContainerBytes(_Container);
+    const int objects = _Container->GetImplicitGeoFactory()->GetNbObjects();
+    auto circle = Circle(c.A, c.Normal, c.Radius);
+    circle->SetType(c.Type);
+    circle->SetPoint1(c.A);
+    circle->SetPoint2(c.B);
+    circle->SetPoint3(c.C);
+    EXPECT_EQ(circle->Run(), 1);
+    EXPECT_EQ(circle->GetOutOfScaleFailure(), c.Flag);
+    EXPECT_EQ(circle->GetResultingZEBBody(), nullptr);
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+    EXPECT_EQ(_Container->GetImplicitGeoFactory()->GetNbObjects(), objects);
+  }
+  // Just above the resolution, and just within the reach, it is built.
+  for (double radius : {1.5 * _Resolution, 0.099 * _Scale}) {
+    SCOPED_TRACE(radius);
+    auto circle = Circle(KELMathPoint(0, 0, 0), KELMathVector(0, 0, 1), radius);
+    ASSERT_EQ(circle->RunSafe(), S_OK);
+    ASSERT_NE(circle->GetResultingZEBBody(), nullptr);
+    EXPECT_NEAR(LengthOf(EdgesOf(circle->GetResultingZEBBody()->GetPYLBody())[0]), Pi * radius, 1e-9 * radius);
+  }
+}
+
+// A disc or a wire circle on the top face of the box, merged with it: the
+// box's body, its top split into the disc and the ring around it.
+TEST_F(ZEBGeoCreateCircleTest, AMergedCircleSplitsTheTopFaceOfTheBox) {
+  KELPYLOutputCapture quiet;
+  for (unsigned char surfacic : {1, 0})
+    for (unsigned char smart : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (surfacic ? "disc" : "wire") << (smart ? ", smart geometry" : ""));
+      KELZEBBody* box = AddBox();
+      ASSERT_NE(box, nullptr);
+      const int systems = _Container->GetNbSystems();
+      KELPYLnullCounter soft;
+      auto circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 1), 2.0);
+      circle->SetSurfacic(surfacic);
+      circle->SetSmartGeometry(smart);
+      KELListPtrKELZEBBody bodies;
+      bodies.Append(box);
+      circle->SetBodiesToMerge(bodies);
+      ASSERT_EQ(circle->RunSafe(), S_OK);
+      EXPECT_EQ(soft.Count(), 0);
+      EXPECT_EQ(circle->GetResultingZEBBody(), box) << "the result is the box";
+      EXPECT_EQ(_Container->GetNbSystems(), systems) << "the circle's body went into the box";
+      KELBody* pyl = box->GetPYLBody();
+      EXPECT_EQ(pyl->GetNbCells(2), 7);
+      EXPECT_EQ(pyl->GetNbCells(3), 1);
+      const std::vector<double> areas = FaceAreas(pyl);
+      ASSERT_EQ(areas.size(), 7u);
+      EXPECT_NEAR(areas[0], 4.0 * Pi, 1e-6) << "the disc";
+      EXPECT_NEAR(areas[1], 100.0 - 4.0 * Pi, 1e-6) << "the ring";
+      for (size_t i = 2; i < areas.size(); ++i) EXPECT_NEAR(areas[i], 100.0, 1e-6);
+      KELListPtrKELZEBGeometry edges, ends;
+      circle->GetPertinentResultingZEBGeometries(edges, ends);
+      ASSERT_EQ(edges.Size(), 2);
+      EXPECT_EQ(ends.Size(), 0);
+      for (int i = 1; i <= edges.Size(); ++i) {
+        ASSERT_NE(edges[i], nullptr);
+        EXPECT_EQ(edges[i]->GetBody(), box) << "the images of the circle's edges";
+        auto* edge = static_cast<KELEdge*>(edges[i]->GetPYLCell());
+        ASSERT_NE(edge, nullptr);
+        EXPECT_NEAR(LengthOf(edge), 2.0 * Pi, 1e-7);
+        EXPECT_NEAR(PointOf(edge->GetStartVertex()).DistanceTo(KELMathPoint(5, 5, 10)), 2.0, KELNear);
+      }
+      EXPECT_NE(edges[1], edges[2]);
+      EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(_Container->GetGeoFactory(), &_TopData, pyl, nullptr));
+      {
+        KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
+        EXPECT_EQ(box->CheckUp(0), S_OK);
+      }
+      // The next case has a box of its own.
+      KELListPtrKELZEBBody all;
+      KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, all, nullptr);
+      for (int i = 1; i <= all.Size(); ++i) _Container->RemoveSystem(all[i]);
+    }
+}
+
+// An arc merged with the box keeps its ends in the order of the points.
+TEST_F(ZEBGeoCreateCircleTest, AMergedArcKeepsItsEndsInOrder) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  auto arc = Arc(KELMathPoint(7, 5, 10), KELMathPoint(3, 5, 10), KELMathPoint(5, 7, 10));
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(nullptr);
+  bodies.Append(box);
+  arc->SetBodiesToMerge(bodies);
+  KELPYLnullCounter soft;
+  ASSERT_EQ(arc->RunSafe(), S_OK);
+  EXPECT_EQ(soft.Count(), 1) << "the null entry is passed over";
+  EXPECT_EQ(arc->GetResultingZEBBody(), box);
+  EXPECT_EQ(box->GetPYLBody()->GetNbCells(2), 6) << "an arc closes no loop";
+  KELListPtrKELZEBGeometry edges, ends;
+  arc->GetPertinentResultingZEBGeometries(edges, ends);
+  ASSERT_EQ(edges.Size(), 1);
+  EXPECT_EQ(edges[1]->GetBody(), box);
+  ASSERT_EQ(ends.Size(), 2);
+  KELMathPoint first, second;
+  ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[1], first));
+  ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[2], second));
+  ExpectNear(first, KELMathPoint(7, 5, 10));
+  ExpectNear(second, KELMathPoint(3, 5, 10));
+}
+
+// On a path the circle is built in the part, the path's move taken off;
+// the host's values stay as given, so a second run maps nothing twice.
+TEST_F(ZEBGeoCreateCircleTest, OnAPathTheCircleIsBuiltInThePartsFrame) {
+  KELZEBInstancePath* path = ShiftedPath();
+  for (unsigned char surfacic : {0, 1}) {
+    SCOPED_TRACE(surfacic ? "disc" : "wire");
+    auto circle = Circle(KELMathPoint(101, 2, 3), KELMathVector(0, 0, 1), 2.0, path);
+    ASSERT_NE(circle, nullptr);
+    circle->SetSurfacic(surfacic);
+    ASSERT_EQ(circle->RunSafe(), S_OK);
+    KELZEBBody* body = circle->GetResultingZEBBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetContainer(), _Part->GetDataContainer());
+    ExpectFullCircle(body->GetPYLBody(), KELMathPoint(1, 2, 3), KELMathVector(0, 0, 1), 2.0);
+    ExpectNear(circle->GetCircleExt()->GetCenter(), KELMathPoint(101, 2, 3));
+    KELPYLnullCounter soft;
+    EXPECT_EQ(circle->Run(), 0);
+    EXPECT_EQ(soft.Count(), 1) << "a second run makes nothing";
+    EXPECT_EQ(circle->GetResultingZEBBody(), body);
+  }
+  EXPECT_EQ(_Part->GetDataContainer()->GetNbSystems(), 2);
+  EXPECT_EQ(_Part->GetNbSystems(), 2);
+  // Three points mapped alike.
+  std::unique_ptr<KELZEBGeoCreateCircle> arc(KELZEBGeoCreateCircle::Create(path, &_TopData));
+  arc->SetType(KELZEBCircleThroughThreePoints);
+  arc->SetPoint1(KELMathPoint(101, 0, 0));
+  arc->SetPoint2(KELMathPoint(99, 0, 0));
+  arc->SetPoint3(KELMathPoint(100, 1, 0));
+  ASSERT_EQ(arc->RunSafe(), S_OK);
+  KELListPtrKELZEBGeometry edges, ends;
+  arc->GetPertinentResultingZEBGeometries(edges, ends);
+  ASSERT_EQ(ends.Size(), 2);
+  KELMathPoint first;
+  ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[1], first));
+  ExpectNear(first, KELMathPoint(1, 0, 0));
+}
+
+// A second run on the container: a soft assertion, 0, the model as it was.
+TEST_F(ZEBGeoCreateCircleTest, ASecondRunChangesNothing) {
+  auto circle = Circle(KELMathPoint(1, 2, 3), KELMathVector(0, 0, 1), 2.0);
+  ASSERT_EQ(circle->RunSafe(), S_OK);
+  const std::vector<unsigned char> after = KELContainerBytes(_Container);
+  KELPYLnullCounter soft;
+  EXPECT_EQ(circle->RunSafe(), S_OK);
+  EXPECT_EQ(soft.Count(), 1);
+  EXPECT_TRUE(KELContainerBytes(_Container) == after);
+  EXPECT_EQ(_Container->GetNbSystems(), 1);
+}
+
+// With the decoration on, both vertices of a disc are hidden seams between
+// its two edges and the operator says so; a wire declares nothing.
+TEST_F(ZEBGeoCreateCircleTest, TheDiscsVerticesAreHiddenSeamsWhenTheDecorationIsOn) {
+  for (bool on : {false, true})
+    for (unsigned char surfacic : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (on ? "on, " : "off, ") << (surfacic ? "disc" : "wire"));
+      std::unique_ptr<KELTopHiddenSeamActivationGuard> guard(on ? new KELTopHiddenSeamActivationGuard : nullptr);
+      auto circle = Circle(KELMathPoint(1, 2, 3), KELMathVector(0, 0, 1), 2.0);
+      circle->SetSurfacic(surfacic);
+      ASSERT_EQ(circle->RunSafe(), S_OK);
+      const bool declared = on && surfacic;
+      EXPECT_EQ((circle->GetCircleExt()->GetFlags() & KELHiddenSeamOperatorFlag) != 0, declared);
+      KELBody* pyl = circle->GetResultingZEBBody()->GetPYLBody();
+      const std::vector<KELEdge*> edges = EdgesOf(pyl);
+      std::vector<KELCell*> vertices;
+      pyl->GetAllCells(0, vertices);
+      for (KELCell* vertex : vertices) {
+        int first = 0, second = 0;
+        EXPECT_EQ(KELTopHiddenSeamCellDecorator::GetHiddenSeamCell(static_cast<KELVertex*>(vertex), first, second),
+                  declared);
+        if (!declared) continue;
+        EXPECT_EQ(first, edges[0]->GetPersistentTag());
+        EXPECT_EQ(second, edges[1]->GetPersistentTag());
+      }
+    }
+  EXPECT_FALSE(KELTopHiddenSeamCellDecorator::IsActive(_Container->GetImplicitGeoFactory())) << "off again";
 }
 
 }  // namespace
