@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -40,6 +42,10 @@
 #include "KELPoint.h"
 #include "KELPointOnEdgeCurve.h"
 #include "KELReplayFixture.h"
+#include "KELMathStreamImpl.h"
+#include "KELPYLStream.h"
+#include "KELZEBGeoCheckup.h"
+#include "KELZEBComponent.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELTopHiddenSeamCellDecorator.h"
@@ -680,6 +686,367 @@ TEST_F(ZEBGeoCreateCircleTest, TheDiscsVerticesAreHiddenSeamsWhenTheDecorationIs
       }
     }
   EXPECT_FALSE(KELTopHiddenSeamCellDecorator::IsActive(_Container->GetImplicitGeoFactory())) << "off again";
+}
+
+// ---- records, spelt by hand: kind, 16-bit label length, label, payload ----
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+class KELBytes {
+ public:
+  KELBytes& Head(unsigned char iKind, const char* iLabel) {
+    _Bytes.push_back(iKind);
+    const size_t length = std::strlen(iLabel);
+    _Bytes.push_back(static_cast<unsigned char>(length & 0xFF));
+    _Bytes.push_back(static_cast<unsigned char>(length >> 8));
+    _Bytes.insert(_Bytes.end(), iLabel, iLabel + length);
+    return *this;
+  }
+  template <class T>
+  KELBytes& Raw(T iValue) {
+    unsigned char raw[sizeof(T)];
+    std::memcpy(raw, &iValue, sizeof(T));  // little-endian, as the stream writes
+    _Bytes.insert(_Bytes.end(), raw, raw + sizeof(T));
+    return *this;
+  }
+  KELBytes& Doubles(const char* iLabel, unsigned char iKind, std::initializer_list<double> iValues) {
+    Head(iKind, iLabel);
+    for (double value : iValues) Raw(value);
+    return *this;
+  }
+  KELBytes& Point(const char* iLabel, double iX, double iY, double iZ) { return Doubles(iLabel, 'P', {iX, iY, iZ}); }
+  KELBytes& Vector(const char* iLabel, double iX, double iY, double iZ) { return Doubles(iLabel, 'V', {iX, iY, iZ}); }
+  KELBytes& Double(const char* iLabel, double iValue) { return Doubles(iLabel, 'd', {iValue}); }
+  KELBytes& Boolean(const char* iLabel, bool iValue) { return Head('B', iLabel).Raw<unsigned char>(iValue ? 1 : 0); }
+  KELBytes& Long(const char* iLabel, int32_t iValue) { return Head('i', iLabel).Raw(iValue); }
+  KELBytes& Short(const char* iLabel, int16_t iValue) { return Head('h', iLabel).Raw(iValue); }
+  // A body list: its count, then each body's tag record.
+  KELBytes& Bodies(std::initializer_list<int32_t> iTags) {
+    Long("", static_cast<int32_t>(iTags.size()));
+    for (int32_t tag : iTags) Long("ZEBTag", tag);
+    return *this;
+  }
+  const std::vector<unsigned char>& Get() const { return _Bytes; }
+
+ private:
+  std::vector<unsigned char> _Bytes;
+};
+#pragma GCC diagnostic pop
+
+std::vector<unsigned char> RecordOf(KELZEBGeoCreateCircle* iCircle) {
+  KELPYLStream record(nullptr, KELPYLStreamWrite);
+  iCircle->WriteInput(record);
+  EXPECT_FALSE(record.IsFailed());
+  const KELMathStreamImpl* impl = record.GetImpl();
+  return std::vector<unsigned char>(impl->GetData(), impl->GetData() + impl->GetLength());
+}
+
+bool EndsWith(const std::vector<unsigned char>& iBytes, const std::vector<unsigned char>& iTail) {
+  return iBytes.size() > iTail.size() &&
+         std::equal(iTail.begin(), iTail.end(), iBytes.end() - static_cast<long>(iTail.size()));
+}
+
+// The record of a disc merged with the box, spelt field by field: the
+// fields as the host gave them.
+KELBytes VersionThreeTail(int32_t iBoxTag) {
+  KELBytes tail;
+  tail.Vector("Normal", 0, 0, 2)
+      .Point("Center", 5, 5, 10)
+      .Double("Radius", 2.5)
+      .Bodies({iBoxTag})
+      .Boolean("Surfacic", true)
+      .Boolean("Preview", false)
+      .Boolean("SmartGeometry", true)
+      .Long("Type", 0)
+      .Point("Point1", 1, 2, 3)
+      .Point("Point2", -4, 5, -6)
+      .Point("Point3", 7, 8, 9.5);
+  return tail;
+}
+
+TEST_F(ZEBGeoCreateCircleTest, TheRecordSpellsEveryFieldInOrderWithItsLabel) {
+  KELZEBBody* box = AddBox();
+  auto circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 2), 2.5);
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(box);
+  circle->SetBodiesToMerge(bodies);
+  circle->SetSurfacic(1);
+  circle->SetSmartGeometry(1);
+  circle->SetPoint1(KELMathPoint(1, 2, 3));
+  circle->SetPoint2(KELMathPoint(-4, 5, -6));
+  circle->SetPoint3(KELMathPoint(7, 8, 9.5));
+  short first = 0, version = 0;
+  KELExtPYLReplay* factory = circle->IsRecordable(first, version);
+  ASSERT_NE(factory, nullptr);
+  factory->Release();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(version, 3);
+  const std::vector<unsigned char> bytes = RecordOf(circle.get());
+  EXPECT_TRUE(EndsWith(bytes, VersionThreeTail(box->GetTag()).Get()));
+  // Type 1 is written as a long of 1.
+  circle->SetType(KELZEBCircleThroughThreePoints);
+  KELBytes typed;
+  typed.Long("Type", 1).Point("Point1", 1, 2, 3).Point("Point2", -4, 5, -6).Point("Point3", 7, 8, 9.5);
+  EXPECT_TRUE(EndsWith(RecordOf(circle.get()), typed.Get()));
+}
+
+// The head of a record (container, topological data, host) as the operator
+// writes it, for tails of other versions.
+std::vector<unsigned char> HeadOf(const std::vector<unsigned char>& iRecord, size_t iTail) {
+  return std::vector<unsigned char>(iRecord.begin(), iRecord.end() - static_cast<long>(iTail));
+}
+
+TEST_F(ZEBGeoCreateCircleTest, TheLoaderReadsEachRecordVersion) {
+  KELZEBBody* box = AddBox();
+  KELZEBComponent* host = KELZEBComponent::Create(_Container);
+  ASSERT_EQ(_Container->AddSystem(host, 0), 0);
+  host->Release();
+  auto circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 2), 2.5);
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(box);
+  circle->SetBodiesToMerge(bodies);
+  circle->SetHostComponent(host);
+  const std::vector<unsigned char> written = RecordOf(circle.get());
+  KELBytes emptyTail;
+  emptyTail.Vector("Normal", 0, 0, 2)
+      .Point("Center", 5, 5, 10)
+      .Double("Radius", 2.5)
+      .Bodies({box->GetTag()})
+      .Boolean("Surfacic", false)
+      .Boolean("Preview", false)
+      .Boolean("SmartGeometry", false)
+      .Long("Type", 0)
+      .Point("Point1", 0, 0, 0)
+      .Point("Point2", 0, 0, 0)
+      .Point("Point3", 0, 0, 0);
+  ASSERT_TRUE(EndsWith(written, emptyTail.Get()));
+  const std::vector<unsigned char> head = HeadOf(written, emptyTail.Get().size());
+
+  // Version 1: the normal from a plane's; the two old flags read and dropped.
+  KELBytes v1;
+  v1.Short("Version", 1)
+      .Doubles("Plane", 'L', {9, 9, 9, 0, 1, 0, 0, 0, 1})
+      .Point("Center", 1, 2, 3)
+      .Double("Radius", 4)
+      .Boolean("BadInput", true)
+      .Boolean("HasBeenRun", true);
+  // Version 2: no smart geometry.
+  KELBytes v2;
+  v2.Vector("Normal", 0, 1, 0)
+      .Point("Center", 1, 2, 3)
+      .Double("Radius", 4)
+      .Bodies({box->GetTag()})
+      .Boolean("Surfacic", true)
+      .Boolean("Preview", true)
+      .Long("Type", 1)
+      .Point("Point1", 1, 0, 0)
+      .Point("Point2", -1, 0, 0)
+      .Point("Point3", 0, 1, 0);
+  const struct {
+    short Version;
+    std::vector<unsigned char> Tail;
+    KELMathVector Normal;
+    KELMathPoint Centre;
+    double Radius;
+    int Bodies;
+    unsigned char Surfacic, Preview, Smart;
+    KELZEBCreateCircleType Type;
+    KELMathPoint P1;
+  } cases[] = {
+      {1, v1.Get(), {1, 0, 0}, {1, 2, 3}, 4, 0, 0, 0, 0, 0, {0, 0, 0}},
+      {2, v2.Get(), {0, 1, 0}, {1, 2, 3}, 4, 1, 1, 1, 0, 1, {1, 0, 0}},
+      {3, VersionThreeTail(box->GetTag()).Get(), {0, 0, 2}, {5, 5, 10}, 2.5, 1, 1, 0, 1, 0, {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Version);
+    std::vector<unsigned char> bytes = head;
+    bytes.insert(bytes.end(), c.Tail.begin(), c.Tail.end());
+    KELPYLStream read(bytes.data(), bytes.size());
+    KELPYLOutputCapture trace;
+    std::unique_ptr<KELZEBGeoCreateCircle> loaded(KELLoadKELZEBGeoCreateCircle(read, 0, c.Version));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(trace.Text().find("KELZEBGeoContainer::Stream : begins"), 0u) << "no trace line before the container";
+    const KELZEBGeoCreateCircleExt* ext = loaded->GetCircleExt();
+    ExpectNear(ext->GetNormal(), c.Normal);
+    ExpectNear(ext->GetCenter(), c.Centre);
+    EXPECT_EQ(ext->GetRadius(), c.Radius);
+    ASSERT_EQ(ext->GetBodiesToMerge().Size(), c.Bodies);
+    if (c.Bodies) {
+      EXPECT_EQ(ext->GetBodiesToMerge()[1]->GetTag(), box->GetTag());
+      EXPECT_EQ(ext->GetBodiesToMerge()[1]->GetContainer(), ext->GetZEBGeoContainer()) << "of the read container";
+    }
+    EXPECT_EQ(ext->GetSurfacic(), c.Surfacic);
+    EXPECT_EQ(ext->GetPreview(), c.Preview);
+    EXPECT_EQ(ext->GetSmartGeometry(), c.Smart);
+    EXPECT_EQ(ext->GetType(), c.Type);
+    ExpectNear(ext->GetPoint1(), c.P1);
+    ASSERT_NE(ext->GetHostComponent(), nullptr);
+    EXPECT_EQ(ext->GetHostComponent()->GetTag(), host->GetTag());
+    // Cut anywhere, the record rebuilds nothing.
+    KELPYLOutputCapture quiet;
+    for (size_t cut : {bytes.size() - 1, bytes.size() - c.Tail.size() / 2, head.size() / 2}) {
+      SCOPED_TRACE(cut);
+      KELPYLStream shortened(bytes.data(), cut);
+      std::unique_ptr<KELZEBGeoCreateCircle> none(KELLoadKELZEBGeoCreateCircle(shortened, 0, c.Version));
+      EXPECT_EQ(none, nullptr);
+    }
+  }
+}
+
+// Recorded, loaded back, run on the model the record read and validated
+// against the output record, as the replay engine does.
+void ExpectCircleReplayValidates(KELZEBGeoCreateCircle* iCircle) {
+  KELPYLStream input(nullptr, KELPYLStreamWrite);
+  iCircle->WriteInput(input);
+  ASSERT_EQ(iCircle->RunSafe(), S_OK);
+  KELPYLStream output(nullptr, KELPYLStreamWrite);
+  iCircle->WriteOutput(output);
+  KELPYLStream inputRead(input.GetImpl()->GetData(), input.GetImpl()->GetLength());
+  std::unique_ptr<KELZEBGeoCreateCircle> replayed(KELLoadKELZEBGeoCreateCircle(inputRead, 0, 3));
+  ASSERT_NE(replayed, nullptr);
+  ASSERT_EQ(replayed->RunSafe(), S_OK);
+  KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
+  ExpectValidatesAgainst(replayed.get(), outputRead);
+  // Both runs computed the same circle.
+  KELMathPoint c1, c2;
+  KELMathVector n1, n2, r1, r2;
+  double s1 = 0, s2 = 0, e1 = 0, e2 = 0, radius1 = 0, radius2 = 0;
+  iCircle->GetPreview(c1, n1, r1, s1, e1, radius1);
+  replayed->GetPreview(c2, n2, r2, s2, e2, radius2);
+  ExpectNear(c1, c2);
+  ExpectNear(n1, n2);
+  EXPECT_EQ(radius1, radius2);
+  EXPECT_EQ(e1, e2);
+}
+
+TEST_F(ZEBGeoCreateCircleTest, EachFormIsReplayedAndValidated) {
+  KELPYLOutputCapture quiet;
+  for (int form = 0; form < 5; ++form) {
+    SCOPED_TRACE(form);
+    // Each record with a model of its own, as the replay engine keeps them.
+    TearDown();
+    SetUp();
+    std::unique_ptr<KELZEBGeoCreateCircle> circle;
+    if (form == 3) {
+      circle = Arc(KELMathPoint(7, 5, 10), KELMathPoint(3, 5, 10), KELMathPoint(5, 7, 10));
+    } else {
+      circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 1), 2.0);
+      circle->SetSurfacic(form == 1 || form == 4);
+      circle->SetSmartGeometry(form == 2);
+    }
+    if (form >= 3) {
+      KELListPtrKELZEBBody bodies;
+      bodies.Append(AddBox());
+      circle->SetBodiesToMerge(bodies);
+    }
+    ExpectCircleReplayValidates(circle.get());
+  }
+  EXPECT_STREQ(KELZEBGeoCreateCircle::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoCreateCircle");
+}
+
+TEST_F(ZEBGeoCreateCircleTest, TheOutputRecordEndsWithTheCirclesSixValues) {
+  auto arc = Arc(KELMathPoint(1, 0, 0), KELMathPoint(-1, 0, 0), KELMathPoint(0, 1, 0));
+  ASSERT_EQ(arc->RunSafe(), S_OK);
+  KELPYLStream output(nullptr, KELPYLStreamWrite);
+  arc->GetCircleExt()->WriteOutput(output);
+  const std::vector<unsigned char> bytes(output.GetImpl()->GetData(),
+                                         output.GetImpl()->GetData() + output.GetImpl()->GetLength());
+  KELMathPoint c;
+  KELMathVector n, r;
+  double s = 0, e = 0, radius = 0;
+  arc->GetPreview(c, n, r, s, e, radius);
+  KELBytes tail;
+  tail.Point("Center", c.GetX(), c.GetY(), c.GetZ())
+      .Vector("Normal", n.GetX(), n.GetY(), n.GetZ())
+      .Vector("AngleReference", r.GetX(), r.GetY(), r.GetZ())
+      .Double("StartAngle", s)
+      .Double("EndAngle", e)
+      .Double("Radius", radius);
+  EXPECT_TRUE(EndsWith(bytes, tail.Get()));
+  ExpectNear(n, KELMathVector(0, 0, -1));
+  EXPECT_NEAR(s, -Pi / 2, KELNear);
+  EXPECT_NEAR(radius, 1.0, KELNear);
+}
+
+// One undo takes back the circle with its merges, byte for byte; redo
+// brings both back; the model passes the deepest check-up after each.
+TEST_F(ZEBGeoCreateCircleTest, OneUndoTakesBackTheCircleAndItsMerges) {
+  KELPYLOutputCapture quiet;
+  for (bool merged : {false, true})
+    for (unsigned char surfacic : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (merged ? "merged " : "") << (surfacic ? "disc" : "wire"));
+      TearDown();
+      SetUp();
+      KELZEBBody* box = AddBox();
+      KELFnbSessionUndo::Start();
+      KELZEBGeoUndoRedoModeGuard mode(true);
+      KELZEBGeoUndoRedoFnb::Activate(_Container);
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+      const std::vector<unsigned char> before = KELContainerBytes(_Container);
+      const int steps = KELFnbSessionUndo::GetNbUndoSteps();
+      auto checked = [this] {
+        KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
+        std::unique_ptr<KELZEBGeoCheckup> checkup(KELZEBGeoCheckup::Create(_Container));
+        checkup->SetPYLCheck();
+        checkup->Run();
+        return !checkup->IsError();
+      };
+      {
+        KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
+        auto circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 1), 2.0);
+        circle->SetSurfacic(surfacic);
+        if (merged) {
+          KELListPtrKELZEBBody bodies;
+          bodies.Append(box);
+          circle->SetBodiesToMerge(bodies);
+        }
+        ASSERT_EQ(circle->RunSafe(), S_OK);
+        EXPECT_FALSE(circle->HasFailedAfter());
+      }
+      const std::vector<unsigned char> after = KELContainerBytes(_Container);
+      EXPECT_FALSE(after == before);
+      EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), steps + 1) << "one action for the circle and its merges";
+      EXPECT_EQ(_Container->GetNbSystems(), merged ? 1 : 2);
+      EXPECT_TRUE(checked());
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+      EXPECT_TRUE(KELContainerBytes(_Container) == before);
+      EXPECT_EQ(box->GetPYLBody()->GetNbCells(2), 6);
+      EXPECT_TRUE(checked());
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+      EXPECT_TRUE(KELContainerBytes(_Container) == after);
+      EXPECT_TRUE(checked());
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::UndoAction(), S_OK);
+      EXPECT_TRUE(KELContainerBytes(_Container) == before);
+      EXPECT_TRUE(checked());
+      KELZEBGeoUndoRedoFnb::Deactivate();
+      KELFnbSessionUndo::Stop();
+    }
+}
+
+// Under the run protocol: the level goes up for the run and its nested
+// merges, an undo action is opened and closed once.
+TEST_F(ZEBGeoCreateCircleTest, TheCircleRunsUnderTheRunProtocol) {
+  KELZEBBody* box = AddBox();
+  auto circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 1), 2.0);
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(box);
+  circle->SetBodiesToMerge(bodies);
+  EXPECT_TRUE(circle->GetCircleExt()->IsUndoRedoAllowed());
+  EXPECT_EQ(circle->GetCheckupSetting(), 1);
+  KELPYLOutputCapture trace;
+  _Container->SetDirtyState(false);
+  ASSERT_EQ(circle->RunSafe(), S_OK);
+  const std::string text = trace.Text();
+  const auto count = [&text](const std::string& iWhat) {
+    int n = 0;
+    for (size_t at = text.find(iWhat); at != std::string::npos; at = text.find(iWhat, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("KELZEBGeoUndoRedoFnb::BeginAction"), 1) << "the nested merges open none";
+  EXPECT_EQ(count("KELZEBGeoUndoRedoFnb::EndAction"), 1);
+  EXPECT_EQ(KELZEBGeoOperator::_CallRecursivityLevel, 0);
+  EXPECT_TRUE(_Container->GetDirtyState());
 }
 
 }  // namespace
