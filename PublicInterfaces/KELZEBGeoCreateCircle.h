@@ -88,6 +88,7 @@ class KELZEBGeoCreateCircleExt : public KELZEBGeoCreateSystemExt {
   // Merges the new body into the bodies to merge and closes the faces its
   // edges bound; the body at hand follows.
   void MergeStep(KELZEBBody*& ioBody);
+  [[noreturn]] void FailAfterChange(const char* iWhat);
 
   // Host input.
   KELMathVector _Normal;

@@ -14,6 +14,7 @@
 #include "KELEdgeCurve.h"
 #include "KELError.h"
 #include "KELFace.h"
+#include "KELFailureSeam.h"
 #include "KELGeoFactory.h"
 #include "KELGeoFactoryProtected.h"
 #include "KELMathAxis.h"
@@ -74,12 +75,13 @@ KELMathVector Unit(const KELMathVector& iVector) {
   return norm > 0.0 ? (1.0 / norm) * iVector : iVector;
 }
 
+}  // namespace
+
 // A failure after the model changed: the run protocol's undo action takes
 // the whole run back, the merges with it.
-[[noreturn]] void FailAfterChange(const char* iWhat) {
+void KELZEBGeoCreateCircleExt::FailAfterChange(const char* iWhat) {
   KELThrow(KELError("KELZEBGeoCreateCircle", iWhat, 1));
 }
-}  // namespace
 
 KELZEBGeoCreateCircleExt::KELZEBGeoCreateCircleExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData)
     : KELZEBGeoCreateSystemExt(iContainer, iTopData),
@@ -208,9 +210,20 @@ int KELZEBGeoCreateCircleExt::RunSystemOperator() {
   }
   if (!CheckScale()) return KELRunFailed;
   KELZEBBody* body = nullptr;
-  const int made = _Type == KELZEBCircleFromCenter ? MakeCircle(body) : MakeArc(body);
-  if (made != 0) return made;
-  MergeStep(body);
+  KELTry {
+    const int made = _Type == KELZEBCircleFromCenter ? MakeCircle(body) : MakeArc(body);
+    if (made != 0) return made;
+    MergeStep(body);
+  }
+  KELCatchOthers {
+    // What the log holds of the failed run (the circle's body, one a merge
+    // released) goes with it, so that the clean-up after the run finds the
+    // cells it made unused.
+    _CreatedEdges.RemoveAll(KELCollec::KeepAllocation);
+    DeleteLog();
+    KELRethrow;
+  }
+  KELEndTry
   SetResultSystem(body);
   AddResultSystemToHostComponent();
   KELZEBGeoIntUtilities::CheckUp(container, nullptr);
@@ -256,7 +269,8 @@ int KELZEBGeoCreateCircleExt::MakeCircle(KELZEBBody*& ioBody) {
       !half->AddRepresentation(firstHalf) || !half->AddRepresentation(secondHalf))
     return refused();
 
-  KELBody* body = factory->CreateBody(1, "Unknown");
+  // The modeller may refuse the new body (the failure seam stands for it).
+  KELBody* body = KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator) ? nullptr : factory->CreateBody(1, "Unknown");
   if (!body) return refused();
   const bool disc = _Surfacic != 0;
   KELDomain* domain = disc ? body->CreateShell() : body->CreateDomain(1, KELDomainDescriptor, KELDomainDescriptor);
@@ -299,10 +313,8 @@ int KELZEBGeoCreateCircleExt::MakeCircle(KELZEBBody*& ioBody) {
     _CreatedEdges.RemoveAll(KELCollec::KeepAllocation);
     return KELRunFailed;
   }
-  if (!ioBody) {
-    _CreatedEdges.RemoveAll(KELCollec::KeepAllocation);
-    return refused();
-  }
+  // The model update may have changed the model before it failed.
+  if (!ioBody) FailAfterChange("UpdateZEB");
   return 0;
 }
 
@@ -327,7 +339,7 @@ int KELZEBGeoCreateCircleExt::MakeArc(KELZEBBody*& ioBody) {
   KELPoint* end = factory->CreatePoint();
   if (!startOn || !endOn || !start || !end || !start->AddRepresentation(startOn) || !end->AddRepresentation(endOn))
     return refused();
-  KELBody* body = factory->CreateBody(1, "Unknown");
+  KELBody* body = KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator) ? nullptr : factory->CreateBody(1, "Unknown");
   KELDomain* wire = body ? body->CreateDomain(1, KELDomainDescriptor, KELDomainDescriptor) : nullptr;
   KELEdge* edge = body ? body->CreateEdge() : nullptr;
   KELVertex* first = body ? body->CreateVertex(start) : nullptr;
@@ -343,10 +355,8 @@ int KELZEBGeoCreateCircleExt::MakeArc(KELZEBBody*& ioBody) {
     _CreatedEdges.RemoveAll(KELCollec::KeepAllocation);
     return KELRunFailed;
   }
-  if (!ioBody) {
-    _CreatedEdges.RemoveAll(KELCollec::KeepAllocation);
-    return refused();
-  }
+  // The model update may have changed the model before it failed.
+  if (!ioBody) FailAfterChange("UpdateZEB");
   return 0;
 }
 
