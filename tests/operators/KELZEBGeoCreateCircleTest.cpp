@@ -1049,4 +1049,26 @@ TEST_F(ZEBGeoCreateCircleTest, TheCircleRunsUnderTheRunProtocol) {
   EXPECT_TRUE(_Container->GetDirtyState());
 }
 
+// The record of a run on a path holds the host's values, which the run maps.
+TEST_F(ZEBGeoCreateCircleTest, ARecordOnAPathHoldsTheHostsValues) {
+  KELZEBInstancePath* path = ShiftedPath();
+  auto circle = Circle(KELMathPoint(101, 2, 3), KELMathVector(0, 0, 1), 2.0, path);
+  KELBytes centre;
+  centre.Point("Center", 101, 2, 3).Double("Radius", 2.0);
+  const std::vector<unsigned char> before = RecordOf(circle.get());
+  EXPECT_NE(std::search(before.begin(), before.end(), centre.Get().begin(), centre.Get().end()), before.end());
+  ASSERT_EQ(circle->RunSafe(), S_OK);
+  // Mapped once by the run; a record written after it is the same.
+  EXPECT_TRUE(EndsWith(RecordOf(circle.get()), std::vector<unsigned char>(before.end() - 200, before.end())));
+}
+
+TEST_F(ZEBGeoCreateCircleTest, CreateRefusesWhatItCannotWorkOn) {
+  KELPYLnullCounter soft;
+  EXPECT_EQ(KELZEBGeoCreateCircle::Create(static_cast<KELZEBGeoContainer*>(nullptr), &_TopData), nullptr);
+  EXPECT_EQ(KELZEBGeoCreateCircle::Create(_Container, nullptr), nullptr);
+  EXPECT_EQ(KELZEBGeoCreateCircle::Create(static_cast<KELZEBInstancePath*>(nullptr), &_TopData), nullptr);
+  EXPECT_EQ(KELZEBGeoCreateCircle::Create(ShiftedPath(), nullptr), nullptr);
+  EXPECT_EQ(soft.Count(), 4);
+}
+
 }  // namespace
