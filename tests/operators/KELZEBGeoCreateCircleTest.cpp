@@ -1071,4 +1071,64 @@ TEST_F(ZEBGeoCreateCircleTest, CreateRefusesWhatItCannotWorkOn) {
   EXPECT_EQ(soft.Count(), 4);
 }
 
+// Radii at the resolution and just above it: the circle is made whole
+// (every form) and passes the model's check-up. The body checker takes a
+// vertex for a ball of the resolution's radius: at a radius within about
+// 1e-4 of the resolution the two vertices' balls touch, and it finds them
+// colliding.
+TEST_F(ZEBGeoCreateCircleTest, ACircleAtTheResolutionIsMadeWhole) {
+  KELPYLOutputCapture quiet;
+  for (double factor : {1.0, 1.001, 1.01, 2.0, 10.0})
+    for (unsigned char surfacic : {0, 1})
+      for (unsigned char smart : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << factor << " resolutions, " << (surfacic ? "disc" : "wire")
+                                        << (smart ? ", smart" : ""));
+        const double radius = factor * _Resolution;
+        auto circle = Circle(KELMathPoint(1, 2, 3), KELMathVector(0, 0, 1), radius);
+        circle->SetSurfacic(surfacic);
+        circle->SetSmartGeometry(smart);
+        ASSERT_EQ(circle->RunSafe(), S_OK);
+        KELZEBBody* body = circle->GetResultingZEBBody();
+        ASSERT_NE(body, nullptr);
+        KELBody* pyl = body->GetPYLBody();
+        EXPECT_EQ(pyl->GetNbCells(0), 2);
+        EXPECT_EQ(pyl->GetNbCells(1), 2);
+        EXPECT_EQ(pyl->GetNbCells(2), surfacic);
+        for (KELEdge* edge : EdgesOf(pyl)) EXPECT_NEAR(LengthOf(edge), Pi * radius, 1e-9 * radius);
+        if (factor > 1.0) {
+          EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(_Container->GetGeoFactory(), &_TopData, pyl, nullptr));
+        }
+        KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
+        EXPECT_EQ(body->CheckUp(0), S_OK);
+      }
+  // An arc whose chord is just above the resolution.
+  auto arc = Arc(KELMathPoint(0, 0, 0), KELMathPoint(2 * _Resolution, 0, 0), KELMathPoint(_Resolution, 1, 0));
+  ASSERT_EQ(arc->RunSafe(), S_OK);
+  ASSERT_NE(arc->GetResultingZEBBody(), nullptr);
+  KELListPtrKELZEBGeometry edges, ends;
+  arc->GetPertinentResultingZEBGeometries(edges, ends);
+  EXPECT_EQ(ends.Size(), 2);
+}
+
+// A merged circle run again: a soft assertion, 0, the merged model as it is.
+TEST_F(ZEBGeoCreateCircleTest, AMergedCircleRunAgainChangesNothing) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  auto circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 1), 2.0);
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(box);
+  circle->SetBodiesToMerge(bodies);
+  ASSERT_EQ(circle->RunSafe(), S_OK);
+  const std::vector<unsigned char> after = KELContainerBytes(_Container);
+  KELListPtrKELZEBGeometry edges, ends, again;
+  circle->GetPertinentResultingZEBGeometries(edges, ends);
+  KELPYLnullCounter soft;
+  EXPECT_EQ(circle->Run(), 0);
+  EXPECT_EQ(soft.Count(), 1);
+  EXPECT_TRUE(KELContainerBytes(_Container) == after);
+  circle->GetPertinentResultingZEBGeometries(again, ends);
+  ASSERT_EQ(again.Size(), edges.Size());
+  for (int i = 1; i <= edges.Size(); ++i) EXPECT_EQ(again[i], edges[i]);
+}
+
 }  // namespace
