@@ -1131,4 +1131,45 @@ TEST_F(ZEBGeoCreateCircleTest, AMergedCircleRunAgainChangesNothing) {
   for (int i = 1; i <= edges.Size(); ++i) EXPECT_EQ(again[i], edges[i]);
 }
 
+// A path through two placed instances maps the centre by both moves and
+// the normal by their turn alone: the circle lies in the inner part where
+// the host saw it, and a second circle on the same path maps alike.
+TEST_F(ZEBGeoCreateCircleTest, APathOfTwoInstancesMapsThroughBoth) {
+  KELZEBReference* outer = KELZEBReference::Create(_Structure);
+  KELZEBReference* inner = KELZEBReference::Create(_Structure);
+  KELZEBInstance* first = KELZEBInstance::Create(_Structure, outer, _Root);
+  KELZEBInstance* second = KELZEBInstance::Create(_Structure, inner, outer);
+  first->SetTransformation(KELMathTransformation(KELMathVector(100.0, 0.0, 0.0)));
+  // (x, y, z) of the inner part sits at (-y, x + 10, z) in the outer one.
+  const double turn[KELMathTransformationCoefCount] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0};
+  second->SetTransformation(KELMathTransformation(turn));
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(_Structure);
+  path->AddInstance(first);
+  path->AddInstance(second);
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    auto circle = Circle(KELMathPoint(95, 12, 3), KELMathVector(1, 0, 0), 2.0, path);
+    ASSERT_NE(circle, nullptr);
+    ASSERT_EQ(circle->RunSafe(), S_OK);
+    KELZEBBody* body = circle->GetResultingZEBBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetContainer(), inner->GetDataContainer());
+    ExpectFullCircle(body->GetPYLBody(), KELMathPoint(2, 5, 3), KELMathVector(0, -1, 0), 2.0);
+    KELMathPoint centre;
+    KELMathVector normal, reference;
+    double start = 0, end = 0, radius = 0;
+    circle->GetPreview(centre, normal, reference, start, end, radius);
+    ExpectNear(centre, KELMathPoint(2, 5, 3));
+    ExpectNear(normal, KELMathVector(0, -1, 0));
+    EXPECT_NEAR(radius, 2.0, KELNear);
+  }
+  EXPECT_EQ(inner->GetNbSystems(), 2);
+  EXPECT_EQ(outer->GetDataContainer(), nullptr) << "nothing in the outer part";
+  path->Release();
+  second->Release();
+  first->Release();
+  inner->Release();
+  outer->Release();
+}
+
 }  // namespace
