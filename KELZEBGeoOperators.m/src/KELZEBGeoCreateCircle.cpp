@@ -129,7 +129,8 @@ bool KELZEBGeoCreateCircleExt::ComputeCircle(bool& oOutOfScale) {
     KELMathVector normal = _Normal;
     KELMathPoint centre = _Center;
     double radius = _Radius;
-    if (!IsFinite(normal) || HasNaN(centre) || std::isnan(radius)) return false;
+    // A zero normal gives no plane.
+    if (!IsFinite(normal) || !(normal.GetNorm() > 0.0) || HasNaN(centre) || std::isnan(radius)) return false;
     // Out of every model's reach: a path's mapping would make it a NaN.
     if (!IsFinite(centre) || !std::isfinite(radius)) return oOutOfScale = true, false;
     // Half-mapped input is no circle.
@@ -204,10 +205,7 @@ int KELZEBGeoCreateCircleExt::RunSystemOperator() {
   }
   if (_Preview) return 0;
   InitializeLog();
-  if (_Type == KELZEBCircleFromCenter) {
-    if (_CircleNormal.GetNorm() <= 0.0) return KELRunFailed;
-    _CircleNormal = Unit(_CircleNormal);
-  }
+  if (_Type == KELZEBCircleFromCenter) _CircleNormal = Unit(_CircleNormal);
   if (!CheckScale()) return KELRunFailed;
   KELZEBBody* body = nullptr;
   KELTry {

@@ -1172,4 +1172,42 @@ TEST_F(ZEBGeoCreateCircleTest, APathOfTwoInstancesMapsThroughBoth) {
   outer->Release();
 }
 
+// Merged into a box whose body lives in the root factory (a model read from
+// a file), or into a square plate without a volume: the plate or the top
+// face split into the disc and the ring.
+TEST_F(ZEBGeoCreateCircleTest, AMergeTakesABodyOfTheRootFactoryOrWithoutAVolume) {
+  KELPYLOutputCapture quiet;
+  for (bool plate : {false, true})
+    for (unsigned char surfacic : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << (plate ? "plate" : "box of the root factory") << ", "
+                                      << (surfacic ? "disc" : "wire"));
+      TearDown();
+      SetUp();
+      KELBody* target = plate ? KELFixtures::MakeSquare(_Container->GetImplicitGeoFactory(), 10.0)
+                              : _Container->GetGeoFactory()->CreateBody();
+      if (!plate) {
+        KELFixtures::AddBox(target, 0.0, 0.0, 0.0, 10.0);
+        target->Completed();
+      }
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, target, nullptr, nullptr, nullptr);
+      ASSERT_NE(body, nullptr);
+      const double height = plate ? 0.0 : 10.0;
+      auto circle = Circle(KELMathPoint(5, 5, height), KELMathVector(0, 0, 1), 2.0);
+      circle->SetSurfacic(surfacic);
+      KELListPtrKELZEBBody bodies;
+      bodies.Append(body);
+      circle->SetBodiesToMerge(bodies);
+      KELPYLnullCounter soft;
+      ASSERT_EQ(circle->RunSafe(), S_OK);
+      EXPECT_EQ(soft.Count(), 0);
+      ASSERT_EQ(circle->GetResultingZEBBody(), body);
+      const std::vector<double> areas = FaceAreas(body->GetPYLBody());
+      ASSERT_EQ(areas.size(), plate ? 2u : 7u);
+      EXPECT_NEAR(areas[0], 4.0 * Pi, 1e-6);
+      EXPECT_NEAR(areas[1], 100.0 - 4.0 * Pi, 1e-6);
+      EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(_Container->GetGeoFactory(), &_TopData, body->GetPYLBody(),
+                                                         nullptr));
+    }
+}
+
 }  // namespace
