@@ -922,20 +922,29 @@ void ExpectCircleReplayValidates(KELZEBGeoCreateCircle* iCircle) {
 
 TEST_F(ZEBGeoCreateCircleTest, EachFormIsReplayedAndValidated) {
   KELPYLOutputCapture quiet;
-  for (int form = 0; form < 5; ++form) {
-    SCOPED_TRACE(form);
+  const struct {
+    const char* Name;
+    bool Arc, Surfacic, Smart, Merged;
+  } forms[] = {
+      {"wire", false, false, false, false},       {"disc", false, true, false, false},
+      {"smart wire", false, false, true, false},  {"arc", true, false, false, false},
+      {"merged arc", true, false, false, true},   {"merged disc", false, true, false, true},
+      {"merged wire", false, false, false, true},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.Name);
     // Each record with a model of its own, as the replay engine keeps them.
     TearDown();
     SetUp();
     std::unique_ptr<KELZEBGeoCreateCircle> circle;
-    if (form == 3) {
+    if (form.Arc) {
       circle = Arc(KELMathPoint(7, 5, 10), KELMathPoint(3, 5, 10), KELMathPoint(5, 7, 10));
     } else {
       circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 1), 2.0);
-      circle->SetSurfacic(form == 1 || form == 4);
-      circle->SetSmartGeometry(form == 2);
+      circle->SetSurfacic(form.Surfacic);
+      circle->SetSmartGeometry(form.Smart);
     }
-    if (form >= 3) {
+    if (form.Merged) {
       KELListPtrKELZEBBody bodies;
       bodies.Append(AddBox());
       circle->SetBodiesToMerge(bodies);
