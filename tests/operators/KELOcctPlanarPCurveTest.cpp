@@ -3,7 +3,14 @@
 // same parameter; a p-curve on another surface has none there.
 #include <gtest/gtest.h>
 
+#include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 #include "KELBody.h"
@@ -76,6 +83,20 @@ TEST_F(PlanarPCurveBridgeTest, APCurveOnAPlaneIsItsImageInSpace) {
     const TopoDS_Shape shape = KELOcctBridge::ToShape(body, map);
     EXPECT_NEAR(KELShapeLength(shape), c.Length, 1e-9);
     EXPECT_EQ(KELCountShape(shape), (KELShapeCounts{2, 1, 0, 0}));
+    // The OCCT edge runs where ours does: its ends at our parameters' points.
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    ASSERT_EQ(edges.Extent(), 1);
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) occt = BRep_Tool::Curve(TopoDS::Edge(edges(1)), first, last);
+    ASSERT_FALSE(occt.IsNull());
+    for (const auto& [at, param] : {std::pair{first, c.Start}, std::pair{last, c.End}}) {
+      const gp_Pnt p = occt->Value(at);
+      EXPECT_NEAR(c.Curve->EvalPoint(param).DistanceTo(KELMathPoint(p.X(), p.Y(), p.Z())), 0.0, 1e-9);
+      const gp_Pnt middle = occt->Value(0.5 * (first + last));
+      EXPECT_NEAR(c.Curve->EvalPoint(0.5 * (c.Start + c.End)).DistanceTo(KELMathPoint(middle.X(), middle.Y(), middle.Z())),
+                  0.0, 1e-9);
+    }
   }
   // The circle's centre in space is the plane's point of its centre
   // parameters: its points at the given parameters lie at the radius.
