@@ -46,6 +46,7 @@
 #include "kel_example_texture.h"
 #include "kel_example_copy.h"
 #include "kel_example_copilot.h"
+#include "kel_example_circle.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -222,6 +223,7 @@ int main() {
   if (KELExampleConstraintManager() != 0) std::fprintf(stderr, "constraint manager demonstration failed\n");
   if (KELExampleCopy() != 0) std::fprintf(stderr, "copy demonstration failed\n");
   if (KELExampleCopilot() != 0) std::fprintf(stderr, "snapping assistant demonstration failed\n");
+  if (KELExampleCircle() != 0) std::fprintf(stderr, "circle demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -16,6 +16,7 @@
 #include "KELGeoFactory.h"
 #include "KELMathBox.h"
 #include "KELPYLJournalList.h"
+#include "KELPYLSpecialAccess.h"
 #include "KELPYLnull.h"
 #include "KELTopData.h"
 #include "KELZEBBody.h"
@@ -40,6 +41,28 @@ bool KELWholeModelImport = false;
 bool KELIsFinite(const KELMathPoint& iPoint) {
   return std::isfinite(iPoint.GetX()) && std::isfinite(iPoint.GetY()) && std::isfinite(iPoint.GetZ());
 }
+
+// A use on the modeller bodies of two model bodies for its scope; one that
+// nothing else uses any more leaves its factory with what it alone holds,
+// as the model update would have removed it.
+class KELHeldBodies {
+ public:
+  KELHeldBodies(KELZEBBody* iFirst, KELZEBBody* iSecond)
+      : _Bodies{iFirst ? iFirst->GetPYLBody() : nullptr, iSecond ? iSecond->GetPYLBody() : nullptr} {
+    if (_Bodies[1] == _Bodies[0]) _Bodies[1] = nullptr;
+    for (KELBody* body : _Bodies)
+      if (body) KELPYLSpecialAccess::IncUseCount(body, 1);
+  }
+  ~KELHeldBodies() {
+    for (KELBody* body : _Bodies)
+      if (body) KELPYLSpecialAccess::DecUseCount(body, 1, true, nullptr, KELRemoveWithDependents);
+  }
+  KELHeldBodies(const KELHeldBodies&) = delete;
+  KELHeldBodies& operator=(const KELHeldBodies&) = delete;
+
+ private:
+  KELBody* _Bodies[2];  // each holds one use of ours
+};
 
 // Reverse links on for the scope of a face creation, off on every way out.
 class KELReverseLinks {
@@ -204,6 +227,9 @@ HRESULT KELZEBGeoCreateSystemExt::MergeInputBodies(KELZEBBody*& ioBody, KELListP
     merge->Set(survivor, element);
     merge->SetBooleanType(KELZEBGeoMerge::CompatibleBoolean);
     merge->SetLog(log);
+    // The geometries followed still name the cells the merge replaced: the
+    // merged bodies' modeller bodies stay until they were followed.
+    KELHeldBodies held(survivor, element);
     if (RunNoThrow(merge.get()) != S_OK) {
       status = E_FAIL;
       break;

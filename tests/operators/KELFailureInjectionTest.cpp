@@ -51,12 +51,14 @@
 #include "KELZEBTestOperator.h"
 #include "KELZEBComponent.h"
 #include "KELZEBGeoCopy.h"
+#include "KELZEBGeoCreateCircle.h"
 
 namespace {
 
 enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
-  DeleteInstance, CopyBodies, CopyComponent, CopyCells, CopyInstancePaths
+  DeleteInstance, CopyBodies, CopyComponent, CopyCells, CopyInstancePaths,
+  CircleWire, CircleDisc, CircleArc, CircleMerged, CircleMergedWire
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -76,6 +78,11 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::CopyComponent: return "CopyComponent";
     case KELOperatorKind::CopyCells: return "CopyCells";
     case KELOperatorKind::CopyInstancePaths: return "CopyInstancePaths";
+    case KELOperatorKind::CircleWire: return "CircleWire";
+    case KELOperatorKind::CircleDisc: return "CircleDisc";
+    case KELOperatorKind::CircleArc: return "CircleArc";
+    case KELOperatorKind::CircleMerged: return "CircleMerged";
+    case KELOperatorKind::CircleMergedWire: return "CircleMergedWire";
   }
   return "?";
 }
@@ -229,6 +236,35 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(copy);
       break;
     }
+    case KELOperatorKind::CircleWire:
+    case KELOperatorKind::CircleDisc:
+    case KELOperatorKind::CircleArc:
+    case KELOperatorKind::CircleMerged:
+    case KELOperatorKind::CircleMergedWire: {
+      // Beside a box, or merged on its top face (a disc, or a wire whose
+      // loop the face closing fills).
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 2.0);
+      KELZEBGeoCreateCircle* circle = KELZEBGeoCreateCircle::Create(container, topData);
+      if (iKind == KELOperatorKind::CircleArc) {
+        circle->SetType(KELZEBCircleThroughThreePoints);
+        circle->SetPoint1(KELMathPoint(5.0, 0.0, 0.0));
+        circle->SetPoint2(KELMathPoint(3.0, 0.0, 0.0));
+        circle->SetPoint3(KELMathPoint(4.0, 1.0, 0.0));
+      } else {
+        const bool merged = iKind == KELOperatorKind::CircleMerged || iKind == KELOperatorKind::CircleMergedWire;
+        circle->SetCenter(merged ? KELMathPoint(1.0, 1.0, 2.0) : KELMathPoint(5.0, 0.0, 0.0));
+        circle->SetNormal(KELMathVector(0.0, 0.0, 1.0));
+        circle->SetRadius(0.5);
+        circle->SetSurfacic(iKind != KELOperatorKind::CircleWire && iKind != KELOperatorKind::CircleMergedWire);
+        if (merged) {
+          KELListPtrKELZEBBody bodies;
+          bodies.Append(box);
+          circle->SetBodiesToMerge(bodies);
+        }
+      }
+      oOperator.reset(circle);
+      break;
+    }
   }
   KELZEBGeoOperator* op = oOperator.get();
   return [op] { return op->RunSafe(); };
@@ -359,7 +395,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::DeleteCell, KELOperatorKind::MergeSplit,
                                          KELOperatorKind::DeleteInstance, KELOperatorKind::CopyBodies,
                                          KELOperatorKind::CopyComponent, KELOperatorKind::CopyCells,
-                                         KELOperatorKind::CopyInstancePaths),
+                                         KELOperatorKind::CopyInstancePaths,
+                                         KELOperatorKind::CircleWire,
+                                         KELOperatorKind::CircleDisc, KELOperatorKind::CircleArc,
+                                         KELOperatorKind::CircleMerged, KELOperatorKind::CircleMergedWire),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

@@ -6,6 +6,8 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <GeomAPI.hxx>
+#include <gp_Pln.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -96,8 +98,33 @@ bool KELOcctGeometryBridge::Get3dCurve(const KELGeometry* iCurve, Handle(Geom_Cu
     return false;
   }
   const KELCurve* curve = KELCastByCode::As<KELCurve>(iCurve);
-  if (!curve || !curve->GetOcctCurve() || curve->GetOcctCurve()->Curve3d.IsNull()) return false;
+  if (!curve || !curve->GetOcctCurve()) return false;
+  if (curve->GetOcctCurve()->Curve3d.IsNull()) return GetPlanarPCurve3d(curve, oCurve, oRatio, oShift);
   oCurve = curve->GetOcctCurve()->Curve3d;
+  oRatio = 1.0;
+  oShift = 0.0;
+  return true;
+}
+
+// A p-curve on a plane is a curve in space too: its image by the plane, of
+// the same parameter (the plane's parameters are lengths).
+bool KELOcctGeometryBridge::GetPlanarPCurve3d(const KELCurve* iCurve, Handle(Geom_Curve)& oCurve, double& oRatio,
+                                              double& oShift) {
+  const KELPCurve* pcurve = KELCastByCode::As<KELPCurve>(iCurve);
+  const KELOcctSurface* surface = pcurve ? GetSurface(pcurve->GetSurface()) : nullptr;
+  if (!surface || surface->Surface.IsNull()) return false;
+  Handle(Geom_Surface) basis = surface->Surface;
+  if (auto trimmed = Handle(Geom_RectangularTrimmedSurface)::DownCast(basis); !trimmed.IsNull())
+    basis = trimmed->BasisSurface();
+  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(basis);
+  if (plane.IsNull()) return false;
+  const KELCrvLimits limits = pcurve->GetLimits();
+  bool exact = true;
+  const Handle(Geom2d_Curve) flat =
+      MakeOcctPCurve(pcurve, *surface, 1.0, 0.0, limits.GetLowValue(), limits.GetHighValue(), exact);
+  if (flat.IsNull() || !exact) return false;
+  oCurve = GeomAPI::To3d(flat, plane->Pln());
+  if (oCurve.IsNull()) return false;
   oRatio = 1.0;
   oShift = 0.0;
   return true;

@@ -22,6 +22,10 @@ class KELOcctGeometryBridge {
   // our parameter to OCCT's: occt = oRatio * ours + oShift. False when the
   // curve has no 3D representation.
   static bool Get3dCurve(const KELGeometry* iCurve, Handle(Geom_Curve)& oCurve, double& oRatio, double& oShift);
+  // The 3D image of a p-curve on a plane, of the same parameter; false for
+  // another curve or surface.
+  static bool GetPlanarPCurve3d(const class KELCurve* iCurve, Handle(Geom_Curve)& oCurve, double& oRatio,
+                                double& oShift);
   // The OCCT evaluator of a modeller surface; null for other objects.
   static const KELOcctSurface* GetSurface(const KELGeometry* iSurface);
 
