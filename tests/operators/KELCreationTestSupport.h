@@ -19,6 +19,7 @@
 #include "KELModellerFixtures.h"
 #include "KELOperatorsTestSupport.h"
 #include "KELPYLStream.h"
+#include "KELZEBAtom.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
@@ -46,6 +47,16 @@ inline KELMathPoint KELPointOf(KELZEBGeometry* iVertex) {
   KELMathPoint point(-1e300, -1e300, -1e300);
   if (iVertex) KELZEBGeoIntUtilities::GetMathPoint(iVertex, point);
   return point;
+}
+
+// The first model cell of a dimension that the body lists.
+inline KELZEBGeometry* KELFirstCell(KELZEBBody* iBody, int iDimension) {
+  for (KELZEBAtom* atom = iBody ? iBody->GetNextAtom(nullptr, ZEBGeometryType) : nullptr; atom;
+       atom = iBody->GetNextAtom(atom, ZEBGeometryType)) {
+    KELCell* cell = static_cast<KELZEBGeometry*>(atom)->GetPYLCell();
+    if (cell && cell->GetDimension() == iDimension) return static_cast<KELZEBGeometry*>(atom);
+  }
+  return nullptr;
 }
 
 class KELCreationTest : public KELModelTest {
