@@ -61,6 +61,8 @@ class KELZEBGeoCreateEdgeExt : public KELZEBGeoCreateSystemExt {
                                   KELListPtrKELFace& oFaces);
 
  private:
+  // The run itself, under RunSystemOperator's clean-up.
+  int RunEdge();
   // What the run refuses before it changes anything: 0 when the inputs can
   // make an edge.
   int CheckInputs();

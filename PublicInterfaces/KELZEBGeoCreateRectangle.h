@@ -44,6 +44,8 @@ class KELZEBGeoCreateRectangleExt : public KELZEBGeoCreateSystemExt {
   KELZEBBody* GetResultBody() const { return _ResultBody; }
 
  private:
+  // The run itself, under RunSystemOperator's clean-up.
+  int RunRectangle();
   // 0 when the corners and sides were all made; the corner points in
   // the run's frame are given.
   int BuildCornersAndSides(const KELMathPoint iCorners[KELCornerCount]);

@@ -41,6 +41,8 @@ class KELZEBGeoCreateVertexExt : public KELZEBGeoCreateSystemExt {
   bool GetSupportMergeMode() const { return _SupportMergeMode; }
 
  private:
+  // The run itself, under RunSystemOperator's clean-up.
+  int RunVertex();
   // Follows the created vertex through the support merge.
   void FindVertexAfterMerge(KELZEBBody* iSupportBody, KELZEBBody* iVertexBody, KELPYLJournalList* iJournal);
 

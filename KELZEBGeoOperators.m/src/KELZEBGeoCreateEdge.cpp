@@ -250,18 +250,28 @@ bool KELZEBGeoCreateEdgeExt::MergeVertexBodies(KELZEBBody*& ioBody1, KELZEBBody*
   }
   held.ReleaseAll();
   merge.reset();
-  if (result != S_OK) {
-    // A merge that failed on its own cleaned up after itself; one whose
-    // vertices cannot be followed changed the model.
-    if (HasZEBModelBeenModified()) FailAfterChange("InputMerge");
-    return KELPYLNULL(), false;
-  }
+  // A failed merge may have left part of its work: the run protocol takes
+  // the run back whole.
+  if (result != S_OK) FailAfterChange("InputMerge");
   if (_StartZEBVertex->GetBody() != ioBody1 || _EndZEBVertex->GetBody() != ioBody1) FailAfterChange("InputMerge");
   if (debug) KELTraceBody(" KELZEBGeoCreateEdgeExt::RunSystemOperator() After merge ", " ZEBBody1 Tag= ", ioBody1);
   return true;
 }
 
 int KELZEBGeoCreateEdgeExt::RunSystemOperator() {
+  // A failed run is taken back by the run protocol: the log of what it did
+  // and the sketch go first, so that they keep none of the run's objects
+  // alive, which the clean-up after the take-back then removes.
+  try {
+    return RunEdge();
+  } catch (...) {
+    DestroySketchContainer();
+    DeleteLog();
+    throw;
+  }
+}
+
+int KELZEBGeoCreateEdgeExt::RunEdge() {
   KELSavedLists lists(_CreatedFaces, _CreatedEdges);
   KELZEBLog* log = InitializeLog();
   // Everything refused here leaves the model as it was.
@@ -320,8 +330,9 @@ int KELZEBGeoCreateEdgeExt::RunSystemOperator() {
   }
 
   if (_AutomaticFaceCreationMode && !_PreviewMode) {
-    CreateFacesOnClosedLoops(body1, _CreatedEdges, &_CreatedFaces);
+    const HRESULT closed = CreateFacesOnClosedLoops(body1, _CreatedEdges, &_CreatedFaces);
     DestroySketchContainer();
+    if (closed != S_OK) FailAfterChange("CreateFacesOnClosedLoops");
   }
   if (!body1) return KELPYLNULL(), 0;
   SetResultForPYLReplay(body1->GetPYLBody());

@@ -6,6 +6,7 @@
 
 #include "KELBody.h"
 #include "KELCell.h"
+#include "KELError.h"
 #include "KELMathDirection.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
@@ -39,17 +40,23 @@ bool KELIsFinite(const KELMathPoint& iPoint) {
   return std::isfinite(iPoint.GetX()) && std::isfinite(iPoint.GetY()) && std::isfinite(iPoint.GetZ());
 }
 
+// A nested creation or merge that failed after the rectangle began: the run
+// protocol takes the whole run back.
+[[noreturn]] void KELFailAfterChange(const char* iWhat) {
+  KELThrow(KELError("KELZEBGeoCreateRectangle", iWhat, 1));
+}
+
 // Runs a nested merge of the second body into the first under the log.
 void KELMerge(KELZEBGeoContainer* iContainer, const KELTopData& iTopData, KELZEBLog* iLog, KELZEBBody* iFirst,
               KELZEBBody* iSecond) {
   KELTopData topData;
   topData = iTopData;
   std::unique_ptr<KELZEBGeoAdvancedMerge> merge(KELZEBGeoAdvancedMerge::Create(iContainer, &topData));
-  if (!merge) return KELPYLNULL();
+  if (!merge) KELFailAfterChange("AdvancedMerge");
   merge->Set(iFirst, iSecond);
   merge->SetBooleanType(KELZEBGeoMerge::CompatibleBoolean);
   merge->SetLog(iLog);
-  merge->Run();
+  if (merge->Run() != 0) KELFailAfterChange("AdvancedMerge");
 }
 
 // The vertex of the body nearest the point, within the tolerance.
@@ -109,6 +116,19 @@ void KELZEBGeoCreateRectangleExt::GetVertices(KELZEBGeometry* oVertices[KELCorne
 }
 
 int KELZEBGeoCreateRectangleExt::RunSystemOperator() {
+  // A failed run is taken back by the run protocol: the log of what it did
+  // and the sketch go first, so that they keep none of the run's objects
+  // alive, which the clean-up after the take-back then removes.
+  try {
+    return RunRectangle();
+  } catch (...) {
+    DestroySketchContainer();
+    DeleteLog();
+    throw;
+  }
+}
+
+int KELZEBGeoCreateRectangleExt::RunRectangle() {
   for (KELZEBGeometry*& corner : _Corners) corner = nullptr;
   _ResultBody = nullptr;
   InitializeLog();
@@ -143,52 +163,50 @@ int KELZEBGeoCreateRectangleExt::BuildCornersAndSides(const KELMathPoint iCorner
   if (!log) return KELPYLNULL(), KELRunFailed;
   KELTopData topData;
   topData = GetTopData();
-  int result = 0;
+  // Once a corner is made, a corner or side that cannot be made fails the
+  // run after what it made: the run protocol takes the rectangle back whole.
+  auto fail = [this](int iCorner, const char* iWhat) {
+    KELPYLNULL();
+    if (iCorner == 0 && !_Corners[0]) return KELRunFailed;
+    KELFailAfterChange(iWhat);
+  };
   for (int i = 0; i < KELCornerCount; ++i) {
     std::unique_ptr<KELZEBGeoCreateVertex> vertex(KELZEBGeoCreateVertex::Create(container, &topData));
-    if (!vertex) break;
+    if (!vertex) return fail(i, "Corner");
     vertex->SetHostComponent(GetHostComponent());
     KELMathPoint point = iCorners[i];
     vertex->SetPoint(point);
     vertex->SetLog(log);
-    vertex->Run();
+    const int made = vertex->Run();
     if (!GetOutOfScaleFailure() && vertex->GetOutOfScaleFailure()) SetOutOfScaleFailure(true);
-    _Corners[i] = vertex->GetCreatedVertex();
+    _Corners[i] = made == 0 ? vertex->GetCreatedVertex() : nullptr;
     vertex.reset();
-    if (!_Corners[i]) break;
+    if (!_Corners[i]) return fail(i, "Corner");
     if (i > 0) {
       KELMerge(container, topData, log, _Corners[0]->GetBody(), _Corners[i]->GetBody());
       if (log->IsReleasedObject(_Corners[i])) {
         // The merge kept the corner under another geometry of the body.
         FindCornersIn(_Corners[0]->GetBody(), iCorners);
-        if (!_Corners[i] || _Corners[i]->GetBody() != _Corners[0]->GetBody()) break;
+        if (!_Corners[i] || _Corners[i]->GetBody() != _Corners[0]->GetBody()) return fail(i, "CornerMerge");
       }
     }
   }
-  for (KELZEBGeometry* corner : _Corners)
-    if (!corner) {
-      KELPYLNULL();
-      result = KELRunFailed;
-    }
 
   for (int i = 0; i < KELCornerCount; ++i) {
     std::unique_ptr<KELZEBGeoCreateEdge> side(KELZEBGeoCreateEdge::Create(container, &topData));
-    if (!side) {
-      result = KELRunFailed;
-      continue;
-    }
+    if (!side) return fail(KELCornerCount, "Side");
     side->SetStartVertex(_Corners[i]);
     side->SetEndVertex(_Corners[(i + 1) % KELCornerCount]);
     side->SetAutomaticFaceCreationMode(true, nullptr);
     side->SetMergeOption(true);
     side->SetLog(log);
-    if (side->Run() != 0) result = KELRunFailed;
+    if (side->Run() != 0) return fail(KELCornerCount, "Side");
     side.reset();
     // The side's merge may have given the corners new geometries.
     if (_Corners[0] && log->IsReleasedObject(_Corners[0])) FindCornersIn(nullptr, iCorners);
     else if (_Corners[0]) FindCornersIn(_Corners[0]->GetBody(), iCorners);
   }
-  return result;
+  return 0;
 }
 
 void KELZEBGeoCreateRectangleExt::FindCornersIn(KELZEBBody* iBody, const KELMathPoint iCorners[KELCornerCount]) {

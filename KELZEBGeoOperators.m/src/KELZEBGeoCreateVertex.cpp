@@ -105,6 +105,19 @@ void KELZEBGeoCreateVertexExt::SetSupportProjectionMode(bool iMode, const KELMat
 }
 
 int KELZEBGeoCreateVertexExt::RunSystemOperator() {
+  // A failed run is taken back by the run protocol: the log of what it did
+  // and the sketch go first, so that they keep none of the run's objects
+  // alive, which the clean-up after the take-back then removes.
+  try {
+    return RunVertex();
+  } catch (...) {
+    DestroySketchContainer();
+    DeleteLog();
+    throw;
+  }
+}
+
+int KELZEBGeoCreateVertexExt::RunVertex() {
   _CreatedVertex = nullptr;
   KELZEBLog* log = InitializeLog();
   KELZEBGeoContainer* container = GetZEBGeoContainer();
@@ -166,9 +179,13 @@ int KELZEBGeoCreateVertexExt::RunSystemOperator() {
   _CreatedVertex = cell ? KELZEBGeoIntUtilities::FindZEBGeometry(container, cell, nullptr) : nullptr;
   DestroySketchContainer();
 
-  // No vertex made (out of the model's box too, which the host reads from
-  // the flag) is no success; the refused export left the model as it was.
-  if (!_CreatedVertex) return KELRunFailed;
+  // No vertex made is no success. Out of the model's box (the host reads
+  // the flag) the export left the model as it was; any other failed export
+  // may have left part of its work, which the run protocol takes back.
+  if (!_CreatedVertex) {
+    if (diagnostic != KEL3DSkOutOfScale) FailAfterChange("Export");
+    return KELRunFailed;
+  }
   KELZEBBody* vertexBody = nullptr;
   {
     KELZEBSystem* system = _CreatedVertex->GetSystem();

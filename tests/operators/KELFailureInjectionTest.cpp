@@ -38,6 +38,8 @@
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 #include "KELZEBGeoCreateCube.h"
+#include "KELZEBGeoCreateVertex.h"
+#include "KELMathDirection.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoMerge.h"
 #include "KELZEBGeoStream.h"
@@ -54,7 +56,7 @@ namespace {
 
 enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
-  DeleteInstance
+  DeleteInstance, CreateVertex, CreateVertexOnSupport
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -70,6 +72,8 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::DeleteCell: return "DeleteCell";
     case KELOperatorKind::MergeSplit: return "MergeSplit";
     case KELOperatorKind::DeleteInstance: return "DeleteInstance";
+    case KELOperatorKind::CreateVertex: return "CreateVertex";
+    case KELOperatorKind::CreateVertexOnSupport: return "CreateVertexOnSupport";
   }
   return "?";
 }
@@ -177,6 +181,21 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
       EXPECT_EQ(remover->AddInstance(ioModel._Instance), S_OK);
       oOperator.reset(remover);
+      break;
+    }
+    case KELOperatorKind::CreateVertex:
+    case KELOperatorKind::CreateVertexOnSupport: {
+      // Alone beside a box, or projected on the box's top and merged into it.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELZEBGeoCreateVertex* vertex = KELZEBGeoCreateVertex::Create(container, topData);
+      KELMathPoint point(0.5, 0.25, iKind == KELOperatorKind::CreateVertex ? -3.0 : 4.0);
+      vertex->SetPoint(point);
+      if (iKind == KELOperatorKind::CreateVertexOnSupport) {
+        vertex->SetSupportGeometry(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 1.0})));
+        KELMathDirection down(0.0, 0.0, -1.0);
+        vertex->SetSupportProjectionMode(true, &down);
+      }
+      oOperator.reset(vertex);
       break;
     }
   }
@@ -307,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::Recentring, KELOperatorKind::TestOperator,
                                          KELOperatorKind::Cube, KELOperatorKind::DeleteBody,
                                          KELOperatorKind::DeleteCell, KELOperatorKind::MergeSplit,
-                                         KELOperatorKind::DeleteInstance),
+                                         KELOperatorKind::DeleteInstance, KELOperatorKind::CreateVertex,
+                                         KELOperatorKind::CreateVertexOnSupport),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
