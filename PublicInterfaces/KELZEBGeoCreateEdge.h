@@ -1,5 +1,6 @@
-// The edge creation: a straight edge between two model vertices, or one on
-// a support face's surface, built as a body of its own and merged into the
+// The edge creation: a straight edge between two model vertices (the edge
+// on a support face's surface is not built: a support face is refused),
+// built as a body of its own and merged into the
 // vertices' body (their bodies merged first), optionally closing faces on
 // the loops it completes. Owned by the caller of Create; undoable. The
 // created lists grow over the runs of one operator.
@@ -11,7 +12,6 @@
 #include "ListPOfKELZEBGeometry.h"
 
 class KELEdge;
-class KELFace;
 class KELListPtrKELFace;
 class KELVertex;
 class KELZEBGeometry;
@@ -31,6 +31,7 @@ class KELZEBGeoCreateEdgeExt : public KELZEBGeoCreateSystemExt {
 
   void SetStartVertex(KELZEBGeometry* iVertex) { _StartZEBVertex = iVertex; }
   void SetEndVertex(KELZEBGeometry* iVertex) { _EndZEBVertex = iVertex; }
+  // Recorded and read back; a run with a support face is refused.
   void SetSupportFace(KELZEBGeometry* iFace) { _SupportFace = iFace; }
   void SetPreviewMode(bool iMode) { _PreviewMode = iMode; }
   // The edges given are appended to those already listed.
@@ -52,9 +53,6 @@ class KELZEBGeoCreateEdgeExt : public KELZEBGeoCreateSystemExt {
   const KELListPtrKELZEBGeometry& GetEdgeList() const { return _EdgeList; }
 
  protected:
-  // The edge on the face's surface between the two vertices, made in the
-  // modeller and brought into the model; oEdge null when it cannot be.
-  virtual void CreateEdgeOnFace(KELFace* iFace, KELVertex* iStart, KELVertex* iEnd, KELEdge*& oEdge);
   // The edge through the sketch: an existing straight edge between the two
   // vertices, or a new one exported (as a body of its own with iNewBody).
   virtual void CreateEdgeInSketch(KELVertex* iStart, KELVertex* iEnd, KELEdge*& oEdge, bool iNewBody,

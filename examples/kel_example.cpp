@@ -43,6 +43,7 @@
 #include "kel_example_sketch.h"
 #include "kel_example_split.h"
 #include "kel_example_texture.h"
+#include "kel_example_creations.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -216,6 +217,7 @@ int main() {
   if (KELExampleDimension() != 0) std::fprintf(stderr, "dimension demonstration failed\n");
   if (KELExampleSplit() != 0) std::fprintf(stderr, "split demonstration failed\n");
   if (KELExampleRefusals() != 0) std::fprintf(stderr, "refusal demonstration failed\n");
+  if (KELExampleCreations() != 0) std::fprintf(stderr, "drawing demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -201,7 +201,9 @@ int KELZEBGeoCreateEdgeExt::CheckInputs() {
   if (!_StartZEBVertex || !_EndZEBVertex || _StartZEBVertex == _EndZEBVertex) return KELRunFailed;
   if (!_StartZEBVertex->GetBody() || !_EndZEBVertex->GetBody()) return KELRunFailed;
   if (!KELIsModellerVertex(_StartZEBVertex) || !KELIsModellerVertex(_EndZEBVertex)) return KELRunFailed;
-  if (_SupportFace && (!_SupportFace->GetPYLFace() || !_SupportFace->GetBody())) return KELRunFailed;
+  // The edge on a support face's surface is not built yet: refused before
+  // anything changes.
+  if (_SupportFace) return KELRunFailed;
   for (int i = 1; i <= _EdgeList.Size(); ++i)
     if (!KELIsModellerEdge(_EdgeList[i])) return KELRunFailed;
   return 0;
@@ -288,16 +290,9 @@ int KELZEBGeoCreateEdgeExt::RunEdge() {
     return KELPYLNULL(), KELRunFailed;
   }
 
-  // A support face that the input merge cut is followed to its image.
-  KELFace* face = _SupportFace ? _SupportFace->GetPYLFace() : nullptr;
   KELEdge* edge = nullptr;
   KELListPtrKELFace faces;
-  if (_SupportFace) {
-    if (!face) FailAfterChange("SupportFace");
-    CreateEdgeOnFace(face, start, end, edge);
-  } else {
-    CreateEdgeInSketch(start, end, edge, true, faces);
-  }
+  CreateEdgeInSketch(start, end, edge, true, faces);
 
   KELZEBGeometry* newEdge = nullptr;
   KELZEBBody* newBody = nullptr;
@@ -518,11 +513,6 @@ void KELZEBGeoCreateEdgeExt::CreateEdgeInSketch(KELVertex* iStart, KELVertex* iE
     }
   }
   if (!oEdge) oFaces.RemoveAll(KELCollec::KeepAllocation);
-}
-
-void KELZEBGeoCreateEdgeExt::CreateEdgeOnFace(KELFace* iFace, KELVertex* iStart, KELVertex* iEnd, KELEdge*& oEdge) {
-  oEdge = nullptr;
-  if (!iFace || !iStart || !iEnd) return KELPYLNULL();
 }
 
 void KELZEBGeoCreateEdgeExt::WriteInput(KELPYLStream& ioStream) {

@@ -203,6 +203,7 @@ TEST_F(ZEBGeoCreateEdgeTest, BadInputIsRefusedWithTheModelAsItWas) {
       {"a vertex of no body", loose, other, nullptr, nullptr},
       {"a face for a vertex", face, other, nullptr, nullptr},
       {"a support with no modeller face", corner, other, loose, nullptr},
+      {"a support face, a way not built", corner, other, face, nullptr},
       {"an edge list entry that is a face", corner, other, nullptr, &notEdges},
   };
   KELPYLOutputCapture quiet;
