@@ -11,7 +11,9 @@
 
 #include "KELCreationTestSupport.h"
 #include "KELExtPYLReplay.h"
+#include "KELFailureSeam.h"
 #include "KELFnbSessionUndo.h"
+#include "KELMathTransformation.h"
 #include "KELOcctBridge.h"
 #include "KELOcctCellMap.h"
 #include "KELPYLOutput.h"
@@ -19,7 +21,11 @@
 #include "KELReplayFixture.h"
 #include "KELZEBGeoCreateEdge.h"
 #include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBInstance.h"
+#include "KELZEBInstancePath.h"
 #include "KELZEBLog.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "ListPOfKELZEBObject.h"
 
@@ -356,6 +362,97 @@ TEST_F(ZEBGeoCreateEdgeTest, TheDumpShowsItsFields) {
                            "   _AutomaticFaceCreationMode informations 1\n", "   _PreviewMode informations 0\n",
                            "   _EdgeList informations Size= 1\n", "   _EdgeList[1] informations "})
     EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// The last step of the run is the final merge's: an error there, after the
+// edge body entered the model, takes the run back whole; the model is the
+// one before the run, the edge body gone, and the lists as before.
+TEST_F(ZEBGeoCreateEdgeTest, AnErrorInTheFinalMergeTakesTheRunBack) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  KELPYLOutputCapture quiet;
+  int steps = 0;
+  {
+    KELZEBBody* box = Box10();
+    auto edge = Edge(VertexAt(box, 0, 0, 10), VertexAt(box, 10, 10, 10));
+    KELFailureSeamGuard counting(0, KELSeamFailure::Result);
+    ASSERT_EQ(edge->RunSafe(), S_OK);
+    steps = KELFailureSeam::GetCount();
+  }
+  ASSERT_GT(steps, 1);
+  TearDown();
+  SetUp();
+  KELZEBBody* box = Box10();
+  KELFnbSessionUndo::Start();
+  KELZEBGeoUndoRedoModeGuard mode(true);
+  KELZEBGeoUndoRedoFnb::Activate(_Container);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  const int undo = KELFnbSessionUndo::GetNbUndoSteps();
+  {
+    auto edge = Edge(VertexAt(box, 0, 0, 10), VertexAt(box, 10, 10, 10));
+    HRESULT result = S_OK;
+    {
+      KELFailureSeamGuard seam(steps, KELSeamFailure::KELError);
+      result = edge->RunSafe();
+      EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    EXPECT_TRUE(edge->GetEdgeExt()->HasZEBModelBeenModified()) << "the edge body had entered the model";
+    EXPECT_EQ(result, E_FAIL) << "the change was taken back with the failed action";
+    EXPECT_EQ(edge->GetNbCreatedEdges(), 0);
+  }
+  EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), undo);
+  EXPECT_EQ(NbBodies(), 1);
+  EXPECT_EQ(KELCountsOf(box), (KELCellCounts{8, 12, 6}));
+  ExpectSoundModel();
+  KELZEBGeoUndoRedoFnb::Deactivate();
+  KELFnbSessionUndo::Stop();
+}
+
+// On a path to a part placed by a shift: the vertices are the part's, the
+// edge is made in the part's container and its body goes under the part.
+TEST_F(ZEBGeoCreateEdgeTest, OnAPathTheEdgeIsThePartsAndGoesUnderIt) {
+  KELZEBPSContainer* structure = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBReference* root = KELZEBReference::Create(structure);
+  structure->SetRootReference(root);
+  root->SetDataContainer(_Container);
+  KELZEBReference* part = KELZEBReference::Create(structure);
+  KELZEBGeoContainer* partContainer = KELZEBGeoContainer::CreateContainer(part);
+  part->SetDataContainer(partContainer);
+  KELZEBInstance* instance = KELZEBInstance::Create(structure, part);
+  instance->SetTransformation(KELMathTransformation(KELMathVector(100, 0, 0)));
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(structure);
+  path->AddInstance(instance);
+  KELBody* first = KELFixtures::MakePointBody(partContainer->GetImplicitGeoFactory(), 0, 0, 0);
+  KELBody* second = KELFixtures::MakePointBody(partContainer->GetImplicitGeoFactory(), 3, 4, 0);
+  KELZEBBody* body1 = KELZEBGeoUtilities::CreateZEBBody(partContainer, first, nullptr, nullptr, nullptr);
+  KELZEBBody* body2 = KELZEBGeoUtilities::CreateZEBBody(partContainer, second, nullptr, nullptr, nullptr);
+  {
+    std::unique_ptr<KELZEBGeoCreateEdge> edge(KELZEBGeoCreateEdge::Create(path, &_TopData));
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->GetEdgeExt()->GetZEBGeoContainer(), partContainer);
+    edge->SetStartVertex(KELFirstCell(body1, 0));
+    edge->SetEndVertex(KELFirstCell(body2, 0));
+    ASSERT_EQ(edge->RunSafe(), S_OK);
+    ASSERT_EQ(edge->GetNbCreatedEdges(), 1);
+    EXPECT_EQ(edge->GetCreatedEdge()->GetZEBGeoContainer(), partContainer);
+    EXPECT_NEAR(LengthOf(edge->GetCreatedEdge()), 5.0, 1e-9);
+    bool listed = false;
+    for (int i = 1; i <= part->GetNbSystems(); ++i) listed = listed || part->GetSystem(i) == body1;
+    EXPECT_TRUE(listed) << "the result goes under the path's last reference";
+    EXPECT_EQ(_Container->GetNbSystems(), 0) << "nothing lands in the root's container";
+  }
+  partContainer->Release();
+  path->Release();
+  instance->Release();
+  part->Release();
+  root->Release();
+  structure->CleanUp();
+  structure->Release();
 }
 
 }  // namespace

@@ -19,7 +19,12 @@
 #include "KELZEBGeoCellTools.h"
 #include "KELZEBGeoCreateRectangle.h"
 #include "KELZEBGeoUndoRedoFnb.h"
+#include "KELMathTransformation.h"
+#include "KELZEBInstance.h"
+#include "KELZEBInstancePath.h"
 #include "KELZEBLog.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 #include "KELZEBSysUndoRedoFnb.h"
 
 namespace {
@@ -289,6 +294,57 @@ TEST_F(ZEBGeoCreateRectangleTest, OneUndoTakesTheWholeRectangleBack) {
   EXPECT_TRUE(KELContainerBytes(_Container) == after);
   KELZEBGeoUndoRedoFnb::Deactivate();
   KELFnbSessionUndo::Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// On a path to a part placed by a shift of (100, 0, 0): the corners are
+// the host's, the rectangle is made in the part's frame, and the record
+// holds them there, where the replay builds.
+TEST_F(ZEBGeoCreateRectangleTest, OnAMovedPathTheCornersAreMappedOnce) {
+  KELZEBPSContainer* structure = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBReference* root = KELZEBReference::Create(structure);
+  structure->SetRootReference(root);
+  root->SetDataContainer(_Container);
+  KELZEBReference* part = KELZEBReference::Create(structure);
+  KELZEBInstance* instance = KELZEBInstance::Create(structure, part);
+  instance->SetTransformation(KELMathTransformation(KELMathVector(100, 0, 0)));
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(structure);
+  path->AddInstance(instance);
+  {
+    std::unique_ptr<KELZEBGeoCreateRectangle> rectangle(KELZEBGeoCreateRectangle::Create(path, &_TopData));
+    ASSERT_NE(rectangle, nullptr);
+    KELMathPoint start(100, 0, 0), end(104, 3, 0);
+    KELMathVector along(1, 0, 0);
+    rectangle->SetStartPoint(start, nullptr);
+    rectangle->SetEndPoint(end, nullptr);
+    rectangle->SetVector(along);
+    ASSERT_EQ(rectangle->RunSafe(), S_OK);
+    KELZEBGeometry* vertices[4] = {};
+    rectangle->GetVertices(vertices);
+    const KELMathPoint expected[4] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_NE(vertices[i], nullptr);
+      KELExpectAt(KELPointOf(vertices[i]), expected[i]);
+      EXPECT_EQ(vertices[i]->GetZEBGeoContainer(), part->GetDataContainer());
+    }
+    KELExpectAt(rectangle->GetRectangleExt()->GetStartPoint(), KELMathPoint(100, 0, 0), 0.0);
+    KELPYLStream record(nullptr, KELPYLStreamWrite);
+    rectangle->GetRectangleExt()->WriteInput(record);
+    KELBytes tail;
+    KELAppendPoint(tail, 0, 0, 0);
+    KELAppendPoint(tail, 4, 3, 0);
+    KELAppendVector(tail, 1, 0, 0);
+    EXPECT_TRUE(KELEndsWith(KELRecordBytes(record), tail));
+  }
+  path->Release();
+  instance->Release();
+  part->Release();
+  root->Release();
+  structure->CleanUp();
+  structure->Release();
 }
 
 }  // namespace
