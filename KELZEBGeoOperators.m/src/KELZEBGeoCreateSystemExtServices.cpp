@@ -158,7 +158,12 @@ HRESULT KELZEBGeoCreateSystemExt::CreateFacesOnClosedLoops(KELZEBBody*& ioBody, 
       return KELPYLNULL(), S_OK;
     }
     body->SetNonIsotopologicalExportMode(1);
-    KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 0, nullptr);
+    // A refused export may have released the faces with the body: none of
+    // them is read then.
+    if (!KEL3DSkToolkit::Visualize(body, 0, nullptr, 1, 0, 0, nullptr) || !body) {
+      DestroySketchContainer();
+      return KELPYLNULL(), E_FAIL;
+    }
     for (int k = 1; k <= faces.Size(); ++k) {
       KELCell* cell = faces[k] ? faces[k]->GetPYLCell() : nullptr;
       KELZEBGeometry* face = cell ? KELZEBGeoIntUtilities::FindZEBGeometry(container, cell, nullptr) : nullptr;

@@ -62,6 +62,21 @@ void KELZEBLog::LogReleasedObject(KELZEBObject* iObject, KELZEBObject* iInFavour
   record._Successors.push_back(iInFavourOf);
 }
 
+void KELZEBLog::Merge(KELZEBLog* ioTarget, KELZEBLog* iOther, bool) {
+  if (!ioTarget || !iOther || ioTarget == iOther) return;
+  for (KELZEBObject* object : iOther->_Order) {
+    const KELZEBLogRecord& record = iOther->_Records.at(object);
+    switch (record._Kind) {
+      case KELNew: ioTarget->LogNewObject(object, nullptr, 0); break;
+      case KELModified: ioTarget->LogModifiedObject(object, nullptr, 0); break;
+      case KELReleased:
+        ioTarget->LogReleasedObject(object, nullptr, 0);
+        for (KELZEBObject* successor : record._Successors) ioTarget->LogReleasedObject(object, successor, 0);
+        break;
+    }
+  }
+}
+
 bool KELZEBLog::IsNewObject(const KELZEBObject* iObject, KELZEBObject*) const {
   auto found = _Records.find(iObject);
   return found != _Records.end() && found->second._Kind == KELNew;

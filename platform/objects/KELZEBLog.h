@@ -73,6 +73,11 @@ class KELZEBLog {
   void GetLoggedZEBObjects(KELListPtrKELZEBSystem& ioSystems, KELRawCollint& ioKinds,
                            KELListPtrKELZEBObject& ioObjects) const;
 
+  // Logs here, in the other log's order, what the other log recorded, as
+  // if it had been logged here (a record already here keeps its kind unless
+  // the other log released the object). The other log stays as it was; the
+  // flag is the object layer's and is not read.
+  static void Merge(KELZEBLog* ioTarget, KELZEBLog* iOther, bool iFlag);
   // First flag: the object leaves its container; second: its data change;
   // third: it comes back to the container. Unknown events set none.
   static void AnalyzeEvent(int iEvent, int& oLeaves, int& oModified, int& oComesBack);

@@ -334,6 +334,38 @@ TEST_F(ObjectLayerModelTest, LogTablesAndChainsOfReleases) {
   EXPECT_EQ(gAlive, before - 1);
 }
 
+// One log's records taken into another: each kind as logged, a release's
+// successors followed, the target's own records kept, the source untouched.
+TEST_F(ObjectLayerModelTest, ALogMergedIntoAnotherKeepsEachRecord) {
+  FixtureBody* body = NewBody();
+  TestAtom* made = body->NewAtom();
+  TestAtom* changed = body->NewAtom();
+  TestAtom* gone = body->NewAtom();
+  TestAtom* heir = body->NewAtom();
+  TestAtom* own = body->NewAtom();
+  KELZEBLog* target = KELZEBLog::Create(nullptr);
+  KELZEBLog* source = KELZEBLog::Create(nullptr);
+  target->LogModifiedObject(own, nullptr, 0);
+  target->LogModifiedObject(gone, nullptr, 0);
+  source->LogNewObject(made, nullptr, 0);
+  source->LogModifiedObject(changed, nullptr, 0);
+  source->LogReleasedObject(gone, heir, 0);
+  KELZEBLog::Merge(target, source, false);
+  EXPECT_TRUE(target->IsNewObject(made));
+  EXPECT_TRUE(target->IsModifiedObject(changed));
+  EXPECT_TRUE(target->IsModifiedObject(own));
+  EXPECT_TRUE(target->IsReleasedObject(gone)) << "a release says more than the target's modification";
+  KELListPtrKELZEBObject heirs;
+  EXPECT_EQ(target->GetAssociatedZEBObjects(gone, heirs), 1);
+  EXPECT_EQ(heirs[1], heir);
+  EXPECT_TRUE(source->IsNewObject(made)) << "the source stays as it was";
+  KELZEBLog::Merge(target, target, false);
+  KELZEBLog::Merge(nullptr, source, false);
+  delete source;
+  EXPECT_TRUE(target->IsNewObject(made)) << "the target holds its own references";
+  delete target;
+}
+
 TEST(ObjectLayerLog, EventsGiveTheThreeFlags) {
   struct Case {
     int event, leaves, modified, comesBack;

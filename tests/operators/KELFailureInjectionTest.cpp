@@ -38,6 +38,8 @@
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 #include "KELZEBGeoCreateCube.h"
+#include "KELZEBGeoCreateVertex.h"
+#include "KELMathDirection.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoMerge.h"
 #include "KELZEBGeoStream.h"
@@ -58,7 +60,8 @@ namespace {
 enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
   DeleteInstance, CopyBodies, CopyComponent, CopyCells, CopyInstancePaths,
-  CircleWire, CircleDisc, CircleArc, CircleMerged, CircleMergedWire
+  CircleWire, CircleDisc, CircleArc, CircleMerged, CircleMergedWire,
+  CreateVertex, CreateVertexOnSupport
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -83,6 +86,8 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::CircleArc: return "CircleArc";
     case KELOperatorKind::CircleMerged: return "CircleMerged";
     case KELOperatorKind::CircleMergedWire: return "CircleMergedWire";
+    case KELOperatorKind::CreateVertex: return "CreateVertex";
+    case KELOperatorKind::CreateVertexOnSupport: return "CreateVertexOnSupport";
   }
   return "?";
 }
@@ -265,6 +270,21 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(circle);
       break;
     }
+    case KELOperatorKind::CreateVertex:
+    case KELOperatorKind::CreateVertexOnSupport: {
+      // Alone beside a box, or projected on the box's top and merged into it.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELZEBGeoCreateVertex* vertex = KELZEBGeoCreateVertex::Create(container, topData);
+      KELMathPoint point(0.5, 0.25, iKind == KELOperatorKind::CreateVertex ? -3.0 : 4.0);
+      vertex->SetPoint(point);
+      if (iKind == KELOperatorKind::CreateVertexOnSupport) {
+        vertex->SetSupportGeometry(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 1.0})));
+        KELMathDirection down(0.0, 0.0, -1.0);
+        vertex->SetSupportProjectionMode(true, &down);
+      }
+      oOperator.reset(vertex);
+      break;
+    }
   }
   KELZEBGeoOperator* op = oOperator.get();
   return [op] { return op->RunSafe(); };
@@ -398,7 +418,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::CopyInstancePaths,
                                          KELOperatorKind::CircleWire,
                                          KELOperatorKind::CircleDisc, KELOperatorKind::CircleArc,
-                                         KELOperatorKind::CircleMerged, KELOperatorKind::CircleMergedWire),
+                                         KELOperatorKind::CircleMerged, KELOperatorKind::CircleMergedWire,
+                                         KELOperatorKind::CreateVertex,
+                                         KELOperatorKind::CreateVertexOnSupport),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
