@@ -144,6 +144,9 @@ class KELVORSolverData {
   KELVORDiagnostic diagnostic = KELVORNotRun;
   int iterations = 0;
   int nbComponents = 0;
+  // Driven parts of the last Run that were not reached outright and were followed
+  // step by step as far as the constraints allow.
+  int followed = 0;
   std::vector<KELCSEntity*> failures;
   std::vector<KELCSGeomConstraint*> unposed;
   // Values, variables and targets that cannot be taken as they are, found by Setup and
