@@ -366,6 +366,13 @@ TEST(SolverDynamic, LongPullsOnChainsAndTreesAreReachedOutright) {
       }
     }
   }
+  // A pull out of reach is followed, and counted once per Run.
+  Link link;
+  link.Drag(&link.tip, {1.0, 1.0, 0.5});
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(link.solver.Run(), 0);
+    EXPECT_EQ(KELVORDragProbe::Followed(link.solver), 1);
+  }
 }
 
 // A wall pulled away with a round tangent to it and to a fixed top, and a point
