@@ -152,12 +152,11 @@ VectorXd Engine::BodyMetric(int ci) const {
 // held), and the next one is sized from that ratio, which grows with the length. The
 // residual a sub-step leaves is first taken down by Gauss-Newton steps at its end. A
 // refused sub-step leaves the state as it was, so its linearisation serves the shorter
-// one. Where the sub-steps
-// left a residual that no shorter one can take, it is corrected on its own before they
-// go on. At the targets, Gauss-Newton converges; when it stalls, the last sub-step was
-// too long: it is taken again in halves. False (state left for the caller to restore)
-// when the targets cannot be met that way: the linearised constraints keep the driven
-// unknowns from them, or the steps run out.
+// one. Where the sub-steps left a residual that no shorter one can take, it is corrected
+// on its own before they go on. At the targets, Gauss-Newton converges; when it stalls,
+// the last sub-step was too long: it is taken again in halves. False (state left for
+// the caller to restore) when the targets cannot be met that way: the linearised
+// constraints keep the driven unknowns from them, or the steps run out.
 bool Engine::Reach(int ci, int& iters) {
   VectorXd r, e, w, dx, rn, en, wn;
   std::vector<Trip> trips;
@@ -258,6 +257,8 @@ bool Engine::Reach(int ci, int& iters) {
         else if (corrected == 1) part = std::min(1.0, 2.0 * part);
       } else {
         Restore(ci, s);
+        // The corrections froze the frames of their rows where they were taken.
+        if (corrected > 0) linearised = false;
         ++refused;
         part *= std::isfinite(grow) ? std::clamp(0.7 * grow, 0.1, 0.5) : 0.5;
         if (part < kReachSmallest) return false;
