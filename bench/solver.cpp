@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "KELConstraintSolver.h"
+#include "KELVORDragProbe.h"
 
 namespace {
 
@@ -224,6 +225,12 @@ std::map<std::pair<bool, int>, double>& Medians50() {
   return m;
 }
 
+// Median frame per step of the 50-set frames, by shape and step.
+std::map<std::pair<bool, int>, double>& PerIteration50() {
+  static std::map<std::pair<bool, int>, double> m;
+  return m;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0.0;
   std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
@@ -256,7 +263,7 @@ void HostFrame(benchmark::State& state, bool chain) {
   const double home = mech.bars.back().a[1];
   double cursor = home, sense = 1.0;
   std::vector<double> times;
-  int reached = 0, frames = 0, iterations = 0;
+  int reached = 0, frames = 0, iterations = 0, followed = 0;
   for (auto _ : state) {
     cursor += sense * step;
     if (std::fabs(cursor - home) > reach) sense = -sense, cursor += 2.0 * sense * step;
@@ -269,6 +276,7 @@ void HostFrame(benchmark::State& state, bool chain) {
     benchmark::DoNotOptimize(f.solver.Run());
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     iterations += f.solver.GetNbIterations();
+    followed += KELVORDragProbe::Followed(f.solver);
     for (auto& p : f.pts) p->Commit();
     ++frames;
     if (std::fabs(last.a[1] - cursor) < 1e-6) ++reached;
@@ -277,13 +285,19 @@ void HostFrame(benchmark::State& state, bool chain) {
   state.counters["median_ms"] = med;
   state.counters["reached"] = frames ? static_cast<double>(reached) / frames : 0.0;
   state.counters["iterations"] = frames ? static_cast<double>(iterations) / frames : 0.0;
+  // Frames not reached outright, followed step by step instead.
+  state.counters["followed"] = followed;
   // The dense factorisation of 6000 unknowns takes seconds: the baseline stops at 200 sets
   // (DenseFactorisation/1000 times it apart).
   if (n <= kDenseLargest) state.counters["dense_ratio"] = med / std::max(DenseMs(n), 1e-9);
   const auto key = std::make_pair(chain, static_cast<int>(state.range(1)));
-  if (n == 50) Medians50()[key] = med;
+  const double perIteration = iterations > 0 ? med * frames / iterations : 0.0;
+  if (n == 50) Medians50()[key] = med, PerIteration50()[key] = perIteration;
   auto it = Medians50().find(key);
   if (it != Medians50().end() && it->second > 0.0) state.counters["ratio_to_50"] = med / it->second;
+  // The mechanisms differ in how many steps a frame takes: the cost of one against 50 sets.
+  auto pt = PerIteration50().find(key);
+  if (pt != PerIteration50().end() && pt->second > 0.0) state.counters["step_ratio_to_50"] = perIteration / pt->second;
 }
 
 void HostChain(benchmark::State& s) { HostFrame(s, true); }
@@ -302,10 +316,15 @@ BENCHMARK(DragPairs)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicro
 BENCHMARK(SolveChain)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SolvePairs)->Arg(2)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
-// 50 sets at every step first: the larger mechanisms report their ratio to them.
+// 50 sets at every step first: the larger mechanisms report their ratio to them. Every
+// size runs the same frames (the same sweep of the cursor), so that the medians compare;
+// the checked builds run as few as they are asked for.
 void HostArgs(benchmark::internal::Benchmark* b) {
   for (int step : {2, 20, 100, 200})
     for (int n : {50, 200, 1000}) b->Args({n, step});
+#ifdef NDEBUG
+  b->Iterations(40);
+#endif
 }
 BENCHMARK(HostChain)->Apply(HostArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(HostTree)->Apply(HostArgs)->Unit(benchmark::kMillisecond);

@@ -79,5 +79,6 @@ class KELConstraintSolver {
 
  private:
   friend class KELVORProbe;
+  friend class KELVORDragProbe;
   std::unique_ptr<KELVORSolverData> _Data;
 };

@@ -2,6 +2,7 @@
 // sub-steps or followed as far as the constraints allow.
 
 #include "KELVOREngine.h"
+#include "KELVORDragProbe.h"
 
 #include <algorithm>
 
@@ -148,37 +149,70 @@ VectorXd Engine::BodyMetric(int ci) const {
 // Gauss-Newton on both reaches them, the rest moving as little as it can. A long pull
 // goes in sub-steps along the way to the targets, one Gauss-Newton step each: a sub-step
 // is taken when the residual it leaves is small against its length (its linearisation
-// held), and the next one is sized from that ratio, which grows with the length. At the
-// targets, Gauss-Newton converges. False (state left for the caller to restore) when the
-// targets cannot be met that way: the linearised constraints keep the driven unknowns
-// from them, or the steps run out.
+// held), and the next one is sized from that ratio, which grows with the length. The
+// residual a sub-step leaves is first taken down by Gauss-Newton steps at its end. A
+// refused sub-step leaves the state as it was, so its linearisation serves the shorter
+// one. Where the sub-steps left a residual that no shorter one can take, it is corrected
+// on its own before they go on. At the targets, Gauss-Newton converges; when it stalls,
+// the last sub-step was too long: it is taken again in halves. False (state left for
+// the caller to restore) when the targets cannot be met that way: the linearised
+// constraints keep the driven unknowns from them, or the steps run out.
 bool Engine::Reach(int ci, int& iters) {
   VectorXd r, e, w, dx, rn, en, wn;
   std::vector<Trip> trips;
   const VectorXd metric = BodyMetric(ci);
   TargetError(ci, e, w);
   const VectorXd pull = w.cwiseProduct(e);
+  const VectorXd stiff = kReachWeight * w;
   const double whole = pull.lpNorm<Eigen::Infinity>();
   if (whole <= kStepTolerance && ComponentHolds(ci)) return true;
   double done = 0.0, part = 1.0;
-  int corrections = 0;
+  int corrections = 0, refused = 0, backoffs = 0;
   const Saved first = Save(ci);
+  // Where the last sub-step started, and how much of the pull it took.
+  Saved last = first;
+  double lastDone = 0.0, lastPart = 1.0;
+  Model md;
+  bool linearised = false, built = false;  // r and trips, and md, hold for the current state
+  // The step, halved until it lowers the residuals and the error from the targets of the
+  // moment (four tries); the state is as it was when none does.
+  auto Descend = [&](VectorXd& step, double before, const VectorXd& rest) {
+    const Saved at = Save(ci);
+    for (int h = 0; h < 4; ++h, step *= 0.5) {
+      Apply(ci, step);
+      if (Linearise(ci, 0, rn, nullptr)) {
+        TargetError(ci, en, wn);
+        if (rn.squaredNorm() + (wn.cwiseProduct(en) - rest).squaredNorm() < before && ChiralityKept(ci)) return true;
+      }
+      Restore(ci, at);
+    }
+    return false;
+  };
   for (int step = 0; step < kReachBudget; ++step) {
     const bool predict = done < 1.0;
-    const double next = predict ? std::min(1.0, done + part) : 1.0;
+    if (!linearised) {
+      if (!Linearise(ci, 2, r, &trips)) return false;
+      linearised = true;
+      built = false;
+    }
+    const double rNow = r.lpNorm<Eigen::Infinity>();
+    const bool correct = predict && refused >= 2 && rNow > kReachLinear * part * whole;
+    const double next = correct ? done : predict ? std::min(1.0, done + part) : 1.0;
     const double length = (next - done) * whole;
     const VectorXd rest = (1.0 - next) * pull;
-    if (!Linearise(ci, 2, r, &trips)) return false;
     TargetError(ci, e, w);
     e = w.cwiseProduct(e) - rest;
-    const double rNow = r.lpNorm<Eigen::Infinity>(), eNow = e.lpNorm<Eigen::Infinity>();
+    const double eNow = e.lpNorm<Eigen::Infinity>();
     if (!predict && rNow <= kReachResidual && eNow <= kReachResidual) return ComponentHolds(ci);
-    Model md;
-    const VectorXd stiff = kReachWeight * w;
-    if (!Build(ci, trips, stiff, 1.0, md, &metric) || !md.Solve(stiff.cwiseProduct(e), &r, dx, nullptr)) return false;
+    if (!built) {
+      md = Model();  // its factorisation goes back to the pool first
+      if (!Build(ci, trips, stiff, 1.0, md, &metric)) return false;
+      built = true;
+    }
+    if (!md.Solve(stiff.cwiseProduct(e), &r, dx, nullptr)) return false;
     ++iters;
     const Saved s = Save(ci);
-    if (predict) {
+    if (predict && !correct) {
       Apply(ci, dx);
       double rNew = std::numeric_limits<double>::infinity(), eNew = rNew;
       if (Linearise(ci, 0, rn, nullptr) && ChiralityKept(ci)) {
@@ -190,28 +224,61 @@ bool Engine::Reach(int ci, int& iters) {
       if (std::isfinite(eNew) && eNew > 0.5 * eNow) return false;
       const double ratio = rNew / std::max(length, 1e-300);
       const double grow = ratio > 0.0 ? kReachLinear / ratio : 4.0;
+      // What the sub-step left is taken down by Gauss-Newton steps that hold the driven
+      // unknowns where it put them: near a stretched position a mechanism meets its rows
+      // only to second order in the sub-step, and a sub-step that starts from a residual
+      // it cannot take in one step stalls.
+      int corrected = 0;
+      if (rNew > kReachCorrectedGoal * length && rNew <= kReachCorrectable * length) {
+        VectorXd rc, ec, wc, dc;
+        std::vector<Trip> tc;
+        for (; corrected < kReachCorrections && rNew > kReachCorrectedGoal * length; ++corrected) {
+          if (!Linearise(ci, 2, rc, &tc)) break;
+          TargetError(ci, ec, wc);
+          ec = wc.cwiseProduct(ec) - rest;
+          Model mc;
+          if (!Build(ci, tc, stiff, 1.0, mc, &metric) || !mc.Solve(stiff.cwiseProduct(ec), &rc, dc, nullptr)) break;
+          ++iters;
+          if (!Descend(dc, rc.squaredNorm() + ec.squaredNorm(), rest)) break;
+          const double after = rn.lpNorm<Eigen::Infinity>();
+          // A step that gains little is not repeated: the sub-step was too long.
+          const bool fast = after < 0.5 * rNew;
+          rNew = after;
+          if (!fast) break;
+        }
+      }
       if (rNew <= std::max(0.5 * rNow, kReachLinear * length)) {
+        last = s, lastDone = done, lastPart = next - done;
         done = next;
-        part = std::min(1.0, part * std::clamp(0.7 * grow, 1.0, 2.0));
+        refused = 0;
+        linearised = false;
+        // A sub-step that needed more than one correction was as long as it should be.
+        if (corrected == 0) part = std::min(1.0, part * std::clamp(0.7 * grow, 1.0, 2.0));
+        else if (corrected == 1) part = std::min(1.0, 2.0 * part);
       } else {
         Restore(ci, s);
+        // The corrections froze the frames of their rows where they were taken.
+        if (corrected > 0) linearised = false;
+        ++refused;
         part *= std::isfinite(grow) ? std::clamp(0.7 * grow, 0.1, 0.5) : 0.5;
         if (part < kReachSmallest) return false;
       }
       continue;
     }
-    if (++corrections > kReachSteps) return Settle(ci, iters, first);
-    const double now = r.squaredNorm() + e.squaredNorm();
-    bool ok = false;
-    for (int h = 0; h < 4 && !ok; ++h, dx *= 0.5) {
-      Apply(ci, dx);
-      if (Linearise(ci, 0, rn, nullptr)) {
-        TargetError(ci, en, wn);
-        ok = rn.squaredNorm() + wn.cwiseProduct(en).squaredNorm() < now && ChiralityKept(ci);
+    if (!predict) {
+      if (corrections >= kReachStall && backoffs < kReachBackoffs && rNow > kReachStallResidual * whole) {
+        Restore(ci, last);
+        done = lastDone, part = 0.5 * lastPart;
+        corrections = refused = 0;
+        ++backoffs;
+        linearised = false;
+        continue;
       }
-      if (!ok) Restore(ci, s);
+      if (++corrections > kReachSteps) return Settle(ci, iters, first);
     }
-    if (!ok) return Settle(ci, iters, first);
+    if (!Descend(dx, r.squaredNorm() + e.squaredNorm(), rest)) return correct ? false : Settle(ci, iters, first);
+    linearised = false;
+    if (correct && rn.lpNorm<Eigen::Infinity>() <= kReachLinear * part * whole) refused = 0;
   }
   return false;
 }
@@ -310,3 +377,5 @@ void Engine::Follow(int ci, int& iters) {
 }
 
 }  // namespace kelvor
+
+int KELVORDragProbe::Followed(const KELConstraintSolver& iSolver) { return iSolver._Data->followed; }

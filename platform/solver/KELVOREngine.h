@@ -47,6 +47,17 @@ inline constexpr double kReachWeight = 1e8;
 inline constexpr double kReachLinear = 0.1;
 inline constexpr double kReachSmallest = 1e-4;
 inline constexpr double kReachResidual = 1e-12;
+// Residual, relative to its length, to which Gauss-Newton steps at the end of a sub-step
+// take what it left (at most kReachCorrections of them), and the largest residual they
+// are tried on.
+inline constexpr double kReachCorrectedGoal = 0.01;
+inline constexpr double kReachCorrectable = 2.0;
+inline constexpr int kReachCorrections = 4;
+// Gauss-Newton steps at the targets after which a residual still above this part of
+// the pull takes the last sub-step again in halves, at most kReachBackoffs times.
+inline constexpr int kReachStall = 3;
+inline constexpr double kReachStallResidual = 1e-3;
+inline constexpr int kReachBackoffs = 2;
 // Part of the residual a polish step may leave before it is taken as slow
 // (half-way steps towards a double root).
 inline constexpr double kSlowStep = 0.1;
@@ -480,14 +491,9 @@ struct Engine {
   // so the square of their mean distance from its centre per radian.
   VectorXd BodyMetric(int ci) const;
 
-  // The targets taken as constraints of their own: when they can be met with the others,
-  // Gauss-Newton on both reaches them, the rest moving as little as it can. A long pull
-  // goes in sub-steps along the way to the targets, one Gauss-Newton step each: a sub-step
-  // is taken when the residual it leaves is small against its length (its linearisation
-  // held), and the next one is sized from that ratio, which grows with the length. At the
-  // targets, Gauss-Newton converges. False (state left for the caller to restore) when the
-  // targets cannot be met that way: the linearised constraints keep the driven unknowns
-  // from them, or the steps run out.
+  // The targets taken as constraints of their own, met in sub-steps along the way to
+  // them (KELVORDynamic.cpp tells how). False (state left for the caller to restore)
+  // when the targets cannot be met that way.
   bool Reach(int ci, int& iters);
 
   // Slides first: a metric that holds the sizes and the turns of the bodies that hold

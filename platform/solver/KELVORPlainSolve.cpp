@@ -163,8 +163,10 @@ bool Engine::Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights, dou
   if (C.variablesOnly)
     for (int si : C.scalars) radius = std::max(radius, kPolishStep * std::fabs(d.scalars[si].x));
   for (int it = 0; it < maxIt; ++it) {
-    if (!Linearise(ci, 2, r, &trips)) return false;
+    // The residuals first: a state that holds needs no Jacobian.
+    if (!Linearise(ci, 2, r, nullptr)) return false;
     if (r.lpNorm<Eigen::Infinity>() <= 1e-14) return true;
+    if (!Linearise(ci, 2, r, &trips)) return false;
     if (!Step(ci, r, trips, e, w, iMu, dx, iMetric)) return false;
     const double big = dx.lpNorm<Eigen::Infinity>();
     // What is left is in rows met only within tolerance (redundant ones).

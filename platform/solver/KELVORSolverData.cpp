@@ -31,6 +31,7 @@ bool SoundTarget(const Target& iTarget, double iDistanceTolerance) {
 
 void KELVORSolverData::Solve() {
   iterations = 0;
+  followed = 0;
   diagnostic = KELVORSolved;
   Setup(dynamicMode != 0);
   failures.clear();
@@ -95,6 +96,7 @@ void KELVORSolverData::Solve() {
             const auto start = en.Save(ci);
             if (!en.Reach(ci, iterations)) {
               en.Restore(ci, start);
+              ++followed;
               en.Follow(ci, iterations);
             }
           }

@@ -145,6 +145,9 @@ class KELVORSolverData {
   int runCount = 0;  // Run calls, for the probe
   int iterations = 0;
   int nbComponents = 0;
+  // Driven parts of the last Run that were not reached outright and were followed
+  // step by step as far as the constraints allow.
+  int followed = 0;
   std::vector<KELCSEntity*> failures;
   std::vector<KELCSGeomConstraint*> unposed;
   // Values, variables and targets that cannot be taken as they are, found by Setup and

@@ -1,5 +1,6 @@
 // Dynamic moves: rigid and size targets followed as far as the constraints allow,
 // immovable targets, chirality through the collinear position, and rigid sets.
+#include "KELVORDragProbe.h"
 #include "SolverFixtures.h"
 
 using namespace solvertest;
@@ -252,16 +253,21 @@ TEST(SolverDynamic, SizesMoveAboutFixedCentres) {
 namespace {
 
 // Bars (rigid sets of two points 1 apart) in a fixed plane, each hung by a distance of
-// 0.6 from the end of the one before; the first is pinned at its start.
+// 0.6 from the end of its parent bar: the one before it in a chain, bar (i - 1) / 2 in a
+// tree, whose two children fan out from it. The first is pinned at its start.
 struct BarChain {
   std::vector<Vec> a, b;
-  explicit BarChain(int n) {
-    Vec o{0, 0, 0};
+  std::vector<int> parent;
+  int followed = -1;  // parts of the last frame not reached outright
+  explicit BarChain(int n, bool tree = false) {
     for (int i = 0; i < n; ++i) {
       const double ang = 0.3 * std::sin(0.7 * i + 0.5);
+      parent.push_back(i == 0 ? -1 : tree ? (i - 1) / 2 : i - 1);
+      const double fan = tree && i > 0 ? (i % 2 ? 0.5 : -0.5) : 0.0;
+      const Vec o = i == 0 ? Vec{0, 0, 0} : Add(b[parent[i]], {0.6 * std::cos(fan), 0.6 * std::sin(fan), 0});
+      const double dir = ang + 0.8 * fan;
       a.push_back(o);
-      b.push_back(Add(o, {std::cos(ang), std::sin(ang), 0}));
-      o = Add(b.back(), {0.6, 0, 0});
+      b.push_back(Add(o, {std::cos(dir), std::sin(dir), 0}));
     }
   }
   // One frame as a host runs it: a new solver, the last bar pulled by `by`, the moves
@@ -292,7 +298,7 @@ struct BarChain {
         s.AddConstraint(cons.back().get(), pts[0].get(), &anchor);
       } else {
         cons.push_back(std::make_unique<TDistance>(0.6));
-        s.AddConstraint(cons.back().get(), pts[2 * i - 1].get(), pts[2 * i].get());
+        s.AddConstraint(cons.back().get(), pts[2 * parent[i] + 1].get(), pts[2 * i].get());
       }
     }
     s.SetPreserveChiralityMode(1);
@@ -301,7 +307,9 @@ struct BarChain {
     const Vec goal = Add(a.back(), by);
     const Motion m = Motion::Translation(by);
     s.SetDynamicMove(sets.back().get(), m.R, m.t);
-    if (s.Run() != 0) return false;
+    const int rc = s.Run();
+    followed = KELVORDragProbe::Followed(s);
+    if (rc != 0) return false;
     for (size_t i = 0; i < n; ++i) a[i] = pts[2 * i]->Now(), b[i] = pts[2 * i + 1]->Now();
     return Len(Sub(a.back(), goal)) < 1e-6;
   }
@@ -318,6 +326,52 @@ TEST(SolverDynamic, LongPullsOnAChainAreMet) {
     EXPECT_TRUE(chain.Frame({0, by, 0}));
     for (size_t i = 1; i < chain.a.size(); ++i) EXPECT_NEAR(Len(Sub(chain.a[i], chain.b[i - 1])), 0.6, 1e-6);
     for (size_t i = 0; i < chain.a.size(); ++i) EXPECT_NEAR(Len(Sub(chain.b[i], chain.a[i])), 1.0, 1e-9);
+  }
+}
+
+// Pulls of two bar lengths a frame, the cursor swept back and forth within reach (5
+// for the chains, 2 for the tree): every frame is reached along the way to its target,
+// never followed step by step, and ends on it, the last bar moved without a turn,
+// every bar and link at its length and every point on the plane. The chains are
+// nearly straight across the pull, where the sub-steps meet the links only to second
+// order; the shorter one comes near its full stretch.
+TEST(SolverDynamic, LongPullsOnChainsAndTreesAreReachedOutright) {
+  struct Case {
+    int bars;
+    bool tree;
+    double step, reach;
+    int frames;
+  };
+  for (const Case& c : {Case{50, false, 2.0, 5.0, 6}, Case{30, false, 2.0, 5.0, 6}, Case{50, true, 2.0, 2.0, 4}}) {
+    SCOPED_TRACE(testing::Message() << c.bars << (c.tree ? " in a tree" : " in a chain"));
+    BarChain bars(c.bars, c.tree);
+    const double home = bars.a.back()[1];
+    double cursor = home, sense = 1.0;
+    for (int f = 0; f < c.frames; ++f) {
+      SCOPED_TRACE(f);
+      cursor += sense * c.step;
+      if (std::fabs(cursor - home) > c.reach) sense = -sense, cursor += 2.0 * sense * c.step;
+      const Vec start = bars.a.back(), along = Sub(bars.b.back(), bars.a.back());
+      ASSERT_TRUE(bars.Frame({0, cursor - start[1], 0}));
+      EXPECT_EQ(bars.followed, 0);
+      ExpectNear(bars.a.back(), {start[0], cursor, 0}, 1e-9);
+      ExpectNear(Sub(bars.b.back(), bars.a.back()), along, 1e-9);
+      for (size_t i = 0; i < bars.a.size(); ++i) {
+        EXPECT_NEAR(Len(Sub(bars.b[i], bars.a[i])), 1.0, 1e-9);
+        EXPECT_NEAR(bars.a[i][2], 0.0, 1e-9);
+        EXPECT_NEAR(bars.b[i][2], 0.0, 1e-9);
+        if (i > 0) {
+          EXPECT_NEAR(Len(Sub(bars.a[i], bars.b[bars.parent[i]])), 0.6, 1e-6);
+        }
+      }
+    }
+  }
+  // A pull out of reach is followed, and counted once per Run.
+  Link link;
+  link.Drag(&link.tip, {1.0, 1.0, 0.5});
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(link.solver.Run(), 0);
+    EXPECT_EQ(KELVORDragProbe::Followed(link.solver), 1);
   }
 }
 
