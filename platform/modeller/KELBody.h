@@ -104,6 +104,14 @@ class KELBody : public KELIPYLObject {
   bool GetKeptBox(double oLimits[6]) const;
   void KeepBox(const double iLimits[6]) const;
 
+  // Kept by a check of the whole body's validity that the finished body
+  // passed, so that a check of a body made from it may look at the cells
+  // that changed only: a cache, as the box is. A body not finished keeps
+  // none.
+  void KeepPassedChecks() const { _PassedChecks = _Completed; }
+  void ForgetPassedChecks() const { _PassedChecks = false; }
+  bool HasPassedChecks() const { return _PassedChecks; }
+
   // Called when a first user outside the modeller takes the body: from then
   // on it is a body of a model.
   void FirstUse() { _InModel = true; }
@@ -144,6 +152,7 @@ class KELBody : public KELIPYLObject {
   // The box kept by KeepBox: a cache, no part of the body's data.
   mutable double _KeptBox[6] = {};
   mutable bool _HasKeptBox = false;
+  mutable bool _PassedChecks = false;  // kept by KeepPassedChecks
   // The body started from: never followed (it may be gone), only compared
   // together with its tag, which the factory never gives twice.
   const KELBody* _Base = nullptr;
