@@ -1,0 +1,71 @@
+// The delete operator on one face of a model plate of N square faces (N = 9
+// to 10 000): the corner face at the origin goes, as a host runs it (partial
+// import, erase, export, model update). What it touches is one face and its
+// neighbours, so the plate of 10 000 faces should cost what the plate of 9
+// does. Each iteration deletes from a plate made for it, untimed.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "KELBenchPlate.h"
+#include "KELBenchTimes.h"
+#include "KELModellerFixtures.h"
+#include "KELPlateGrid.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoDelete.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
+
+namespace {
+const int64_t KELFewFaces = 10;  // a plate of 3 x 3
+const int64_t KELManyFaces = KELBenchSize(10000, 100);
+
+void DeleteOneFace(benchmark::State& state) {
+  auto* configuration = new KELSoftwareConfiguration();
+  KELTopData topData(configuration, nullptr);
+  const int side = KELPlateGridSide(state.range(0));
+  int refused = 0;
+  for (auto _ : state) {
+    KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+    KELZEBBody* model = KELZEBGeoUtilities::CreateZEBBody(
+        container, MakeGeometricPlate(container->GetImplicitGeoFactory(), side), nullptr, nullptr, nullptr);
+    KELCell* corner = KELFixtures::CellAt(model->GetPYLBody(), 2, {0.5, 0.5, 0.0});
+    KELZEBGeometry* face = corner ? model->FindGeometry(corner) : nullptr;
+    if (!face) {
+      state.SkipWithError("no corner face");
+      container->Release();
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    {
+      std::unique_ptr<KELZEBGeoDelete> remover(KELZEBGeoDelete::Create(container, &topData));
+      remover->AddCell(face);
+      if (remover->RunSafe() != S_OK) ++refused;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (model->GetPYLBody()->GetNbCells(2) != side * side - 1) ++refused;
+    container->Release();
+  }
+  if (refused) state.SkipWithError("a delete was refused");
+  state.counters["faces"] = side * side;
+  configuration->Release();
+}
+BENCHMARK(DeleteOneFace)
+    ->Arg(KELFewFaces)
+    ->Arg(KELManyFaces)
+    ->Iterations(KELBenchSize(30, 2))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void PrintRatios(const KELBenchTimes& iTimes) {
+  // What the face does not touch should cost nothing: the goal is at most 2.
+  iTimes.PrintGrowth("delete of one face, plate of 10000 faces/9", "DeleteOneFace", KELManyFaces, KELFewFaces, 1.0);
+}
+}  // namespace
+
+KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)
