@@ -133,7 +133,9 @@ class KELBody : public KELIPYLObject {
 
  private:
   void CheckEditable() const;
-  void Enter(KELCell* iCell);
+  // iSince, when given, holds each dimension's cell count when the walk of
+  // one domain began: a cell entered since has had its links walked then.
+  void Enter(KELCell* iCell, const size_t* iSince = nullptr);
   // Bookkeeping of a cell that entered or left.
   void Entered(KELCell* iCell);
   void GaveUp(KELCell* iCell);
