@@ -71,21 +71,24 @@ struct Scene {
   }
 };
 
-// The model: N boxes in one body, the dimensions, and the sketch on them.
+// The model: N boxes in one body, the dimensions (unless told otherwise),
+// and the sketch on them.
 struct Row : Scene {
   KELZEBBody* Model = nullptr;
 
-  explicit Row(int iBoxes) {
+  explicit Row(int iBoxes, bool iLinked = true) {
     KELBody* body = Factory()->CreateBody(1, "Unknown");
     for (int i = 0; i < iBoxes; ++i) KELFixtures::AddBox(body, KELGap * i, 0.0, 0.0, 1.0);
     body->Completed(true, "", 0);
     Model = KELZEBGeoUtilities::CreateZEBBody(Geo, body, nullptr, nullptr, nullptr);
-    KELZEBComponent* component = KELZEBComponent::Create(Geo);
-    Geo->AddSystem(component, 0);
-    component->Release();
-    for (int i = 0; i < iBoxes; ++i) {
-      Hold(component, XFace(i, 0.0), XFace(i, 1.0));
-      if (i + 1 < iBoxes) Hold(component, XFace(i, 1.0), XFace(i + 1, 0.0));
+    if (iLinked) {
+      KELZEBComponent* component = KELZEBComponent::Create(Geo);
+      Geo->AddSystem(component, 0);
+      component->Release();
+      for (int i = 0; i < iBoxes; ++i) {
+        Hold(component, XFace(i, 0.0), XFace(i, 1.0));
+        if (i + 1 < iBoxes) Hold(component, XFace(i, 1.0), XFace(i + 1, 0.0));
+      }
     }
     MakeSketch();
   }
@@ -152,7 +155,7 @@ std::map<std::pair<int, int64_t>, double>& Medians() {
   static std::map<std::pair<int, int64_t>, double> medians;
   return medians;
 }
-enum { KELDragFrame = 0, KELSolverFrame = 1, KELManagerFrame = 2, KELOneOfManyFrame = 3 };
+enum { KELDragFrame = 0, KELSolverFrame = 1, KELManagerFrame = 2, KELOneOfManyFrame = 3, KELOneBodyFrame = 4 };
 
 // The drag's manager for one frame: the problem built and solved, nothing applied.
 std::unique_ptr<KEL3DSkConstraintManager> MakeManager(const Row& iRow, int iMode) {
@@ -251,7 +254,18 @@ void OneOfManyFrame(benchmark::State& ioState) {
                [&bodies] { return bodies.Sketch->Get3DSkBody(bodies.First->GetPYLBody()); }, KELOneOfManyFrame);
 }
 
+// The face x = 1 of the first of N unlinked boxes of one body, to and fro:
+// what the drag touches is one box, whatever the body's size.
+void OneBodyFrame(benchmark::State& ioState) {
+  Row boxes(static_cast<int>(ioState.range(0)), false);
+  KELCell* start = KELFixtures::CellAt(boxes.Model->GetPYLBody(), 2, {1.0, 0.5, 0.5});
+  DragToAndFro(ioState, start ? boxes.Sketch->Get3DSkCell(start) : nullptr,
+               [&boxes] { return boxes.Sketch->Get3DSkBody(boxes.Model->GetPYLBody()); }, KELOneBodyFrame);
+}
+
 const int64_t KELRowLength = KELBenchSize(50, 3);
+const int64_t KELFewBoxes = 2;                       // 12 faces
+const int64_t KELManyBoxes = KELBenchSize(1667, 3);  // 10 002 faces
 
 void PrintRatios(KELBenchTimes&) {
   for (int64_t boxes : {int64_t{1}, KELRowLength}) {
@@ -266,6 +280,12 @@ void PrintRatios(KELBenchTimes&) {
               static_cast<long long>(KELRowLength), one, many);
   if (one > 0.0 && many > 0.0)
     std::printf("ratio %lld bodies to 1 body %.3f\n", static_cast<long long>(KELRowLength), many / one);
+  const double few = Medians()[{KELOneBodyFrame, KELFewBoxes}], body = Medians()[{KELOneBodyFrame, KELManyBoxes}];
+  std::printf("median drag frame, first box of one body of %lld / %lld faces: %.3f / %.3f ms\n",
+              static_cast<long long>(6 * KELFewBoxes), static_cast<long long>(6 * KELManyBoxes), few, body);
+  if (few > 0.0 && body > 0.0)
+    std::printf("ratio drag of one face, body of %lld faces/%lld %.3f\n", static_cast<long long>(6 * KELManyBoxes),
+                static_cast<long long>(6 * KELFewBoxes), body / few);
 }
 
 }  // namespace
@@ -274,5 +294,6 @@ BENCHMARK(DragFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(SolverFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(ManagerFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(OneOfManyFrame)->Arg(1)->Arg(KELRowLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(OneBodyFrame)->Arg(KELFewBoxes)->Arg(KELManyBoxes)->Unit(benchmark::kMillisecond);
 
 KEL_BENCH_MAIN_WITH_RATIOS(PrintRatios)

@@ -6,6 +6,7 @@
 // faster than N/10: the ratios printed divide by that.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "KEL3DSkToolkit.h"
 #include "KEL3DSkVertex.h"
 #include "KELPlateGrid.h"
+#include "KELBenchPlate.h"
 #include "KELBenchTimes.h"
 #include "KELMathPlane.h"
 #include "KELMathPoint.h"
@@ -31,66 +33,10 @@
 #include "ListPOfKELZEBBody.h"
 
 namespace {
-// side x side unit squares of the plane z = 0, each with p-lines, in one
-// shell, and the isolated vertex (-1, -1, 0) in a vertex domain.
-KELBody* MakeGeometricPlate(KELGeoFactory* iFactory, int iSide) {
-  KELBody* body = iFactory->CreateBody(1, "Unknown");
-  const int n = iSide + 1;
-  const KELMathPlane frame(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
-  KELPlane* plane = iFactory->CreatePlane(frame);
-  std::vector<KELVertex*> v(static_cast<size_t>(n * n));
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) v[static_cast<size_t>(j * n + i)] = body->CreateVertex(iFactory->CreatePoint(i, j, 0));
-  auto at = [&](int iIndex) {
-    return KELMathPoint(iIndex % n, iIndex / n, 0);
-  };
-  auto edge = [&](int iA, int iB) {
-    KELEdge* e = body->CreateEdge();
-    e->SetGeometry(iFactory->CreateLine(at(iA), at(iB)), 1);
-    e->AddVertex(v[static_cast<size_t>(iA)], KELEdgeStartSide, 0.0);
-    e->AddVertex(v[static_cast<size_t>(iB)], KELEdgeEndSide, 1.0);
-    return e;
-  };
-  auto param = [&](int iIndex) { return KELSurParam(iIndex % n, iIndex / n, plane); };
-  std::vector<KELEdge*> rows, columns;
-  std::vector<std::pair<int, int>> rowEnds, columnEnds;
-  for (int j = 0; j <= iSide; ++j)
-    for (int i = 0; i < iSide; ++i) {
-      rows.push_back(edge(j * n + i, j * n + i + 1));
-      rowEnds.emplace_back(j * n + i, j * n + i + 1);
-    }
-  for (int j = 0; j < iSide; ++j)
-    for (int i = 0; i <= iSide; ++i) {
-      columns.push_back(edge(j * n + i, (j + 1) * n + i));
-      columnEnds.emplace_back(j * n + i, (j + 1) * n + i);
-    }
-  KELDomain* shell = body->CreateShell();
-  for (int j = 0; j < iSide; ++j)
-    for (int i = 0; i < iSide; ++i) {
-      KELFace* face = body->CreateFace();
-      face->SetSurface(plane, 1);
-      KELDomain* loop = body->CreateLoop(KELLoopOuter);
-      face->AddLoop(loop);
-      auto use = [&](KELEdge* iEdge, std::pair<int, int> iEnds, short iSide) {
-        face->AddEdge(loop, iEdge, iSide, iFactory->CreatePLine(plane, param(iEnds.first), param(iEnds.second)));
-      };
-      const size_t bottom = static_cast<size_t>(j * iSide + i), top = static_cast<size_t>((j + 1) * iSide + i);
-      const size_t left = static_cast<size_t>(j * n + i), right = left + 1;
-      use(rows[bottom], rowEnds[bottom], 1);
-      use(columns[right], columnEnds[right], 1);
-      use(rows[top], rowEnds[top], -1);
-      use(columns[left], columnEnds[left], -1);
-      shell->AddCell(face, 1);
-    }
-  body->AddDomain(shell);
-  KELDomain* isolated = body->CreateDomain(0, 3, 3);
-  isolated->AddCell(body->CreateVertex(iFactory->CreatePoint(-1, -1, 0)), 1);
-  body->AddDomain(isolated);
-  body->Completed(true, "", 0);
-  return body;
-}
-
-void SketchExport(benchmark::State& state) {
+// Rounds on one plate; each iteration's time is the whole round or, with
+// iExportOnly, the export alone (from the hand-back to its end): one vertex
+// moved should then cost what it touches, whatever the plate's size.
+void Rounds(benchmark::State& state, bool iExportOnly) {
   KELZEBGeoContainer* geo = KELZEBGeoContainer::CreateContainer(nullptr);
   const int side = KELPlateGridSide(state.range(0));
   KELZEBBody* model = KELZEBGeoUtilities::CreateZEBBody(
@@ -100,7 +46,9 @@ void SketchExport(benchmark::State& state) {
   bodies.Append(model);
   double y = -1.0;
   int refused = 0;
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
+    const Clock::time_point round = Clock::now();
     KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(geo, geo->GetGeoFactory(), nullptr, nullptr, nullptr,
                                                                nullptr, &bodies, nullptr, 1);
     KEL3DSkBody* body = sketch->Get3DSkBody(model->GetPYLBody());
@@ -112,21 +60,27 @@ void SketchExport(benchmark::State& state) {
     vertex->SetPYLVertexToBeExported(1, 0);
     KELPYLJournalList journal(configuration, nullptr);
     KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
+    const Clock::time_point start = Clock::now();
     if (!body->Visualize(&journal, 1, 0, 0, 1, &diagnostic)) ++refused;
+    const Clock::time_point exported = Clock::now();
     KEL3DSkToolkit::DestroyContainer(sketch);
+    state.SetIterationTime(std::chrono::duration<double>(iExportOnly ? exported - start : Clock::now() - round).count());
   }
   if (refused) state.SkipWithError("an export was refused");
   state.counters["faces"] = side * side;
   configuration->Release();
   geo->Release();
 }
+void SketchExport(benchmark::State& state) { Rounds(state, false); }
+void SketchExportOnly(benchmark::State& state) { Rounds(state, true); }
 
 // The smallest plate only in debug and sanitizer builds.
 void Sizes(benchmark::internal::Benchmark* ioBench) {
   for (int64_t faces : {10, 100, 1000, 10000})
     if (faces == 10 || KELBenchFullSizes) ioBench->Arg(faces);
 }
-BENCHMARK(SketchExport)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(SketchExport)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SketchExportOnly)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const KELBenchTimes& iTimes) {
   // Per face, against the smallest plate: 1 means linear growth.
@@ -137,6 +91,8 @@ void PrintRatios(const KELBenchTimes& iTimes) {
     iTimes.PrintGrowth(label.c_str(), "SketchExport", n, 10, 1.0);
     iTimes.PrintGrowth((label + " per face").c_str(), "SketchExport", n, 10, faces / smallest);
   }
+  // One vertex moved: the goal is at most 2 from the smallest plate to the largest.
+  iTimes.PrintGrowth("sketch export alone, one vertex moved, 10000/10", "SketchExportOnly", 10000, 10, 1.0);
 }
 }  // namespace
 

@@ -150,14 +150,17 @@ void KEL3DSkBody::PropagateExportFlags() {
 }
 
 unsigned char KEL3DSkBody::CheckIfExportedPYLBodyWillBeEmpty(unsigned char iIgnoreOldBody) {
-  int count = 0;
-  KELListPtrKEL3DSkCell cells;
-  for (int d = KEL3DSkVertexDimension; d <= KEL3DSkVolumeDimension; ++d) {
-    GetAllCells(static_cast<KEL3DSkCellDimension>(d), cells);
-    count += cells.Size();
-  }
-  if (iIgnoreOldBody) return count == 0;
-  if (count != 0) return 0;
+  // Every cell of a list is one of the body's: one is enough to tell.
+  bool any = false;
+  auto find = [&any](const auto& iCells) {
+    for (int i = 1; i <= iCells.Size() && !any; ++i) any = iCells[i] != nullptr;
+  };
+  find(_Volumes);
+  find(_Faces);
+  find(_Edges);
+  find(_Vertices);
+  if (iIgnoreOldBody) return !any;
+  if (any) return 0;
   if (!_PartialImportExport || !GetOldPYLObject()) return 1;
   if (!GetOldPYLObject()->IsATypeOf(KELPYLTypeCode::Body)) return KELPYLNULL(), 1;
   const KELBody* old = static_cast<KELBody*>(GetOldPYLObject());

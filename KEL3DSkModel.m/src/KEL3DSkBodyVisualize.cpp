@@ -12,6 +12,10 @@
 #include "KEL3DSkBody.h"
 #include "KEL3DSkCell.h"
 #include "KEL3DSkContainer.h"
+#include "KEL3DSkVertex.h"
+#include "KEL3DSkEdge.h"
+#include "KEL3DSkFace.h"
+#include "KEL3DSkVolume.h"
 #include "KELBody.h"
 #include "KELCell.h"
 #include "KELBodyChecker.h"
@@ -69,8 +73,9 @@ bool HasFaceCrossingItself(KELGeoFactory* iFactory, KELBody* iBody, const KELLis
 }
 
 // The body checker's checks other than the collisions: a new body that
-// fails them must never reach the model, whatever the caller asked.
-bool IsValidBody(KELGeoFactory* iFactory, KELBody* iBody) {
+// fails them must never reach the model, whatever the caller asked. With a
+// scope, only the cells in it are checked (see ChangedCells).
+bool IsValidBody(KELGeoFactory* iFactory, KELBody* iBody, const std::vector<KELCell*>* iScope) {
   KELGeoFactory* implicit = iFactory ? iFactory->GetImplicitFactory() : nullptr;
   KELSoftwareConfiguration* configuration = NewConfiguration();
   if (!implicit || !iBody || !configuration) {
@@ -82,6 +87,7 @@ bool IsValidBody(KELGeoFactory* iFactory, KELBody* iBody) {
     KELTopData topData(configuration, nullptr);
     KELTry {
       KELBodyChecker checker(implicit, &topData, iBody, nullptr);
+      if (iScope) checker.SetScope(*iScope);
       checker.CheckTopology();
       checker.CheckVerticesOnCurves();
       checker.CheckPCurvesOnSurfaces();
@@ -99,25 +105,70 @@ bool IsValidBody(KELGeoFactory* iFactory, KELBody* iBody) {
   return valid;
 }
 
+// What the checks of a new body made from iOld must look at, when iOld
+// passed them: the cells iOld lacks, the edges on a curve whose limits the
+// export changed in place, and every cell of iBody either bounds or lies in
+// (the checks of one cell read the cells below it only). Every other cell
+// is one of iOld's with all it is made of, checked as it is. Empty when
+// nothing changed.
+std::vector<KELCell*> ChangedCells(KELBody* iBody, const KELBody* iOld,
+                                   const std::unordered_set<const KELGeometry*>& iChangedCurves) {
+  std::vector<KELCell*> all, changed;
+  iBody->GetAllCells(-1, all);
+  std::unordered_set<const KELCell*> seen;
+  auto onChangedCurve = [&](const KELCell* iCell) {
+    if (iChangedCurves.empty() || iCell->GetDimension() != 1) return false;
+    const KELGeometry* curve = static_cast<const KELEdge*>(iCell)->GetCurve();
+    if (!curve) return false;
+    if (iChangedCurves.count(curve)) return true;
+    if (const KELEdgeCurve* edgeCurve = KELEdgeCurve::Of(static_cast<const KELCurve*>(curve)))
+      for (int i = 1; i <= edgeCurve->GetNbCurves(); ++i)
+        if (iChangedCurves.count(edgeCurve->GetCurve(i))) return true;
+    return false;
+  };
+  for (KELCell* cell : all)
+    if ((!iOld->ContainsCell(cell) || onChangedCurve(cell)) && seen.insert(cell).second) changed.push_back(cell);
+  std::vector<KELCell*> above;
+  for (size_t i = 0; i < changed.size(); ++i) {
+    above.clear();
+    iBody->GetBoundCells(changed[i], above);
+    for (KELCell* cell : above)
+      if (seen.insert(cell).second) changed.push_back(cell);
+  }
+  return changed;
+}
+
 // The old modeller objects of a sketch body and of its cells, as the
-// export left them.
+// export left them. The cells are those the body's forgetting of its old
+// objects reaches (its lists and all their cells are made of); a cell
+// without one has none once they are forgotten, and needs nothing back.
 class OldObjects {
  public:
   explicit OldObjects(KEL3DSkBody* iBody) {
     _Kept.emplace_back(iBody, iBody->GetOldPYLObject());
-    KELListPtrKEL3DSkCell cells;
-    for (int d = KEL3DSkVertexDimension; d <= KEL3DSkVolumeDimension; ++d) {
-      iBody->GetAllCells(static_cast<KEL3DSkCellDimension>(d), cells);
-      for (int i = 1; i <= cells.Size(); ++i)
-        if (cells[i]) _Kept.emplace_back(cells[i], cells[i]->GetOldPYLObject());
-    }
+    auto all = [this](const auto& iCells) {
+      for (int i = 1; i <= iCells.Size(); ++i)
+        if (iCells[i]) Keep(iCells[i]);
+    };
+    all(iBody->GetVolumes());
+    all(iBody->GetFaces());
+    all(iBody->GetEdges());
+    all(iBody->GetVertices());
   }
   void Restore() const {
     for (const auto& [topology, old] : _Kept) topology->SetOldPYLObject(old);
   }
 
  private:
+  // The cell and what it is made of, each met once.
+  void Keep(KEL3DSkCell* iCell) {
+    if (!_Seen.insert(iCell).second) return;
+    if (KELIPYLObject* old = iCell->GetOldPYLObject()) _Kept.emplace_back(iCell, old);
+    for (int i = 1; i <= iCell->GetNbBoundaryCells(); ++i)
+      if (KEL3DSkCell* cell = iCell->GetBoundaryCell(i)) Keep(cell);
+  }
   std::vector<std::pair<KEL3DSkTopology*, KELIPYLObject*>> _Kept;
+  std::unordered_set<const KEL3DSkCell*> _Seen;
 };
 
 // A model body as an update may change it: its modeller body and each
@@ -150,6 +201,11 @@ class CurveLimits {
     iBody->GetAllCells(1, edges);
     for (KELCell* edge : edges)
       if (KELGeometry* curve = static_cast<KELEdge*>(edge)->GetCurve()) Keep(curve);
+  }
+  // The curves whose limits are not what they were. Appends.
+  void GetChanged(std::unordered_set<const KELGeometry*>& oCurves) const {
+    for (const auto& [curve, limits] : _Kept)
+      if (!SameLimits(curve, limits)) oCurves.insert(curve);
   }
   void Restore() {
     // Merged curves first: their extension reaches their members, whose
@@ -236,6 +292,10 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
   _NewPYLCells.RemoveAll(KELCollec::KeepAllocation);
   _NewPYLVertices.RemoveAll(KELCollec::KeepAllocation);
   FactoryMarks marks(container);
+  // The body the edit started from, when it passed the checks: the new one
+  // is then checked where it differs only.
+  KELBody* checkedBase = GetPYLBody() ? nullptr : GetOldPYLBody();
+  if (checkedBase && !checkedBase->HasPassedChecks()) checkedBase = nullptr;
   CurveLimits curveLimits(GetPYLBody() ? GetPYLBody() : GetOldPYLBody());
   // Gives the export up: the new modeller body goes, the sketch body is
   // imported again from the previous one, and the new cells and geometry
@@ -300,6 +360,7 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
   SetJournalList(nullptr);
 
   bool ok = true;
+  bool passedChecks = false;
   if (exported && iCheckCollisions) {
     KELSoftwareConfiguration* configuration = NewConfiguration();
     if (!configuration) {
@@ -313,13 +374,23 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
       configuration->Release();
       if (!ok && oDiagnostic) *oDiagnostic = KEL3DSkCollisionFound;
     }
-  } else if (exported && !failed && (!IsValidBody(container->GetImplicitTargetGeoFactory(), GetPYLBody()) ||
-                                      HasFaceCrossingItself(container->GetImplicitTargetGeoFactory(), GetPYLBody(),
-                                                            _NewPYLCells))) {
+  } else if (exported && !failed) {
     // Without the collision check the body still passes the checker's
     // other checks.
-    failed = true;
-    if (oDiagnostic) *oDiagnostic = KEL3DSkExportFailed;
+    std::vector<KELCell*> scope;
+    if (checkedBase && GetPYLBody()) {
+      std::unordered_set<const KELGeometry*> changedCurves;
+      curveLimits.GetChanged(changedCurves);
+      scope = ChangedCells(GetPYLBody(), checkedBase, changedCurves);
+    }
+    KELGeoFactory* target = container->GetImplicitTargetGeoFactory();
+    if (IsValidBody(target, GetPYLBody(), checkedBase ? &scope : nullptr) &&
+        !HasFaceCrossingItself(target, GetPYLBody(), _NewPYLCells)) {
+      passedChecks = true;
+    } else {
+      failed = true;
+      if (oDiagnostic) *oDiagnostic = KEL3DSkExportFailed;
+    }
   }
   // An empty result never replaces a model body (its update would delete
   // every atom).
@@ -368,6 +439,7 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
     if (old) RemoveOldPYLObjects();
     KELBody* current = GetPYLBody();
     if (current) current->Completed(true, "", 0);
+    if (current && passedChecks) current->KeepPassedChecks();
     // A refused update takes the export back: the caller's journal loses
     // what it was handed (a nested journal leaves its parent when deleted),
     // and the sketch goes back to the old body.

@@ -53,7 +53,7 @@ bool KELBody::ContainsCell(const KELCell* iCell) const {
   return _CellPos.Contains(iCell);
 }
 
-void KELBody::Enter(KELCell* iCell) {
+void KELBody::Enter(KELCell* iCell, const size_t* iSince) {
   // Everything it is made of, lying cells included, is the body's too, also
   // what it was given since it entered (a new volume on old faces). Depth
   // first, each cell before its links and those in their order, as the
@@ -66,10 +66,14 @@ void KELBody::Enter(KELCell* iCell) {
     KELCell* cell = stack.back().Cell;
     stack.pop_back();
     std::vector<KELCell*>& cells = _Cells[cell->GetDimension()];
-    if (_CellPos.Insert(cell, static_cast<int>(cells.size())).second) {
+    const auto [position, added] = _CellPos.Insert(cell, static_cast<int>(cells.size()));
+    if (added) {
       cells.push_back(cell);
       TakePart(cell);
       Entered(cell);
+    } else if (iSince && static_cast<size_t>(*position) >= iSince[cell->GetDimension()]) {
+      // Walked when it entered, during this walk: nothing of it is new.
+      continue;
     }
     const auto first = static_cast<std::ptrdiff_t>(stack.size());
     cell->GetLinks(stack);
@@ -145,7 +149,9 @@ bool KELBody::AddDomain(KELDomain* iDomain, int) {
   if (!_DomainPos.try_emplace(iDomain, static_cast<int>(_Domains.size())).second) return false;
   _Domains.push_back(iDomain);
   TakePart(iDomain);
-  for (int i = 1; i <= iDomain->GetNbCells(); ++i) Enter(iDomain->GetCell(i));
+  // No cell's links change while a domain enters.
+  const size_t since[4] = {_Cells[0].size(), _Cells[1].size(), _Cells[2].size(), _Cells[3].size()};
+  for (int i = 1; i <= iDomain->GetNbCells(); ++i) Enter(iDomain->GetCell(i), since);
   return true;
 }
 

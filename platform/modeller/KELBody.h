@@ -104,6 +104,14 @@ class KELBody : public KELIPYLObject {
   bool GetKeptBox(double oLimits[6]) const;
   void KeepBox(const double iLimits[6]) const;
 
+  // Kept by a check of the whole body's validity that the finished body
+  // passed, so that a check of a body made from it may look at the cells
+  // that changed only: a cache, as the box is. A body not finished keeps
+  // none.
+  void KeepPassedChecks() const { _PassedChecks = _Completed; }
+  void ForgetPassedChecks() const { _PassedChecks = false; }
+  bool HasPassedChecks() const { return _PassedChecks; }
+
   // Called when a first user outside the modeller takes the body: from then
   // on it is a body of a model.
   void FirstUse() { _InModel = true; }
@@ -125,7 +133,9 @@ class KELBody : public KELIPYLObject {
 
  private:
   void CheckEditable() const;
-  void Enter(KELCell* iCell);
+  // iSince, when given, holds each dimension's cell count when the walk of
+  // one domain began: a cell entered since has had its links walked then.
+  void Enter(KELCell* iCell, const size_t* iSince = nullptr);
   // Bookkeeping of a cell that entered or left.
   void Entered(KELCell* iCell);
   void GaveUp(KELCell* iCell);
@@ -144,6 +154,7 @@ class KELBody : public KELIPYLObject {
   // The box kept by KeepBox: a cache, no part of the body's data.
   mutable double _KeptBox[6] = {};
   mutable bool _HasKeptBox = false;
+  mutable bool _PassedChecks = false;  // kept by KeepPassedChecks
   // The body started from: never followed (it may be gone), only compared
   // together with its tag, which the factory never gives twice.
   const KELBody* _Base = nullptr;

@@ -1,6 +1,9 @@
 #include "KELTopologyCheck.h"
 
-#include <map>
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "KELBody.h"
 #include "KELDomain.h"
@@ -11,6 +14,20 @@
 
 void KELTopologyCheck::Fault(const char* iCheck, std::vector<const KELCell*> iCells, std::string iText) {
   _Faults.push_back({iCheck, std::move(iCells), std::move(iText)});
+}
+
+void KELTopologyCheck::SetScope(const std::vector<KELCell*>& iCells) {
+  _Scoped = true;
+  for (std::vector<KELCell*>& cells : _Scope) cells.clear();
+  for (KELCell* cell : iCells)
+    if (cell && cell->GetDimension() >= 0 && cell->GetDimension() <= 3) _Scope[cell->GetDimension()].push_back(cell);
+}
+
+void KELTopologyCheck::CellsToCheck(int iDimension, std::vector<KELCell*>& oCells) const {
+  if (_Scoped)
+    oCells.insert(oCells.end(), _Scope[iDimension].begin(), _Scope[iDimension].end());
+  else
+    _Body->GetAllCells(iDimension, oCells);
 }
 
 bool KELTopologyCheck::Run() {
@@ -29,7 +46,7 @@ bool KELTopologyCheck::Run() {
 
 void KELTopologyCheck::CheckEdgeEnds() {
   std::vector<KELCell*> edges;
-  _Body->GetAllCells(1, edges);
+  CellsToCheck(1, edges);
   for (const KELCell* cell : edges) {
     const KELEdge* edge = static_cast<const KELEdge*>(cell);
     if (!edge->GetStartVertex() || !edge->GetEndVertex()) Fault("EdgeEnds", {edge}, "edge without both end vertices");
@@ -38,7 +55,7 @@ void KELTopologyCheck::CheckEdgeEnds() {
 
 void KELTopologyCheck::CheckLoopsClosed() {
   std::vector<KELCell*> faces;
-  _Body->GetAllCells(2, faces);
+  CellsToCheck(2, faces);
   for (const KELCell* cell : faces) {
     const KELFace* face = static_cast<const KELFace*>(cell);
     for (int i = 1; i <= face->GetNbLoops(); ++i) {
@@ -52,10 +69,11 @@ void KELTopologyCheck::CheckLoopsClosed() {
 
 namespace {
 // Net use of each edge by the faces of a shell: +1 / -1 per oriented use
-// (the face's orientation in the shell times the edge's side in its loop).
-using KELEdgeUses = std::map<const KELCell*, std::pair<int, int>>;  // edge -> (count, net)
+// (the face's orientation in the shell times the edge's side in its loop),
+// in the order of the edges' addresses.
+using KELEdgeUses = std::vector<std::pair<const KELCell*, std::pair<int, int>>>;  // edge -> (count, net)
 KELEdgeUses EdgeUsesOf(const KELDomain* iShell) {
-  KELEdgeUses uses;
+  std::vector<std::pair<const KELCell*, int>> each;
   for (int f = 1; f <= iShell->GetNbCells(); ++f) {
     short faceSide = 0;
     const KELCell* cell = iShell->GetCell(f, &faceSide);
@@ -70,11 +88,17 @@ KELEdgeUses EdgeUsesOf(const KELDomain* iShell) {
         const KELCell* edge = loop->GetCell(e, &edgeSide);
         // A pole or an apex bounds one face once.
         if (static_cast<const KELEdge*>(edge)->IsDegenerate()) continue;
-        auto& use = uses[edge];
-        ++use.first;
-        use.second += faceSide * edgeSide;
+        each.emplace_back(edge, faceSide * edgeSide);
       }
     }
+  }
+  std::sort(each.begin(), each.end(),
+            [](const auto& a, const auto& b) { return std::less<const KELCell*>()(a.first, b.first); });
+  KELEdgeUses uses;
+  for (const auto& [edge, use] : each) {
+    if (uses.empty() || uses.back().first != edge) uses.push_back({edge, {0, 0}});
+    ++uses.back().second.first;
+    uses.back().second.second += use;
   }
   return uses;
 }
@@ -82,7 +106,7 @@ KELEdgeUses EdgeUsesOf(const KELDomain* iShell) {
 
 void KELTopologyCheck::CheckShellsClosed() {
   std::vector<KELCell*> volumes;
-  _Body->GetAllCells(3, volumes);
+  CellsToCheck(3, volumes);
   for (const KELCell* cell : volumes) {
     const KELVolume* volume = static_cast<const KELVolume*>(cell);
     for (int s = 1; s <= volume->GetNbShells(); ++s) {

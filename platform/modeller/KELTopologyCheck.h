@@ -19,6 +19,11 @@ class KELTopologyCheck {
  public:
   explicit KELTopologyCheck(const KELBody* iBody) : _Body(iBody) {}
 
+  // Limits the checks of single cells (edge ends, closed loops, closed
+  // shells of volumes) to these cells of the body; the checks of the body's
+  // domains stay whole. For a body known to pass but for these cells.
+  void SetScope(const std::vector<KELCell*>& iCells);
+
   // Runs every check; true when the body breaks none.
   bool Run();
   const std::vector<KELTopologyFault>& GetFaults() const { return _Faults; }
@@ -40,6 +45,10 @@ class KELTopologyCheck {
 
  private:
   void Fault(const char* iCheck, std::vector<const KELCell*> iCells, std::string iText);
+  // The body's cells of a dimension, or those of the scope.
+  void CellsToCheck(int iDimension, std::vector<KELCell*>& oCells) const;
   const KELBody* _Body;
+  bool _Scoped = false;
+  std::vector<KELCell*> _Scope[4];  // by dimension
   std::vector<KELTopologyFault> _Faults;
 };

@@ -114,9 +114,22 @@ const KELBodyChecker::BRep* KELBodyChecker::GetBRep(const char* iCheck) {
   return _BRep.get();
 }
 
+void KELBodyChecker::SetScope(const std::vector<KELCell*>& iCells) {
+  _Scoped = true;
+  _Scope.clear();
+  for (KELCell* cell : iCells)
+    if (cell) _Scope.push_back(cell);
+}
+
+void KELBodyChecker::CellsToCheck(int iDimension, std::vector<KELCell*>& oCells) const {
+  if (!_Scoped) return _Body->GetAllCells(iDimension, oCells);
+  for (KELCell* cell : _Scope)
+    if (cell->GetDimension() == iDimension) oCells.push_back(cell);
+}
+
 void KELBodyChecker::CheckLoopOrientations() {
   std::vector<KELCell*> faces;
-  _Body->GetAllCells(2, faces);
+  CellsToCheck(2, faces);
   for (const KELCell* cell : faces) {
     const auto* face = static_cast<const KELFace*>(cell);
     for (int l = 1; l <= face->GetNbLoops(); ++l) {
@@ -137,8 +150,8 @@ void KELBodyChecker::CheckLoopOrientations() {
 
 void KELBodyChecker::CheckAreasAndVolumes() {
   std::vector<KELCell*> cells;
-  _Body->GetAllCells(2, cells);
-  _Body->GetAllCells(3, cells);
+  CellsToCheck(2, cells);
+  CellsToCheck(3, cells);
   // Planar cells are measured exactly; the others, and only then the B-rep,
   // by numeric integration.
   struct Size {
@@ -202,12 +215,13 @@ void KELBodyChecker::Fault(const char* iCheck, std::vector<const KELCell*> iCell
 
 void KELBodyChecker::CheckTopology() {
   KELTopologyCheck topology(_Body);
+  if (_Scoped) topology.SetScope(_Scope);
   if (!topology.Run()) _Faults.insert(_Faults.end(), topology.GetFaults().begin(), topology.GetFaults().end());
 }
 
 void KELBodyChecker::CheckVerticesOnCurves() {
   std::vector<KELCell*> edges;
-  _Body->GetAllCells(1, edges);
+  CellsToCheck(1, edges);
   for (const KELCell* cell : edges) {
     const auto* edge = static_cast<const KELEdge*>(cell);
     if (edge->IsDegenerate()) continue;  // its p-curves hold its vertex
@@ -233,7 +247,7 @@ void KELBodyChecker::CheckVerticesOnCurves() {
 
 void KELBodyChecker::CheckPCurvesOnSurfaces() {
   std::vector<KELCell*> faces;
-  _Body->GetAllCells(2, faces);
+  CellsToCheck(2, faces);
   for (const KELCell* cell : faces) {
     const auto* face = static_cast<const KELFace*>(cell);
     const auto* surface = As<KELSurface>(face->GetSurface());

@@ -28,6 +28,13 @@ class KELBodyChecker : public KELChecker {
   int Run() override;
   const std::vector<KELTopologyFault>& GetFaults() const { return _Faults; }
 
+  // Limits the checks of single cells (topology, vertices on curves,
+  // p-curves, loop orientations, areas and volumes) to these cells of the
+  // body; the topology's checks of the body's domains stay whole. For a
+  // body known to pass them but for these cells: the cells an edit made and
+  // every cell of the body they bound or lie in.
+  void SetScope(const std::vector<KELCell*>& iCells);
+
   // The checks, one per invariant; each appends its faults.
   void CheckTopology();
   // Each edge's ends lie on its curve at its extremity parameters.
@@ -53,6 +60,8 @@ class KELBodyChecker : public KELChecker {
  private:
   void Fault(const char* iCheck, std::vector<const KELCell*> iCells, const char* iText);
   bool Concerns(const std::vector<const KELCell*>& iCells) const;
+  // The body's cells of a dimension, or those of the scope. Appends.
+  void CellsToCheck(int iDimension, std::vector<KELCell*>& oCells) const;
   // The body's B-rep, made once for the checks that measure it; null (with
   // a fault) when it cannot be made.
   struct BRep;
@@ -61,6 +70,8 @@ class KELBodyChecker : public KELChecker {
   KELTopData _TopData;            // copy of the caller's
   KELBody* _Body;                 // the factory's
   std::vector<KELCell*> _Cells;   // the cells the collision check is about; all when empty
+  bool _Scoped = false;
+  std::vector<KELCell*> _Scope;   // the cells the other checks are about, when scoped
   double _Tolerance;              // distance tolerance of the body's factory
   std::vector<KELTopologyFault> _Faults;
   std::unique_ptr<BRep> _BRep;    // made on demand

@@ -283,6 +283,38 @@ TEST_F(CheckerTest, CollisionsAreLimitedToTheGivenCells) {
   EXPECT_FALSE(Check(_Factory, body, &near).Result);
 }
 
+// The checks of single cells, limited to a scope, see a fault when the
+// scope holds its cell and every cell above it, and nothing of it when the
+// scope holds none of them (the box's only domain is its lump).
+TEST_F(CheckerTest, AScopeLimitsTheChecksOfSingleCells) {
+  auto run = [&](KELBody* iBody, const std::vector<KELCell*>& iScope) {
+    KELBodyChecker checker(_Factory->GetImplicitFactory(), nullptr, iBody, nullptr);
+    checker.SetScope(iScope);
+    checker.CheckTopology();
+    checker.CheckVerticesOnCurves();
+    checker.CheckPCurvesOnSurfaces();
+    checker.CheckLoopOrientations();
+    checker.CheckAreasAndVolumes();
+    return CheckRun{checker.GetFaults().empty(), checker.GetFaults()};
+  };
+  for (const Corruption& c : KELCorruptions) {
+    SCOPED_TRACE(c.Name);
+    KELBody* box = KELFixtures::MakeUnitBox(_Factory, false);
+    const KELCell* culprit = c.Apply(box);
+    std::vector<KELCell*> above{const_cast<KELCell*>(culprit)};
+    for (size_t i = 0; i < above.size(); ++i) {
+      std::vector<KELCell*> bound;
+      box->GetBoundCells(above[i], bound);
+      for (KELCell* cell : bound)
+        if (std::find(above.begin(), above.end(), cell) == above.end()) above.push_back(cell);
+    }
+    const CheckRun scoped = run(box, above);
+    EXPECT_FALSE(scoped.Result);
+    EXPECT_TRUE(Names(scoped, c.Check, culprit));
+    EXPECT_TRUE(run(box, {}).Result) << "nothing in the scope";
+  }
+}
+
 TEST_F(CheckerTest, NoCheckerWithoutFactoryOrBody) {
   KELPYLnullCounter soft;
   KELBody* box = KELFixtures::MakeUnitBox(_Factory);
