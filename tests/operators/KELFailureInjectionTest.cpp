@@ -196,8 +196,8 @@ bool RunCatchingForeign(const KELRun& iRun, HRESULT& oResult) {
 }
 
 // How many counted steps a successful run takes.
-int CountSteps(KELOperatorKind iKind) {
-  KELInjectionModel model;
+int CountSteps(KELOperatorKind iKind, bool iBridge = true) {
+  KELInjectionModel model(iBridge);
   std::unique_ptr<KELZEBGeoOperator> op;
   const KELRun run = Prepare(iKind, model, op);
   KELFailureSeamGuard counting(0, KELSeamFailure::Result);
@@ -313,6 +313,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
       return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param)) +
              (std::get<2>(iInfo.param) ? "_LeakDetection" : "");
+    });
+
+// Without the undo bridge nothing takes a failed delete back but the
+// delete itself: the model's bytes and both factories as they were.
+class FailureWithoutBridgeTest : public ::testing::TestWithParam<std::tuple<KELOperatorKind, KELSeamFailure>> {};
+
+TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  const auto [kind, failure] = GetParam();
+  KELPYLOutputCapture quiet;
+  KELPYLnullCounter soft;
+  const int steps = CountSteps(kind, false);
+  ASSERT_GE(steps, 2) << "the run calls the modeller and updates the model";
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << KELNameOf(failure));
+    KELInjectionModel model(false);
+    std::unique_ptr<KELZEBGeoOperator> op;
+    const KELRun run = Prepare(kind, model, op);
+    const std::vector<unsigned char> before = KELContainerBytes(model._Container);
+    const std::vector<KELZEBObject*> structureBefore = model.Structure();
+    const auto rootBefore = KELFactoryObjects(model._Factory);
+    const auto implicitBefore = KELFactoryObjects(model._Container->GetImplicitGeoFactory());
+    HRESULT result = S_OK;
+    bool foreign = false;
+    {
+      KELFailureSeamGuard seam(step, failure);
+      foreign = RunCatchingForeign(run, result);
+      EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign);
+    if (!foreign) {
+      EXPECT_NE(result, S_OK) << "the failed run answered success";
+    }
+    op.reset();
+    EXPECT_TRUE(KELContainerBytes(model._Container) == before) << "the container's stream changed";
+    EXPECT_EQ(model.Structure(), structureBefore) << "the product structure changed";
+    EXPECT_EQ(KELObjectsDifference(KELFactoryObjects(model._Factory), rootBefore), "")
+        << "the root factory gained or lost objects";
+    EXPECT_EQ(KELObjectsDifference(KELFactoryObjects(model._Container->GetImplicitGeoFactory()), implicitBefore), "")
+        << "the implicit factory gained or lost objects";
+    KELExpectValidModel(model);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDeleteStepAndError, FailureWithoutBridgeTest,
+    ::testing::Combine(::testing::Values(KELOperatorKind::DeleteBody, KELOperatorKind::DeleteCell,
+                                         KELOperatorKind::DeleteInstance),
+                       ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result)),
+    [](const testing::TestParamInfo<FailureWithoutBridgeTest::ParamType>& iInfo) {
+      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param));
     });
 
 }  // namespace
