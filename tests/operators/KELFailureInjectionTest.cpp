@@ -30,6 +30,7 @@
 #include "KELVertex.h"
 #include "KELZEBAtom.h"
 #include "KELZEBBody.h"
+#include "KELZEBComponent.h"
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoDelete.h"
@@ -54,7 +55,7 @@ namespace {
 
 enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
-  DeleteInstance
+  DeleteInstance, DeleteInComponent
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -70,6 +71,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::DeleteCell: return "DeleteCell";
     case KELOperatorKind::MergeSplit: return "MergeSplit";
     case KELOperatorKind::DeleteInstance: return "DeleteInstance";
+    case KELOperatorKind::DeleteInComponent: return "DeleteInComponent";
   }
   return "?";
 }
@@ -176,6 +178,30 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       remover->AddBody(ioModel.AddBox(5.0, 0.0, 0.0, 1.0));
       remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
       EXPECT_EQ(remover->AddInstance(ioModel._Instance), S_OK);
+      oOperator.reset(remover);
+      break;
+    }
+    case KELOperatorKind::DeleteInComponent: {
+      // A component listing a box, the strip and another box: the first
+      // box goes whole, the strip loses its middle square and its second
+      // piece joins the component.
+      KELZEBComponent* component = KELZEBComponent::Create(container);
+      container->AddSystem(component, 0);
+      component->Release();
+      KELBody* strip = KELFixtures::MakeStripOfSquares(container->GetImplicitGeoFactory(), 3);
+      KELZEBBody* first = ioModel.AddBox(5.0, 0.0, 0.0, 1.0);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
+      KELZEBBody* last = ioModel.AddBox(8.0, 0.0, 0.0, 1.0);
+      for (KELZEBBody* listed : {first, body, last}) {
+        listed->AddRef();
+        listed->RemoveFromSystemChain();
+        component->AddSystem(listed, 0);
+        listed->Release();
+      }
+      KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
+      remover->AddBody(first);
+      remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
+      remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
       oOperator.reset(remover);
       break;
     }
@@ -335,6 +361,7 @@ TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
     const std::vector<KELZEBObject*> structureBefore = model.Structure();
     const auto rootBefore = KELFactoryObjects(model._Factory);
     const auto implicitBefore = KELFactoryObjects(model._Container->GetImplicitGeoFactory());
+    const int tagsBefore = model._Container->GetTagCounter();
     HRESULT result = S_OK;
     bool foreign = false;
     {
@@ -343,6 +370,7 @@ TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
       EXPECT_TRUE(KELFailureSeam::HasFired());
     }
     EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign);
+    EXPECT_EQ(model._Container->GetTagCounter(), tagsBefore) << "tags the failed run handed out stay taken";
     if (!foreign) {
       EXPECT_NE(result, S_OK) << "the failed run answered success";
     }
@@ -360,7 +388,7 @@ TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     EveryDeleteStepAndError, FailureWithoutBridgeTest,
     ::testing::Combine(::testing::Values(KELOperatorKind::DeleteBody, KELOperatorKind::DeleteCell,
-                                         KELOperatorKind::DeleteInstance),
+                                         KELOperatorKind::DeleteInstance, KELOperatorKind::DeleteInComponent),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result)),
     [](const testing::TestParamInfo<FailureWithoutBridgeTest::ParamType>& iInfo) {
       return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param));
