@@ -55,7 +55,7 @@ namespace {
 
 enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
-  DeleteInstance, DeleteInComponent
+  DeleteInstance, DeleteInComponent, DeleteCellFromFile
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -72,6 +72,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::MergeSplit: return "MergeSplit";
     case KELOperatorKind::DeleteInstance: return "DeleteInstance";
     case KELOperatorKind::DeleteInComponent: return "DeleteInComponent";
+    case KELOperatorKind::DeleteCellFromFile: return "DeleteCellFromFile";
   }
   return "?";
 }
@@ -200,6 +201,17 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       }
       KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
       remover->AddBody(first);
+      remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
+      remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
+      oOperator.reset(remover);
+      break;
+    }
+    case KELOperatorKind::DeleteCellFromFile: {
+      // The strip's middle square erased and the strip split, the strip
+      // in the root factory as in a model read from a file.
+      KELBody* strip = KELFixtures::MakeStripOfSquares(container->GetGeoFactory(), 3);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
+      KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
       remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
       remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
       oOperator.reset(remover);
@@ -388,7 +400,8 @@ TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     EveryDeleteStepAndError, FailureWithoutBridgeTest,
     ::testing::Combine(::testing::Values(KELOperatorKind::DeleteBody, KELOperatorKind::DeleteCell,
-                                         KELOperatorKind::DeleteInstance, KELOperatorKind::DeleteInComponent),
+                                         KELOperatorKind::DeleteInstance, KELOperatorKind::DeleteInComponent,
+                                         KELOperatorKind::DeleteCellFromFile),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result)),
     [](const testing::TestParamInfo<FailureWithoutBridgeTest::ParamType>& iInfo) {
       return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param));

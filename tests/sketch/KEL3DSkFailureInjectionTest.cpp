@@ -342,9 +342,9 @@ const KELSketchCase KELSketchCases[] = {
      },
      true, false, {7}},
     // The middle square of a strip cut out into a body of its own: the
-    // base body keeps the cut, whatever the new body's export gave. Not on
-    // a model read from a file: the export of the cut-out body refuses the
-    // edges whose old modeller edges live in the root factory.
+    // base body keeps the cut, whatever the new body's export gave. On a
+    // model read from a file the cut-out body's supports are made again in
+    // the implicit factory, and linked back when its export is given up.
     {"MiddleSquareSplitOff", One(Strip), nullptr,
      [](KELSketchedModel& m) -> KELSketchRun {
        KEL3DSkBody* body = m.Body();
@@ -357,7 +357,7 @@ const KELSketchCase KELSketchCases[] = {
          return Answer(split.GetExportDiagnostic() == KEL3DSkExported);
        };
      },
-     false, false, {}, false},
+     false, false, {}},
     // A square and a segment across it subdivided against each other,
     // through the toolkit and by the operator.
     {"SquareSubdividedByASegment",
