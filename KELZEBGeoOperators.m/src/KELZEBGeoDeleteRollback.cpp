@@ -6,6 +6,8 @@
 #include "KELZEBAtom.h"
 #include "KELZEBComponent.h"
 #include "KELZEBContainer.h"
+#include "KELZEBHandle.h"
+#include "KELZEBRelation.h"
 #include "KELZEBSystem.h"
 
 KELZEBGeoDeleteRollback::KELZEBGeoDeleteRollback(KELZEBContainer* iContainer)
@@ -14,6 +16,10 @@ KELZEBGeoDeleteRollback::KELZEBGeoDeleteRollback(KELZEBContainer* iContainer)
 }
 
 KELZEBGeoDeleteRollback::~KELZEBGeoDeleteRollback() {
+  for (auto it = _Relations.rbegin(); it != _Relations.rend(); ++it) {
+    for (auto handle = it->_Handles.rbegin(); handle != it->_Handles.rend(); ++handle) handle->first->Release();
+    it->_Relation->Release();
+  }
   for (auto it = _Made.rbegin(); it != _Made.rend(); ++it) (*it)->Release();
   for (auto it = _Kept.rbegin(); it != _Kept.rend(); ++it) {
     for (auto atom = it->_Atoms.rbegin(); atom != it->_Atoms.rend(); ++atom) (*atom)->Release();
@@ -46,6 +52,7 @@ bool KELZEBGeoDeleteRollback::Keep(KELZEBSystem* iSystem, bool iData) {
     }
     iSystem->GetAtoms(kept._Atoms);
     for (KELZEBAtom* atom : kept._Atoms) atom->AddRef();
+    KeepRelations(kept._Atoms);
   }
   iSystem->AddRef();
   kept._System = iSystem;
@@ -63,6 +70,28 @@ bool KELZEBGeoDeleteRollback::Keep(KELZEBSystem* iSystem, bool iData) {
   // restores both.
   _Kept.push_back(std::move(kept));
   return true;
+}
+
+void KELZEBGeoDeleteRollback::KeepRelations(const std::vector<KELZEBAtom*>& iAtoms) {
+  for (KELZEBAtom* atom : iAtoms)
+    for (int r = 1; r <= atom->GetNbRelations(); ++r) {
+      KELZEBRelation* relation = atom->GetRelation(r);
+      if (!relation || std::any_of(_Relations.begin(), _Relations.end(),
+                                   [relation](const KELKeptRelation& iKept) { return iKept._Relation == relation; }))
+        continue;
+      KELKeptRelation kept;
+      relation->AddRef();
+      kept._Relation = relation;
+      kept._Component = relation->GetComponent();
+      kept._Listed = relation->IsListed();
+      for (int h = 1; h <= relation->GetNbHandles(); ++h) {
+        KELZEBHandle* handle = relation->GetHandle(h);
+        if (!handle) continue;
+        handle->AddRef();
+        kept._Handles.emplace_back(handle, relation->GetRole(h));
+      }
+      _Relations.push_back(std::move(kept));
+    }
 }
 
 void KELZEBGeoDeleteRollback::Made(KELZEBSystem* iSystem) {
@@ -96,6 +125,22 @@ void KELZEBGeoDeleteRollback::Restore() {
         kept->_Owner->InsertSystem(kept->_System, kept->_Position);
     } else if (kept->_Listing && kept->_Listing->GetSystemRank(kept->_System) == 0) {
       kept->_Listing->InsertSystem(kept->_System, kept->_Position);
+    }
+  }
+  // The relations lead to the atoms they led to, listed where they were.
+  for (const KELKeptRelation& kept : _Relations) {
+    KELZEBRelation* relation = kept._Relation;
+    bool same = relation->GetNbHandles() == static_cast<int>(kept._Handles.size());
+    for (int h = 1; same && h <= relation->GetNbHandles(); ++h)
+      same = relation->GetHandle(h) == kept._Handles[static_cast<size_t>(h) - 1].first &&
+             relation->GetRole(h) == kept._Handles[static_cast<size_t>(h) - 1].second;
+    if (!same) {
+      relation->CleanUp(1);
+      for (const auto& [handle, role] : kept._Handles) relation->AddHandle(handle, role);
+    }
+    if (kept._Listed && !relation->IsListed()) {
+      if (kept._Component) kept._Component->AddRelation(relation);
+      else if (KELZEBContainer* home = relation->GetContainer()) home->AddRelation(relation);
     }
   }
   if (_Container) _Container->SetTagCounter(_Tags);

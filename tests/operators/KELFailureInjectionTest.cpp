@@ -34,6 +34,9 @@
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoDelete.h"
+#include "KELZEBFix.h"
+#include "KELZEBHandle.h"
+#include "KELZEBRelation.h"
 #include "KELZEBInstance.h"
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
@@ -55,7 +58,7 @@ namespace {
 
 enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
-  DeleteInstance, DeleteInComponent, DeleteCellFromFile
+  DeleteInstance, DeleteInComponent, DeleteCellFromFile, DeleteCellHeldByARelation
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -73,6 +76,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::DeleteInstance: return "DeleteInstance";
     case KELOperatorKind::DeleteInComponent: return "DeleteInComponent";
     case KELOperatorKind::DeleteCellFromFile: return "DeleteCellFromFile";
+    case KELOperatorKind::DeleteCellHeldByARelation: return "DeleteCellHeldByARelation";
   }
   return "?";
 }
@@ -213,6 +217,22 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
       KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
       remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
+      remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
+      oOperator.reset(remover);
+      break;
+    }
+    case KELOperatorKind::DeleteCellHeldByARelation: {
+      // The strip's middle square fixed by a relation of the container:
+      // the relation leads to the square that goes.
+      KELBody* strip = KELFixtures::MakeStripOfSquares(container->GetImplicitGeoFactory(), 3);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
+      KELZEBGeometry* middle = body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0}));
+      KELZEBFix* fix = KELZEBFix::Create(container);
+      fix->AddHandle(middle, 1);
+      container->AddRelation(fix);
+      fix->Release();
+      KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
+      remover->AddCell(middle);
       remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
       oOperator.reset(remover);
       break;
@@ -374,6 +394,18 @@ TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
     const auto rootBefore = KELFactoryObjects(model._Factory);
     const auto implicitBefore = KELFactoryObjects(model._Container->GetImplicitGeoFactory());
     const int tagsBefore = model._Container->GetTagCounter();
+    // Relations are no part of the container's stream: compared as such.
+    auto relations = [&model] {
+      std::vector<std::pair<KELZEBRelation*, std::vector<KELZEBHandle*>>> listed;
+      for (int r = 1; r <= model._Container->GetNbRelations(); ++r) {
+        KELZEBRelation* relation = model._Container->GetRelation(r);
+        std::vector<KELZEBHandle*> handles;
+        for (int h = 1; h <= relation->GetNbHandles(); ++h) handles.push_back(relation->GetHandle(h));
+        listed.emplace_back(relation, handles);
+      }
+      return listed;
+    };
+    const auto relationsBefore = relations();
     HRESULT result = S_OK;
     bool foreign = false;
     {
@@ -383,6 +415,7 @@ TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
     }
     EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign);
     EXPECT_EQ(model._Container->GetTagCounter(), tagsBefore) << "tags the failed run handed out stay taken";
+    EXPECT_EQ(relations(), relationsBefore) << "a relation lost its place or its handles";
     if (!foreign) {
       EXPECT_NE(result, S_OK) << "the failed run answered success";
     }
@@ -401,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryDeleteStepAndError, FailureWithoutBridgeTest,
     ::testing::Combine(::testing::Values(KELOperatorKind::DeleteBody, KELOperatorKind::DeleteCell,
                                          KELOperatorKind::DeleteInstance, KELOperatorKind::DeleteInComponent,
-                                         KELOperatorKind::DeleteCellFromFile),
+                                         KELOperatorKind::DeleteCellFromFile, KELOperatorKind::DeleteCellHeldByARelation),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result)),
     [](const testing::TestParamInfo<FailureWithoutBridgeTest::ParamType>& iInfo) {
       return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param));
