@@ -19,6 +19,7 @@ class KELBody;
 class KELZEBBody;
 class KELZEBGeoContainer;
 class KELZEBGeoDelete;
+class KELZEBGeoDeleteRollback;
 class KELZEBGeoRep;
 class KELZEBGeometry;
 class KELZEBInstance;
@@ -80,7 +81,9 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
   // One body per connected piece of the body: the first piece stays, each
   // other one goes to a new body with the body's data, beside it. 0 also
   // when there is nothing to split; E_FAIL when a body cannot be made.
-  static HRESULT SplitIntoConnectedBodies(KELZEBGeoContainer* iContainer, KELZEBLog* iLog, KELZEBBody* iBody);
+  // The bodies made are appended to oMade when one is given.
+  static HRESULT SplitIntoConnectedBodies(KELZEBGeoContainer* iContainer, KELZEBLog* iLog, KELZEBBody* iBody,
+                                          KELListPtrKELZEBBody* oMade = nullptr);
 
   KELListPtrKELZEBBody _BodyList;          // one tagged reference held on each until the object layer deletes it
   KELListPtrKELZEBGeometry _CellList;      // no reference: their bodies are held during the run
@@ -89,6 +92,12 @@ class KELZEBGeoDeleteExt : public KELZEBGeoOperatorExt {
   unsigned char _IsConnexityToBeChecked;   // split bodies that lost cells into connected pieces
 
  private:
+  // What the run may change, kept for its rollback; false when something
+  // of it cannot be kept.
+  bool KeepForRollback(KELZEBGeoDeleteRollback& ioRollback);
+  // The run's steps, once its rollback is kept; the bodies a split made
+  // are appended to oMade as they are made.
+  int RunSteps(KELZEBGeoContainer* iContainer, KELListPtrKELZEBBody& oMade);
   int DeleteBodies();
   int DeleteSystems();
   // The working form, the work path, the instances' names and the top data.

@@ -6,12 +6,17 @@
 // reference on each image's container.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "KELFnbUndoRedoMemento.h"
 #include "ListPOfKELZEBBody.h"
 
+class KELZEBAtom;
+class KELZEBBody;
 class KELZEBComponent;
+class KELZEBContainer;
+class KELZEBSystem;
 
 class KELZEBGeoUndoRedoMemento : public KELFnbUndoRedoMemento {
  public:
@@ -28,12 +33,46 @@ class KELZEBGeoUndoRedoMemento : public KELFnbUndoRedoMemento {
   ~KELZEBGeoUndoRedoMemento() override;
 
  private:
+  // The systems a listing held before the action.
+  struct KELListing {
+    KELZEBContainer* _Container;              // not held: the images hold it
+    KELZEBComponent* _Owner;                  // null for the container's own listing
+    std::unordered_set<KELZEBSystem*> _Before;
+  };
+  // A body the action made and listed, with its atoms after the action.
+  struct KELMade {
+    KELZEBBody* _Body;                        // tagged reference held
+    KELZEBComponent* _Owner;                  // its listing component, or null
+    std::vector<KELZEBAtom*> _Atoms;          // one reference held on each
+  };
+  // A container's tag counter before the action and after it.
+  struct KELTags {
+    KELZEBContainer* _Container;              // one reference held
+    int _Before;
+    int _After;
+  };
   int RestoreData();
+  void KeepTags(KELZEBContainer* iContainer, int iTags);
+  void KeepListing(KELZEBContainer* iContainer, KELZEBComponent* iOwner);
+  void FindMadeSystems();
+  // Takes the bodies the action made out of their listings, or back in.
+  void MoveMadeSystems(bool iOut);
 
   KELListPtrKELZEBBody _InputBodies;  // tagged reference on each
   KELListPtrKELZEBBody _ImageBodies;  // same positions; tagged reference on each
   std::vector<KELZEBComponent*> _Owners;  // same positions: the component listing the body, or null
   std::vector<bool> _Listed;              // same positions: whether the body was listed on the other side
+  // Same positions: the atoms the image copied, in order (empty when the
+  // image holds another count: the atom loops change hands then), and the atom loop of the other side; one
+  // reference held on each.
+  std::vector<int> _Positions;  // same positions: the body's place in its listing, to list it there again
+  std::vector<bool> _Paired;  // the image holds one copy of each atom
+  std::vector<std::vector<KELZEBAtom*>> _Before;
+  std::vector<std::vector<KELZEBAtom*>> _Other;
+  std::vector<KELListing> _Listings;
+  std::vector<KELMade> _Made;
+  std::vector<KELTags> _Tags;
+  bool _MadeFound = false;  // the made bodies are found at the first undo
   bool _Undone;
 };
 

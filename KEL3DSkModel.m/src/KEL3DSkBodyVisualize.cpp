@@ -16,6 +16,7 @@
 #include "KEL3DSkEdge.h"
 #include "KEL3DSkFace.h"
 #include "KEL3DSkVolume.h"
+#include "KEL3DSkForeignSupports.h"
 #include "KELBody.h"
 #include "KELCell.h"
 #include "KELBodyChecker.h"
@@ -271,6 +272,7 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
   if (!ioJournal) return KELPYLNULL(), 0;
 
   KELZEBBody* zebBody = nullptr;
+  std::unique_ptr<KEL3DSkForeignSupports> foreign;
   if (iExportOnlyNewObjects) {
     SetPYLTopologyToBeExported(1);
   } else {
@@ -282,6 +284,7 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
       zebBody = KELZEBGeoIntUtilities::FindZEBBody(geo, current, nullptr);
     else if (old)
       zebBody = KELZEBGeoIntUtilities::FindZEBBody(geo, old, nullptr);
+    foreign = std::make_unique<KEL3DSkForeignSupports>(this, container->GetImplicitTargetGeoFactory());
     FlagCellsOfAnotherFactory();
     PropagateExportFlags();
   }
@@ -302,6 +305,8 @@ unsigned char KEL3DSkBody::Visualize(KELPYLJournalList* ioJournal, unsigned char
   // the sketch no longer holds leave their factories, so nothing stays.
   auto giveUp = [&] {
     journal.reset();
+    // Before a re-import replaces the supports.
+    if (foreign) foreign->Restore();
     _NewPYLCells.RemoveAll(KELCollec::KeepAllocation);
     _NewPYLVertices.RemoveAll(KELCollec::KeepAllocation);
     KELBody* old = GetOldPYLBody();

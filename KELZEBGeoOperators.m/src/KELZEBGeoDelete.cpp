@@ -1,4 +1,5 @@
 #include "KELZEBGeoDelete.h"
+#include "KELZEBGeoDeleteRollback.h"
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,9 @@
 #include "KELZEBGeoRep.h"
 #include "KELZEBGeoStream.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBInstance.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 #include "KELZEBLog.h"
 #include "KELZEBSession.h"
 #include "KELZEBSysUtilities.h"
@@ -238,12 +242,51 @@ int KELZEBGeoDeleteExt::EraseOneBody(bool& oDone) {
   return 0;
 }
 
+bool KELZEBGeoDeleteExt::KeepForRollback(KELZEBGeoDeleteRollback& ioRollback) {
+  bool kept = true;
+  for (int i = 1; i <= _BodyList.Size(); ++i) kept = ioRollback.Keep(_BodyList[i], true) && kept;
+  for (int i = 1; i <= _SystemList.Size(); ++i) {
+    KELZEBSystem* system = _SystemList[i];
+    if (!system) continue;
+    ioRollback.Keep(system, false);
+    // A reference takes along the instances placed in it and those of it.
+    if (!system->IsA(ZEBReferenceType)) continue;
+    auto* ps = static_cast<KELZEBReference*>(system)->GetPSContainer();
+    if (!ps) continue;
+    std::vector<KELZEBInstance*> instances;
+    ps->GetInstances(static_cast<KELZEBReference*>(system), true, instances);
+    ps->GetInstances(static_cast<KELZEBReference*>(system), false, instances);
+    for (KELZEBInstance* instance : instances) ioRollback.Keep(instance, false);
+  }
+  for (int i = 1; i <= _CellList.Size(); ++i)
+    if (_CellList[i]) kept = ioRollback.Keep(_CellList[i]->GetBody(), true) && kept;
+  return kept;
+}
+
 int KELZEBGeoDeleteExt::RunOperator() {
   _Changed = false;
   InitializeLog();
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   if (!container) return KELPYLNULL(), 1;
   DropCellsOfListedBodies();
+  // Kept before anything changes: a run that fails once it changed the
+  // model takes itself back, also where no undo bridge would.
+  KELZEBGeoDeleteRollback rollback(container);
+  if (!KeepForRollback(rollback)) return KELPYLNULL(), 1;
+  int result = 1;
+  // The pieces a split made leave again should the run fail.
+  KELListPtrKELZEBBody made;
+  KELTry { result = RunSteps(container, made); }
+  KELCatchOthers {
+    for (int i = 1; i <= made.Size(); ++i) rollback.Made(made[i]);
+    rollback.Restore();
+    KELRethrow;
+  }
+  KELEndTry
+  return result;
+}
+
+int KELZEBGeoDeleteExt::RunSteps(KELZEBGeoContainer* iContainer, KELListPtrKELZEBBody& oMade) {
   if (DeleteBodies() != 0) return 1;
   if (DeleteSystems() != 0) {
     if (_Changed) FailAfterChange("DeleteSystems");
@@ -269,7 +312,7 @@ int KELZEBGeoDeleteExt::RunOperator() {
     }
     bool failed = false;
     for (int i = held.Size(); i >= 1 && _IsConnexityToBeChecked && !failed; --i)
-      failed = SplitIntoConnectedBodies(container, GetLog(), held[i]) != S_OK;
+      failed = SplitIntoConnectedBodies(iContainer, GetLog(), held[i], &oMade) != S_OK;
     if (failed) {
       KELPYLNULL();
       FailAfterChange("SplitIntoConnectedBodies");
@@ -282,9 +325,9 @@ int KELZEBGeoDeleteExt::RunOperator() {
   }
   KELEndTry
   ReleaseHeldBodies(held);
-  KELZEBGeoIntUtilities::CheckUp(container, nullptr);
+  KELZEBGeoIntUtilities::CheckUp(iContainer, nullptr);
   KELListPtrKELZEBBody bodies;
-  KELZEBGeoIntUtilities::GetAllZEBBodies(container, bodies, nullptr);
+  KELZEBGeoIntUtilities::GetAllZEBBodies(iContainer, bodies, nullptr);
   if (bodies.Size() > 0 && bodies[1]) SetResultForPYLReplay(bodies[1]->GetPYLBody());
   return 0;
 }
@@ -337,7 +380,7 @@ HRESULT KELZEBGeoDeleteExt::ComputeConnexDomains(KELZEBGeoContainer* iContainer,
 }
 
 HRESULT KELZEBGeoDeleteExt::SplitIntoConnectedBodies(KELZEBGeoContainer* iContainer, KELZEBLog* iLog,
-                                                     KELZEBBody* iBody) {
+                                                     KELZEBBody* iBody, KELListPtrKELZEBBody* oMade) {
   if (!iContainer || !iBody) return E_FAIL;
   KELBody* pyl = iBody->GetPYLBody();
   if (!pyl) return S_OK;
@@ -372,6 +415,7 @@ HRESULT KELZEBGeoDeleteExt::SplitIntoConnectedBodies(KELZEBGeoContainer* iContai
       for (KELZEBAtom* copy : copies) body->RemoveAtom(copy);
       if (owner) owner->AddSystem(body, 0);
       else iContainer->AddSystem(body, 0);
+      if (oMade) oMade->Append(body);
       // The component or the container holds it now.
       body->Release();
       if (iLog) iLog->LogNewObject(body, nullptr, 0);

@@ -1,5 +1,7 @@
 #include "KELZEBGeoExtractExt.h"
 
+#include "KELFailureSeam.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -105,6 +107,8 @@ KELBody* KELZEBGeoExtractExt::ComputePartialPYLBody(KELBody* iBody, KELListPtrKE
   KELCell* first = faces.Size() ? faces[1] : edges.Size() ? edges[1] : vertices[1];
   KELGeoFactory* factory = first->GetFactory();
   if (!factory) return KELPYLNULL(), nullptr;
+  // A modeller operation like any other: it may fail.
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   KELBody* partial = factory->CreateBody(1, "Unknown");
   if (!partial) return KELPYLNULL(), nullptr;
 

@@ -29,6 +29,11 @@ int KELZEBComponent::AddSystem(KELZEBSystem* iSystem, int) { return _Systems.Add
 
 int KELZEBComponent::RemoveSystem(KELZEBSystem* iSystem) { return _Systems.Remove(iSystem); }
 
+int KELZEBComponent::GetSystemPosition(const KELZEBSystem* iSystem) const {
+  const uint64_t rank = _Systems.Rank(iSystem);
+  return rank == 0 ? 0 : _Systems.CountRanksBelow(rank) + 1;
+}
+
 bool KELZEBComponent::Compare(KELZEBObject* iOther) {
   if (!KELZEBSystem::Compare(iOther)) return false;
   return _Systems.Compare(static_cast<KELZEBComponent*>(iOther)->_Systems);

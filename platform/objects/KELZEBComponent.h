@@ -21,6 +21,11 @@ class KELZEBComponent : public KELZEBSystem {
   int AddSystem(KELZEBSystem* iSystem, int iFlag);
   // 0 on success, -1 when the system is not listed.
   int RemoveSystem(KELZEBSystem* iSystem);
+  // Lists the system at a 1-based position (past the end: at the end);
+  // 0, or -1 for a null system or one already listed.
+  int InsertSystem(KELZEBSystem* iSystem, int iPos) { return _Systems.Insert(iSystem, iPos); }
+  // The system's 1-based place; 0 when the component does not list it.
+  int GetSystemPosition(const KELZEBSystem* iSystem) const;
   int GetNbSystems() const { return _Systems.Size(); }
   // 1-based; null out of range.
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }

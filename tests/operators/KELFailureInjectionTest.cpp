@@ -30,9 +30,13 @@
 #include "KELVertex.h"
 #include "KELZEBAtom.h"
 #include "KELZEBBody.h"
+#include "KELZEBComponent.h"
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoDelete.h"
+#include "KELZEBFix.h"
+#include "KELZEBHandle.h"
+#include "KELZEBRelation.h"
 #include "KELZEBInstance.h"
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
@@ -61,7 +65,8 @@ enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
   DeleteInstance, CopyBodies, CopyComponent, CopyCells, CopyInstancePaths,
   CircleWire, CircleDisc, CircleArc, CircleMerged, CircleMergedWire,
-  CreateVertex, CreateVertexOnSupport
+  CreateVertex, CreateVertexOnSupport,
+  DeleteInComponent, DeleteCellFromFile, DeleteCellHeldByARelation
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -88,6 +93,9 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::CircleMergedWire: return "CircleMergedWire";
     case KELOperatorKind::CreateVertex: return "CreateVertex";
     case KELOperatorKind::CreateVertexOnSupport: return "CreateVertexOnSupport";
+    case KELOperatorKind::DeleteInComponent: return "DeleteInComponent";
+    case KELOperatorKind::DeleteCellFromFile: return "DeleteCellFromFile";
+    case KELOperatorKind::DeleteCellHeldByARelation: return "DeleteCellHeldByARelation";
   }
   return "?";
 }
@@ -285,6 +293,57 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(vertex);
       break;
     }
+    case KELOperatorKind::DeleteInComponent: {
+      // A component listing a box, the strip and another box: the first
+      // box goes whole, the strip loses its middle square and its second
+      // piece joins the component.
+      KELZEBComponent* component = KELZEBComponent::Create(container);
+      container->AddSystem(component, 0);
+      component->Release();
+      KELBody* strip = KELFixtures::MakeStripOfSquares(container->GetImplicitGeoFactory(), 3);
+      KELZEBBody* first = ioModel.AddBox(5.0, 0.0, 0.0, 1.0);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
+      KELZEBBody* last = ioModel.AddBox(8.0, 0.0, 0.0, 1.0);
+      for (KELZEBBody* listed : {first, body, last}) {
+        listed->AddRef();
+        listed->RemoveFromSystemChain();
+        component->AddSystem(listed, 0);
+        listed->Release();
+      }
+      KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
+      remover->AddBody(first);
+      remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
+      remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
+      oOperator.reset(remover);
+      break;
+    }
+    case KELOperatorKind::DeleteCellFromFile: {
+      // The strip's middle square erased and the strip split, the strip
+      // in the root factory as in a model read from a file.
+      KELBody* strip = KELFixtures::MakeStripOfSquares(container->GetGeoFactory(), 3);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
+      KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
+      remover->AddCell(body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0})));
+      remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
+      oOperator.reset(remover);
+      break;
+    }
+    case KELOperatorKind::DeleteCellHeldByARelation: {
+      // The strip's middle square fixed by a relation of the container:
+      // the relation leads to the square that goes.
+      KELBody* strip = KELFixtures::MakeStripOfSquares(container->GetImplicitGeoFactory(), 3);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, strip, nullptr, nullptr, nullptr);
+      KELZEBGeometry* middle = body->FindGeometry(KELFixtures::CellAt(strip, 2, {1.5, 0.5, 0.0}));
+      KELZEBFix* fix = KELZEBFix::Create(container);
+      fix->AddHandle(middle, 1);
+      container->AddRelation(fix);
+      fix->Release();
+      KELZEBGeoDelete* remover = KELZEBGeoDelete::Create(container, topData);
+      remover->AddCell(middle);
+      remover->GetDeleteExt()->SetIsConnexityToBeChecked(1);
+      oOperator.reset(remover);
+      break;
+    }
   }
   KELZEBGeoOperator* op = oOperator.get();
   return [op] { return op->RunSafe(); };
@@ -302,8 +361,8 @@ bool RunCatchingForeign(const KELRun& iRun, HRESULT& oResult) {
 }
 
 // How many counted steps a successful run takes.
-int CountSteps(KELOperatorKind iKind) {
-  KELInjectionModel model;
+int CountSteps(KELOperatorKind iKind, bool iBridge = true) {
+  KELInjectionModel model(iBridge);
   std::unique_ptr<KELZEBGeoOperator> op;
   const KELRun run = Prepare(iKind, model, op);
   KELFailureSeamGuard counting(0, KELSeamFailure::Result);
@@ -426,6 +485,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
       return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param)) +
              (std::get<2>(iInfo.param) ? "_LeakDetection" : "");
+    });
+
+// Without the undo bridge nothing takes a failed delete back but the
+// delete itself: the model's bytes and both factories as they were.
+class FailureWithoutBridgeTest : public ::testing::TestWithParam<std::tuple<KELOperatorKind, KELSeamFailure>> {};
+
+TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  const auto [kind, failure] = GetParam();
+  KELPYLOutputCapture quiet;
+  KELPYLnullCounter soft;
+  const int steps = CountSteps(kind, false);
+  ASSERT_GE(steps, 2) << "the run calls the modeller and updates the model";
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << KELNameOf(failure));
+    KELInjectionModel model(false);
+    std::unique_ptr<KELZEBGeoOperator> op;
+    const KELRun run = Prepare(kind, model, op);
+    const std::vector<unsigned char> before = KELContainerBytes(model._Container);
+    const std::vector<KELZEBObject*> structureBefore = model.Structure();
+    const auto rootBefore = KELFactoryObjects(model._Factory);
+    const auto implicitBefore = KELFactoryObjects(model._Container->GetImplicitGeoFactory());
+    const int tagsBefore = model._Container->GetTagCounter();
+    // Relations are no part of the container's stream: compared as such.
+    auto relations = [&model] {
+      std::vector<std::pair<KELZEBRelation*, std::vector<KELZEBHandle*>>> listed;
+      for (int r = 1; r <= model._Container->GetNbRelations(); ++r) {
+        KELZEBRelation* relation = model._Container->GetRelation(r);
+        std::vector<KELZEBHandle*> handles;
+        for (int h = 1; h <= relation->GetNbHandles(); ++h) handles.push_back(relation->GetHandle(h));
+        listed.emplace_back(relation, handles);
+      }
+      return listed;
+    };
+    const auto relationsBefore = relations();
+    HRESULT result = S_OK;
+    bool foreign = false;
+    {
+      KELFailureSeamGuard seam(step, failure);
+      foreign = RunCatchingForeign(run, result);
+      EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign);
+    EXPECT_EQ(model._Container->GetTagCounter(), tagsBefore) << "tags the failed run handed out stay taken";
+    EXPECT_EQ(relations(), relationsBefore) << "a relation lost its place or its handles";
+    if (!foreign) {
+      EXPECT_NE(result, S_OK) << "the failed run answered success";
+    }
+    op.reset();
+    EXPECT_TRUE(KELContainerBytes(model._Container) == before) << "the container's stream changed";
+    EXPECT_EQ(model.Structure(), structureBefore) << "the product structure changed";
+    EXPECT_EQ(KELObjectsDifference(KELFactoryObjects(model._Factory), rootBefore), "")
+        << "the root factory gained or lost objects";
+    EXPECT_EQ(KELObjectsDifference(KELFactoryObjects(model._Container->GetImplicitGeoFactory()), implicitBefore), "")
+        << "the implicit factory gained or lost objects";
+    KELExpectValidModel(model);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDeleteStepAndError, FailureWithoutBridgeTest,
+    ::testing::Combine(::testing::Values(KELOperatorKind::DeleteBody, KELOperatorKind::DeleteCell,
+                                         KELOperatorKind::DeleteInstance, KELOperatorKind::DeleteInComponent,
+                                         KELOperatorKind::DeleteCellFromFile, KELOperatorKind::DeleteCellHeldByARelation),
+                       ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result)),
+    [](const testing::TestParamInfo<FailureWithoutBridgeTest::ParamType>& iInfo) {
+      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param));
     });
 
 }  // namespace

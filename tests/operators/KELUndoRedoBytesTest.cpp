@@ -138,8 +138,11 @@ TEST_F(UndoRedoBytesTest, UndoAndRedoGiveBackTheBytesOfBeforeAndAfterTheRun) {
        },
        2, 1},
   };
+  // In the object layer's mode, and with the bridge's own mementos over
+  // every body of the model.
+  for (bool objectLayer : {true, false})
   for (const Edit& edit : edits) {
-    SCOPED_TRACE(edit.Name);
+    SCOPED_TRACE(testing::Message() << edit.Name << (objectLayer ? "" : ", own mementos"));
     TearDown();
     SetUp();
     KELZEBSysSwitchGuard connexity(KELZEBSwitch::BodyConnexity, 1);
@@ -147,8 +150,14 @@ TEST_F(UndoRedoBytesTest, UndoAndRedoGiveBackTheBytesOfBeforeAndAfterTheRun) {
     std::function<HRESULT()> run = edit.Prepare(*this);
     ASSERT_EQ(NbBodies(), edit.BodiesBefore);
     KELFnbSessionUndo::Start();
-    KELZEBGeoUndoRedoModeGuard mode(true);
-    KELZEBGeoUndoRedoFnb::Activate(_Container);
+    KELZEBGeoUndoRedoModeGuard mode(objectLayer);
+    if (objectLayer) {
+      KELZEBGeoUndoRedoFnb::Activate(_Container);
+    } else {
+      KELListPtrKELZEBBody bodies;
+      KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, bodies, nullptr);
+      ASSERT_EQ(KELZEBGeoUndoRedoFnb::Activate(_Container, bodies), S_OK);
+    }
     ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
     const std::vector<unsigned char> before = KELContainerBytes(_Container);
     {

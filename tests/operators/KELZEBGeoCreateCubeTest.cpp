@@ -544,6 +544,69 @@ TEST_F(ZEBGeoCreateCubeTest, TheCubeIsBuiltWhateverFactoryTheModelsBodiesLiveIn)
     }
 }
 
+// The cube beside a box of the model with a face in a plane the block
+// meets (a side, a side and the bottom, a block standing on the box's top),
+// the box in the implicit factory or in the root one (a model read from a
+// file): a sound block of its own, the box left as it was.
+TEST_F(ZEBGeoCreateCubeTest, TheCubeIsBuiltBesideABoxWhosePlanesItMeets) {
+  KELPYLOutputCapture quiet;
+  struct Beside {
+    const char* Name;
+    KELMathPoint First, Second;
+  };
+  const Beside cases[] = {
+      {"against the side x = 1", {1, 0, 0}, {2, 1, 1}},
+      {"against the side, offset along y", {1, 0.5, 0}, {2, 1.5, 1}},
+      {"on the top z = 1", {0, 0, 1}, {1, 1, 2}},
+      {"on the floor plane z = 0, apart", {3, 0, 0}, {4, 1, 1}},
+      {"across the box's corner", {0.5, 0.5, 0.5}, {1.5, 1.5, 1.5}},
+      {"through the box", {-0.5, 0.25, 0.25}, {1.5, 0.75, 0.75}},
+      {"on the side, sharing an edge", {1, 1, 0}, {2, 2, 1}},
+  };
+  for (bool square : {false, true})
+  for (bool root : {false, true})
+    for (const Beside& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.Name << (root ? ", root factory" : ", implicit factory")
+                                      << (square ? ", unit square" : ", unit box"));
+      KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
+      KELGeoFactory* factory = root ? container->GetGeoFactory() : container->GetImplicitGeoFactory();
+      KELBody* box = square ? KELFixtures::MakeSquare(factory, 1.0) : factory->CreateBody();
+      if (!square) {
+        KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 1.0);
+        box->Completed();
+      }
+      KELZEBBody* model = KELZEBGeoUtilities::CreateZEBBody(container, box, nullptr, nullptr, nullptr);
+      ASSERT_NE(model, nullptr);
+      const std::vector<unsigned char> boxBytes = ContainerBytes(container);
+      {
+        std::unique_ptr<KELZEBGeoCreateCube> cube(KELZEBGeoCreateCube::Create(container, &_TopData));
+        KELMathPoint first = c.First, second = c.Second;
+        cube->SetPoints(first, second);
+        cube->SetVolumeCreationMode(true);
+        KELPYLnullCounter soft;
+        EXPECT_EQ(cube->RunSafe(), S_OK);
+        EXPECT_EQ(soft.Count(), 0);
+        KELZEBBody* body = cube->GetResultingZEBBody();
+        if (body && body->GetPYLBody()) {
+          EXPECT_NE(body, model);
+          EXPECT_EQ(CountsOf(body->GetPYLBody()), (KELCounts{8, 12, 6, 1}));
+          ExpectSamePoints(VertexPoints(body), BoxCorners(c.First, c.Second));
+          EXPECT_TRUE(KELZEBGeoIntUtilities::CheckCollisions(container->GetGeoFactory(), &_TopData,
+                                                             body->GetPYLBody(), nullptr));
+          const double dx = std::fabs(c.Second.GetX() - c.First.GetX()), dy = std::fabs(c.Second.GetY() - c.First.GetY()),
+                       dz = std::fabs(c.Second.GetZ() - c.First.GetZ());
+          ExpectMeasures(body, dx * dy * dz, 2.0 * (dx * dy + dy * dz + dz * dx));
+        } else {
+          ADD_FAILURE() << "no block";
+        }
+        EXPECT_EQ(model->GetPYLBody(), box) << "the box met stays as it was";
+        EXPECT_EQ(container->GetNbSystems(), 2);
+      }
+      EXPECT_EQ(ContainerBytes(container).size() > boxBytes.size(), true);
+      container->Release();
+    }
+}
+
 TEST_F(ZEBGeoCreateCubeTest, TheResultGoesUnderItsHostComponent) {
   KELZEBComponent* host = KELZEBComponent::Create(_Container);
   ASSERT_EQ(_Container->AddSystem(host, 0), 0);

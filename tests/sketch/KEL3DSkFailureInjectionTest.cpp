@@ -26,7 +26,9 @@
 #include "KEL3DSkSubdivide.h"
 #include "KEL3DSkTopoSplit.h"
 #include "KEL3DSkUpdate.h"
+#include "KEL3DSkSurface.h"
 #include "KEL3DSkToolkit.h"
+#include "KELIPYLObject.h"
 #include "KEL3DSkVertex.h"
 #include "KELError.h"
 #include "KELFailureSeam.h"
@@ -342,9 +344,9 @@ const KELSketchCase KELSketchCases[] = {
      },
      true, false, {7}},
     // The middle square of a strip cut out into a body of its own: the
-    // base body keeps the cut, whatever the new body's export gave. Not on
-    // a model read from a file: the export of the cut-out body refuses the
-    // edges whose old modeller edges live in the root factory.
+    // base body keeps the cut, whatever the new body's export gave. On a
+    // model read from a file the cut-out body's supports are made again in
+    // the implicit factory, and linked back when its export is given up.
     {"MiddleSquareSplitOff", One(Strip), nullptr,
      [](KELSketchedModel& m) -> KELSketchRun {
        KEL3DSkBody* body = m.Body();
@@ -357,7 +359,7 @@ const KELSketchCase KELSketchCases[] = {
          return Answer(split.GetExportDiagnostic() == KEL3DSkExported);
        };
      },
-     false, false, {}, false},
+     false, false, {}},
     // A square and a segment across it subdivided against each other,
     // through the toolkit and by the operator.
     {"SquareSubdividedByASegment",
@@ -556,6 +558,38 @@ TEST(SketchRefusedUpdateTest, TakesTheExportBackAndLeavesTheCallersJournalAsItWa
     EXPECT_EQ(KEL3DSkCheck(model._Sketch), "");
     EXPECT_EQ(SketchShape(model._Sketch), sketch);
     EXPECT_EQ(body->GetOldPYLObject(), nullptr);
+  }
+}
+
+// A split-off given up on a model read from a file: the supports its
+// export made again in the implicit factory are linked back, so every face
+// of the strip stands on the strip's own plane again.
+TEST(SketchForeignSupportsTest, AGivenUpSplitOffLinksTheSupportsBack) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  KELPYLOutputCapture quiet;
+  KELPYLnullCounter soft;
+  const KELSketchCase* split = nullptr;
+  for (const KELSketchCase& c : KELSketchCases)
+    if (std::string(c.Name) == "MiddleSquareSplitOff") split = &c;
+  ASSERT_NE(split, nullptr);
+  const int steps = CountSteps(*split, KELHome::Root);
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    KELSketchedModel model(KELHome::Root);
+    split->Build(model);
+    const KELSketchRun run = split->Prepare(model);
+    {
+      KELFailureSeamGuard seam(step, KELSeamFailure::Result);
+      run();
+    }
+    for (const V3& centre : {V3{0.5, 0.5, 0}, V3{1.5, 0.5, 0}, V3{2.5, 0.5, 0}}) {
+      KEL3DSkCell* face = model.CellAt(2, centre);
+      ASSERT_NE(face, nullptr);
+      ASSERT_GE(face->GetNbSurfaces(), 1);
+      KELIPYLObject* plane = face->GetSurface(1)->GetPYLObject();
+      ASSERT_NE(plane, nullptr) << "a support left without its modeller surface";
+      EXPECT_EQ(plane->GetFactory(), model._Model._Factory) << "a support left on a copy in the implicit factory";
+    }
   }
 }
 

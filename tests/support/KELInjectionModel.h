@@ -62,20 +62,24 @@ inline std::string KELObjectsDifference(const std::vector<std::string>& iNow, co
   return text;
 }
 
-// A model in a registered container, with the session undo running.
+// A model in a registered container, with the session undo running; or,
+// without the bridge, a container no undo watches.
 class KELInjectionModel {
  public:
-  KELInjectionModel() : _Mode(true) {
+  explicit KELInjectionModel(bool iBridge = true) : _Bridge(iBridge), _Mode(true) {
     _Container = KELZEBGeoContainer::CreateContainer(nullptr);
     _Factory = _Container->GetGeoFactory();
     _Configuration = new KELSoftwareConfiguration();
     _TopData = KELTopData(_Configuration);
+    if (!_Bridge) return;
     KELFnbSessionUndo::Start();
     KELZEBGeoUndoRedoFnb::Activate(_Container);
   }
   ~KELInjectionModel() {
-    KELZEBGeoUndoRedoFnb::Deactivate();
-    KELFnbSessionUndo::Stop();
+    if (_Bridge) {
+      KELZEBGeoUndoRedoFnb::Deactivate();
+      KELFnbSessionUndo::Stop();
+    }
     _Configuration->Release();
     if (_Structure) {
       _Path->Release();
@@ -99,7 +103,7 @@ class KELInjectionModel {
   // The container becomes the root's data of a product structure in which
   // a part is placed twice; the undo watches the structure from then on.
   void AddStructure() {
-    KELZEBGeoUndoRedoFnb::Deactivate();
+    if (_Bridge) KELZEBGeoUndoRedoFnb::Deactivate();
     _Structure = KELZEBPSContainer::CreateContainer(nullptr);
     KELZEBReference* root = KELZEBReference::Create(_Structure);
     _Structure->SetRootReference(root);
@@ -110,7 +114,7 @@ class KELInjectionModel {
     part->Release();
     root->Release();
     _Path = KELZEBInstancePath::Create(_Structure);
-    KELZEBGeoUndoRedoFnb::Activate(_Container);
+    if (_Bridge) KELZEBGeoUndoRedoFnb::Activate(_Container);
   }
   // The structure's systems and each instance's owner, in order.
   std::vector<KELZEBObject*> Structure() const {
@@ -132,6 +136,7 @@ class KELInjectionModel {
   KELZEBInstancePath* _Path = nullptr;  // the root's
 
  private:
+  bool _Bridge;  // the undo bridge watches the container
   KELZEBGeoUndoRedoModeGuard _Mode;
 };
 
