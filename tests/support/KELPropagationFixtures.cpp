@@ -1,0 +1,28 @@
+#include "KELPropagationFixtures.h"
+
+#include "KELBody.h"
+#include "KELFace.h"
+#include "KELModellerFixtures.h"
+
+namespace KELFixtures {
+
+void RemoveSurfaces(KELBody* iBody, const std::vector<std::array<double, 3>>& iCentres) {
+  for (const std::array<double, 3>& centre : iCentres)
+    if (auto* face = static_cast<KELFace*>(CellAt(iBody, 2, centre))) face->SetSurface(nullptr, 1);
+}
+
+KELBody* MakeFreeFormStrip(KELGeoFactory* iFactory) {
+  KELBody* body = MakeStripOfSquares(iFactory, 3, false);
+  RemoveSurfaces(body, {{0.5, 0.5, 0}, {1.5, 0.5, 0}, {2.5, 0.5, 0}});
+  body->Completed(true, "", 0);
+  return body;
+}
+
+KELBody* MakeFreeFormRing(KELGeoFactory* iFactory) {
+  KELBody* body = MakeOpenBox(iFactory, false);
+  RemoveSurfaces(body, {{0.5, 0, 0.5}, {0.5, 1, 0.5}, {0, 0.5, 0.5}, {1, 0.5, 0.5}});
+  body->Completed(true, "", 0);
+  return body;
+}
+
+}  // namespace KELFixtures
