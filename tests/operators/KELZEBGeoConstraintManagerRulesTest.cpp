@@ -38,6 +38,7 @@
 #include "KELZEBDoFImp.h"
 #include "KELZEBDouble.h"
 #include "KELZEBFix.h"
+#include "KELZEBGeoCellTools.h"
 #include "KELZEBGeoConstraintManager.h"
 #include "KELZEBGeoConstraintManagerPeer.h"
 #include "KELZEBGeoContainer.h"
@@ -534,6 +535,44 @@ TEST_F(PropagationRulesTest, BadFacesOfAPatchAddNothing) {
   EXPECT_EQ(soft.Count(), 3);
   EXPECT_EQ(Peer::ReplacedFaces(*manager).Size(), 0);
   EXPECT_EQ(Listing(*manager).geometries.size(), 0u);
+}
+
+TEST_F(PropagationRulesTest, AUserMovedSplineFaceMovesItsEdgesAndIsOnlySetAsideElsewhere) {
+  KELZEBBody* box = Add([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithSplineTop(f); });
+  KELZEBGeometry* top = Cell(box, 2, {0.5, 0.5, 1});
+  ASSERT_EQ(KELZEBGeoCellTools::GetCanonicity(top), KELZEBCanonicitySplineSurface);
+  ManagerPtr manager = MakeWithSolver();
+  KELListPtrKELZEBGeometry cells = List({top});
+  manager->SetUserMovedCells(cells);
+  KELMathTransformation move = Shift(0, 0, 0.5);
+  manager->SetUserTransfo(move, 0.0);
+  manager->SetVORMode(Manager::KELVORUserMove);
+  Peer::AddUserMove(*manager);
+  KELZEBGeometry* representative = nullptr;
+  EXPECT_TRUE(Peer::IsReplacedFace(*manager, top, representative));
+  EXPECT_EQ(representative, nullptr);
+  EXPECT_EQ(InProblem(*manager, top), 0);
+  const KELVORProbe::Listing listing = Listing(*manager);
+  ASSERT_EQ(listing.geometries.size(), 4u);
+  for (const KELVORProbe::Geometry& g : listing.geometries) {
+    EXPECT_EQ(g.kind, KELVORLineType);
+    EXPECT_EQ(g.set, Peer::MovedRigidSet(*manager));
+    EXPECT_TRUE(g.move.rigid);
+    EXPECT_EQ(g.move.vector[2], 0.5);
+  }
+  EXPECT_EQ(Peer::DynamicallyMoved(*manager).Size(), 4);
+
+  // Met by a coincidence, the same face is set aside and brings nothing in.
+  KELZEBBody* other = Add(Moved([](KELGeoFactory* f) { return KELFixtures::MakeBoxWithSplineTop(f); }, Shift(5, 0, 0)));
+  KELZEBGeometry* otherTop = Cell(other, 2, {5.5, 0.5, 1});
+  KELZEBGeometry* corner = Cell(other, 0, {5, 0, 1});
+  ManagerPtr second = MakeWithSolver();
+  Peer::JoinProblem(*second, corner);
+  Peer::AddCoincidence(*second, corner, otherTop);
+  EXPECT_TRUE(Peer::IsReplacedFace(*second, otherTop, representative));
+  EXPECT_EQ(representative, nullptr);
+  EXPECT_EQ(Peer::NbVORConstraints(*second), 0);
+  EXPECT_EQ(Listing(*second).geometries.size(), 1u);
 }
 
 // ---- coincidence and tangency ----

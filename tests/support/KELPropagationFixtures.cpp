@@ -2,6 +2,9 @@
 
 #include "KELBody.h"
 #include "KELFace.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint.h"
+#include "KELSplineSurface.h"
 #include "KELModellerFixtures.h"
 
 namespace KELFixtures {
@@ -21,6 +24,17 @@ KELBody* MakeFreeFormStrip(KELGeoFactory* iFactory) {
 KELBody* MakeFreeFormRing(KELGeoFactory* iFactory) {
   KELBody* body = MakeOpenBox(iFactory, false);
   RemoveSurfaces(body, {{0.5, 0, 0.5}, {0.5, 1, 0.5}, {0, 0.5, 0.5}, {1, 0.5, 0.5}});
+  body->Completed(true, "", 0);
+  return body;
+}
+
+KELBody* MakeBoxWithSplineTop(KELGeoFactory* iFactory) {
+  KELBody* body = MakeUnitBox(iFactory, false);
+  auto* top = static_cast<KELFace*>(CellAt(body, 2, {0.5, 0.5, 1}));
+  short orientation = 1;
+  top->GetSurface(&orientation);
+  const std::vector<KELMathPoint> poles = {{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+  top->SetSurface(iFactory->CreateSplineSurface(poles, 2, 2, {0, 1}, {2, 2}, {0, 1}, {2, 2}, 1, 1), orientation);
   body->Completed(true, "", 0);
   return body;
 }

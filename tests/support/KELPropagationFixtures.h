@@ -16,6 +16,10 @@ KELBody* MakeFreeFormStrip(KELGeoFactory* iFactory);
 // The open unit box (MakeOpenBox) with no surface on its four side faces: four faces of
 // kind 8 adjacent in a ring, on the planar bottom (z = 0, kind 5); 8 vertices, 12 edges.
 KELBody* MakeFreeFormRing(KELGeoFactory* iFactory);
+// The unit box (MakeUnitBox) whose top face (z = 1) lies on a flat bilinear spline
+// surface over [0,1]^2 at z = 1: one face of kind 10 among five planes; 8 vertices,
+// 12 edges, one volume.
+KELBody* MakeBoxWithSplineTop(KELGeoFactory* iFactory);
 // Takes the surface off each face of the body, not yet completed, whose vertices' mean is
 // one of the points.
 void RemoveSurfaces(KELBody* iBody, const std::vector<std::array<double, 3>>& iCentres);
