@@ -28,6 +28,7 @@
 #include "KELModellerFixtures.h"
 #include "KELPYLnull.h"
 #include "KELPropagationFixtures.h"
+#include "KELSharpness.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELVORProbe.h"
@@ -807,6 +808,31 @@ class WideningTest : public PropagationRulesTest {
   KELZEBGeometry* _Tangent = nullptr;
   KELZEBGeometry* _Plain = nullptr;
 };
+
+// The modeller's answer the widening relies on: the fillet's tangent edge is smooth
+// within half a degree, a box edge is sharp.
+TEST_F(WideningTest, TheModellerFindsTheFilletEdgeSmoothAndTheBoxEdgeSharp) {
+  KELZEBGeometry* left = Cell(_Box, 2, {0, 0.5, 0.5});
+  ASSERT_NE(left, nullptr);
+  struct Row {
+    const char* Name;
+    KELZEBGeometry* Edge;
+    KELZEBGeometry* Other;
+    short Sharpness;
+  };
+  const Row rows[] = {{"fillet tangent edge", _Tangent, _Fillet, KELSharpnessSmooth},
+                      {"box edge", _Plain, left, KELSharpnessSharp}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    KELTopSharpness record;
+    short code = 0;
+    KELSharpness::EvalEdge(&_TopData, row.Edge->GetPYLEdge(), _Top->GetPYLFace(), row.Other->GetPYLFace(), record,
+                           &code, KELZEBGeoIntUtilities::SharpnessTolerance);
+    EXPECT_EQ(code, row.Sharpness);
+    EXPECT_NE(_Top->GetPYLFace()->GetEdgeSide(row.Edge->GetPYLEdge()), 0);
+    EXPECT_NE(row.Other->GetPYLFace()->GetEdgeSide(row.Edge->GetPYLEdge()), 0);
+  }
+}
 
 TEST_F(WideningTest, AFacePulledAlongItsNormalTakesItsSmoothBoundaryAlong) {
   ManagerPtr manager = Widen({_Top}, Shift(0, 0, 0.3));
