@@ -391,6 +391,25 @@ TEST_F(InvarianceTest, ANullCellOrNoSolverIsNeverInvariant) {
   EXPECT_EQ(soft.Count(), 2);
 }
 
+TEST_F(InvarianceTest, CellsWithoutGeometryAreNotInvariant) {
+  KELZEBBody* face = Add([](KELGeoFactory* f) { return KELFixtures::MakeFreeFormFace(f); });
+  KELZEBGeometry* bare = Only(face, 2);
+  KELZEBGeometry* empty = KELZEBGeometry::Create(_Geo);
+  for (const bool rotation : {false, true}) {
+    SCOPED_TRACE(rotation ? "rotation" : "translation");
+    ManagerPtr manager = Make();
+    KELListPtrKELZEBGeometry cells = List({Point(50, 50, 50)});
+    manager->SetUserMovedCells(cells);
+    KELMathTransformation move = rotation ? TurnZ(30, KELMathPoint(0, 0, 0)) : Shift(0, 2, 0);
+    manager->SetUserTransfo(move, 0.0);
+    manager->SetVORMode(Manager::KELVORUserMove);
+    manager->Run();
+    EXPECT_FALSE(Peer::IsInvariant(*manager, bare));
+    EXPECT_FALSE(Peer::IsInvariant(*manager, empty));
+  }
+  empty->Release();
+}
+
 // ---- adjacency ----
 
 TEST_F(PropagationRulesTest, TheNaturalNeighboursOfTheMovedCellsAreAdjacentAndTheCachesFillOnce) {
@@ -928,6 +947,15 @@ TEST_F(WideningTest, ComputeDoFTakesTheSmoothBoundariesBackOut) {
   manager->SetVORMode(Manager::KELVORUserMove);
   manager->Run();
   ASSERT_EQ(Peer::SmoothBoundaries(*manager).Size(), 1);
+  // The solve carried the boundary with the face.
+  KELListPtrKELZEBGeometry moved;
+  manager->GetCellsToMove(moved);
+  EXPECT_NE(moved.Locate(_Top, 1), 0);
+  EXPECT_NE(moved.Locate(_Tangent, 1), 0);
+  const KELMathTransformation carried = manager->GetTransfoLists(_Tangent);
+  const KELMathPoint image = carried * KELMathPoint(0.75, 0.5, 1);
+  EXPECT_NEAR(image.GetZ(), 1.3, 1e-6);
+  EXPECT_NEAR(image.GetX(), 0.75, 1e-6);
   manager->ComputeDoF();
   std::unique_ptr<KELZEBDoFImp> dof(manager->GetDoF());
   EXPECT_EQ(Peer::SmoothBoundaries(*manager).Size(), 0);
