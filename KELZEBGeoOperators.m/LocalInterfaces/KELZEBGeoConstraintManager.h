@@ -108,9 +108,24 @@ class KELZEBGeoConstraintManager : public KELZEBGeoOperatorExt {
 
   // ---- propagation ----
   void Propagate();
+  // Whether the user's move maps the cell onto itself (1) or not (0).
+  unsigned char IsInvariantForUserTransformation(KELZEBGeometry* iCell);
+  // Whether the face is a natural neighbour of the user-moved cells (never one of them).
+  unsigned char IsFaceAdjacentToUserMovedCell(KELZEBGeometry* iFace);
+  void AddSmoothBoundariesToMovedRS();
+  void AddInternalSharpVertexToMovedRS();
   void RemoveSmoothBoundariesFromMovedRS();
+  // A coincidence, or what stands for it, between A (in the problem) and B, which joins.
+  void AddCoincidence(KELZEBGeometry* iA, KELZEBGeometry* iB);
+  // A tangency between A and B, which joins; the help point (three coordinates) may be null.
+  void AddTangency(KELZEBGeometry* iA, KELZEBGeometry* iB, double* iHelpPoint);
+  // The solver geometry is given the user's rigid move.
+  void FollowUser(KELCSGeometryLeaf* iLeaf);
   void ReplaceNonCanonicalFaceByExternalLoopOfAdjacentEdges(KELZEBGeometry* iFace, KEL3DSkVORRigidSet* ioSet);
   void ReplaceUserMovedNonCanonicalFace(KELZEBGeometry* iFace, KEL3DSkVORRigidSet* ioSet);
+  // The edge joins the problem and the rigid set; with iFollow it carries the user's move,
+  // once, unless it is user-moved itself.
+  void PutInRigidSet(KELZEBGeometry* iEdge, KEL3DSkVORRigidSet* iSet, bool iFollow);
   // A face left out of the problem, with the geometry whose result stands for it (or none).
   void AddReplacedFace(KELZEBGeometry* iFace, KELZEBGeometry* iRepresentative);
   // Whether the face was left out of the problem, and its own representative (or null).
@@ -173,5 +188,7 @@ class KELZEBGeoConstraintManager : public KELZEBGeoOperatorExt {
   KELListPtrKELZEBGeometry _FixedByPropagation;
   // A cone grabbed at or behind its apex: the move is refused as IsItPossibleToMove refuses.
   bool _MoveRefused;
+  // How many times the neighbour caches around the user-moved cells were filled.
+  int _NeighbourCacheFills;
   bool _Usable;  // a container and top data were given
 };

@@ -51,6 +51,7 @@ KELZEBGeoConstraintManager::KELZEBGeoConstraintManager(KELZEBGeoContainer* iCont
       _OwnsTextureTransfos(true),
       _MultipleUserTransfo(false),
       _MoveRefused(false),
+      _NeighbourCacheFills(0),
       _Usable(iContainer != nullptr && iTopData != nullptr) {}
 
 KELZEBGeoConstraintManager::~KELZEBGeoConstraintManager() {

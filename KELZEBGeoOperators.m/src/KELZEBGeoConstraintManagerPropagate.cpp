@@ -1,11 +1,21 @@
 // The propagation of the user's move: its entry, the undoing of an earlier widening of the
-// moved rigid set, and the faces the problem leaves out. The walk and its rules are not
-// built yet: the entry stops where they would begin.
+// moved rigid set, and the replacement of the faces the solver cannot hold by rigid loops
+// of their edges. The walk over the problem is not built yet: the entry stops before it.
 #include "KEL3DSkConstraintSolver.h"
 #include "KEL3DSkVORRigidSet.h"
+#include "KELDomain.h"
+#include "KELFace.h"
 #include "KELPYLnull.h"
+#include "KELZEBGeoCellTools.h"
 #include "KELZEBGeoConstraintManager.h"
+#include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeometry.h"
+
+namespace {
+bool IsReplaceable(KELZEBCanonicity iKind) {
+  return iKind == KELZEBCanonicitySurface || iKind == KELZEBCanonicityAxialSurface;
+}
+}  // namespace
 
 void KELZEBGeoConstraintManager::Propagate() {
   _NbModelConstraints = _VORConstraints.Size();
@@ -13,7 +23,11 @@ void KELZEBGeoConstraintManager::Propagate() {
   _FixedByPropagation.RemoveAll(KELCollec::ReleaseAllocation);
   RemoveSmoothBoundariesFromMovedRS();
   if (!_HasUserTransfo && _NbModelConstraints == 0) return;
-  // The widening of the moved rigid set, the walk and the kept tangencies come here.
+  if (!_ExtrudeMode && _HasUserTransfo && _NbModelConstraints == 0 && !_MultipleUserTransfo) {
+    AddSmoothBoundariesToMovedRS();
+    AddInternalSharpVertexToMovedRS();
+  }
+  // The walk and the kept tangencies come here.
 }
 
 void KELZEBGeoConstraintManager::RemoveSmoothBoundariesFromMovedRS() {
@@ -24,15 +38,74 @@ void KELZEBGeoConstraintManager::RemoveSmoothBoundariesFromMovedRS() {
   _SmoothBoundaries.RemoveAll(KELCollec::ReleaseAllocation);
 }
 
-void KELZEBGeoConstraintManager::ReplaceNonCanonicalFaceByExternalLoopOfAdjacentEdges(KELZEBGeometry*,
-                                                                                      KEL3DSkVORRigidSet*) {
-  // Not built yet: the face stays out of the problem.
-  KELPYLNULL();
+void KELZEBGeoConstraintManager::ReplaceNonCanonicalFaceByExternalLoopOfAdjacentEdges(KELZEBGeometry* iFace,
+                                                                                      KEL3DSkVORRigidSet* ioSet) {
+  if (!_Solver || !iFace) return KELPYLNULL();
+  KELZEBGeometry* representative = nullptr;
+  if (IsReplacedFace(iFace, representative)) return;
+  const bool follow = ioSet == _MovedRigidSet && !_ParametricMove;
+  KELZEBGeoContainer* container = GetZEBGeoContainer();
+  // The whole patch of such faces, reached through their outer loops; each face once.
+  KELListPtrKELZEBGeometry work, loopEdges;
+  work.Append(iFace);
+  while (work.Size() > 0) {
+    KELListPtrKELZEBGeometry met;
+    for (int i = 1; i <= work.Size(); ++i) {
+      KELZEBGeometry* face = work[i];
+      KELListPtrKELZEBGeometry loop;
+      KELFace* pylFace = face->GetPYLFace();
+      if (!pylFace) KELPYLNULL();
+      KELDomain* domain = pylFace && pylFace->GetNbLoops() > 0 ? pylFace->GetLoop(1) : nullptr;
+      if (domain && domain->GetDimension() == 1) {
+        for (int k = 1; k <= domain->GetNbCells(); ++k) {
+          KELZEBGeometry* edge = KELZEBGeoIntUtilities::FindZEBGeometry(container, domain->GetCell(k), nullptr);
+          if (!edge) {
+            KELPYLNULL();
+            continue;
+          }
+          loop.Append(edge);
+        }
+      }
+      loopEdges.Append(loop);
+      KELListPtrKELZEBGeometry faces;
+      if (loop.Size() > 0) KELZEBGeoIntUtilities::GetNeighbours(loop, 2, faces, false, false, 1);
+      met.Append(faces);
+      AddReplacedFace(face, loop.Size() > 0 ? loop[1] : nullptr);
+    }
+    work.RemoveAll(KELCollec::KeepAllocation);
+    for (int i = 1; i <= met.Size(); ++i) {
+      KELZEBGeometry* face = met[i];
+      if (!face || IsReplacedFace(face, representative) || work.Locate(face, 1)) continue;
+      if (IsReplaceable(KELZEBGeoCellTools::GetCanonicity(face))) work.Append(face);
+    }
+  }
+  if (!ioSet && loopEdges.Size() > 0) {
+    ioSet = new KEL3DSkVORRigidSet();
+    _Solver->AddRigidSet(ioSet);
+    _ReplacementRigidSets.Append(ioSet);
+  }
+  for (int i = 1; i <= loopEdges.Size(); ++i) PutInRigidSet(loopEdges[i], ioSet, follow);
 }
 
-void KELZEBGeoConstraintManager::ReplaceUserMovedNonCanonicalFace(KELZEBGeometry*, KEL3DSkVORRigidSet*) {
-  // Not built yet: the face stays out of the problem.
-  KELPYLNULL();
+void KELZEBGeoConstraintManager::ReplaceUserMovedNonCanonicalFace(KELZEBGeometry* iFace, KEL3DSkVORRigidSet* ioSet) {
+  if (!_Solver || !iFace) return KELPYLNULL();
+  KELZEBGeometry* representative = nullptr;
+  if (IsReplacedFace(iFace, representative)) return;
+  KELListPtrKELZEBGeometry edges;
+  KELZEBGeoIntUtilities::GetNeighbours(iFace, 1, edges, false, false, 1);
+  for (int i = 1; i <= edges.Size(); ++i) PutInRigidSet(edges[i], ioSet, !_ParametricMove);
+}
+
+void KELZEBGeoConstraintManager::PutInRigidSet(KELZEBGeometry* iEdge, KEL3DSkVORRigidSet* iSet, bool iFollow) {
+  KELCSGeometryLeaf* leaf = JoinProblem(iEdge);
+  if (!leaf) return;
+  _Solver->MoveGeometryToRigidSet(leaf, iSet);
+  // The user's move is given once, and never again to a cell that carries it already.
+  if (!iFollow || !_HasUserTransfo || _DynamicallyMovedGeometries.Locate(iEdge, 1) ||
+      _UserMovedCells.Locate(iEdge, 1))
+    return;
+  _DynamicallyMovedGeometries.Append(iEdge);
+  FollowUser(leaf);
 }
 
 void KELZEBGeoConstraintManager::AddReplacedFace(KELZEBGeometry* iFace, KELZEBGeometry* iRepresentative) {

@@ -52,4 +52,41 @@ class KELZEBGeoConstraintManagerPeer {
   static void AddReplacedFace(M& iManager, KELZEBGeometry* iFace, KELZEBGeometry* iRepresentative) {
     iManager.AddReplacedFace(iFace, iRepresentative);
   }
+
+  // ---- propagation rules ----
+  static bool IsInvariant(M& iManager, KELZEBGeometry* iCell) {
+    return iManager.IsInvariantForUserTransformation(iCell) != 0;
+  }
+  static bool IsAdjacent(M& iManager, KELZEBGeometry* iFace) {
+    return iManager.IsFaceAdjacentToUserMovedCell(iFace) != 0;
+  }
+  static int NeighbourCacheFills(M& iManager) { return iManager._NeighbourCacheFills; }
+  static const KELListPtrKELZEBGeometry& NeighbourFaces(M& iManager) { return iManager._NeighbourFaces; }
+  static void SetParametricMove(M& iManager, bool iParametric) { iManager._ParametricMove = iParametric; }
+  static void ReplacePatch(M& iManager, KELZEBGeometry* iFace, KEL3DSkVORRigidSet* ioSet) {
+    iManager.ReplaceNonCanonicalFaceByExternalLoopOfAdjacentEdges(iFace, ioSet);
+  }
+  static void ReplaceUserMoved(M& iManager, KELZEBGeometry* iFace, KEL3DSkVORRigidSet* ioSet) {
+    iManager.ReplaceUserMovedNonCanonicalFace(iFace, ioSet);
+  }
+  static bool IsReplacedFace(M& iManager, KELZEBGeometry* iFace, KELZEBGeometry*& oRepresentative) {
+    return iManager.IsReplacedFace(iFace, oRepresentative);
+  }
+  static const KELListPtrKELZEBGeometry& ReplacedFaces(M& iManager) { return iManager._ReplacedFaces; }
+  static const KELListPtrKEL3DSkVORRigidSet& ReplacementRigidSets(M& iManager) {
+    return iManager._ReplacementRigidSets;
+  }
+  static const KELListPtrKELZEBGeometry& DynamicallyMoved(M& iManager) {
+    return iManager._DynamicallyMovedGeometries;
+  }
+  static KEL3DSkVORRigidSet* MovedSet(M& iManager) { return iManager._MovedRigidSet; }
+  static void AddCoincidence(M& iManager, KELZEBGeometry* iA, KELZEBGeometry* iB) { iManager.AddCoincidence(iA, iB); }
+  static void AddTangency(M& iManager, KELZEBGeometry* iA, KELZEBGeometry* iB, double* iPoint) {
+    iManager.AddTangency(iA, iB, iPoint);
+  }
+  static int NbVORConstraints(M& iManager) { return iManager._VORConstraints.Size(); }
+  static const KELListPtrKELZEBGeometry& SmoothBoundaries(M& iManager) { return iManager._SmoothBoundaries; }
+  static void RemoveSmoothBoundaries(M& iManager) { iManager.RemoveSmoothBoundariesFromMovedRS(); }
+  static void AddUserMove(M& iManager) { iManager.AddUserMovedGeometryToVOR(); }
+  static void Propagate(M& iManager) { iManager.Propagate(); }
 };

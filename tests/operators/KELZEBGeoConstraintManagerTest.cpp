@@ -879,7 +879,8 @@ TEST_F(ConstraintManagerTest, BadUserMovedCellsContributeNothing) {
   manager->SetVORMode(Manager::KELVORUserMove);
   KELPYLnullCounter soft;
   manager->Run();
-  EXPECT_EQ(soft.Count(), 3);
+  // Three from the move; the null cell again from each of the two widening steps.
+  EXPECT_EQ(soft.Count(), 5);
   const KELVORProbe::Listing listing = Listing(*manager);
   ASSERT_EQ(listing.geometries.size(), 1u);
   EXPECT_EQ(listing.geometries[0].leaf, Leaf(*manager, p));
