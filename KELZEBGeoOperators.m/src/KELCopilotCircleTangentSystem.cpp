@@ -45,6 +45,7 @@ void KELCopilotCircleTangentSystem::EvalJacobian(const double* iX, double* oJ) {
 }
 
 int KELCopilotCircleTangentSystem::Solve(const KELMathBox& iBox, KELListValKELMathPoint& ioPoints) {
+  if (iBox.IsEmpty()) return 0;  // holds no root
   double low[KELTangentUnknowns], high[KELTangentUnknowns];
   iBox.GetLimits(low[0], high[0], low[1], high[1], low[2], high[2]);
   KELMathSetOfPoints roots(KELTangentUnknowns);
