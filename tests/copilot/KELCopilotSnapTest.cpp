@@ -34,7 +34,8 @@ TEST_F(KELCopilotMagnetTest, SnapEqualityAndGeometryMerge) {
   const KELZEBSnapType t12 = KELZEBSnapType_CoincidentEdgeSupport, t10 = KELZEBSnapType_ReferencePlanePoint,
                        t44 = KELZEBSnapType_OnRestrictedDistance, t4 = KELZEBSnapType_AlignedVertexPoint,
                        t0 = KELZEBSnapType_ReferenceDirection;
-  const double five = 5.0, fiveFar = 5.0 + kEps, fiveNear = 5.0 + kEps / 2;
+  // Differences exact in binary: 2 kEps - kEps is kEps itself.
+  const double five = kEps, fiveFar = 2 * kEps, fiveNear = 1.5 * kEps;
   const EqualityCase cases[] = {
       {"kind 12 on two edges", [&](auto* m, auto& e) { return new Snap(m, t12, e[0]); },
        [&](auto* m, auto& e) { return new Snap(m, t12, e[1]); }, true, {0, 1}},
