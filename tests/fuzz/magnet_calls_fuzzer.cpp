@@ -286,12 +286,14 @@ class KELFuzzSession {
         _Magnet->AddSnap(type, cell, KELMathDirection2D(p.GetX(), p.GetY()));
         break;
       case 0x09: {
-        int b = 0;
-        if (!ioIn.Byte(b)) return false;
-        if (KELZEBGeoCopilot2SnapImp* snap = Snap(b)) {
-          const KELZEBGeoCopilot2SnapImp copy(*snap);
-          _Magnet->AddSnap(copy);
-        }
+        // A snap copied from another magnet, gone before the checks.
+        if (!Type(ioIn, type) || !Cell(ioIn, cell)) return false;
+        auto* donor = new KELZEBGeoCopilot2MagnetImp(_Magnet->GetCopilot(), KELMathPoint(0, 0, 0));
+        donor->AddSnap(type, cell);
+        KELListPtrKELZEBGeoCopilot2Snap snaps;
+        donor->GetSnapList(snaps);
+        _Magnet->AddSnap(*static_cast<KELZEBGeoCopilot2SnapImp*>(snaps[1]));
+        donor->Release();
         break;
       }
       case 0x0A:
