@@ -376,6 +376,14 @@ TEST_F(KELCopilotMagnetTest, DumpMakesDisplayGeometryPerKind) {
   EXPECT_EQ(made(face.get(), 0), 0);
   EXPECT_EQ(made(edge.get(), 0), 0);
   EXPECT_GT(afterKinds, total);
+  // A UV segment shows on its face's surface, in the surface's factory.
+  KELMagnetPtr uv = KELMakeMagnet(_Owner, KELMathPoint2D(1, 1), KELMathPoint2D(4, 3), _Faces[0]);
+  const int points = _Factory->GetNbObjects(KELPYLTypeCode::PointOnSurface);
+  const int lines = _Factory->GetNbObjects(KELPYLTypeCode::PLine);
+  Dump(uv.get(), _Factory);
+  EXPECT_EQ(_Factory->GetNbObjects(KELPYLTypeCode::PointOnSurface) - points, 2);
+  EXPECT_EQ(_Factory->GetNbObjects(KELPYLTypeCode::PLine) - lines, 1);
+  EXPECT_EQ(made(uv.get(), 0), 0);  // another factory than the surface's
   // No factory, nothing made.
   const int all = display->GetNbObjects();
   Dump(point.get(), nullptr);
