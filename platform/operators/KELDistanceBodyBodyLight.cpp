@@ -1,9 +1,7 @@
 #include "KELDistanceBodyBodyLight.h"
 
 #include <BRepExtrema_DistShapeShape.hxx>
-#include <BRep_Builder.hxx>
 #include <Standard_Failure.hxx>
-#include <TopoDS_Compound.hxx>
 
 #include "KELCell.h"
 #include "KELCrvParam.h"
@@ -26,25 +24,10 @@ constexpr int KELNearestDistanceType = 2;
 constexpr int KELNearestDistanceMode = 2;
 constexpr int KELNearestSkill = 1;
 
-// The cells of a domain as one compound, each bound to its cell.
-TopoDS_Shape ShapeOf(const KELDomain* iDomain, KELOcctCellMap& ioMap) {
-  BRep_Builder builder;
-  TopoDS_Compound compound;
-  builder.MakeCompound(compound);
-  for (int i = 1; i <= iDomain->GetNbCells(); ++i) {
-    KELOcctCellMap cellMap;
-    const TopoDS_Shape shape = KELOcctBridge::CellToShape(iDomain->GetCell(i), cellMap);
-    if (shape.IsNull()) continue;
-    builder.Add(compound, shape);
-    ioMap.Append(cellMap);
-  }
-  return compound;
-}
-
 KELMathPoint PointOf(const gp_Pnt& iPoint) { return KELMathPoint(iPoint.X(), iPoint.Y(), iPoint.Z()); }
 
-// Each edge is bridged on its own, with vertices of its own: the vertex
-// cell of a foot at a vertex is the domain's vertex nearest to it.
+// The cell of a foot at a vertex: the bridged vertex's, else the domain's
+// vertex nearest to it.
 KELCell* VertexAt(const KELDomain* iDomain, const KELMathPoint& iFoot) {
   KELCell* nearest = nullptr;
   double best = 0.0;
@@ -81,9 +64,10 @@ int KELDistanceBodyBodyLight::RunOperator() {
   _Points[0] = _Points[1] = nullptr;
   _Cells[0] = _Cells[1] = nullptr;
   KELOcctCellMap maps[2];
-  const TopoDS_Shape shapes[2] = {ShapeOf(_Domains[0], maps[0]), ShapeOf(_Domains[1], maps[1])};
   BRepExtrema_DistShapeShape distance;
   try {
+    const TopoDS_Shape shapes[2] = {KELOcctBridge::DomainToShape(_Domains[0], maps[0]),
+                                    KELOcctBridge::DomainToShape(_Domains[1], maps[1])};
     distance.LoadS1(shapes[0]);
     distance.LoadS2(shapes[1]);
     distance.Perform();

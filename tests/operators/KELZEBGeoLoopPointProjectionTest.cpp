@@ -35,6 +35,7 @@
 #include "KELZEBGeoTransfo.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 #include "KELZEBSession.h"
@@ -177,6 +178,25 @@ TEST_F(ZEBGeoLoopPointProjectionTest, WhatCannotBeProjectedFailsAndChangesNothin
   EXPECT_EQ(KELZEBGeoLoopPointProjection::Create(static_cast<KELZEBGeoContainer*>(nullptr), &_TopData), nullptr);
   EXPECT_EQ(KELZEBGeoLoopPointProjection::Create(static_cast<KELZEBInstancePath*>(nullptr), &_TopData), nullptr);
   EXPECT_EQ(soft.Count(), 2);
+}
+
+TEST_F(ZEBGeoLoopPointProjectionTest, OnAPathThePointIsNotMapped) {
+  KELZEBBody* square = Square(KELMathTransformation());
+  KELZEBGeometry* face = CellAt(square, 2, KELMathPoint(5, 5, 0));
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(_Structure);
+  std::unique_ptr<KELZEBGeoLoopPointProjection> projection(KELZEBGeoLoopPointProjection::Create(path, &_TopData));
+  path->Release();
+  ASSERT_NE(projection, nullptr);
+  projection->SetCellForBoundaryProjection(face);
+  KELMathPoint point(5, -3, 0);
+  projection->SetPointToProject(point);
+  ASSERT_EQ(projection->RunSafe(), S_OK);
+  KELMathPoint foot;
+  KELZEBGeometry* cell = nullptr;
+  KELMathVector direction;
+  projection->GetResultingPoint(foot, cell, direction);
+  KELExpectNear(foot, KELMathPoint(5, 0, 0));
+  EXPECT_EQ(cell, CellAt(square, 1, KELMathPoint(5, 0, 0)));
 }
 
 // ---- records ----

@@ -28,6 +28,7 @@
 #include "KELZEBFix.h"
 #include "KELZEBGeoUpdate.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBInstancePath.h"
 #include "KELZEBSysUtilities.h"
 
 namespace {
@@ -238,6 +239,18 @@ TEST_F(ZEBGeoUpdateTest, TheRecordsTheValidationAndTheLoader) {
   const std::string dashes = "-----------------------------------------------\n";
   EXPECT_EQ(trace.Text(), dashes + " Operator KELZEBGeoUpdate\n" + dashes + "   _CollisionTestMode= 1\n" + dashes);
   EXPECT_STREQ(KELZEBGeoUpdate::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoUpdate");
+}
+
+TEST_F(ZEBGeoUpdateTest, OnAPathTheModelOfThePathIsReSolved) {
+  MakeDimensionedBox();
+  _Value->SetValue(12.0);
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(_Structure);
+  std::unique_ptr<KELZEBGeoUpdate> update(KELZEBGeoUpdate::Create(path, &_TopData));
+  path->Release();
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->GetUpdateExt()->GetZEBGeoContainer(), _Container);
+  ASSERT_EQ(update->RunSafe(), S_OK);
+  EXPECT_NEAR(Volume(), 1200.0, 1e-6);
 }
 
 TEST_F(ZEBGeoUpdateTest, CreateRefusesWhatItCannotWorkOn) {
