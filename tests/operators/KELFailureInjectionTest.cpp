@@ -58,6 +58,12 @@
 #include "KELZEBComponent.h"
 #include "KELZEBGeoCopy.h"
 #include "KELZEBGeoCreateCircle.h"
+#include "KELZEBDistance.h"
+#include "KELZEBDouble.h"
+#include "KELZEBFix.h"
+#include "KELZEBGeoInvertNormal.h"
+#include "KELZEBGeoLoopPointProjection.h"
+#include "KELZEBGeoUpdate.h"
 
 namespace {
 
@@ -66,7 +72,8 @@ enum class KELOperatorKind {
   DeleteInstance, CopyBodies, CopyComponent, CopyCells, CopyInstancePaths,
   CircleWire, CircleDisc, CircleArc, CircleMerged, CircleMergedWire,
   CreateVertex, CreateVertexOnSupport,
-  DeleteInComponent, DeleteCellFromFile, DeleteCellHeldByARelation
+  DeleteInComponent, DeleteCellFromFile, DeleteCellHeldByARelation,
+  InvertNormal, LoopPointProjection, Update
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -96,6 +103,9 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::DeleteInComponent: return "DeleteInComponent";
     case KELOperatorKind::DeleteCellFromFile: return "DeleteCellFromFile";
     case KELOperatorKind::DeleteCellHeldByARelation: return "DeleteCellHeldByARelation";
+    case KELOperatorKind::InvertNormal: return "InvertNormal";
+    case KELOperatorKind::LoopPointProjection: return "LoopPointProjection";
+    case KELOperatorKind::Update: return "Update";
   }
   return "?";
 }
@@ -344,6 +354,52 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(remover);
       break;
     }
+    case KELOperatorKind::InvertNormal:
+    case KELOperatorKind::LoopPointProjection: {
+      // The shell of a box's top face turned over, or a point beside the
+      // face projected on its border.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELZEBGeometry* top = box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 1.0}));
+      if (iKind == KELOperatorKind::InvertNormal) {
+        KELZEBGeoInvertNormal* invert = KELZEBGeoInvertNormal::Create(container, topData);
+        invert->AddCell(top);
+        oOperator.reset(invert);
+      } else {
+        KELZEBGeoLoopPointProjection* projection = KELZEBGeoLoopPointProjection::Create(container, topData);
+        projection->SetCellForBoundaryProjection(top);
+        KELMathPoint point(0.5, -1.0, 1.0);
+        projection->SetPointToProject(point);
+        oOperator.reset(projection);
+      }
+      break;
+    }
+    case KELOperatorKind::Update: {
+      // A box whose height dimension was changed from 1 to 1.5.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELZEBGeometry* top = box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 1.0}));
+      KELZEBGeometry* bottom = box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 0.0}));
+      KELZEBComponent* values = KELZEBComponent::Create(container);
+      container->AddSystem(values, 0);
+      values->Release();
+      KELZEBDouble* value = KELZEBDouble::Create(container);
+      value->SetValue(1.5);
+      values->AddAtomW(value, nullptr);
+      value->Release();
+      KELZEBDistance* distance = KELZEBDistance::Create(container);
+      distance->AddHandle(top, 0);
+      distance->AddHandle(bottom, 0);
+      distance->AddHandle(value, 1);
+      container->AddRelation(distance);
+      distance->Release();
+      KELZEBFix* fix = KELZEBFix::Create(container);
+      fix->AddHandle(bottom, 0);
+      container->AddRelation(fix);
+      fix->Release();
+      KELZEBGeoUpdate* update = KELZEBGeoUpdate::Create(container, topData);
+      update->SetCollisionTestMode(true);
+      oOperator.reset(update);
+      break;
+    }
   }
   KELZEBGeoOperator* op = oOperator.get();
   return [op] { return op->RunSafe(); };
@@ -382,8 +438,9 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
   KELPYLOutputCapture quiet;
   KELPYLnullCounter soft;
   const int steps = CountSteps(kind);
-  // A split changes nothing: it only makes the sketch of the model.
-  ASSERT_GE(steps, kind == KELOperatorKind::MergeSplit ? 1 : 2)
+  // A split changes nothing: it only makes the sketch of the model; a
+  // projection only measures.
+  ASSERT_GE(steps, kind == KELOperatorKind::MergeSplit || kind == KELOperatorKind::LoopPointProjection ? 1 : 2)
       << "the run calls the modeller and updates the model";
   int failed = 0, keptThenUndone = 0;
   for (int step = 1; step <= steps; ++step) {
@@ -479,7 +536,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::CircleDisc, KELOperatorKind::CircleArc,
                                          KELOperatorKind::CircleMerged, KELOperatorKind::CircleMergedWire,
                                          KELOperatorKind::CreateVertex,
-                                         KELOperatorKind::CreateVertexOnSupport),
+                                         KELOperatorKind::CreateVertexOnSupport,
+                                         KELOperatorKind::InvertNormal, KELOperatorKind::LoopPointProjection,
+                                         KELOperatorKind::Update),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

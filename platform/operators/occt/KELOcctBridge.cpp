@@ -87,6 +87,12 @@ class ShapeWriter {
     return shape;
   }
 
+  TopoDS_Shape RunDomain(const KELDomain* iDomain) {
+    TopoDS_Shape shape = Domain(iDomain);
+    for (const KELEdge* edge : _Inexact) BRepLib::SameParameter(_Edges.at(edge).Shape, _Tolerance);
+    return shape;
+  }
+
   TopoDS_Shape Run() {
     std::vector<TopoDS_Shape> parts;
     std::vector<const KELCell*> inDomains;
@@ -670,6 +676,15 @@ TopoDS_Shape KELOcctBridge::CellToShape(const KELCell* iCell, KELOcctCellMap& oM
   if (!iCell) BadInput("no cell");
   try {
     return ShapeWriter(iCell->GetFactory(), oMap).RunCell(iCell);
+  } catch (const Standard_Failure& failure) {
+    BadInput(failure.GetMessageString());
+  }
+}
+
+TopoDS_Shape KELOcctBridge::DomainToShape(const KELDomain* iDomain, KELOcctCellMap& oMap) {
+  if (!iDomain) BadInput("no domain");
+  try {
+    return ShapeWriter(iDomain->GetFactory(), oMap).RunDomain(iDomain);
   } catch (const Standard_Failure& failure) {
     BadInput(failure.GetMessageString());
   }

@@ -11,6 +11,7 @@
 
 class KELBody;
 class KELCell;
+class KELDomain;
 class KELEdge;
 class KELGeoFactory;
 class KELPYLJournalList;
@@ -27,6 +28,9 @@ class KELOcctBridge {
   // One cell with its boundary as a shape (a vertex, an edge, a face or a
   // solid), refused as ToShape refuses a body.
   static TopoDS_Shape CellToShape(const KELCell* iCell, KELOcctCellMap& oMap);
+  // One domain of a body (a wire, a shell, a loop of a face, a domain of
+  // vertices) with the cells it holds, its cells sharing their boundary.
+  static TopoDS_Shape DomainToShape(const KELDomain* iDomain, KELOcctCellMap& oMap);
 
   // A new, unfinished body of iFactory for the shape. A sub-shape that iOld
   // binds to a cell of iFactory is that cell, shared rather than copied.
