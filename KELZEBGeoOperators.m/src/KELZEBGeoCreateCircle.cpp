@@ -51,7 +51,6 @@ constexpr double KELScaleShare = 0.1;
 constexpr double KELEndSearchSquare = 100.0;
 constexpr short KELDomainDescriptor = 3;
 constexpr int KELBodyDomainMode = 3;
-constexpr int KELRemoveWithParts = 1;
 
 bool IsFinite(const KELMathPoint& iPoint) {
   return std::isfinite(iPoint.GetX()) && std::isfinite(iPoint.GetY()) && std::isfinite(iPoint.GetZ());

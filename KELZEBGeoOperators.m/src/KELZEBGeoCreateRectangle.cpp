@@ -30,7 +30,6 @@ constexpr int KELRunFailed = 1;
 // The host component from 2.
 constexpr short KELRectangleRecordVersion = 2;
 constexpr short KELHostComponentVersion = 2;
-constexpr int KELCorners = KELZEBGeoCreateRectangleExt::KELCornerCount;
 
 bool KELIsFinite(const KELMathVector& iVector) {
   return std::isfinite(iVector.GetX()) && std::isfinite(iVector.GetY()) && std::isfinite(iVector.GetZ());
