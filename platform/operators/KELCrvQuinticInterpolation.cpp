@@ -1,15 +1,21 @@
 #include "KELCrvQuinticInterpolation.h"
 
+#include <Geom2dAPI_Interpolate.hxx>
+#include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfBoolean.hxx>
 #include <TColgp_Array1OfVec.hxx>
+#include <TColgp_Array1OfVec2d.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
+#include <TColgp_HArray1OfPnt2d.hxx>
 
 #include <cmath>
 
 #include "KELGeoFactory.h"
+#include "KELMathPoint2D.h"
+#include "KELPCurve.h"
 #include "KELPYLnull.h"
 #include "KELSplineCurve.h"
 #include "occt/KELOcctGeometry.h"
@@ -34,6 +40,7 @@ int KELCrvQuinticInterpolation::RunOperator() {
   }
   for (size_t i = 1; i < points.size(); ++i)
     if (points[i].DistanceTo(points[i - 1]) <= tolerance) ThrowInconsistent("two points in a row are one");
+  if (_Planar) return RunOperator2D(points, tangents, flags, tolerance);
   const int n = static_cast<int>(points.size());
   Handle(TColgp_HArray1OfPnt) occt = new TColgp_HArray1OfPnt(1, n);
   for (int i = 0; i < n; ++i) occt->SetValue(i + 1, KELToOcct(points[static_cast<size_t>(i)]));
@@ -75,6 +82,59 @@ int KELCrvQuinticInterpolation::RunOperator() {
   return 0;
 }
 
+// The same interpolation on the parameter plane: chord lengths there are
+// those of the 3-D images on an isometric parametrisation, so that the
+// image is the 3-D interpolant of the image points.
+int KELCrvQuinticInterpolation::RunOperator2D(const std::vector<KELMathPoint>& iPoints,
+                                              const std::vector<KELMathVector>& iTangents,
+                                              const std::vector<int>& iFlags, double iTolerance) {
+  if (!_Support) ThrowInconsistent("parameters without their surface");
+  const int n = static_cast<int>(iPoints.size());
+  Handle(TColgp_HArray1OfPnt2d) occt = new TColgp_HArray1OfPnt2d(1, n);
+  for (int i = 0; i < n; ++i) {
+    const KELMathPoint& p = iPoints[static_cast<size_t>(i)];
+    occt->SetValue(i + 1, gp_Pnt2d(p.GetX(), p.GetY()));
+  }
+  Handle(Geom2d_BSplineCurve) curve;
+  try {
+    Geom2dAPI_Interpolate interpolation(occt, _Closed && n > 2, iTolerance);
+    bool anyTangent = false;
+    for (int flag : iFlags) anyTangent = anyTangent || flag == 1;
+    if (anyTangent) {
+      TColgp_Array1OfVec2d vectors(1, n);
+      Handle(TColStd_HArray1OfBoolean) held = new TColStd_HArray1OfBoolean(1, n);
+      for (int i = 0; i < n; ++i) {
+        const bool on = iFlags[static_cast<size_t>(i)] == 1;
+        const KELMathVector& v = iTangents[static_cast<size_t>(i)];
+        if (on && !(std::hypot(v.GetX(), v.GetY()) > 0.0)) ThrowInconsistent("a tangent across the plane");
+        vectors.SetValue(i + 1, on ? gp_Vec2d(v.GetX(), v.GetY()) : gp_Vec2d(1, 0));
+        held->SetValue(i + 1, on);
+      }
+      interpolation.Load(vectors, held, true);
+    }
+    interpolation.Perform();
+    if (!interpolation.IsDone()) ThrowInconsistent("the points could not be interpolated");
+    curve = Handle(Geom2d_BSplineCurve)::DownCast(interpolation.Curve()->Copy());
+    if (curve->IsPeriodic()) curve->SetNotPeriodic();
+  } catch (const Standard_Failure&) {
+    ThrowInconsistent("the points could not be interpolated");
+  }
+  std::vector<KELMathPoint2D> poles;
+  std::vector<double> knots, weights;
+  std::vector<int> mults;
+  for (int i = 1; i <= curve->NbPoles(); ++i) {
+    poles.emplace_back(curve->Pole(i).X(), curve->Pole(i).Y());
+    if (curve->IsRational()) weights.push_back(curve->Weight(i));
+  }
+  for (int i = 1; i <= curve->NbKnots(); ++i) {
+    knots.push_back(curve->Knot(i));
+    mults.push_back(curve->Multiplicity(i));
+  }
+  _Result = GetFactory()->CreatePCurve(_Support, poles, knots, mults, curve->Degree(), weights);
+  if (!_Result) ThrowInconsistent("the interpolating curve was refused");
+  return 0;
+}
+
 KELCrvQuinticInterpolation* KELCreateCrvQuinticInterpolation(KELGeoFactory* iFactory,
                                                              KELSoftwareConfiguration* iConfiguration,
                                                              const KELMathSetOfPoints& iPoints,
@@ -84,7 +144,8 @@ KELCrvQuinticInterpolation* KELCreateCrvQuinticInterpolation(KELGeoFactory* iFac
                                                              const std::vector<int>* iFlags, int) {
   const size_t n = static_cast<size_t>(iPoints.GetNumberOfPoints());
   const bool tangents = iTangents || iFlags;
-  bool bad = !iFactory || n < 2 || iParams || iSecondDerivatives ||
+  bool bad = !iFactory || n < 2 || iParams || iSecondDerivatives || iPoints.GetDimension() < 2 ||
+             iPoints.GetDimension() > 3 ||
              (tangents && (!iTangents || !iFlags || iTangents->size() != n || iFlags->size() != n));
   std::vector<KELMathPoint> points;
   for (size_t i = 0; i < n && !bad; ++i) {
@@ -102,6 +163,7 @@ KELCrvQuinticInterpolation* KELCreateCrvQuinticInterpolation(KELGeoFactory* iFac
   }
   auto* interpolation = new KELCrvQuinticInterpolation(iFactory, iConfiguration);
   interpolation->_Points = std::move(points);
+  interpolation->_Planar = iPoints.GetDimension() == 2;
   if (tangents) {
     interpolation->_Tangents = *iTangents;
     interpolation->_Flags = *iFlags;
