@@ -1,15 +1,11 @@
 #include "KELCrvQuinticInterpolation.h"
 
-#include <Geom2dAPI_Interpolate.hxx>
-#include <Geom2d_BSplineCurve.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_HArray1OfBoolean.hxx>
 #include <TColgp_Array1OfVec.hxx>
-#include <TColgp_Array1OfVec2d.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
-#include <TColgp_HArray1OfPnt2d.hxx>
 
 #include <cmath>
 
@@ -40,10 +36,20 @@ int KELCrvQuinticInterpolation::RunOperator() {
   }
   for (size_t i = 1; i < points.size(); ++i)
     if (points[i].DistanceTo(points[i - 1]) <= tolerance) ThrowInconsistent("two points in a row are one");
-  if (_Planar) return RunOperator2D(points, tangents, flags, tolerance);
+  if (_Planar && !_Support) ThrowInconsistent("parameters without their surface");
+  // Parameters are interpolated as the points (u, v, 0): the interpolation
+  // does not depend on the frame, so that the image of the p-curve through
+  // an isometric parametrisation is the interpolant of the image points.
+  if (_Planar)
+    for (size_t i = 0; i < tangents.size(); ++i)
+      if (flags[i] == 1 && !(std::hypot(tangents[i].GetX(), tangents[i].GetY()) > 0.0))
+        ThrowInconsistent("a tangent across the plane");
   const int n = static_cast<int>(points.size());
   Handle(TColgp_HArray1OfPnt) occt = new TColgp_HArray1OfPnt(1, n);
-  for (int i = 0; i < n; ++i) occt->SetValue(i + 1, KELToOcct(points[static_cast<size_t>(i)]));
+  for (int i = 0; i < n; ++i) {
+    const KELMathPoint& p = points[static_cast<size_t>(i)];
+    occt->SetValue(i + 1, _Planar ? gp_Pnt(p.GetX(), p.GetY(), 0.0) : KELToOcct(p));
+  }
   Handle(Geom_BSplineCurve) curve;
   try {
     GeomAPI_Interpolate interpolation(occt, _Closed && n > 2, tolerance);
@@ -54,10 +60,15 @@ int KELCrvQuinticInterpolation::RunOperator() {
       Handle(TColStd_HArray1OfBoolean) held = new TColStd_HArray1OfBoolean(1, n);
       for (int i = 0; i < n; ++i) {
         const bool on = flags[static_cast<size_t>(i)] == 1;
-        vectors.SetValue(i + 1, on ? KELToOcct(tangents[static_cast<size_t>(i)]) : gp_Vec(1, 0, 0));
+        const KELMathVector& t = tangents[static_cast<size_t>(i)];
+        gp_Vec direction = _Planar ? gp_Vec(t.GetX(), t.GetY(), 0.0) : KELToOcct(t);
+        // Unit, as the curve's speed under chord-length parameters: the
+        // interpolation's own scaling depends on the frame.
+        if (on) direction.Normalize();
+        vectors.SetValue(i + 1, on ? direction : gp_Vec(1, 0, 0));
         held->SetValue(i + 1, on);
       }
-      interpolation.Load(vectors, held, true);
+      interpolation.Load(vectors, held, false);
     }
     interpolation.Perform();
     if (!interpolation.IsDone()) ThrowInconsistent("the points could not be interpolated");
@@ -77,60 +88,13 @@ int KELCrvQuinticInterpolation::RunOperator() {
     knots.push_back(curve->Knot(i));
     mults.push_back(curve->Multiplicity(i));
   }
-  _Result = GetFactory()->CreateSplineCurve(poles, knots, mults, curve->Degree(), weights);
-  if (!_Result) ThrowInconsistent("the interpolating curve was refused");
-  return 0;
-}
-
-// The same interpolation on the parameter plane: chord lengths there are
-// those of the 3-D images on an isometric parametrisation, so that the
-// image is the 3-D interpolant of the image points.
-int KELCrvQuinticInterpolation::RunOperator2D(const std::vector<KELMathPoint>& iPoints,
-                                              const std::vector<KELMathVector>& iTangents,
-                                              const std::vector<int>& iFlags, double iTolerance) {
-  if (!_Support) ThrowInconsistent("parameters without their surface");
-  const int n = static_cast<int>(iPoints.size());
-  Handle(TColgp_HArray1OfPnt2d) occt = new TColgp_HArray1OfPnt2d(1, n);
-  for (int i = 0; i < n; ++i) {
-    const KELMathPoint& p = iPoints[static_cast<size_t>(i)];
-    occt->SetValue(i + 1, gp_Pnt2d(p.GetX(), p.GetY()));
+  if (_Planar) {
+    std::vector<KELMathPoint2D> flat;
+    for (const KELMathPoint& pole : poles) flat.emplace_back(pole.GetX(), pole.GetY());
+    _Result = GetFactory()->CreatePCurve(_Support, flat, knots, mults, curve->Degree(), weights);
+  } else {
+    _Result = GetFactory()->CreateSplineCurve(poles, knots, mults, curve->Degree(), weights);
   }
-  Handle(Geom2d_BSplineCurve) curve;
-  try {
-    Geom2dAPI_Interpolate interpolation(occt, _Closed && n > 2, iTolerance);
-    bool anyTangent = false;
-    for (int flag : iFlags) anyTangent = anyTangent || flag == 1;
-    if (anyTangent) {
-      TColgp_Array1OfVec2d vectors(1, n);
-      Handle(TColStd_HArray1OfBoolean) held = new TColStd_HArray1OfBoolean(1, n);
-      for (int i = 0; i < n; ++i) {
-        const bool on = iFlags[static_cast<size_t>(i)] == 1;
-        const KELMathVector& v = iTangents[static_cast<size_t>(i)];
-        if (on && !(std::hypot(v.GetX(), v.GetY()) > 0.0)) ThrowInconsistent("a tangent across the plane");
-        vectors.SetValue(i + 1, on ? gp_Vec2d(v.GetX(), v.GetY()) : gp_Vec2d(1, 0));
-        held->SetValue(i + 1, on);
-      }
-      interpolation.Load(vectors, held, true);
-    }
-    interpolation.Perform();
-    if (!interpolation.IsDone()) ThrowInconsistent("the points could not be interpolated");
-    curve = Handle(Geom2d_BSplineCurve)::DownCast(interpolation.Curve()->Copy());
-    if (curve->IsPeriodic()) curve->SetNotPeriodic();
-  } catch (const Standard_Failure&) {
-    ThrowInconsistent("the points could not be interpolated");
-  }
-  std::vector<KELMathPoint2D> poles;
-  std::vector<double> knots, weights;
-  std::vector<int> mults;
-  for (int i = 1; i <= curve->NbPoles(); ++i) {
-    poles.emplace_back(curve->Pole(i).X(), curve->Pole(i).Y());
-    if (curve->IsRational()) weights.push_back(curve->Weight(i));
-  }
-  for (int i = 1; i <= curve->NbKnots(); ++i) {
-    knots.push_back(curve->Knot(i));
-    mults.push_back(curve->Multiplicity(i));
-  }
-  _Result = GetFactory()->CreatePCurve(_Support, poles, knots, mults, curve->Degree(), weights);
   if (!_Result) ThrowInconsistent("the interpolating curve was refused");
   return 0;
 }

@@ -36,9 +36,6 @@ class KELCrvQuinticInterpolation : public KELGeometricOperator {
                                                                       const std::vector<KELMathVector>*,
                                                                       const std::vector<int>*, int);
   KELCrvQuinticInterpolation(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration);
-  // The interpolation in a surface's parameters.
-  int RunOperator2D(const std::vector<KELMathPoint>& iPoints, const std::vector<KELMathVector>& iTangents,
-                    const std::vector<int>& iFlags, double iTolerance);
 
   std::vector<KELMathPoint> _Points;
   std::vector<KELMathVector> _Tangents;  // one per point, or none
