@@ -379,6 +379,10 @@ int KELZEBGeoCreateSplineExt::RunSystemOperator() {
     }
   }
   KELCatchOthers {
+    // The sketch of a face closing cut short holds uses on what the run
+    // made: it goes first, so that the clean-up after the run finds them
+    // unused.
+    DestroySketchContainer();
     _CreatedEdges.RemoveAll(KELCollec::KeepAllocation);
     _MergedGeometries.RemoveAll(KELCollec::KeepAllocation);
     DeleteLog();
