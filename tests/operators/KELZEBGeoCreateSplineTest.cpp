@@ -198,6 +198,18 @@ TEST_F(ZEBGeoCreateSplineTest, OnePointGivesNoPreviewAndNoBody) {
   EXPECT_EQ(spline->Run(), 1);
   EXPECT_EQ(spline->GetResultingZEBBody(), nullptr);
   EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  // Two points closed: the curve through them cannot come back to its
+  // start, so no closed wire is made of it; nothing is left behind.
+  Spline two = Make({{0, 0, 0}, {1, 0, 0}});
+  ASSERT_EQ(two->CloseSpline(0), 1);
+  EXPECT_EQ(two->GetNumberOfPoints(), 3);
+  KELGeoFactory* factory = two->GetSplineExt()->GetInputFactory();
+  const std::vector<std::string> objects = KELFactoryObjects(factory);
+  KELPYLnullCounter soft;
+  EXPECT_EQ(two->Run(), 1);
+  EXPECT_EQ(two->GetResultingZEBBody(), nullptr);
+  EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  EXPECT_EQ(KELObjectsDifference(KELFactoryObjects(factory), objects), "");
 }
 
 // What the run makes from where the points lie and what was asked.
