@@ -531,6 +531,34 @@ TEST_F(ZEBGeoCreateSplineTest, OnAPathTheEdgeLiesAtTheMappedPoints) {
   EXPECT_LT(PointOf(CellsOf(disc->GetPYLBody(), 0)[0]).GetX(), 2.0);
 }
 
+// Tangents are mapped too: under a quarter turn about Z, a tangent along X
+// given by the host is along Y in the part.
+TEST_F(ZEBGeoCreateSplineTest, OnAPathTheTangentsAreMapped) {
+  const double quarter[KELMathTransformationCoefCount] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 5, -3, 2};
+  _Part = KELZEBReference::Create(_Structure);
+  _Instance = KELZEBInstance::Create(_Structure, _Part);
+  _Instance->SetTransformation(KELMathTransformation(quarter));
+  _Path = KELZEBInstancePath::Create(_Structure);
+  _Path->AddInstance(_Instance);
+  Spline spline = Make({{5, -3, 2}, {5, -3, 3}, {5, -3, 4}}, 0, _Path);
+  ASSERT_NE(spline, nullptr);
+  const double along[3] = {1, 0, 0};
+  spline->SetTangent(1, along);
+  ASSERT_EQ(spline->RunSafe(), S_OK);
+  KELZEBBody* body = spline->GetResultingZEBBody();
+  ASSERT_NE(body, nullptr);
+  KELCurve* curve = CurveOf(CellsOf(body->GetPYLBody(), 1)[0]);
+  // The points are on the Z axis of the part.
+  KELCrvParam param;
+  double distance = 1.0;
+  ASSERT_TRUE(curve->Project(KELMathPoint(0, 0, 1), param, &distance));
+  EXPECT_LT(distance, _Tolerance);
+  KELMathPoint at;
+  KELMathVector derivative;
+  ASSERT_TRUE(curve->Eval(param, EvalPoint | EvalFirstDerivative, &at, &derivative));
+  EXPECT_LT((derivative ^ KELMathVector(0, 1, 0)).GetNorm() / derivative.GetNorm(), 1e-9);
+}
+
 TEST_F(ZEBGeoCreateSplineTest, CreateTakesTheThresholdsOfThePathsContainer) {
   KELPYLnullCounter soft;
   EXPECT_EQ(KELZEBGeoCreateSpline::Create(static_cast<KELZEBGeoContainer*>(nullptr), &_TopData), nullptr);
