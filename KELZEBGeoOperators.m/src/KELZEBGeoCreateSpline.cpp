@@ -335,10 +335,10 @@ int KELZEBGeoCreateSplineExt::ComputePlanarity(const KELMathSetOfPoints& iPoints
 }
 
 int KELZEBGeoCreateSplineExt::RunSystemOperator() {
+  if (_Script) _Script->RunSystemOperator();
   if (_RunDone) return 0;
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   if (!container || !GetInputFactory()) return KELPYLNULL(), KELRunFailed;
-  if (_Script) _Script->RunSystemOperator();
   // The host's values stay as given: a second run maps them once again.
   KELMathSetOfPoints points(3);
   std::vector<KELMathVector> tangents = _Tangents;
