@@ -49,6 +49,7 @@
 #include "kel_example_circle.h"
 #include "kel_example_creations.h"
 #include "kel_example_faces.h"
+#include "kel_example_spline.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -228,6 +229,7 @@ int main() {
   if (KELExampleCircle() != 0) std::fprintf(stderr, "circle demonstration failed\n");
   if (KELExampleCreations() != 0) std::fprintf(stderr, "drawing demonstration failed\n");
   if (KELExampleFaces() != 0) std::fprintf(stderr, "face demonstration failed\n");
+  if (KELExampleSpline() != 0) std::fprintf(stderr, "spline demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "KELGeoFactory.h"
+#include "KELMathPoint2D.h"
+#include "KELPCurve.h"
 #include "KELPYLnull.h"
 #include "KELSplineCurve.h"
 #include "occt/KELOcctGeometry.h"
@@ -34,9 +36,20 @@ int KELCrvQuinticInterpolation::RunOperator() {
   }
   for (size_t i = 1; i < points.size(); ++i)
     if (points[i].DistanceTo(points[i - 1]) <= tolerance) ThrowInconsistent("two points in a row are one");
+  if (_Planar && !_Support) ThrowInconsistent("parameters without their surface");
+  // Parameters are interpolated as the points (u, v, 0): the interpolation
+  // does not depend on the frame, so that the image of the p-curve through
+  // an isometric parametrisation is the interpolant of the image points.
+  if (_Planar)
+    for (size_t i = 0; i < tangents.size(); ++i)
+      if (flags[i] == 1 && !(std::hypot(tangents[i].GetX(), tangents[i].GetY()) > 0.0))
+        ThrowInconsistent("a tangent across the plane");
   const int n = static_cast<int>(points.size());
   Handle(TColgp_HArray1OfPnt) occt = new TColgp_HArray1OfPnt(1, n);
-  for (int i = 0; i < n; ++i) occt->SetValue(i + 1, KELToOcct(points[static_cast<size_t>(i)]));
+  for (int i = 0; i < n; ++i) {
+    const KELMathPoint& p = points[static_cast<size_t>(i)];
+    occt->SetValue(i + 1, _Planar ? gp_Pnt(p.GetX(), p.GetY(), 0.0) : KELToOcct(p));
+  }
   Handle(Geom_BSplineCurve) curve;
   try {
     GeomAPI_Interpolate interpolation(occt, _Closed && n > 2, tolerance);
@@ -47,10 +60,15 @@ int KELCrvQuinticInterpolation::RunOperator() {
       Handle(TColStd_HArray1OfBoolean) held = new TColStd_HArray1OfBoolean(1, n);
       for (int i = 0; i < n; ++i) {
         const bool on = flags[static_cast<size_t>(i)] == 1;
-        vectors.SetValue(i + 1, on ? KELToOcct(tangents[static_cast<size_t>(i)]) : gp_Vec(1, 0, 0));
+        const KELMathVector& t = tangents[static_cast<size_t>(i)];
+        gp_Vec direction = _Planar ? gp_Vec(t.GetX(), t.GetY(), 0.0) : KELToOcct(t);
+        // Unit, as the curve's speed under chord-length parameters: the
+        // interpolation's own scaling depends on the frame.
+        if (on) direction.Normalize();
+        vectors.SetValue(i + 1, on ? direction : gp_Vec(1, 0, 0));
         held->SetValue(i + 1, on);
       }
-      interpolation.Load(vectors, held, true);
+      interpolation.Load(vectors, held, false);
     }
     interpolation.Perform();
     if (!interpolation.IsDone()) ThrowInconsistent("the points could not be interpolated");
@@ -70,7 +88,13 @@ int KELCrvQuinticInterpolation::RunOperator() {
     knots.push_back(curve->Knot(i));
     mults.push_back(curve->Multiplicity(i));
   }
-  _Result = GetFactory()->CreateSplineCurve(poles, knots, mults, curve->Degree(), weights);
+  if (_Planar) {
+    std::vector<KELMathPoint2D> flat;
+    for (const KELMathPoint& pole : poles) flat.emplace_back(pole.GetX(), pole.GetY());
+    _Result = GetFactory()->CreatePCurve(_Support, flat, knots, mults, curve->Degree(), weights);
+  } else {
+    _Result = GetFactory()->CreateSplineCurve(poles, knots, mults, curve->Degree(), weights);
+  }
   if (!_Result) ThrowInconsistent("the interpolating curve was refused");
   return 0;
 }
@@ -84,7 +108,8 @@ KELCrvQuinticInterpolation* KELCreateCrvQuinticInterpolation(KELGeoFactory* iFac
                                                              const std::vector<int>* iFlags, int) {
   const size_t n = static_cast<size_t>(iPoints.GetNumberOfPoints());
   const bool tangents = iTangents || iFlags;
-  bool bad = !iFactory || n < 2 || iParams || iSecondDerivatives ||
+  bool bad = !iFactory || n < 2 || iParams || iSecondDerivatives || iPoints.GetDimension() < 2 ||
+             iPoints.GetDimension() > 3 ||
              (tangents && (!iTangents || !iFlags || iTangents->size() != n || iFlags->size() != n));
   std::vector<KELMathPoint> points;
   for (size_t i = 0; i < n && !bad; ++i) {
@@ -102,6 +127,7 @@ KELCrvQuinticInterpolation* KELCreateCrvQuinticInterpolation(KELGeoFactory* iFac
   }
   auto* interpolation = new KELCrvQuinticInterpolation(iFactory, iConfiguration);
   interpolation->_Points = std::move(points);
+  interpolation->_Planar = iPoints.GetDimension() == 2;
   if (tangents) {
     interpolation->_Tangents = *iTangents;
     interpolation->_Flags = *iFlags;

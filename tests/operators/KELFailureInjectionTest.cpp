@@ -56,6 +56,7 @@
 #include "KELZEBSysUtilities.h"
 #include "KELZEBTestOperator.h"
 #include "KELZEBComponent.h"
+#include "KELZEBGeoCreateSpline.h"
 #include "KELZEBGeoCopy.h"
 #include "KELZEBGeoCreateCircle.h"
 #include "KELZEBDistance.h"
@@ -73,7 +74,8 @@ enum class KELOperatorKind {
   CircleWire, CircleDisc, CircleArc, CircleMerged, CircleMergedWire,
   CreateVertex, CreateVertexOnSupport,
   DeleteInComponent, DeleteCellFromFile, DeleteCellHeldByARelation,
-  InvertNormal, LoopPointProjection, Update
+  InvertNormal, LoopPointProjection, Update,
+  SplineWire, SplinePlanarClosed, SplineMerged
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -106,6 +108,9 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::InvertNormal: return "InvertNormal";
     case KELOperatorKind::LoopPointProjection: return "LoopPointProjection";
     case KELOperatorKind::Update: return "Update";
+    case KELOperatorKind::SplineWire: return "SplineWire";
+    case KELOperatorKind::SplinePlanarClosed: return "SplinePlanarClosed";
+    case KELOperatorKind::SplineMerged: return "SplineMerged";
   }
   return "?";
 }
@@ -400,6 +405,38 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(update);
       break;
     }
+    case KELOperatorKind::SplineWire:
+    case KELOperatorKind::SplinePlanarClosed:
+    case KELOperatorKind::SplineMerged:
+      break;
+  }
+  if (iKind == KELOperatorKind::SplineWire || iKind == KELOperatorKind::SplinePlanarClosed ||
+      iKind == KELOperatorKind::SplineMerged) {
+    // A space curve, a closed flat one with its face, or an open flat one
+    // from a box's top side back to it, merged and closed by a face. The
+    // points are given in the run, so that the preview the edits make is
+    // not among what the factories held before it.
+    KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 2.0);
+    auto* spline = KELZEBGeoCreateSpline::Create(container, topData);
+    oOperator.reset(spline);
+    std::vector<KELMathPoint> points;
+    if (iKind == KELOperatorKind::SplineWire) points = {{5, 0, 0}, {6, 1, 0}, {7, 0, 1}, {8, 1, 1}};
+    if (iKind == KELOperatorKind::SplinePlanarClosed) points = {{5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
+    if (iKind == KELOperatorKind::SplineMerged) points = {{0.5, 0, 2}, {1, -1, 2}, {1.5, 0, 2}};
+    return [spline, points, iKind, box] {
+      spline->SetSurfacic(iKind != KELOperatorKind::SplineWire);
+      for (const KELMathPoint& p : points) {
+        const double xyz[3] = {p.GetX(), p.GetY(), p.GetZ()};
+        spline->AddPoint(xyz, nullptr);
+      }
+      if (iKind == KELOperatorKind::SplinePlanarClosed) spline->CloseSpline(0);
+      if (iKind == KELOperatorKind::SplineMerged) {
+        KELListPtrKELZEBBody bodies;
+        bodies.Append(box);
+        spline->SetBodiesToMerge(bodies);
+      }
+      return spline->RunSafe();
+    };
   }
   KELZEBGeoOperator* op = oOperator.get();
   return [op] { return op->RunSafe(); };
@@ -538,7 +575,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::CreateVertex,
                                          KELOperatorKind::CreateVertexOnSupport,
                                          KELOperatorKind::InvertNormal, KELOperatorKind::LoopPointProjection,
-                                         KELOperatorKind::Update),
+                                         KELOperatorKind::Update,
+                                         KELOperatorKind::SplineWire, KELOperatorKind::SplinePlanarClosed,
+                                         KELOperatorKind::SplineMerged),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

@@ -11,6 +11,9 @@
 #include "KELCrvQuinticInterpolation.h"
 #include "KELCrvParam.h"
 #include "KELCurve.h"
+#include "KELMathPlane.h"
+#include "KELPCurve.h"
+#include "KELPlane.h"
 #include "KELError.h"
 #include "KELOperatorsTestSupport.h"
 #include "KELPYLnull.h"
@@ -140,3 +143,64 @@ TEST_F(GeomOpInterpolation, BadInputGivesNoOperator) {
 }
 #pragma GCC diagnostic pop
 }  // namespace
+
+// Points in a plane's parameters give a p-curve on the plane; the plane's
+// parametrisation being an isometry, its 3-D image is the interpolant of
+// the image points, open or closed, with a tangent held or not.
+TEST_F(GeomOpInterpolation, InAPlanesParametersTheImageIsThe3DInterpolant) {
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const KELMathPoint origin(1.0, -2.0, 3.0);
+  const KELMathVector u(c, 0.0, s), v(0.0, 1.0, 0.0);
+  KELPlane* plane = _Factory->CreatePlane(KELMathPlane(origin, u, v));
+  ASSERT_NE(plane, nullptr);
+  const std::vector<std::pair<double, double>> uv = {{0, 0}, {2, 1}, {3, 3}, {1, 4}, {-1, 2}};
+  for (const bool closed : {false, true})
+    for (const bool tangent : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (closed ? "closed" : "open") << (tangent ? " with a tangent" : ""));
+      KELMathSetOfPoints flat(2), space(3);
+      for (const auto& [a, b] : uv) {
+        const double ab[2] = {a, b};
+        flat.AddPoint(ab);
+        const KELMathPoint p = origin + a * u + b * v;
+        const double xyz[3] = {p.GetX(), p.GetY(), p.GetZ()};
+        space.AddPoint(xyz);
+      }
+      // The tangent (1, -1) in the plane is u - v in space.
+      const std::vector<KELMathVector> flatTangents = {KELMathVector(), KELMathVector(), KELMathVector(1, -1, 0),
+                                                       KELMathVector(), KELMathVector()};
+      const std::vector<KELMathVector> spaceTangents = {KELMathVector(), KELMathVector(), u - v, KELMathVector(),
+                                                        KELMathVector()};
+      const std::vector<int> flags = {0, 0, tangent ? 1 : 0, 0, 0};
+      Interpolation onPlane(KELCreateCrvQuinticInterpolation(_Factory, _Config, flat, nullptr, &flatTangents, nullptr,
+                                                             &flags, 1));
+      Interpolation inSpace(KELCreateCrvQuinticInterpolation(_Factory, _Config, space, nullptr, &spaceTangents,
+                                                             nullptr, &flags, 1));
+      ASSERT_NE(onPlane, nullptr);
+      onPlane->SetSupport(plane);
+      onPlane->SetClosed(closed);
+      inSpace->SetClosed(closed);
+      ASSERT_EQ(onPlane->Run(), 0);
+      ASSERT_EQ(inSpace->Run(), 0);
+      auto* pcurve = dynamic_cast<KELPCurve*>(onPlane->GetResult());
+      ASSERT_NE(pcurve, nullptr);
+      EXPECT_EQ(pcurve->GetSurface(), plane);
+      const KELCurve* curve = inSpace->GetResult();
+      const double low = pcurve->GetLimits().GetLowValue(), high = pcurve->GetLimits().GetHighValue();
+      EXPECT_NEAR(low, curve->GetLimits().GetLowValue(), 1e-9);
+      EXPECT_NEAR(high, curve->GetLimits().GetHighValue(), 1e-9);
+      for (int i = 0; i <= 40; ++i) {
+        const double t = low + (high - low) * i / 40.0;
+        EXPECT_LT(pcurve->EvalPoint(t).DistanceTo(curve->EvalPoint(t)), 1e-9) << t;
+      }
+      EXPECT_EQ(pcurve->IsClosed(), closed);
+    }
+  // Parameters without their surface: no curve.
+  KELMathSetOfPoints flat(2);
+  for (const auto& [a, b] : uv) {
+    const double ab[2] = {a, b};
+    flat.AddPoint(ab);
+  }
+  Interpolation alone(KELCreateCrvQuinticInterpolation(_Factory, _Config, flat, nullptr, nullptr, nullptr, nullptr, 1));
+  EXPECT_THROW(alone->Run(), KELError);
+  EXPECT_EQ(alone->GetResult(), nullptr);
+}
