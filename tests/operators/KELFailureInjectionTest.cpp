@@ -65,7 +65,7 @@ enum class KELOperatorKind {
   DeleteInstance, CopyBodies, CopyComponent, CopyCells, CopyInstancePaths,
   CircleWire, CircleDisc, CircleArc, CircleMerged, CircleMergedWire,
   CreateVertex, CreateVertexOnSupport,
-  CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle
+  CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -96,6 +96,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::CreateEdgeWithMerge: return "CreateEdgeWithMerge";
     case KELOperatorKind::CreateEdgeWithFaces: return "CreateEdgeWithFaces";
     case KELOperatorKind::CreateRectangle: return "CreateRectangle";
+    case KELOperatorKind::CreateEdgeOnFace: return "CreateEdgeOnFace";
   }
   return "?";
 }
@@ -360,6 +361,17 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(edge);
       break;
     }
+    case KELOperatorKind::CreateEdgeOnFace: {
+      // A quarter turn up a cylinder's flank from its seam.
+      KELBody* made = KELFixtures::MakeCylinderOfRadius5(container->GetImplicitGeoFactory());
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, made, nullptr, nullptr, nullptr);
+      KELZEBGeoCreateEdge* edge = KELZEBGeoCreateEdge::Create(container, topData);
+      edge->SetStartVertex(body->FindGeometry(KELFixtures::CellAt(made, 0, {5.0, 0.0, 0.0})));
+      edge->SetEndVertex(body->FindGeometry(KELFixtures::CellAt(made, 0, {0.0, 5.0, 10.0})));
+      edge->SetSupportFace(body->FindGeometry(KELFixtures::CellAt(made, 2, {2.5, 0.0, 7.5})));
+      oOperator.reset(edge);
+      break;
+    }
     case KELOperatorKind::CreateRectangle: {
       // A rectangle inside a box's top face, merged into the box.
       KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
@@ -522,7 +534,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::CreateVertex,
                                          KELOperatorKind::CreateVertexOnSupport,
                                          KELOperatorKind::CreateEdge, KELOperatorKind::CreateEdgeWithMerge,
-                                         KELOperatorKind::CreateEdgeWithFaces, KELOperatorKind::CreateRectangle),
+                                         KELOperatorKind::CreateEdgeWithFaces, KELOperatorKind::CreateRectangle,
+                                         KELOperatorKind::CreateEdgeOnFace),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

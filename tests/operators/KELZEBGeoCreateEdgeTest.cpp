@@ -464,20 +464,22 @@ namespace {
 
 // On a support face the edge is the line between the vertices' parameters
 // on its surface: across the cylinder's flank from its seam a quarter turn
-// up (U the arc length: a helix), and down the cone from its apex, where the
+// up either way (U the arc length: a helix), and down the cone from its apex, where the
 // angle is the rim point's (the generatrix).
 TEST_F(ZEBGeoCreateEdgeTest, OnASupportFaceTheEdgeRunsOnItsSurface) {
   struct {
     const char* Name;
     KELBody* (*Make)(KELGeoFactory*);
-    std::array<double, 3> Start, End, Face;
-    double Length, Radius;  // of the edge; of the surface at the edge's middle
+    std::array<double, 3> Start, End;
+    double Length;
     KELCellCounts After;
   } const cases[] = {
-      {"helix on the cylinder", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, 5, 10}, {0, 0, 0},
-       std::hypot(2.5 * M_PI, 10.0), 5.0, {3, 5, 4}},
-      {"generatrix of the cone", &KELFixtures::MakeConeOfRadius3, {0, 0, 4}, {3, 0, 0}, {0, 0, 0}, 5.0, 1.5,
-       {2, 3, 2}},
+      {"helix on the cylinder", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, 5, 10}, std::hypot(2.5 * M_PI, 10.0),
+       {4, 6, 4}},
+      // From the seam the other way round: the seam's far side is nearer.
+      {"helix back round the cylinder", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, -5, 10},
+       std::hypot(2.5 * M_PI, 10.0), {4, 6, 4}},
+      {"generatrix of the cone", &KELFixtures::MakeConeOfRadius3, {0, 0, 4}, {3, 0, 0}, 5.0, {2, 3, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -520,7 +522,7 @@ TEST_F(ZEBGeoCreateEdgeTest, OnASupportFaceTheEdgeRunsOnItsSurface) {
 TEST_F(ZEBGeoCreateEdgeTest, AVertexOffTheSupportFaceMakesNoEdge) {
   KELBody* made = KELFixtures::MakeCylinderOfRadius5(_Container->GetImplicitGeoFactory());
   KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, made, nullptr, nullptr, nullptr);
-  KELZEBGeometry* top = CellAt(body, 2, {2.5, 2.5, 10});
+  KELZEBGeometry* top = CellAt(body, 2, {5.0 / 3.0, 0.0, 10});
   ASSERT_NE(top, nullptr);
   const std::vector<unsigned char> before = KELContainerBytes(_Container);
   KELPYLOutputCapture quiet;
@@ -530,6 +532,17 @@ TEST_F(ZEBGeoCreateEdgeTest, AVertexOffTheSupportFaceMakesNoEdge) {
   EXPECT_EQ(edge->GetNbCreatedEdges(), 0);
   EXPECT_TRUE(KELContainerBytes(_Container) == before);
   ExpectSoundModel();
+}
+
+// A record of an edge on a support face replays it and validates.
+TEST_F(ZEBGeoCreateEdgeTest, ARecordedEdgeOnAFaceIsReplayedAndValidated) {
+  KELBody* made = KELFixtures::MakeCylinderOfRadius5(_Container->GetImplicitGeoFactory());
+  KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, made, nullptr, nullptr, nullptr);
+  KELZEBGeometry* flank = CellAt(body, 2, {2.5, 0.0, 7.5});
+  ASSERT_NE(flank, nullptr);
+  auto edge = Edge(VertexAt(body, 5, 0, 0), VertexAt(body, 0, 5, 10));
+  edge->SetSupportFace(flank);
+  ExpectReplayValidates(edge.get(), &KELLoadKELZEBGeoCreateEdge, 2);
 }
 
 }  // namespace

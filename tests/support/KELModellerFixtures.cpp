@@ -743,10 +743,12 @@ KELBody* MakeCylinderOfRadius5(KELGeoFactory* iFactory) {
   KELVertex* bottom = MakeVertex(body, radius, 0.0, 0.0);
   KELVertex* top = MakeVertex(body, radius, 0.0, height);
   KELVertex* cut = MakeVertex(body, 0.0, radius, height);
+  KELVertex* back = MakeVertex(body, 0.0, -radius, height);
   const KELMathAxis low(KELMathPoint(0, 0, 0), x, y, z), high(KELMathPoint(0, 0, height), x, y, z);
   KELEdge* lower = MakeArcEdge(body, low, radius, bottom, bottom, 0.0, KELFullTurn);
   KELEdge* upperFirst = MakeArcEdge(body, high, radius, top, cut, 0.0, 0.25 * KELFullTurn);
-  KELEdge* upperSecond = MakeArcEdge(body, high, radius, cut, top, 0.25 * KELFullTurn, KELFullTurn);
+  KELEdge* upperSecond = MakeArcEdge(body, high, radius, cut, back, 0.25 * KELFullTurn, 0.75 * KELFullTurn);
+  KELEdge* upperThird = MakeArcEdge(body, high, radius, back, top, 0.75 * KELFullTurn, KELFullTurn);
   KELEdge* seam = MakeLongLineEdge(body, bottom, top);
   auto pline = [&](double iU0, double iV0, double iU1, double iV1) {
     return iFactory->CreatePLine(cylinder, KELSurParam(iU0, iV0, cylinder), KELSurParam(iU1, iV1, cylinder));
@@ -754,7 +756,8 @@ KELBody* MakeCylinderOfRadius5(KELGeoFactory* iFactory) {
   KELFace* flank = MakeFaceOf(body, cylinder, 1,
                               {{lower, 1, pline(0.0, 0.0, turn, 0.0)},
                                {seam, 1, pline(turn, 0.0, turn, height)},
-                               {upperSecond, -1, pline(quarter, height, turn, height)},
+                               {upperThird, -1, pline(3.0 * quarter, height, turn, height)},
+                               {upperSecond, -1, pline(quarter, height, 3.0 * quarter, height)},
                                {upperFirst, -1, pline(0.0, height, quarter, height)},
                                {seam, -1, pline(0.0, 0.0, 0.0, height)}});
   KELPlane* floor = iFactory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, 0), x, y));
@@ -765,7 +768,8 @@ KELBody* MakeCylinderOfRadius5(KELGeoFactory* iFactory) {
   KELFace* bottomDisc = MakeFaceOf(body, floor, -1, {{lower, -1, pcircle(floor, 0.0, KELFullTurn)}});
   KELFace* topDisc = MakeFaceOf(body, roof, 1,
                                 {{upperFirst, 1, pcircle(roof, 0.0, 0.25 * KELFullTurn)},
-                                 {upperSecond, 1, pcircle(roof, 0.25 * KELFullTurn, KELFullTurn)}});
+                                 {upperSecond, 1, pcircle(roof, 0.25 * KELFullTurn, 0.75 * KELFullTurn)},
+                                 {upperThird, 1, pcircle(roof, 0.75 * KELFullTurn, KELFullTurn)}});
   AddVolumeOf(body, {flank, bottomDisc, topDisc});
   return Finish(body, true);
 }

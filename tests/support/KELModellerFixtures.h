@@ -112,8 +112,8 @@ namespace KELFixtures {
 // area 14.5, in a shell.
 KELBody* MakePinchedPlate(KELGeoFactory* iFactory);
 // The solid cylinder of radius 5 about z between z = 0 and z = 10, its seam
-// from (5,0,0) to (5,0,10), its top circle cut at (0,5,10): 3 vertices, 4
-// edges, 3 faces, one volume.
+// from (5,0,0) to (5,0,10), its top circle cut at (0,5,10) and (0,-5,10): 4
+// vertices, 5 edges, 3 faces, one volume.
 KELBody* MakeCylinderOfRadius5(KELGeoFactory* iFactory);
 // The solid cone of apex (0,0,4) over the disc of radius 3 of z = 0, its seam
 // from the apex to (3,0,0), a degenerate edge at the apex: 2 vertices, 3
