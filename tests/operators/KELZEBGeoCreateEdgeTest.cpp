@@ -473,6 +473,7 @@ TEST_F(ZEBGeoCreateEdgeTest, OnASupportFaceTheEdgeRunsOnItsSurface) {
     std::array<double, 3> Start, End;
     double Length;
     KELCellCounts After;
+    bool InRoot = false;  // the body in the root factory, as one read from a file
   } const cases[] = {
       {"helix on the cylinder", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, 5, 10}, std::hypot(2.5 * M_PI, 10.0),
        {4, 6, 4}},
@@ -480,12 +481,14 @@ TEST_F(ZEBGeoCreateEdgeTest, OnASupportFaceTheEdgeRunsOnItsSurface) {
       {"helix back round the cylinder", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, -5, 10},
        std::hypot(2.5 * M_PI, 10.0), {4, 6, 4}},
       {"generatrix of the cone", &KELFixtures::MakeConeOfRadius3, {0, 0, 4}, {3, 0, 0}, 5.0, {2, 3, 2}},
+      {"helix on a cylinder of the root factory", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, 5, 10},
+       std::hypot(2.5 * M_PI, 10.0), {4, 6, 4}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TearDown();
     SetUp();
-    KELBody* made = c.Make(_Container->GetImplicitGeoFactory());
+    KELBody* made = c.Make(c.InRoot ? _Container->GetGeoFactory() : _Container->GetImplicitGeoFactory());
     KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, made, nullptr, nullptr, nullptr);
     ASSERT_NE(body, nullptr);
     ExpectSoundModel();
