@@ -1,7 +1,6 @@
-// The edge creation: a straight edge between two model vertices (the edge
-// on a support face's surface is not built: a support face is refused),
-// built as a body of its own and merged into the
-// vertices' body (their bodies merged first), optionally closing faces on
+// The edge creation: a straight edge between two model vertices, or the
+// line between their parameters on a support face's surface, built as a
+// body of its own and merged into the vertices' body (their bodies merged first), optionally closing faces on
 // the loops it completes. Owned by the caller of Create; undoable. The
 // created lists grow over the runs of one operator.
 #pragma once
@@ -12,6 +11,7 @@
 #include "ListPOfKELZEBGeometry.h"
 
 class KELEdge;
+class KELFace;
 class KELListPtrKELFace;
 class KELVertex;
 class KELZEBGeometry;
@@ -31,7 +31,7 @@ class KELZEBGeoCreateEdgeExt : public KELZEBGeoCreateSystemExt {
 
   void SetStartVertex(KELZEBGeometry* iVertex) { _StartZEBVertex = iVertex; }
   void SetEndVertex(KELZEBGeometry* iVertex) { _EndZEBVertex = iVertex; }
-  // Recorded and read back; a run with a support face is refused.
+  // The edge then runs on the face's surface.
   void SetSupportFace(KELZEBGeometry* iFace) { _SupportFace = iFace; }
   void SetPreviewMode(bool iMode) { _PreviewMode = iMode; }
   // The edges given are appended to those already listed.
@@ -57,6 +57,12 @@ class KELZEBGeoCreateEdgeExt : public KELZEBGeoCreateSystemExt {
   // vertices, or a new one exported (as a body of its own with iNewBody).
   virtual void CreateEdgeInSketch(KELVertex* iStart, KELVertex* iEnd, KELEdge*& oEdge, bool iNewBody,
                                   KELListPtrKELFace& oFaces);
+  // The edge on the face's surface, built in the modeller as a body of its
+  // own: the parameter line between the two vertices' parameters on the
+  // face (a vertex on the axis of a surface turning about it takes the
+  // other's angular parameter). No edge when a vertex has no parameter on
+  // the face or several.
+  virtual void CreateEdgeOnFace(KELFace* iFace, KELVertex* iStart, KELVertex* iEnd, KELEdge*& oEdge);
 
  private:
   // The run itself, under RunSystemOperator's clean-up.

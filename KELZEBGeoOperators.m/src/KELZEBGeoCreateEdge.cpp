@@ -1,7 +1,9 @@
 #include "KELZEBGeoCreateEdge.h"
 
+#include <cmath>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkCell.h"
@@ -15,7 +17,21 @@
 #include "KEL3DSkVertex.h"
 #include "KELBody.h"
 #include "KELCell.h"
+#include "KELCreateBorder.h"
+#include "KELDomain.h"
+#include "KELGeoFactory.h"
+#include "KELGeoFactoryProtected.h"
+#include "KELInclusion.h"
+#include "KELMathLine.h"
+#include "KELPLine.h"
+#include "KELPYLTypeCode.h"
+#include "KELSurLimits.h"
+#include "KELSurParam.h"
+#include "KELSurface.h"
 #include "KELEdge.h"
+#include "KELEdgeCurve.h"
+#include "KELFailureSeam.h"
+#include "KELMathAxis.h"
 #include "KELError.h"
 #include "KELFace.h"
 #include "KELPYLOutput.h"
@@ -50,6 +66,64 @@ constexpr int KELWholeImportDepth = 2;
 constexpr int KELNewBodyPass = 1;
 constexpr int KELExistingBodyPass = 0;
 constexpr int KELRemoveUnusedFormer = 1;
+constexpr int KELInclusionMode = 1;
+constexpr int KELInclusionSkill = 1;
+constexpr short KELWireDescriptor = 3;
+constexpr int KELBodyDomainMode = 3;
+
+// The parameters of a point on a face's surface, within the face's box: a
+// point on a seam has one per side.
+std::vector<KELSurParam> KELParamsOnFace(KELSurface* iSurface, const KELSurLimits& iBox, const KELMathPoint& iPoint,
+                                         double iTolerance) {
+  std::vector<KELSurParam> params;
+  KELInclusion* inclusion = KELCreateInclusion(iSurface->GetFactory(), nullptr, iPoint, iSurface, iTolerance,
+                                               KELInclusionMode, KELInclusionSkill);
+  if (!inclusion) return params;
+  inclusion->SetLimits(iBox);
+  inclusion->Run();
+  for (int i = 1; i <= inclusion->GetNumberOfSolutions(); ++i) {
+    KELSurParam param;
+    if (inclusion->GetSolution(i, param)) params.push_back(param);
+  }
+  inclusion->Remove();
+  return params;
+}
+
+// Surfaces turning about an axis, whose angular parameter is U: a point on
+// the axis has none.
+bool KELHasAngularU(KELSurface* iSurface) {
+  for (unsigned int code : {KELPYLTypeCode::Cylinder, KELPYLTypeCode::Cone, KELPYLTypeCode::Sphere,
+                            KELPYLTypeCode::Torus})
+    if (iSurface->IsATypeOf(code)) return true;
+  return false;
+}
+
+// The one parameter of a vertex's point off the axis: the solutions of a
+// point on a seam are one point, a period apart; the side nearer iNear is
+// taken (the shorter line). False for no solution or distinct ones.
+bool KELOneParam(const std::vector<KELSurParam>& iParams, KELSurface* iSurface, const KELSurParam* iNear,
+                 KELSurParam& oParam) {
+  if (iParams.empty()) return false;
+  const double periodU = iSurface->GetPeriodU(), periodV = iSurface->GetPeriodV();
+  auto samePoint = [&](const KELSurParam& iA, const KELSurParam& iB) {
+    auto apart = [](double iDelta, double iPeriod) {
+      const double slack = 1e-9 * (1.0 + std::fabs(iPeriod));
+      if (std::fabs(iDelta) <= slack) return true;
+      return iPeriod > 0.0 && std::fabs(std::fabs(iDelta) - iPeriod) <= slack;
+    };
+    return apart(iA.GetU() - iB.GetU(), periodU) && apart(iA.GetV() - iB.GetV(), periodV);
+  };
+  for (const KELSurParam& param : iParams)
+    if (!samePoint(param, iParams.front())) return false;
+  oParam = iParams.front();
+  if (!iNear) return true;
+  auto distance = [iNear](const KELSurParam& iParam) {
+    return std::hypot(iParam.GetU() - iNear->GetU(), iParam.GetV() - iNear->GetV());
+  };
+  for (const KELSurParam& param : iParams)
+    if (distance(param) < distance(oParam)) oParam = param;
+  return true;
+}
 
 // A failure after the model changed: the run protocol's undo action takes
 // the run back.
@@ -201,9 +275,7 @@ int KELZEBGeoCreateEdgeExt::CheckInputs() {
   if (!_StartZEBVertex || !_EndZEBVertex || _StartZEBVertex == _EndZEBVertex) return KELRunFailed;
   if (!_StartZEBVertex->GetBody() || !_EndZEBVertex->GetBody()) return KELRunFailed;
   if (!KELIsModellerVertex(_StartZEBVertex) || !KELIsModellerVertex(_EndZEBVertex)) return KELRunFailed;
-  // The edge on a support face's surface is not built yet: refused before
-  // anything changes.
-  if (_SupportFace) return KELRunFailed;
+  if (_SupportFace && !_SupportFace->GetPYLFace()) return KELRunFailed;
   for (int i = 1; i <= _EdgeList.Size(); ++i)
     if (!KELIsModellerEdge(_EdgeList[i])) return KELRunFailed;
   return 0;
@@ -292,7 +364,11 @@ int KELZEBGeoCreateEdgeExt::RunEdge() {
 
   KELEdge* edge = nullptr;
   KELListPtrKELFace faces;
-  CreateEdgeInSketch(start, end, edge, true, faces);
+  if (_SupportFace) {
+    CreateEdgeOnFace(_SupportFace->GetPYLFace(), start, end, edge);
+  } else {
+    CreateEdgeInSketch(start, end, edge, true, faces);
+  }
 
   KELZEBGeometry* newEdge = nullptr;
   KELZEBBody* newBody = nullptr;
@@ -513,6 +589,69 @@ void KELZEBGeoCreateEdgeExt::CreateEdgeInSketch(KELVertex* iStart, KELVertex* iE
     }
   }
   if (!oEdge) oFaces.RemoveAll(KELCollec::KeepAllocation);
+}
+
+void KELZEBGeoCreateEdgeExt::CreateEdgeOnFace(KELFace* iFace, KELVertex* iStart, KELVertex* iEnd, KELEdge*& oEdge) {
+  oEdge = nullptr;
+  if (!iFace || !iStart || !iEnd) return KELPYLNULL();
+  auto* surface = dynamic_cast<KELSurface*>(iFace->GetSurface());
+  KELSurLimits box;
+  if (!surface || !KELZEBGeoIntUtilities::GetFaceParamBox(iFace, box)) return KELPYLNULL();
+  const double tolerance = GetDistanceTolerance();
+  KELMathPoint points[2];
+  KELZEBGeoIntUtilities::GetMathPoint(iStart, points[0]);
+  KELZEBGeoIntUtilities::GetMathPoint(iEnd, points[1]);
+
+  // A vertex on the axis of a surface turning about it has no angular
+  // parameter: it takes the other vertex's, or both the middle of the
+  // face's box.
+  bool onAxis[2] = {false, false};
+  if (KELHasAngularU(surface)) {
+    const KELMathAxis& axis = surface->GetAxis();
+    const KELMathLine line(axis.GetOrigin(), axis.GetThirdDirection());
+    for (int k = 0; k < 2; ++k) onAxis[k] = line.DistanceTo(points[k]) <= tolerance;
+  }
+  std::vector<KELSurParam> found[2];
+  for (int k = 0; k < 2; ++k) {
+    found[k] = KELParamsOnFace(surface, box, points[k], tolerance);
+    if (found[k].empty()) return;  // not on the face
+  }
+  KELSurParam params[2];
+  const int first = onAxis[0] ? 1 : 0;
+  if (!onAxis[first] && !KELOneParam(found[first], surface, nullptr, params[first])) return;
+  const int second = 1 - first;
+  if (!onAxis[second] && !KELOneParam(found[second], surface, onAxis[first] ? nullptr : &params[first], params[second]))
+    return;
+  if (!onAxis[first] && !onAxis[second] && !KELOneParam(found[first], surface, &params[second], params[first])) return;
+  for (int k = 0; k < 2; ++k) {
+    if (!onAxis[k]) continue;
+    const double u = onAxis[1 - k] ? 0.5 * (box.GetULow() + box.GetUHigh()) : params[1 - k].GetU();
+    params[k] = KELSurParam(u, found[k].front().GetV(), surface);
+  }
+
+  KELGeoFactory* factory = surface->GetFactory();
+  const int mark = factory->GetLastTag();
+  auto refused = [factory, mark] {
+    KELPYLNULL();
+    factory->RemoveUnusedNewerThan(mark, true);
+  };
+  KELPLine* line = factory->CreatePLine(surface, params[0], params[1]);
+  KELEdgeCurve* curve = line ? KELGeoFactoryProtected::CreateSimCurve(factory, line) : nullptr;
+  if (!curve) return refused();
+  KELBody* body = KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator) ? nullptr : factory->CreateBody(1, "Unknown");
+  KELEdge* edge = body ? body->CreateEdge() : nullptr;
+  KELDomain* wire = body ? body->CreateDomain(1, KELWireDescriptor, KELWireDescriptor) : nullptr;
+  if (!edge || !wire) return refused();
+  edge->SetGeometry(curve, 1);
+  if (!CreateBorder(body, edge) || !wire->AddCell(edge, 1) || !body->AddDomain(wire, KELBodyDomainMode))
+    return refused();
+  body->Completed();
+  KELZEBBody* newBody = nullptr;
+  if (UpdateZEBWithScaleCheck(GetLog(), body, newBody) != 0) return;
+  // The model update may have changed the model before it failed.
+  if (!newBody) FailAfterChange("UpdateZEB");
+  SetModelModified();
+  oEdge = edge;
 }
 
 void KELZEBGeoCreateEdgeExt::WriteInput(KELPYLStream& ioStream) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -65,6 +66,8 @@
 #include "KELZEBGeoInvertNormal.h"
 #include "KELZEBGeoLoopPointProjection.h"
 #include "KELZEBGeoUpdate.h"
+#include "KELZEBGeoCreateEdge.h"
+#include "KELZEBGeoCreateRectangle.h"
 
 namespace {
 
@@ -75,7 +78,8 @@ enum class KELOperatorKind {
   CreateVertex, CreateVertexOnSupport,
   DeleteInComponent, DeleteCellFromFile, DeleteCellHeldByARelation,
   InvertNormal, LoopPointProjection, Update,
-  SplineWire, SplinePlanarClosed, SplineMerged
+  SplineWire, SplinePlanarClosed, SplineMerged,
+  CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -111,6 +115,11 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::SplineWire: return "SplineWire";
     case KELOperatorKind::SplinePlanarClosed: return "SplinePlanarClosed";
     case KELOperatorKind::SplineMerged: return "SplineMerged";
+    case KELOperatorKind::CreateEdge: return "CreateEdge";
+    case KELOperatorKind::CreateEdgeWithMerge: return "CreateEdgeWithMerge";
+    case KELOperatorKind::CreateEdgeWithFaces: return "CreateEdgeWithFaces";
+    case KELOperatorKind::CreateRectangle: return "CreateRectangle";
+    case KELOperatorKind::CreateEdgeOnFace: return "CreateEdgeOnFace";
   }
   return "?";
 }
@@ -120,6 +129,45 @@ const char* NameOf(KELOperatorKind iKind) {
 bool KeepsChanges(KELOperatorKind iKind) {
   return iKind == KELOperatorKind::Transformation || iKind == KELOperatorKind::Recentring ||
          iKind == KELOperatorKind::Cube;
+}
+
+// Vertices, edges and faces of a model body.
+using KELBodyCells = std::array<int, 3>;
+
+// Operators with a second way to their result: a step of the first way that
+// fails may leave the run to finish the second way. Such a run may answer
+// success only with its whole result made: these bodies, sorted. Empty for
+// every other operator, whose failed step fails the run.
+std::vector<KELBodyCells> RecoveredResult(KELOperatorKind iKind) {
+  switch (iKind) {
+    case KELOperatorKind::CreateEdge: return {{8, 13, 7}};           // the top cut in two
+    case KELOperatorKind::CreateEdgeWithMerge: return {{9, 13, 6}};  // the box and its new edge
+    case KELOperatorKind::CreateEdgeWithFaces: return {{3, 3, 1}};   // the triangle filled
+    case KELOperatorKind::CreateRectangle: return {{12, 16, 7}};     // the rectangle in the top
+    default: return {};
+  }
+}
+
+std::vector<KELBodyCells> BodyCells(KELInjectionModel& iModel) {
+  KELListPtrKELZEBBody bodies;
+  KELZEBGeoIntUtilities::GetAllZEBBodies(iModel._Container, bodies, nullptr);
+  std::vector<KELBodyCells> cells;
+  for (int i = 1; i <= bodies.Size(); ++i) {
+    KELBody* body = bodies[i]->GetPYLBody();
+    cells.push_back(body ? KELBodyCells{body->GetNbCells(0), body->GetNbCells(1), body->GetNbCells(2)}
+                         : KELBodyCells{-1, -1, -1});
+  }
+  std::sort(cells.begin(), cells.end());
+  return cells;
+}
+
+// What a recovered run hands its caller besides the model: the edge it made
+// and the faces it closed.
+void ExpectRecoveredOutputs(KELOperatorKind iKind, KELZEBGeoOperator* iOperator) {
+  if (auto* edge = dynamic_cast<KELZEBGeoCreateEdge*>(iOperator)) {
+    EXPECT_EQ(edge->GetNbCreatedEdges(), 1);
+    EXPECT_EQ(edge->GetNbCreatedFaces(), iKind == KELOperatorKind::CreateEdgeWithFaces ? 1 : 0);
+  }
 }
 
 // Builds the operator's input in the model and answers the run (RunSafe).
@@ -405,6 +453,57 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(update);
       break;
     }
+    case KELOperatorKind::CreateEdge:
+    case KELOperatorKind::CreateEdgeWithMerge:
+    case KELOperatorKind::CreateEdgeWithFaces: {
+      // The diagonal of a box's top; a box corner joined to a lone vertex,
+      // whose bodies merge first; the edge that closes a wire's triangle.
+      KELZEBGeoCreateEdge* edge = KELZEBGeoCreateEdge::Create(container, topData);
+      KELGeoFactory* implicit = container->GetImplicitGeoFactory();
+      if (iKind == KELOperatorKind::CreateEdgeWithFaces) {
+        KELBody* wire = KELFixtures::MakeTwoEdgeWire(implicit);
+        KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, wire, nullptr, nullptr, nullptr);
+        edge->SetStartVertex(body->FindGeometry(KELFixtures::CellAt(wire, 0, {1.0, 1.0, 0.0})));
+        edge->SetEndVertex(body->FindGeometry(KELFixtures::CellAt(wire, 0, {0.0, 0.0, 0.0})));
+        edge->SetAutomaticFaceCreationMode(true, nullptr);
+      } else {
+        KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+        if (iKind == KELOperatorKind::CreateEdge) {
+          edge->SetStartVertex(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 0, {0.0, 0.0, 1.0})));
+          edge->SetEndVertex(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 0, {1.0, 1.0, 1.0})));
+        } else {
+          KELBody* point = KELFixtures::MakePointBody(implicit, 3.0, 0.0, 0.0);
+          KELZEBBody* lone = KELZEBGeoUtilities::CreateZEBBody(container, point, nullptr, nullptr, nullptr);
+          edge->SetStartVertex(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 0, {1.0, 0.0, 0.0})));
+          edge->SetEndVertex(lone->FindGeometry(KELFixtures::CellAt(point, 0, {3.0, 0.0, 0.0})));
+        }
+      }
+      oOperator.reset(edge);
+      break;
+    }
+    case KELOperatorKind::CreateEdgeOnFace: {
+      // A quarter turn up a cylinder's flank from its seam.
+      KELBody* made = KELFixtures::MakeCylinderOfRadius5(container->GetImplicitGeoFactory());
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, made, nullptr, nullptr, nullptr);
+      KELZEBGeoCreateEdge* edge = KELZEBGeoCreateEdge::Create(container, topData);
+      edge->SetStartVertex(body->FindGeometry(KELFixtures::CellAt(made, 0, {5.0, 0.0, 0.0})));
+      edge->SetEndVertex(body->FindGeometry(KELFixtures::CellAt(made, 0, {0.0, 5.0, 10.0})));
+      edge->SetSupportFace(body->FindGeometry(KELFixtures::CellAt(made, 2, {2.5, 0.0, 7.5})));
+      oOperator.reset(edge);
+      break;
+    }
+    case KELOperatorKind::CreateRectangle: {
+      // A rectangle inside a box's top face, merged into the box.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELZEBGeoCreateRectangle* rectangle = KELZEBGeoCreateRectangle::Create(container, topData);
+      KELMathPoint start(0.25, 0.25, 1.0), end(0.75, 0.5, 1.0);
+      KELMathVector along(1.0, 0.0, 0.0);
+      rectangle->SetStartPoint(start, box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 1.0})));
+      rectangle->SetEndPoint(end, nullptr);
+      rectangle->SetVector(along);
+      oOperator.reset(rectangle);
+      break;
+    }
     case KELOperatorKind::SplineWire:
     case KELOperatorKind::SplinePlanarClosed:
     case KELOperatorKind::SplineMerged:
@@ -479,7 +578,8 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
   // projection only measures.
   ASSERT_GE(steps, kind == KELOperatorKind::MergeSplit || kind == KELOperatorKind::LoopPointProjection ? 1 : 2)
       << "the run calls the modeller and updates the model";
-  int failed = 0, keptThenUndone = 0;
+  const std::vector<KELBodyCells> whole = RecoveredResult(kind);
+  int failed = 0, keptThenUndone = 0, recoveredRuns = 0;
   for (int step = 1; step <= steps; ++step) {
     SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << KELNameOf(failure));
     KELInjectionModel model;
@@ -504,13 +604,25 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
     EXPECT_EQ(foreign, failure == KELSeamFailure::Foreign) << "a foreign error passes the run untouched";
     EXPECT_EQ(KELZEBGeoOperator::_CallRecursivityLevel, 0);
     if (!foreign && result != S_OK) ++failed;
+    const bool recovered = !foreign && result == S_OK && !whole.empty();
     // A failure is never reported as success (a move out of the model's
-    // box is the transformation's way of saying it).
+    // box is the transformation's way of saying it), unless the run made
+    // its whole result the other way.
     if (!foreign) {
-      EXPECT_TRUE(result != S_OK || op->GetOutOfScaleFailure()) << "the failed run answered success";
+      EXPECT_TRUE(result != S_OK || op->GetOutOfScaleFailure() || recovered) << "the failed run answered success";
+    }
+    if (recovered) {
+      // The whole result, sound, in one action the host's undo takes back.
+      ++recoveredRuns;
+      EXPECT_EQ(BodyCells(model), whole) << "the recovered run answered success without its whole result";
+      ExpectRecoveredOutputs(kind, op.get());
+      KELExpectValidModel(model);
+      EXPECT_NE(KELZEBSysUndoRedoFnb::GetCurrentMemento(), lastAction) << "the recovered run recorded no action";
     }
     op.reset();
-    if (KeepsChanges(kind) && KELContainerBytes(model._Container) != before) {
+    if (recovered) {
+      ASSERT_EQ(KELZEBSysUndoRedoFnb::UndoAction(), S_OK);
+    } else if (KeepsChanges(kind) && KELContainerBytes(model._Container) != before) {
       // The run kept what it moved before the failure: the host's undo
       // takes it back.
       ++keptThenUndone;
@@ -528,9 +640,9 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
     KELExpectValidModel(model);
   }
   std::printf("failure injection: %-15s %2d steps  %-8s  leak detection %-3s  %s (%d answered failure, %d undone "
-              "by the host)\n",
+              "by the host, %d recovered)\n",
               NameOf(kind), steps, KELNameOf(failure), detection ? "on" : "off", HasFailure() ? "FAILING" : "all passing",
-              failed, keptThenUndone);
+              failed, keptThenUndone, recoveredRuns);
 }
 
 // A merge run inside another operator's run has no run protocol of its own
@@ -577,7 +689,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::InvertNormal, KELOperatorKind::LoopPointProjection,
                                          KELOperatorKind::Update,
                                          KELOperatorKind::SplineWire, KELOperatorKind::SplinePlanarClosed,
-                                         KELOperatorKind::SplineMerged),
+                                         KELOperatorKind::SplineMerged,
+                                         KELOperatorKind::CreateEdge, KELOperatorKind::CreateEdgeWithMerge,
+                                         KELOperatorKind::CreateEdgeWithFaces, KELOperatorKind::CreateRectangle,
+                                         KELOperatorKind::CreateEdgeOnFace),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

@@ -1,6 +1,6 @@
 // An edge whose only curve is a p-curve on a plane (a circle drawn in the
 // plane's parameters) goes to OCCT as the p-curve's image in space, of the
-// same parameter; a p-curve on another surface has none there.
+// same parameter; on another surface, its approximated image.
 #include <gtest/gtest.h>
 
 #include <BRep_Tool.hxx>
@@ -104,15 +104,41 @@ TEST_F(PlanarPCurveBridgeTest, APCurveOnAPlaneIsItsImageInSpace) {
   for (double t : {0.0, 1.0, 2.5}) EXPECT_NEAR(arc->EvalPoint(t).DistanceTo(centre), 1.5, 1e-12);
 }
 
-TEST_F(PlanarPCurveBridgeTest, APCurveOnACylinderHasNoCurveInSpace) {
+// On a cylinder (U the arc length, V the height) a p-line is the helix it
+// draws there, of the same parameter: a ruling, and a quarter turn climbing 2.
+TEST_F(PlanarPCurveBridgeTest, APCurveOnACylinderIsItsImageInSpace) {
   KELCylinder* cylinder = _Factory->CreateCylinder(
       KELMathAxis(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1)), 1.0,
       -10.0, 10.0, 0.0, 2.0 * Pi);
   ASSERT_NE(cylinder, nullptr);
   KELPLine* ruling = _Factory->CreatePLine(cylinder, KELSurParam(0, 0, cylinder), KELSurParam(0, 2, cylinder));
+  KELPLine* helix = _Factory->CreatePLine(cylinder, KELSurParam(0, 0, cylinder), KELSurParam(0.5 * Pi, 2, cylinder));
   ASSERT_NE(ruling, nullptr);
-  KELBody* body = Wire(ruling, 0.0, 2.0);
-  KELOcctCellMap map;
-  EXPECT_THROW(KELOcctBridge::ToShape(body, map), KELError);
+  ASSERT_NE(helix, nullptr);
+  const double climb = std::sqrt(0.25 * Pi * Pi + 4.0);
+  struct {
+    const char* Name;
+    KELCurve* Curve;
+    double Length;
+    KELMathPoint Middle;
+  } const cases[] = {
+      {"a ruling", ruling, 2.0, KELMathPoint(1, 0, 1)},
+      {"a quarter turn", helix, climb, KELMathPoint(std::cos(0.25 * Pi), std::sin(0.25 * Pi), 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELBody* body = Wire(c.Curve, 0.0, c.Length);
+    KELOcctCellMap map;
+    const TopoDS_Shape shape = KELOcctBridge::ToShape(body, map);
+    EXPECT_NEAR(KELShapeLength(shape), c.Length, 1e-6);
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    ASSERT_EQ(edges.Extent(), 1);
+    double first = 0, last = 0;
+    const Handle(Geom_Curve) occt = BRep_Tool::Curve(TopoDS::Edge(edges(1)), first, last);
+    ASSERT_FALSE(occt.IsNull());
+    const gp_Pnt middle = occt->Value(0.5 * (first + last));
+    EXPECT_NEAR(c.Middle.DistanceTo(KELMathPoint(middle.X(), middle.Y(), middle.Z())), 0.0, 1e-6);
+  }
 }
 }  // namespace

@@ -4,12 +4,16 @@
 // input.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KELCreationTestSupport.h"
+#include "KELFace.h"
+#include "KELPYLTypeCode.h"
+#include "KELZEBAtom.h"
 #include "KELExtPYLReplay.h"
 #include "KELFailureSeam.h"
 #include "KELFnbSessionUndo.h"
@@ -209,7 +213,6 @@ TEST_F(ZEBGeoCreateEdgeTest, BadInputIsRefusedWithTheModelAsItWas) {
       {"a vertex of no body", loose, other, nullptr, nullptr},
       {"a face for a vertex", face, other, nullptr, nullptr},
       {"a support with no modeller face", corner, other, loose, nullptr},
-      {"a support face, a way not built", corner, other, face, nullptr},
       {"an edge list entry that is a face", corner, other, nullptr, &notEdges},
   };
   KELPYLOutputCapture quiet;
@@ -453,6 +456,96 @@ TEST_F(ZEBGeoCreateEdgeTest, OnAPathTheEdgeIsThePartsAndGoesUnderIt) {
   root->Release();
   structure->CleanUp();
   structure->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// On a support face the edge is the line between the vertices' parameters
+// on its surface: across the cylinder's flank from its seam a quarter turn
+// up either way (U the arc length: a helix), and down the cone from its apex, where the
+// angle is the rim point's (the generatrix).
+TEST_F(ZEBGeoCreateEdgeTest, OnASupportFaceTheEdgeRunsOnItsSurface) {
+  struct {
+    const char* Name;
+    KELBody* (*Make)(KELGeoFactory*);
+    std::array<double, 3> Start, End;
+    double Length;
+    KELCellCounts After;
+    bool InRoot = false;  // the body in the root factory, as one read from a file
+  } const cases[] = {
+      {"helix on the cylinder", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, 5, 10}, std::hypot(2.5 * M_PI, 10.0),
+       {4, 6, 4}},
+      // From the seam the other way round: the seam's far side is nearer.
+      {"helix back round the cylinder", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, -5, 10},
+       std::hypot(2.5 * M_PI, 10.0), {4, 6, 4}},
+      {"generatrix of the cone", &KELFixtures::MakeConeOfRadius3, {0, 0, 4}, {3, 0, 0}, 5.0, {2, 3, 2}},
+      {"helix on a cylinder of the root factory", &KELFixtures::MakeCylinderOfRadius5, {5, 0, 0}, {0, 5, 10},
+       std::hypot(2.5 * M_PI, 10.0), {4, 6, 4}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    KELBody* made = c.Make(c.InRoot ? _Container->GetGeoFactory() : _Container->GetImplicitGeoFactory());
+    KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, made, nullptr, nullptr, nullptr);
+    ASSERT_NE(body, nullptr);
+    ExpectSoundModel();
+    KELZEBGeometry* start = VertexAt(body, c.Start[0], c.Start[1], c.Start[2]);
+    KELZEBGeometry* end = VertexAt(body, c.End[0], c.End[1], c.End[2]);
+    // The curved face: the one that is not planar.
+    KELZEBGeometry* support = nullptr;
+    for (KELZEBAtom* atom = body->GetNextAtom(nullptr, ZEBGeometryType); atom;
+         atom = body->GetNextAtom(atom, ZEBGeometryType)) {
+      auto* geometry = static_cast<KELZEBGeometry*>(atom);
+      KELFace* face = geometry->GetPYLFace();
+      if (face && face->GetSurface() && !face->GetSurface()->IsATypeOf(KELPYLTypeCode::Plane)) support = geometry;
+    }
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(support, nullptr);
+    KELPYLnullCounter soft;
+    auto edge = Edge(start, end);
+    edge->SetSupportFace(support);
+    ASSERT_EQ(edge->RunSafe(), S_OK);
+    EXPECT_EQ(soft.Count(), 0);
+    EXPECT_EQ(NbBodies(), 1);
+    ASSERT_EQ(edge->GetNbCreatedEdges(), 1);
+    KELZEBGeometry* created = edge->GetCreatedEdge();
+    EXPECT_EQ(created->GetBody(), body);
+    EXPECT_NEAR(LengthOf(created), c.Length, 1e-6);
+    EXPECT_EQ(KELCountsOf(body), c.After);
+    ExpectSoundModel();
+  }
+}
+
+// A vertex off the support face has no parameter on it: no edge, the
+// model as it was.
+TEST_F(ZEBGeoCreateEdgeTest, AVertexOffTheSupportFaceMakesNoEdge) {
+  KELBody* made = KELFixtures::MakeCylinderOfRadius5(_Container->GetImplicitGeoFactory());
+  KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, made, nullptr, nullptr, nullptr);
+  KELZEBGeometry* top = CellAt(body, 2, {5.0 / 3.0, 0.0, 10});
+  ASSERT_NE(top, nullptr);
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  KELPYLOutputCapture quiet;
+  auto edge = Edge(VertexAt(body, 5, 0, 0), VertexAt(body, 0, 5, 10));
+  edge->SetSupportFace(top);
+  EXPECT_EQ(edge->RunSafe(), E_FAIL);
+  EXPECT_EQ(edge->GetNbCreatedEdges(), 0);
+  EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  ExpectSoundModel();
+}
+
+// A record of an edge on a support face replays it and validates.
+TEST_F(ZEBGeoCreateEdgeTest, ARecordedEdgeOnAFaceIsReplayedAndValidated) {
+  KELBody* made = KELFixtures::MakeCylinderOfRadius5(_Container->GetImplicitGeoFactory());
+  KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, made, nullptr, nullptr, nullptr);
+  KELZEBGeometry* flank = CellAt(body, 2, {2.5, 0.0, 7.5});
+  ASSERT_NE(flank, nullptr);
+  auto edge = Edge(VertexAt(body, 5, 0, 0), VertexAt(body, 0, 5, 10));
+  edge->SetSupportFace(flank);
+  ExpectReplayValidates(edge.get(), &KELLoadKELZEBGeoCreateEdge, 2);
 }
 
 }  // namespace

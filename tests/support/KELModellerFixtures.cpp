@@ -10,6 +10,7 @@
 
 #include "KELBody.h"
 #include "KELCircle.h"
+#include "KELCone.h"
 #include "KELCylinder.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
@@ -728,6 +729,80 @@ KELBody* MakePinchedPlate(KELGeoFactory* iFactory) {
   for (int k = 0; k < 7; ++k) loop.emplace_back(MakeLineEdge(body, v[walk[k]], v[walk[k + 1]]), 1);
   const KELMathPlane plane(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
   AddShellOf(body, MakePlanarFace(body, plane, 1, {loop}));
+  return Finish(body, true);
+}
+}  // namespace KELFixtures
+
+namespace KELFixtures {
+KELBody* MakeCylinderOfRadius5(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const double radius = 5.0, height = 10.0, turn = radius * KELFullTurn, quarter = 0.25 * turn;
+  KELCylinder* cylinder = iFactory->CreateCylinder(KELMathAxis(KELMathPoint(0, 0, 0), x, y, z), radius,
+                                                   -KELFarAxial, KELFarAxial, 0.0, KELFullTurn);
+  KELVertex* bottom = MakeVertex(body, radius, 0.0, 0.0);
+  KELVertex* top = MakeVertex(body, radius, 0.0, height);
+  KELVertex* cut = MakeVertex(body, 0.0, radius, height);
+  KELVertex* back = MakeVertex(body, 0.0, -radius, height);
+  const KELMathAxis low(KELMathPoint(0, 0, 0), x, y, z), high(KELMathPoint(0, 0, height), x, y, z);
+  KELEdge* lower = MakeArcEdge(body, low, radius, bottom, bottom, 0.0, KELFullTurn);
+  KELEdge* upperFirst = MakeArcEdge(body, high, radius, top, cut, 0.0, 0.25 * KELFullTurn);
+  KELEdge* upperSecond = MakeArcEdge(body, high, radius, cut, back, 0.25 * KELFullTurn, 0.75 * KELFullTurn);
+  KELEdge* upperThird = MakeArcEdge(body, high, radius, back, top, 0.75 * KELFullTurn, KELFullTurn);
+  KELEdge* seam = MakeLongLineEdge(body, bottom, top);
+  auto pline = [&](double iU0, double iV0, double iU1, double iV1) {
+    return iFactory->CreatePLine(cylinder, KELSurParam(iU0, iV0, cylinder), KELSurParam(iU1, iV1, cylinder));
+  };
+  KELFace* flank = MakeFaceOf(body, cylinder, 1,
+                              {{lower, 1, pline(0.0, 0.0, turn, 0.0)},
+                               {seam, 1, pline(turn, 0.0, turn, height)},
+                               {upperThird, -1, pline(3.0 * quarter, height, turn, height)},
+                               {upperSecond, -1, pline(quarter, height, 3.0 * quarter, height)},
+                               {upperFirst, -1, pline(0.0, height, quarter, height)},
+                               {seam, -1, pline(0.0, 0.0, 0.0, height)}});
+  KELPlane* floor = iFactory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, 0), x, y));
+  KELPlane* roof = iFactory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, height), x, y));
+  auto pcircle = [&](KELPlane* iPlane, double iStart, double iEnd) {
+    return iFactory->CreatePCircle(iPlane, KELSurParam(0.0, 0.0, iPlane), radius, iStart, iEnd);
+  };
+  KELFace* bottomDisc = MakeFaceOf(body, floor, -1, {{lower, -1, pcircle(floor, 0.0, KELFullTurn)}});
+  KELFace* topDisc = MakeFaceOf(body, roof, 1,
+                                {{upperFirst, 1, pcircle(roof, 0.0, 0.25 * KELFullTurn)},
+                                 {upperSecond, 1, pcircle(roof, 0.25 * KELFullTurn, 0.75 * KELFullTurn)},
+                                 {upperThird, 1, pcircle(roof, 0.75 * KELFullTurn, KELFullTurn)}});
+  AddVolumeOf(body, {flank, bottomDisc, topDisc});
+  return Finish(body, true);
+}
+
+KELBody* MakeConeOfRadius3(KELGeoFactory* iFactory) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const double radius = 3.0, height = 4.0;
+  // About the downward axis from the apex: U the angle from x towards -y,
+  // V the depth below the apex, the radius 3/4 of it.
+  const KELMathVector x(1, 0, 0), minusY(0, -1, 0), down(0, 0, -1);
+  KELCone* cone = iFactory->CreateCone(KELMathAxis(KELMathPoint(0, 0, height), x, minusY, down), 0.0,
+                                       std::atan2(height, radius), 0.0, height, 0.0, KELFullTurn);
+  KELVertex* apex = MakeVertex(body, 0.0, 0.0, height);
+  KELVertex* rimPoint = MakeVertex(body, radius, 0.0, 0.0);
+  // The rim runs as U does: clockwise seen from above.
+  const KELMathAxis floorFrame(KELMathPoint(0, 0, 0), x, minusY, down);
+  KELEdge* rim = MakeArcEdge(body, floorFrame, radius, rimPoint, rimPoint, 0.0, KELFullTurn);
+  KELEdge* seam = MakeLineEdge(body, apex, rimPoint);
+  KELEdge* tip = body->CreateEdge();
+  tip->AddVertex(apex, 1, 0.0);
+  tip->AddVertex(apex, -1, KELFullTurn);
+  auto pline = [&](double iU0, double iV0, double iU1, double iV1) {
+    return iFactory->CreatePLine(cone, KELSurParam(iU0, iV0, cone), KELSurParam(iU1, iV1, cone));
+  };
+  KELFace* flank = MakeFaceOf(body, cone, 1,
+                              {{tip, 1, pline(0.0, 0.0, KELFullTurn, 0.0)},
+                               {seam, 1, pline(KELFullTurn, 0.0, KELFullTurn, height)},
+                               {rim, -1, pline(0.0, height, KELFullTurn, height)},
+                               {seam, -1, pline(0.0, 0.0, 0.0, height)}});
+  KELPlane* floor = iFactory->CreatePlane(KELMathPlane(KELMathPoint(0, 0, 0), x, minusY));
+  KELFace* disc = MakeFaceOf(
+      body, floor, 1, {{rim, 1, iFactory->CreatePCircle(floor, KELSurParam(0.0, 0.0, floor), radius, 0.0, KELFullTurn)}});
+  AddVolumeOf(body, {flank, disc});
   return Finish(body, true);
 }
 }  // namespace KELFixtures

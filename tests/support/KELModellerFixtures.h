@@ -111,4 +111,12 @@ namespace KELFixtures {
 // notch (0,0) (1,2) (2,1) back to it. 6 vertices, 7 edges, one face of
 // area 14.5, in a shell.
 KELBody* MakePinchedPlate(KELGeoFactory* iFactory);
+// The solid cylinder of radius 5 about z between z = 0 and z = 10, its seam
+// from (5,0,0) to (5,0,10), its top circle cut at (0,5,10) and (0,-5,10): 4
+// vertices, 5 edges, 3 faces, one volume.
+KELBody* MakeCylinderOfRadius5(KELGeoFactory* iFactory);
+// The solid cone of apex (0,0,4) over the disc of radius 3 of z = 0, its seam
+// from the apex to (3,0,0), a degenerate edge at the apex: 2 vertices, 3
+// edges, 2 faces, one volume.
+KELBody* MakeConeOfRadius3(KELGeoFactory* iFactory);
 }  // namespace KELFixtures

@@ -6,7 +6,11 @@
 #include <Geom2d_Circle.hxx>
 #include <Geom2d_Line.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <Adaptor3d_CurveOnSurface.hxx>
+#include <Geom2dAdaptor_Curve.hxx>
 #include <GeomAPI.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <GeomLib.hxx>
 #include <gp_Pln.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
@@ -99,7 +103,8 @@ bool KELOcctGeometryBridge::Get3dCurve(const KELGeometry* iCurve, Handle(Geom_Cu
   }
   const KELCurve* curve = KELCastByCode::As<KELCurve>(iCurve);
   if (!curve || !curve->GetOcctCurve()) return false;
-  if (curve->GetOcctCurve()->Curve3d.IsNull()) return GetPlanarPCurve3d(curve, oCurve, oRatio, oShift);
+  if (curve->GetOcctCurve()->Curve3d.IsNull())
+    return GetPlanarPCurve3d(curve, oCurve, oRatio, oShift) || GetPCurveImage3d(curve, oCurve, oRatio, oShift);
   oCurve = curve->GetOcctCurve()->Curve3d;
   oRatio = 1.0;
   oShift = 0.0;
@@ -125,6 +130,37 @@ bool KELOcctGeometryBridge::GetPlanarPCurve3d(const KELCurve* iCurve, Handle(Geo
   if (flat.IsNull() || !exact) return false;
   oCurve = GeomAPI::To3d(flat, plane->Pln());
   if (oCurve.IsNull()) return false;
+  oRatio = 1.0;
+  oShift = 0.0;
+  return true;
+}
+
+// On another surface the image has no closed form: a B-spline of the same
+// parameter, within a tolerance far below the model's (a line across a
+// cylinder is the helix it draws there).
+bool KELOcctGeometryBridge::GetPCurveImage3d(const KELCurve* iCurve, Handle(Geom_Curve)& oCurve, double& oRatio,
+                                             double& oShift) {
+  constexpr double KELImageTolerance = 1.0e-8;
+  const KELPCurve* pcurve = KELCastByCode::As<KELPCurve>(iCurve);
+  const KELOcctSurface* surface = pcurve ? GetSurface(pcurve->GetSurface()) : nullptr;
+  if (!surface || surface->Surface.IsNull()) return false;
+  const KELCrvLimits limits = pcurve->GetLimits();
+  const double low = limits.GetLowValue(), high = limits.GetHighValue();
+  if (!(high > low)) return false;
+  bool exact = true;
+  const Handle(Geom2d_Curve) flat = MakeOcctPCurve(pcurve, *surface, 1.0, 0.0, low, high, exact);
+  if (flat.IsNull() || !exact) return false;
+  try {
+    Adaptor3d_CurveOnSurface onSurface(new Geom2dAdaptor_Curve(flat, low, high),
+                                       new GeomAdaptor_Surface(surface->Surface));
+    double maxDeviation = 0.0, averageDeviation = 0.0;
+    Handle(Geom_Curve) image;
+    GeomLib::BuildCurve3d(KELImageTolerance, onSurface, low, high, image, maxDeviation, averageDeviation, GeomAbs_C2);
+    if (image.IsNull() || !(maxDeviation <= 1.0e3 * KELImageTolerance)) return false;
+    oCurve = image;
+  } catch (const Standard_Failure&) {
+    return false;
+  }
   oRatio = 1.0;
   oShift = 0.0;
   return true;

@@ -26,6 +26,10 @@ class KELOcctGeometryBridge {
   // another curve or surface.
   static bool GetPlanarPCurve3d(const class KELCurve* iCurve, Handle(Geom_Curve)& oCurve, double& oRatio,
                                 double& oShift);
+  // The 3D image of a p-curve on any other surface, of the same parameter,
+  // approximated; false when it cannot be made.
+  static bool GetPCurveImage3d(const class KELCurve* iCurve, Handle(Geom_Curve)& oCurve, double& oRatio,
+                               double& oShift);
   // The OCCT evaluator of a modeller surface; null for other objects.
   static const KELOcctSurface* GetSurface(const KELGeometry* iSurface);
 
