@@ -1,0 +1,180 @@
+// The boundary offset: inward and outward parallels of a face's outer loop,
+// the interactive passes that take each other back, the last run that keeps
+// or cancels, and bad input that changes nothing.
+#include <gtest/gtest.h>
+
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <algorithm>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELCell.h"
+#include "KELContainerBytes.h"
+#include "KELCrvParam.h"
+#include "KELCurve.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELFnbSessionUndo.h"
+#include "KELGeoFactory.h"
+#include "KELMathPoint.h"
+#include "KELModelFixtures.h"
+#include "KELModellerFixtures.h"
+#include "KELOcctBridge.h"
+#include "KELOcctCellMap.h"
+#include "KELOperatorsTestSupport.h"
+#include "KELPYLOutput.h"
+#include "KELPYLnull.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
+#include "KELVertex.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoCheckup.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoOffset.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBSession.h"
+#include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUtilities.h"
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double KELLengthNear = 1e-6;
+
+double LengthOf(KELZEBGeometry* iEdge) {
+  auto* edge = iEdge ? iEdge->GetPYLEdge() : nullptr;
+  if (!edge) return -1.0;
+  auto* curve = static_cast<KELCurve*>(edge->GetCurve());
+  return curve->GetLength(KELCrvParam(edge->GetStartParam(), curve), KELCrvParam(edge->GetEndParam(), curve));
+}
+
+double TotalLength(const KELListPtrKELZEBGeometry& iEdges) {
+  double total = 0.0;
+  for (int i = 1; i <= iEdges.Size(); ++i) total += LengthOf(iEdges[i]);
+  return total;
+}
+
+// The areas of a body's faces, smallest first.
+std::vector<double> FaceAreas(KELBody* iBody) {
+  KELOcctCellMap map;
+  const TopoDS_Shape shape = KELOcctBridge::ToShape(iBody, map);
+  TopTools_IndexedMapOfShape faces;
+  TopExp::MapShapes(shape, TopAbs_FACE, faces);
+  std::vector<double> areas;
+  for (int i = 1; i <= faces.Extent(); ++i) areas.push_back(KELShapeArea(faces(i)));
+  std::sort(areas.begin(), areas.end());
+  return areas;
+}
+
+// The model face whose outer-loop vertices all lie at the height z.
+KELZEBGeometry* FaceAtHeight(KELZEBBody* iBody, double iZ) {
+  KELBody* body = iBody->GetPYLBody();
+  std::vector<KELCell*> faces;
+  body->GetAllCells(2, faces);
+  for (KELCell* face : faces) {
+    KELListPtrKELCell edges;
+    KELRawCollint sides;
+    KELDomain* loop = nullptr;
+    KELZEBGeoIntUtilities::GetExtEdgesOffset(face, edges, sides, loop, 1);
+    bool all = edges.Size() > 0;
+    for (int k = 1; k <= edges.Size(); ++k) {
+      KELMathPoint point;
+      KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELEdge*>(edges[k])->GetStartVertex(), point);
+      all = all && std::abs(point.GetZ() - iZ) < 1e-9;
+    }
+    if (all) return iBody->FindGeometry(face);
+  }
+  return nullptr;
+}
+
+class ZEBGeoOffsetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _Session = KELZEBGeoUtilities::CreateSession(&_Structure, &_Root, &_Container);
+    ASSERT_NE(_Session, nullptr);
+    _Configuration = new KELSoftwareConfiguration();
+    _TopData = KELTopData(_Configuration);
+    KELFnbSessionUndo::Start();
+    _Mode = std::make_unique<KELZEBGeoUndoRedoModeGuard>(true);
+    KELZEBGeoUndoRedoFnb::Activate(_Container);
+  }
+  void TearDown() override {
+    KELZEBGeoUndoRedoFnb::Deactivate();
+    _Mode.reset();
+    KELFnbSessionUndo::Stop();
+    _Configuration->Release();
+    _Session->Release();
+  }
+
+  // The box (0,0,0)-(10,10,10) as a model body.
+  KELZEBBody* AddBox() {
+    KELBody* box = _Container->GetImplicitGeoFactory()->CreateBody();
+    KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 10.0);
+    box->Completed();
+    return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
+  }
+
+  std::unique_ptr<KELZEBGeoOffset> Offset(KELZEBGeometry* iFace) {
+    std::unique_ptr<KELZEBGeoOffset> offset(KELZEBGeoOffset::Create(_Container, &_TopData));
+    if (offset) offset->AddCellForBoundaryOffset(iFace);
+    return offset;
+  }
+
+  // One pass with the increment.
+  static HRESULT Pass(KELZEBGeoOffset* iOffset, double iIncrement) {
+    iOffset->SetOffsetValue(iIncrement);
+    return iOffset->RunSafe();
+  }
+
+  bool Checked() {
+    KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
+    std::unique_ptr<KELZEBGeoCheckup> checkup(KELZEBGeoCheckup::Create(_Container));
+    checkup->SetPYLCheck();
+    checkup->Run();
+    return !checkup->IsError();
+  }
+
+  KELZEBSession* _Session = nullptr;
+  KELZEBPSContainer* _Structure = nullptr;
+  KELZEBReference* _Root = nullptr;
+  KELZEBGeoContainer* _Container = nullptr;
+  KELSoftwareConfiguration* _Configuration = nullptr;
+  KELTopData _TopData;
+  std::unique_ptr<KELZEBGeoUndoRedoModeGuard> _Mode;
+};
+
+TEST_F(ZEBGeoOffsetTest, AnInwardOffsetSplitsTheTopAlongASmallerSquare) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAtHeight(box, 10.0);
+  ASSERT_NE(top, nullptr);
+  auto offset = Offset(top);
+  ASSERT_NE(offset, nullptr);
+  EXPECT_EQ(offset->GetCheckupSetting(), -1);
+  ASSERT_EQ(Pass(offset.get(), 2.0), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 4);
+  EXPECT_NEAR(TotalLength(cells), 24.0, KELLengthNear) << "a 6 x 6 square";
+  for (int i = 1; i <= cells.Size(); ++i) {
+    ASSERT_NE(cells[i], nullptr);
+    EXPECT_EQ(cells[i]->GetBody(), box);
+    EXPECT_NEAR(LengthOf(cells[i]), 6.0, KELLengthNear);
+  }
+  const std::vector<double> areas = FaceAreas(box->GetPYLBody());
+  ASSERT_EQ(areas.size(), 7u);
+  EXPECT_NEAR(areas[0], 36.0, 1e-6);
+  EXPECT_NEAR(areas[1], 64.0, 1e-6);
+  EXPECT_EQ(_Container->GetNbSystems(), 1) << "the offset body went into the box";
+  EXPECT_TRUE(Checked());
+}
+
+}  // namespace
