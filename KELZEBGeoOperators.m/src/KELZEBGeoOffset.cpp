@@ -59,6 +59,7 @@ constexpr int KELReportGenerated = 21;
 constexpr int KELReportDeleted = 26;
 // The sides of the face's box the outward growth extends: all four.
 constexpr int KELAllSides = 15;
+constexpr double KELBorderClearance = 2.0;
 const char* const KELSeparator = "-----------------------------------------------\n";
 
 [[noreturn]] void KELFailPass(const char* iWhat) { KELThrow(KELError("KELZEBGeoOffset", iWhat, 1)); }
@@ -164,7 +165,8 @@ void KELZEBGeoOffsetExt::UpdateContainerDirtyState() {
 
 int KELZEBGeoOffsetExt::RunOperator() {
   _OffsetCells.RemoveAll(KELCollec::KeepAllocation);
-  _NewOffsetCells.RemoveAll(KELCollec::KeepAllocation);
+  // A kept last run hands out what the last pass made.
+  if (!_LastRunMode[0] || !_LastRunMode[1]) _NewOffsetCells.RemoveAll(KELCollec::KeepAllocation);
   if (_ReplayMode && _NbPasses == 1) return KELPYLNULL(), 0;
   for (int pass = 1; pass <= _NbPasses; ++pass) {
     if (_ReplayMode && _NbPasses > 1 && pass == _NbPasses) SetLastRunMode(1, 1);
@@ -396,7 +398,10 @@ bool KELZEBGeoOffsetExt::ComputeBoundaryOffset() {
     if (face && sign < 0) {
       // Outward: the ring of extension faces around the outer loop.
       if (!loop || !loop->IsATypeOf(KELPYLTypeCode::Loop)) return give_up();
-      const double ratio = 1.0 + std::max(distance / (vHigh - vLow), distance / (uHigh - uLow));
+      // Each side of the box moves out by (ratio - 1) times its span: twice
+      // the distance keeps the parallel off the border, so that the cut
+      // gives the ring and one frame.
+      const double ratio = 1.0 + KELBorderClearance * std::max(distance / (vHigh - vLow), distance / (uHigh - uLow));
       KELExtandSurLimits(configuration, limits, surfaceLimits, ratio, extendedLimits, surface, KELAllSides, 0,
                          nullptr, nullptr, nullptr, nullptr, 0);
       KELLoopExtension extension;

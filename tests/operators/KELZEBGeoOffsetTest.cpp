@@ -177,4 +177,172 @@ TEST_F(ZEBGeoOffsetTest, AnInwardOffsetSplitsTheTopAlongASmallerSquare) {
   EXPECT_TRUE(Checked());
 }
 
+
+// An outward offset keeps the top and grows it by a ring whose outer loop
+// rounds the corners: four sides of 10 and four quarter circles of radius 2.
+TEST_F(ZEBGeoOffsetTest, AnOutwardOffsetAddsARingFaceCarryingTheTopsData) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAtHeight(box, 10.0);
+  ASSERT_NE(top, nullptr);
+  auto offset = Offset(top);
+  ASSERT_EQ(Pass(offset.get(), -2.0), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 8);
+  EXPECT_NEAR(TotalLength(cells), 40.0 + 4.0 * Pi, KELLengthNear);
+  const std::vector<double> areas = FaceAreas(box->GetPYLBody());
+  ASSERT_EQ(areas.size(), 7u);
+  EXPECT_NEAR(areas[0], 80.0 + 4.0 * Pi, 1e-6) << "the ring";
+  for (int i = 1; i < 7; ++i) EXPECT_NEAR(areas[i], 100.0, 1e-6);
+  EXPECT_EQ(_Container->GetNbSystems(), 1);
+  EXPECT_TRUE(Checked());
+}
+
+// Each pass takes the previous one back and offsets the model as it was
+// before the first: +2 then +1 is +3 from the top (a 4 x 4 square).
+TEST_F(ZEBGeoOffsetTest, IncrementsAddUpFromTheModelBeforeTheFirstPass) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  auto offset = Offset(FaceAtHeight(box, 10.0));
+  ASSERT_EQ(Pass(offset.get(), 2.0), S_OK);
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 4);
+  EXPECT_NEAR(TotalLength(cells), 16.0, KELLengthNear);
+  const std::vector<double> areas = FaceAreas(box->GetPYLBody());
+  ASSERT_EQ(areas.size(), 7u);
+  EXPECT_NEAR(areas[0], 16.0, 1e-6);
+  EXPECT_NEAR(areas[1], 84.0, 1e-6);
+  EXPECT_TRUE(Checked());
+  // Asked twice into one list, the cells are there twice.
+  offset->GetOffsetCells(cells);
+  EXPECT_EQ(cells.Size(), 8);
+}
+
+// +1 then -1: the cumulative value is null, the first pass is taken back.
+TEST_F(ZEBGeoOffsetTest, ANullCumulativeValueTakesTheFirstPassBack) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  auto offset = Offset(FaceAtHeight(box, 10.0));
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  EXPECT_FALSE(KELContainerBytes(_Container) == before);
+  ASSERT_EQ(Pass(offset.get(), -1.0), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  EXPECT_EQ(cells.Size(), 0);
+  EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  EXPECT_EQ(box->GetPYLBody()->GetNbCells(2), 6);
+  EXPECT_TRUE(Checked());
+}
+
+// The last run keeps the result (one host undo takes the whole interaction
+// back, redo gives it again) or cancels it (the undo stack as before).
+TEST_F(ZEBGeoOffsetTest, TheLastRunKeepsOrCancels) {
+  KELPYLOutputCapture quiet;
+  for (unsigned char keep : {1, 0}) {
+    SCOPED_TRACE(keep ? "keep" : "cancel");
+    TearDown();
+    SetUp();
+    KELZEBBody* box = AddBox();
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+    const std::vector<unsigned char> before = KELContainerBytes(_Container);
+    const int steps = KELFnbSessionUndo::GetNbUndoSteps();
+    _Container->SetDirtyState(false);
+    auto offset = Offset(FaceAtHeight(box, 10.0));
+    ASSERT_EQ(Pass(offset.get(), 2.0), S_OK);
+    ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+    const std::vector<unsigned char> result = KELContainerBytes(_Container);
+    offset->SetLastRunMode(1, keep);
+    EXPECT_EQ(offset->GetCheckupSetting(), keep ? 1 : -1);
+    ASSERT_EQ(offset->RunSafe(), S_OK);
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    EXPECT_TRUE(Checked());
+    if (!keep) {
+      EXPECT_EQ(cells.Size(), 0);
+      EXPECT_TRUE(KELContainerBytes(_Container) == before);
+      EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), steps);
+      continue;
+    }
+    EXPECT_EQ(cells.Size(), 4);
+    EXPECT_TRUE(KELContainerBytes(_Container) == result);
+    EXPECT_TRUE(_Container->GetDirtyState()) << "a kept offset marks the container";
+    offset.reset();
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+    EXPECT_TRUE(KELContainerBytes(_Container) == result);
+    EXPECT_TRUE(Checked());
+  }
+}
+
+// A last run before any pass computes nothing.
+TEST_F(ZEBGeoOffsetTest, ALastRunFirstComputesNothing) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  auto offset = Offset(FaceAtHeight(box, 10.0));
+  offset->SetLastRunMode(1, 1);
+  EXPECT_EQ(offset->GetCheckupSetting(), 1);
+  ASSERT_EQ(Pass(offset.get(), 2.0), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  EXPECT_EQ(cells.Size(), 0);
+  EXPECT_TRUE(KELContainerBytes(_Container) == before);
+}
+
+// Input that gives no offset leaves the model as it was.
+TEST_F(ZEBGeoOffsetTest, InputThatGivesNoOffsetChangesNothing) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAtHeight(box, 10.0);
+  KELZEBBody* other = AddBox();
+  KELZEBGeometry* edge = nullptr;
+  {
+    std::vector<KELCell*> edges;
+    box->GetPYLBody()->GetAllCells(1, edges);
+    edge = box->FindGeometry(edges[0]);
+  }
+  struct Case {
+    const char* name;
+    std::vector<KELZEBGeometry*> cells;
+    double value;
+  };
+  const std::vector<Case> cases = {{"no face", {}, 2.0},
+                                   {"an edge", {edge}, 2.0},
+                                   {"faces of two bodies", {top, FaceAtHeight(other, 10.0)}, 2.0},
+                                   {"inward past the middle", {top}, 6.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<unsigned char> before = KELContainerBytes(_Container);
+    std::unique_ptr<KELZEBGeoOffset> offset(KELZEBGeoOffset::Create(_Container, &_TopData));
+    for (KELZEBGeometry* cell : c.cells) offset->AddCellForBoundaryOffset(cell);
+    KELPYLnullCounter soft;
+    Pass(offset.get(), c.value);
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    EXPECT_EQ(cells.Size(), 0);
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+    EXPECT_TRUE(Checked());
+  }
+}
+
+// A face given twice counts once.
+TEST_F(ZEBGeoOffsetTest, AFaceGivenTwiceCountsOnce) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAtHeight(box, 10.0);
+  auto offset = Offset(top);
+  offset->AddCellForBoundaryOffset(top);
+  offset->AddCellForBoundaryOffset(nullptr);
+  EXPECT_EQ(offset->GetOffsetExt()->GetCellsForBoundaryOffset().Size(), 1);
+  ASSERT_EQ(Pass(offset.get(), 2.0), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  EXPECT_EQ(cells.Size(), 4);
+}
+
 }  // namespace
