@@ -17,6 +17,7 @@
 
 class KELBody;
 class KELCell;
+class KELGeoFactory;
 class KELPYLJournalList;
 class KELZEBBody;
 class KELZEBLog;
@@ -79,6 +80,7 @@ class KELZEBGeoOffsetExt : public KELZEBGeoOperatorExt {
   // Whether the object layer records the changes of the container worked
   // on, which a later pass relies on to take the previous one back.
   bool IsUndoRecording() const;
+  KELGeoFactory* GetWorkFactory() const;
 
   KELListPtrKELZEBGeometry _CellsForBoundaryOffset;  // referenced
   double _OffsetValue;

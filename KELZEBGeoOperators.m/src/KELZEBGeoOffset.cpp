@@ -27,6 +27,7 @@
 #include "KELTopData.h"
 #include "KELTopologicalBasic.h"
 #include "KELZEBBody.h"
+#include "KELZEBGeoCompare.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoMerge.h"
@@ -35,6 +36,8 @@
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBLog.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 #include "KELZEBStreamUtilities.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUtilities.h"
@@ -305,9 +308,16 @@ void KELZEBGeoOffsetExt::ClearFaceRecords() {
 
 // ---- stage 1: the parallels, on the modeller only ----
 
+// The modeller work is done in the factory of the faces' body: a model read
+// from a file keeps its bodies in the root factory, whose cells the
+// implicit one cannot hold.
+KELGeoFactory* KELZEBGeoOffsetExt::GetWorkFactory() const {
+  if (_PYLBody && _PYLBody->GetFactory()) return _PYLBody->GetFactory();
+  return GetInputFactory();
+}
+
 bool KELZEBGeoOffsetExt::ComputeBoundaryOffset() {
-  KELGeoFactory* factory = GetInputFactory();
-  if (!factory) return KELPYLNULL(), false;
+  if (!GetInputFactory()) return KELPYLNULL(), false;
   KELTopData topData;
   topData = GetTopData();
   KELSoftwareConfiguration* configuration = topData.GetSoftwareConfiguration();
@@ -345,6 +355,8 @@ bool KELZEBGeoOffsetExt::ComputeBoundaryOffset() {
     _PYLBody = common;
   }
   ClearFaceRecords();
+  KELGeoFactory* factory = GetWorkFactory();
+  if (!factory) return KELPYLNULL(), false;
   const int count = _PYLCells.Size();
   _FaceRecords.assign(count, FaceRecord());
   const int sign = _CumulatedOffsetValue > 0.0 ? 1 : -1;
@@ -556,7 +568,7 @@ bool HasHole(const KELFace* iFace) {
 }  // namespace
 
 void KELZEBGeoOffsetExt::BuildOffsetResults() {
-  KELGeoFactory* factory = GetInputFactory();
+  KELGeoFactory* factory = GetWorkFactory();
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   _OffsetEdges.RemoveAll(KELCollec::KeepAllocation);
   for (int i = 1; i <= static_cast<int>(_FaceRecords.size()) && i <= _PYLCells.Size(); ++i) {
@@ -762,8 +774,8 @@ KELExtPYLReplay* KELZEBGeoOffsetExt::IsRecordable(short& oFirst, short& oVersion
 }
 
 void KELZEBGeoOffsetExt::WriteInput(KELPYLStream& ioStream) {
-  KELZEBGeoOperatorExt::WriteInput(ioStream);
   KELZEBGeoStream geoStream(&ioStream);
+  WriteContainerAndTopData(ioStream, geoStream);
   ioStream.WriteDouble(_OffsetValue, "");
   ioStream.WriteBoolean(_LastRunMode[0] != 0, "");
   geoStream.WriteListOfZEBGeometry(_CellsForBoundaryOffset);
@@ -775,18 +787,30 @@ void KELZEBGeoOffsetExt::WriteOutput(KELPYLStream& ioStream) {
   geoStream.WriteListOfZEBGeometry(_OffsetCells);
 }
 
+// The base validation, with the recorded offset cells read while the
+// read-back container that their tags name is still there.
 bool KELZEBGeoOffsetExt::ValidateOutput(KELPYLStream& ioStream, KELPYLOutput& ioOutput) {
-  if (!KELZEBGeoOperatorExt::ValidateOutput(ioStream, ioOutput)) return false;
+  ValidateUndoRedo(ioOutput);
   KELZEBGeoStream geoStream(&ioStream);
-  if (KELZEBGeoContainer* readBack = GetReadBackContainer()) geoStream.SetContainer(readBack);
+  KELZEBPSContainer* structure = GetPSContainerForPYLReplay();
+  KELZEBReference* reference = structure ? KELZEBReference::Create(structure) : nullptr;
+  KELZEBGeoContainer* readBack = nullptr;
+  KELZEBStreamUtilities::KELLoadZEBContainer(readBack, &geoStream, reference);
+  KELZEBSysUndoRedoFnb::Deactivate();
+  std::unique_ptr<KELZEBGeoCompare> compare(KELZEBGeoCompare::Create(GetZEBGeoContainer(), readBack));
+  const bool equal = compare && compare->Run() != 0;
+  if (!compare) KELPYLNULL();
+  compare.reset();
   KELListPtrKELZEBGeometry recorded;
-  geoStream.ReadListOfZEBGeometry(recorded);
-  if (ioStream.IsFailed() || geoStream.IsFailed() || recorded.Size() != _NewOffsetCells.Size()) return false;
-  for (int i = 1; i <= recorded.Size(); ++i) {
-    if (!recorded[i] || !_NewOffsetCells[i]) return false;
-    if (!recorded[i]->GetPYLEdge() || !_NewOffsetCells[i]->GetPYLEdge()) return false;
-  }
-  return true;
+  if (readBack) geoStream.ReadListOfZEBGeometry(recorded);
+  bool cells = readBack && !ioStream.IsFailed() && !geoStream.IsFailed() && recorded.Size() == _NewOffsetCells.Size();
+  for (int i = 1; cells && i <= recorded.Size(); ++i)
+    cells = recorded[i] && _NewOffsetCells[i] && recorded[i]->GetPYLEdge() && _NewOffsetCells[i]->GetPYLEdge();
+  // Read only to be compared: the reference holds it, or we do.
+  if (reference) reference->Release();
+  else if (readBack) readBack->Release();
+  KELPYLOutput::GetStatus() << (equal ? "   ZEBMapping : OK" : "   ZEBMapping : KO") << "\n";
+  return equal && cells;
 }
 
 void KELZEBGeoOffsetExt::Dump(KELPYLOutput& ioOutput) {
@@ -836,12 +860,10 @@ void KELZEBGeoOffset::SetLastRunMode(unsigned char iLastRun, unsigned char iKeep
 void KELZEBGeoOffset::GetOffsetCells(KELListPtrKELZEBGeometry& ioCells) { GetOffsetExt()->GetOffsetCells(ioCells); }
 
 extern "C" KELZEBGeoOffset* KELLoadKELZEBGeoOffset(KELPYLStream& ioStream, short, short iVersion) {
-  KELPYLOutput::GetOut() << "   KELZEBGeoContainer::Stream : begins" << "\n";
   KELZEBGeoContainer* container = nullptr;
   KELTopData topData;
   KELZEBGeoStream geoStream(&ioStream);
-  KELZEBStreamUtilities::KELLoadZEBContainer(container, &geoStream, nullptr);
-  topData.UnStream(container ? container->GetGeoFactory() : nullptr, ioStream, 1);
+  KELZEBGeoOperatorExt::ReadContainerAndTopData(ioStream, geoStream, container, topData);
   double increment = 0.0;
   bool lastRun = false;
   KELListPtrKELZEBGeometry faces;

@@ -17,6 +17,7 @@
 #include "KELCrvParam.h"
 #include "KELCurve.h"
 #include "KELEdge.h"
+#include "KELExtPYLReplay.h"
 #include "KELFace.h"
 #include "KELFnbSessionUndo.h"
 #include "KELGeoFactory.h"
@@ -27,6 +28,9 @@
 #include "KELOcctCellMap.h"
 #include "KELOperatorsTestSupport.h"
 #include "KELPYLOutput.h"
+#include "KELPYLStream.h"
+#include "KELMathStreamImpl.h"
+#include "KELReplayFixture.h"
 #include "KELPYLnull.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
@@ -343,6 +347,106 @@ TEST_F(ZEBGeoOffsetTest, AFaceGivenTwiceCountsOnce) {
   KELListPtrKELZEBGeometry cells;
   offset->GetOffsetCells(cells);
   EXPECT_EQ(cells.Size(), 4);
+}
+
+
+// The record's tail after the container and the top data: the increment,
+// the last-run flag and the faces as a count and tag references.
+TEST_F(ZEBGeoOffsetTest, TheRecordSpellsTheIncrementTheFlagAndTheFaces) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAtHeight(box, 10.0);
+  auto offset = Offset(top);
+  double increment = 1.5;
+  offset->SetOffsetValue(increment);
+  short first = 0, version = 0;
+  KELExtPYLReplay* factory = offset->IsRecordable(first, version);
+  ASSERT_NE(factory, nullptr);
+  factory->Release();
+  EXPECT_EQ(version, 1);
+  KELPYLStream stream(nullptr, KELPYLStreamWrite);
+  offset->WriteInput(stream);
+  ASSERT_FALSE(stream.IsFailed());
+  const unsigned char* data = stream.GetImpl()->GetData();
+  const size_t length = stream.GetImpl()->GetLength();
+  const uint32_t tag = static_cast<uint32_t>(top->GetTag());
+  const std::vector<unsigned char> tail = {
+      0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F,  // 1.5
+      0x42, 0x00, 0x00, 0x00,                                            // not the last run
+      0x69, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,                          // one face
+      0x69, 0x06, 0x00, 'Z', 'E', 'B', 'T', 'a', 'g',
+      static_cast<unsigned char>(tag & 0xFF), static_cast<unsigned char>((tag >> 8) & 0xFF),
+      static_cast<unsigned char>((tag >> 16) & 0xFF), static_cast<unsigned char>(tag >> 24)};
+  ASSERT_GE(length, tail.size());
+  EXPECT_EQ(std::vector<unsigned char>(data + length - tail.size(), data + length), tail);
+  // Once a pass computed, the operator is recorded no more.
+  ASSERT_EQ(offset->RunSafe(), S_OK);
+  EXPECT_EQ(offset->IsRecordable(first, version), nullptr);
+}
+
+// A first value within the tolerance leaves the operator recordable.
+TEST_F(ZEBGeoOffsetTest, AFirstValueWithinTheToleranceStaysRecordable) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  auto offset = Offset(FaceAtHeight(box, 10.0));
+  ASSERT_EQ(Pass(offset.get(), 0.5 * _Container->GetDistanceTolerance()), S_OK);
+  short first = 0, version = 0;
+  KELExtPYLReplay* factory = offset->IsRecordable(first, version);
+  EXPECT_NE(factory, nullptr);
+  if (factory) factory->Release();
+}
+
+// A record with increment 1 replays as passes of 1, 2 and 3 and keeps the
+// last: the cells of +3 from the top, a 4 x 4 square.
+TEST_F(ZEBGeoOffsetTest, AReplayOffsetsThreeTimesTheIncrementAndValidates) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  auto offset = Offset(FaceAtHeight(box, 10.0));
+  double increment = 1.0;
+  offset->SetOffsetValue(increment);
+  KELPYLStream input(nullptr, KELPYLStreamWrite);
+  offset->WriteInput(input);
+  ASSERT_EQ(offset->RunSafe(), S_OK);
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  offset->SetLastRunMode(1, 1);
+  ASSERT_EQ(offset->RunSafe(), S_OK);
+  KELPYLStream output(nullptr, KELPYLStreamWrite);
+  offset->WriteOutput(output);
+  KELPYLStream inputRead(input.GetImpl()->GetData(), input.GetImpl()->GetLength());
+  std::unique_ptr<KELZEBGeoOffset> replayed(KELLoadKELZEBGeoOffset(inputRead, 0, 1));
+  ASSERT_NE(replayed, nullptr);
+  // The replay engine records the changes of the model it replays on.
+  KELZEBGeoUndoRedoFnb::Activate(replayed->GetOffsetExt()->GetZEBGeoContainer());
+  ASSERT_EQ(replayed->RunSafe(), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  replayed->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 4);
+  EXPECT_NEAR(TotalLength(cells), 16.0, KELLengthNear);
+  KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
+  ExpectValidatesAgainst(replayed.get(), outputRead);
+  EXPECT_STREQ(KELZEBGeoOffset::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoOffset");
+}
+
+// A damaged record rebuilds nothing, a record of an unknown version too.
+TEST_F(ZEBGeoOffsetTest, TheLoaderRefusesDamage) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  auto offset = Offset(FaceAtHeight(box, 10.0));
+  KELPYLStream input(nullptr, KELPYLStreamWrite);
+  offset->WriteInput(input);
+  const unsigned char* data = input.GetImpl()->GetData();
+  const size_t length = input.GetImpl()->GetLength();
+  {
+    KELPYLStream cut(data, length - 3);
+    std::unique_ptr<KELZEBGeoOffset> none(KELLoadKELZEBGeoOffset(cut, 0, 1));
+    EXPECT_EQ(none, nullptr);
+  }
+  {
+    KELPYLStream whole(data, length);
+    std::unique_ptr<KELZEBGeoOffset> none(KELLoadKELZEBGeoOffset(whole, 0, 2));
+    EXPECT_EQ(none, nullptr);
+  }
 }
 
 }  // namespace
