@@ -21,6 +21,7 @@ class KELGeoFactory;
 class KELPYLJournalList;
 class KELZEBBody;
 class KELZEBLog;
+class KELZEBSysUndoRedoMemento;
 
 class KELZEBGeoOffsetExt : public KELZEBGeoOperatorExt {
  public:
@@ -63,6 +64,8 @@ class KELZEBGeoOffsetExt : public KELZEBGeoOperatorExt {
   };
 
   void RunOnePass();
+  // A failed model update: the pass's changes forgotten, its body dropped.
+  void AbandonPass();
   bool ComputeBoundaryOffset();
   void CreateOffsetBody();
   void BuildOffsetResults();
@@ -75,6 +78,7 @@ class KELZEBGeoOffsetExt : public KELZEBGeoOperatorExt {
   // Takes the model back to the undo point of the first computing pass;
   // only a point this operator set counts.
   void UndoPreviousPass();
+  void ReleaseFaceRecord(FaceRecord& ioRecord);
   void ClearFaceRecord(FaceRecord& ioRecord);
   void ClearFaceRecords();
   // Whether the object layer records the changes of the container worked
@@ -102,6 +106,8 @@ class KELZEBGeoOffsetExt : public KELZEBGeoOperatorExt {
   KELListPtrKELCell _PYLCells;                        // captured by the first pass
   std::vector<FaceRecord> _FaceRecords;
   bool _OwnUndoPoint;                                 // this operator set the object layer's point
+  bool _PassFailed;                                   // a pass of the run made no offset
+  KELZEBSysUndoRedoMemento* _PointMemento;            // the last action at the point; referenced
 };
 
 class KELZEBGeoOffset : public KELZEBGeoOperator {

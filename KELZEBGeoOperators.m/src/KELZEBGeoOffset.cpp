@@ -40,6 +40,7 @@
 #include "KELZEBReference.h"
 #include "KELZEBStreamUtilities.h"
 #include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUndoRedoMemento.h"
 #include "KELZEBSysUtilities.h"
 #include "ListPOfKELZEBObject.h"
 
@@ -99,7 +100,9 @@ KELZEBGeoOffsetExt::KELZEBGeoOffsetExt(KELZEBGeoContainer* iContainer, KELTopDat
       _NbPasses(1),
       _ReplayMode(0),
       _PYLBody(nullptr),
-      _OwnUndoPoint(false) {}
+      _OwnUndoPoint(false),
+      _PassFailed(false),
+      _PointMemento(nullptr) {}
 
 KELZEBGeoOffsetExt::KELZEBGeoOffsetExt(KELTopData* iTopData)
     : KELZEBGeoOperatorExt(iTopData),
@@ -114,7 +117,9 @@ KELZEBGeoOffsetExt::KELZEBGeoOffsetExt(KELTopData* iTopData)
       _NbPasses(1),
       _ReplayMode(0),
       _PYLBody(nullptr),
-      _OwnUndoPoint(false) {}
+      _OwnUndoPoint(false),
+      _PassFailed(false),
+      _PointMemento(nullptr) {}
 
 KELZEBGeoOffsetExt::~KELZEBGeoOffsetExt() {
   delete _OffsetJournal;
@@ -126,6 +131,7 @@ KELZEBGeoOffsetExt::~KELZEBGeoOffsetExt() {
   delete _PassLog;
   _PassLog = nullptr;
   ClearFaceRecords();
+  if (_PointMemento) _PointMemento->Release();
 }
 
 const char* KELZEBGeoOffsetExt::GetOperatorId() { return KELZEBGeoOffset::GetDefaultOperatorId()->CastToCharPtr(); }
@@ -170,6 +176,9 @@ int KELZEBGeoOffsetExt::RunOperator() {
   _OffsetCells.RemoveAll(KELCollec::KeepAllocation);
   // A kept last run hands out what the last pass made.
   if (!_LastRunMode[0] || !_LastRunMode[1]) _NewOffsetCells.RemoveAll(KELCollec::KeepAllocation);
+  _PassFailed = false;
+  // Whether this run changed the model: an earlier pass's change is not it.
+  SetModelModified(false);
   if (_ReplayMode && _NbPasses == 1) return KELPYLNULL(), 0;
   for (int pass = 1; pass <= _NbPasses; ++pass) {
     if (_ReplayMode && _NbPasses > 1 && pass == _NbPasses) SetLastRunMode(1, 1);
@@ -183,7 +192,7 @@ int KELZEBGeoOffsetExt::RunOperator() {
     if (_NbPasses > 1) KELZEBSysUtilities::Print_ZEB_Timer(KELTimerName, KELTimerLevel, 0, nullptr);
   }
   _OffsetCells.Append(_NewOffsetCells);
-  return 0;
+  return _PassFailed ? 1 : 0;
 }
 
 bool KELZEBGeoOffsetExt::IsUndoRecording() const {
@@ -194,7 +203,10 @@ bool KELZEBGeoOffsetExt::IsUndoRecording() const {
 
 void KELZEBGeoOffsetExt::UndoPreviousPass() {
   if (!_OwnUndoPoint) return;
-  if (KELZEBSysUndoRedoFnb::UndoAction() != S_OK) KELFailPass("UndoAction");
+  const HRESULT undone = KELZEBSysUndoRedoFnb::UndoAction();
+  // Back at the point, the last action is again the one before it.
+  KELZEBSysUndoRedoFnb::SetCurrentMemento(_PointMemento);
+  if (undone != S_OK) KELFailPass("UndoAction");
 }
 
 void KELZEBGeoOffsetExt::RunOnePass() {
@@ -232,12 +244,21 @@ void KELZEBGeoOffsetExt::RunOnePass() {
       // layer's recording it could not, and the pass changes nothing.
       const bool canUndo = !_OwnUndoPoint || IsUndoRecording();
       if (!canUndo) KELPYLNULL();
-      if (canUndo && ComputeBoundaryOffset()) {
+      const bool computed = canUndo && ComputeBoundaryOffset();
+      // A pass that made no offset says so: the model stays as it was, and
+      // the faces' records go now, before any clean-up takes their bodies.
+      if (!computed) {
+        _PassFailed = true;
+        ClearFaceRecords();
+      }
+      if (computed) {
         DeleteLog();
         InitializeLog();
         if (!_OwnUndoPoint) {
           KELZEBSysUndoRedoFnb::SetUndoPoint();
           _OwnUndoPoint = IsUndoRecording();
+          _PointMemento = KELZEBSysUndoRedoFnb::GetCurrentMemento();
+          if (_PointMemento) _PointMemento->AddRef();
         } else {
           UndoPreviousPass();
           DeleteOffsetBody();
@@ -254,11 +275,12 @@ void KELZEBGeoOffsetExt::RunOnePass() {
         }
         KELCatch(KELError, error) {
           (void)error;
-          KELZEBSysUndoRedoFnb::ForgetAction();
-          delete _PassLog;
-          _PassLog = nullptr;
-          _NewOffsetCells.RemoveAll(KELCollec::KeepAllocation);
-          DeleteOffsetBody();
+          AbandonPass();
+          KELRethrow;
+        }
+        // An error of another class takes the pass back as well.
+        KELCatchOthers {
+          AbandonPass();
           KELRethrow;
         }
         KELEndTry
@@ -270,6 +292,14 @@ void KELZEBGeoOffsetExt::RunOnePass() {
   if (!body) KELPYLNULL();
   GetZEBGeoOperator()->SetResultForPYLReplay(body ? body->GetPYLBody() : nullptr);
   KELZEBGeoIntUtilities::CheckUp(container, nullptr);
+}
+
+void KELZEBGeoOffsetExt::AbandonPass() {
+  KELZEBSysUndoRedoFnb::ForgetAction();
+  delete _PassLog;
+  _PassLog = nullptr;
+  _NewOffsetCells.RemoveAll(KELCollec::KeepAllocation);
+  DeleteOffsetBody();
 }
 
 KELZEBBody* KELZEBGeoOffsetExt::GetZEBBody() {
@@ -295,7 +325,15 @@ void KELZEBGeoOffsetExt::DeleteOffsetBody() {
   SetOffsetBody(nullptr);
 }
 
+// A record holds a use of its bodies, so that no clean-up of unused objects
+// takes them while it waits for the next stage.
+void KELZEBGeoOffsetExt::ReleaseFaceRecord(FaceRecord& ioRecord) {
+  KELZEBGeoIntUtilities::ReleasePYLGeometry(ioRecord._Parallel, KELRemoveAlone);
+  KELZEBGeoIntUtilities::ReleasePYLGeometry(ioRecord._Support, KELRemoveAlone);
+}
+
 void KELZEBGeoOffsetExt::ClearFaceRecord(FaceRecord& ioRecord) {
+  ReleaseFaceRecord(ioRecord);
   Remove(ioRecord._Parallel, KELRemoveWithParts);
   Remove(ioRecord._Support, KELRemoveWithParts);
   delete ioRecord._Journal;
@@ -385,15 +423,15 @@ bool KELZEBGeoOffsetExt::ComputeBoundaryOffset() {
     }
     wire->Completed();
     KELCell* firstEdge = edges[1];
-    auto* journal = new KELPYLJournalList(configuration);
-    topData.SetJournal(journal);
+    std::unique_ptr<KELPYLJournalList> journal(new KELPYLJournalList(configuration));
+    topData.SetJournal(journal.get());
     // The support: the face itself to begin with.
     KELDomain* supportDomain = nullptr;
     KELBody* support = NewBody(factory, static_cast<short>(f->GetDimension()), supportDomain);
     auto give_up = [&]() {
       Remove(wire, KELRemoveWithParts);
       Remove(support, KELRemoveWithParts);
-      delete journal;
+      journal.reset();
       topData.SetJournal(nullptr);
       return false;
     };
@@ -466,7 +504,7 @@ bool KELZEBGeoOffsetExt::ComputeBoundaryOffset() {
     std::unique_ptr<KELNONL1ParallelLight> parallel(
         parallelTool ? CreateNONL1ParallelLight(parallelTool.get(), wire) : nullptr);
     if (!parallel) {
-      factory->Remove(law, KELRemoveAlone);
+      factory->Remove(law, KELRemoveWithParts);
       return give_up();
     }
     parallel->SetClosedWire(true);
@@ -486,22 +524,24 @@ bool KELZEBGeoOffsetExt::ComputeBoundaryOffset() {
     parallel.reset();
     parallelTool.reset();
     distanceTool.reset();
-    factory->Remove(law, KELRemoveAlone);
+    factory->Remove(law, KELRemoveWithParts);
     Remove(wire, KELRemoveWithParts);
     if (marker) {
-      KELTopOperator::CleanNewerUnused(marker);
+      KELTopOperator::CleanAnyNewerUnused(marker);
       factory->Remove(marker, KELRemoveAlone);
     }
     if (parallelBody) KELZEBGeoIntUtilities::ReleasePYLGeometry(parallelBody, 0);
     if (!parallelBody) {
-      delete journal;
+      journal.reset();
       topData.SetJournal(nullptr);
       Remove(support, KELRemoveWithParts);
       result = false;
       continue;
     }
     topData.SetJournal(nullptr);
-    _FaceRecords[i - 1] = FaceRecord{parallelBody, support, journal, extended, firstEdge};
+    KELZEBGeoIntUtilities::AddRefPYLGeometry(parallelBody);
+    KELZEBGeoIntUtilities::AddRefPYLGeometry(support);
+    _FaceRecords[i - 1] = FaceRecord{parallelBody, support, journal.release(), extended, firstEdge};
   }
   return result;
 }
@@ -575,14 +615,23 @@ void KELZEBGeoOffsetExt::BuildOffsetResults() {
     KELCell* f = _PYLCells[i];
     FaceRecord record = _FaceRecords[i - 1];
     _FaceRecords[i - 1] = FaceRecord();
-    if (!f) continue;
-    KELBody* parallel = record._Parallel;
-    KELBody* support = record._Support;
-    KELPYLJournalList* journal = record._Journal;
-    if (!parallel || !journal || !record._FirstEdge) {
-      ClearFaceRecord(record);
+    ReleaseFaceRecord(record);
+    if (!f) {
+      Remove(record._Parallel, KELRemoveWithParts);
+      Remove(record._Support, KELRemoveWithParts);
+      delete record._Journal;
       continue;
     }
+    KELBody* parallel = record._Parallel;
+    KELBody* support = record._Support;
+    if (!parallel || !record._Journal || !record._FirstEdge) {
+      Remove(record._Parallel, KELRemoveWithParts);
+      Remove(record._Support, KELRemoveWithParts);
+      delete record._Journal;
+      continue;
+    }
+    std::unique_ptr<KELPYLJournalList> owned(record._Journal);
+    KELPYLJournalList* journal = owned.get();
     const int dimension = record._FirstEdge->GetDimension();
     std::vector<KELCell*> parallelEdges;
     parallel->GetAllCells(dimension, parallelEdges);
@@ -610,10 +659,9 @@ void KELZEBGeoOffsetExt::BuildOffsetResults() {
       KELCatch(KELError, error) {
         (void)error;
         compatible.reset();
-        delete journal;
         dropBodies();
         if (marker) {
-          KELTopOperator::CleanNewerUnused(marker);
+          KELTopOperator::CleanAnyNewerUnused(marker);
           factory->Remove(marker, KELRemoveAlone);
         }
         KELRethrow;
@@ -622,10 +670,15 @@ void KELZEBGeoOffsetExt::BuildOffsetResults() {
       compatible.reset();
       if (cut) KELZEBGeoIntUtilities::AddRefPYLGeometry(cut);
       if (marker) {
-        KELTopOperator::CleanNewerUnused(marker);
+        KELTopOperator::CleanAnyNewerUnused(marker);
         factory->Remove(marker, KELRemoveAlone);
       }
       if (cut) KELZEBGeoIntUtilities::ReleasePYLGeometry(cut, 0);
+      // Without the cut, the bare parallel would float off the face.
+      if (!cut) {
+        dropBodies();
+        KELFailPass("KELCreateCompatibleForZEB");
+      }
     }
     KELBody* kept = nullptr;
     if (cut) {
@@ -649,6 +702,11 @@ void KELZEBGeoOffsetExt::BuildOffsetResults() {
         }
         if (keptFace) {
           kept = c2 ? KeepOneFace(factory, keptFace) : cut;
+          if (!kept) {
+            dropBodies();
+            Remove(cut, KELRemoveWithParts);
+            KELFailPass("KeepOneFace");
+          }
           const short location =
               !record._Extended && static_cast<KELFace*>(keptFace)->GetNbLoops() == 2 ? KELInnerLocation
                                                                                        : KELOuterLocation;
@@ -665,7 +723,7 @@ void KELZEBGeoOffsetExt::BuildOffsetResults() {
     journal->Tass();
     if (_OffsetJournal) _OffsetJournal->InsertJournal(journal);
     else KELPYLNULL();
-    delete journal;
+    owned.reset();
     // What stays of the modeller work: the kept cut, or the bare parallel.
     if (copy != support) Remove(copy, KELRemoveWithParts);
     Remove(support, KELRemoveWithParts);

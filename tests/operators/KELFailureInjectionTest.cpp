@@ -54,6 +54,7 @@
 #include "KELZEBComponent.h"
 #include "KELZEBGeoCopy.h"
 #include "KELZEBGeoCreateCircle.h"
+#include "KELZEBGeoOffset.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ enum class KELOperatorKind {
   Merge, MergeOnAFace, AdvancedMerge, Transformation, Recentring, TestOperator, Cube, DeleteBody, DeleteCell, MergeSplit,
   DeleteInstance, CopyBodies, CopyComponent, CopyCells, CopyInstancePaths,
   CircleWire, CircleDisc, CircleArc, CircleMerged, CircleMergedWire,
-  CreateVertex, CreateVertexOnSupport
+  CreateVertex, CreateVertexOnSupport,
+  OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -88,6 +90,11 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::CircleMergedWire: return "CircleMergedWire";
     case KELOperatorKind::CreateVertex: return "CreateVertex";
     case KELOperatorKind::CreateVertexOnSupport: return "CreateVertexOnSupport";
+    case KELOperatorKind::OffsetInward: return "OffsetInward";
+    case KELOperatorKind::OffsetOutward: return "OffsetOutward";
+    case KELOperatorKind::OffsetTwoFaces: return "OffsetTwoFaces";
+    case KELOperatorKind::OffsetKeep: return "OffsetKeep";
+    case KELOperatorKind::OffsetCancel: return "OffsetCancel";
   }
   return "?";
 }
@@ -96,7 +103,7 @@ const char* NameOf(KELOperatorKind iKind) {
 // undo, so the host's undo takes them back.
 bool KeepsChanges(KELOperatorKind iKind) {
   return iKind == KELOperatorKind::Transformation || iKind == KELOperatorKind::Recentring ||
-         iKind == KELOperatorKind::Cube;
+         iKind == KELOperatorKind::Cube || iKind == KELOperatorKind::OffsetKeep;
 }
 
 // Builds the operator's input in the model and answers the run (RunSafe).
@@ -285,6 +292,42 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(vertex);
       break;
     }
+    case KELOperatorKind::OffsetInward:
+    case KELOperatorKind::OffsetOutward:
+    case KELOperatorKind::OffsetTwoFaces:
+    case KELOperatorKind::OffsetKeep:
+    case KELOperatorKind::OffsetCancel: {
+      // The top of a box offset once, or in an interaction of two passes
+      // and a last run that keeps or cancels.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 2.0);
+      KELZEBGeoOffset* offset = KELZEBGeoOffset::Create(container, topData);
+      offset->AddCellForBoundaryOffset(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {1.0, 1.0, 2.0})));
+      if (iKind == KELOperatorKind::OffsetTwoFaces)
+        offset->AddCellForBoundaryOffset(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {1.0, 0.0, 1.0})));
+      double value = iKind == KELOperatorKind::OffsetOutward ? -0.5 : 0.5;
+      offset->SetOffsetValue(value);
+      oOperator.reset(offset);
+      if (iKind != KELOperatorKind::OffsetKeep && iKind != KELOperatorKind::OffsetCancel) break;
+      const unsigned char keep = iKind == KELOperatorKind::OffsetKeep ? 1 : 0;
+      // The host ends the interaction with its last run whatever a pass
+      // answered; a kept pass 1 stays when pass 2 made nothing.
+      return [offset, keep] {
+        HRESULT first = E_FAIL, second = E_FAIL;
+        try {
+          first = offset->RunSafe();
+          double more = 0.25;
+          offset->SetOffsetValue(more);
+          second = offset->RunSafe();
+        } catch (...) {
+          offset->SetLastRunMode(1, keep);
+          offset->RunSafe();
+          throw;
+        }
+        offset->SetLastRunMode(1, keep);
+        const HRESULT last = offset->RunSafe();
+        return first != S_OK ? first : second != S_OK ? second : last;
+      };
+    }
   }
   KELZEBGeoOperator* op = oOperator.get();
   return [op] { return op->RunSafe(); };
@@ -420,7 +463,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::CircleDisc, KELOperatorKind::CircleArc,
                                          KELOperatorKind::CircleMerged, KELOperatorKind::CircleMergedWire,
                                          KELOperatorKind::CreateVertex,
-                                         KELOperatorKind::CreateVertexOnSupport),
+                                         KELOperatorKind::CreateVertexOnSupport,
+                                         KELOperatorKind::OffsetInward, KELOperatorKind::OffsetOutward,
+                                         KELOperatorKind::OffsetTwoFaces, KELOperatorKind::OffsetKeep,
+                                         KELOperatorKind::OffsetCancel),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
