@@ -39,6 +39,7 @@
 #include "KELZEBGeoCheckup.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoCreateCircle.h"
 #include "KELZEBGeoOffset.h"
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBGeoUtilities.h"
@@ -446,6 +447,79 @@ TEST_F(ZEBGeoOffsetTest, TheLoaderRefusesDamage) {
     KELPYLStream whole(data, length);
     std::unique_ptr<KELZEBGeoOffset> none(KELLoadKELZEBGeoOffset(whole, 0, 2));
     EXPECT_EQ(none, nullptr);
+  }
+}
+
+
+// Two faces of one body: both parallels, merged into one offset body, each
+// an 8 x 8 square.
+TEST_F(ZEBGeoOffsetTest, TwoFacesOfOneBodyGiveBothParallels) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  auto offset = Offset(FaceAtHeight(box, 10.0));
+  offset->AddCellForBoundaryOffset(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {5.0, 0.0, 5.0})));
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 8);
+  EXPECT_NEAR(TotalLength(cells), 2.0 * 32.0, KELLengthNear);
+  EXPECT_EQ(box->GetPYLBody()->GetNbCells(2), 8);
+  EXPECT_EQ(_Container->GetNbSystems(), 1);
+  EXPECT_TRUE(Checked());
+}
+
+// A plate [0,3]^2 with the hole [1,2]^2, offset by 1/4: the ring between the
+// boundary and a 2.5 x 2.5 square is kept, the hole untouched.
+TEST_F(ZEBGeoOffsetTest, AFaceWithAHoleKeepsTheRingAndTheHole) {
+  KELPYLOutputCapture quiet;
+  KELBody* plate = KELFixtures::MakePlateWithHole(_Container->GetImplicitGeoFactory());
+  KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, plate, nullptr, nullptr, nullptr);
+  ASSERT_NE(body, nullptr);
+  auto offset = Offset(FaceAtHeight(body, 0.0));
+  ASSERT_EQ(Pass(offset.get(), 0.25), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 4);
+  EXPECT_NEAR(TotalLength(cells), 10.0, KELLengthNear);
+  const std::vector<double> areas = FaceAreas(body->GetPYLBody());
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_NEAR(areas[0], 9.0 - 6.25, 1e-6) << "the ring";
+  EXPECT_NEAR(areas[1], 6.25 - 1.0, 1e-6) << "the rest, with the hole";
+  EXPECT_TRUE(Checked());
+}
+
+// A disc of radius 5: inward by 1 a circle of radius 4, outward by 1 a
+// ring out to radius 6.
+TEST_F(ZEBGeoOffsetTest, ADiscGivesACircleInwardAndARingOutward) {
+  KELPYLOutputCapture quiet;
+  for (double value : {1.0, -1.0}) {
+    SCOPED_TRACE(value);
+    TearDown();
+    SetUp();
+    std::unique_ptr<KELZEBGeoCreateCircle> circle(KELZEBGeoCreateCircle::Create(_Container, &_TopData));
+    circle->SetCenter(KELMathPoint(0, 0, 0));
+    circle->SetNormal(KELMathVector(0, 0, 1));
+    circle->SetRadius(5.0);
+    circle->SetSurfacic(1);
+    ASSERT_EQ(circle->RunSafe(), S_OK);
+    KELZEBBody* disc = circle->GetResultingZEBBody();
+    ASSERT_NE(disc, nullptr);
+    auto offset = Offset(FaceAtHeight(disc, 0.0));
+    ASSERT_EQ(Pass(offset.get(), value), S_OK);
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    ASSERT_GE(cells.Size(), 1);
+    EXPECT_NEAR(TotalLength(cells), value > 0 ? 8.0 * Pi : 12.0 * Pi, 1e-6);
+    const std::vector<double> areas = FaceAreas(disc->GetPYLBody());
+    ASSERT_EQ(areas.size(), 2u);
+    if (value > 0) {
+      EXPECT_NEAR(areas[0], 9.0 * Pi, 1e-6);
+      EXPECT_NEAR(areas[1], 16.0 * Pi, 1e-6);
+    } else {
+      EXPECT_NEAR(areas[0], 11.0 * Pi, 1e-6) << "the ring";
+      EXPECT_NEAR(areas[1], 25.0 * Pi, 1e-6);
+    }
+    EXPECT_TRUE(Checked());
   }
 }
 
