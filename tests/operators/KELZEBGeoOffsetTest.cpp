@@ -41,6 +41,10 @@
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoCreateCircle.h"
 #include "KELZEBGeoOffset.h"
+#include "KELZEBGeoTransfo.h"
+#include "KELMathTransformation.h"
+#include "KELMath3x3Matrix.h"
+#include <cmath>
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
@@ -519,6 +523,51 @@ TEST_F(ZEBGeoOffsetTest, ADiscGivesACircleInwardAndARingOutward) {
       EXPECT_NEAR(areas[0], 11.0 * Pi, 1e-6) << "the ring";
       EXPECT_NEAR(areas[1], 25.0 * Pi, 1e-6);
     }
+    EXPECT_TRUE(Checked());
+  }
+}
+
+
+// The planar cases moved by a turn about (1,2,3) and a shift: the same
+// lengths and areas.
+TEST_F(ZEBGeoOffsetTest, AMovedBoxGivesTheSameLengthsAndAreas) {
+  KELPYLOutputCapture quiet;
+  const double angle = 0.7;
+  const double n = std::sqrt(14.0), x = 1.0 / n, y = 2.0 / n, z = 3.0 / n;
+  const double c = std::cos(angle), s = std::sin(angle), t = 1.0 - c;
+  const double r[9] = {t * x * x + c,     t * x * y - s * z, t * x * z + s * y,
+                       t * x * y + s * z, t * y * y + c,     t * y * z - s * x,
+                       t * x * z - s * y, t * y * z + s * x, t * z * z + c};
+  const KELMathVector shift(3.0, -1.0, 2.0);
+  const struct {
+    double value, length, area;
+  } cases[] = {{2.0, 24.0, 36.0}, {-2.0, 40.0 + 4.0 * Pi, 80.0 + 4.0 * Pi}};
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.value);
+    TearDown();
+    SetUp();
+    KELZEBBody* box = AddBox();
+    {
+      std::unique_ptr<KELZEBGeoTransfo> move(KELZEBGeoTransfo::Create(_Container, &_TopData));
+      KELListPtrKELZEBBody bodies;
+      bodies.Append(box);
+      move->SetBodies(bodies);
+      KELMathTransformation motion(KELMath3x3Matrix(r), shift);
+      move->SetTransformation(motion);
+      ASSERT_EQ(move->RunSafe(), S_OK);
+    }
+    const std::array<double, 3> centre = {r[0] * 5 + r[1] * 5 + r[2] * 10 + 3.0, r[3] * 5 + r[4] * 5 + r[5] * 10 - 1.0,
+                                          r[6] * 5 + r[7] * 5 + r[8] * 10 + 2.0};
+    KELCell* topCell = KELFixtures::CellAt(box->GetPYLBody(), 2, centre);
+    ASSERT_NE(topCell, nullptr);
+    auto offset = Offset(box->FindGeometry(topCell));
+    ASSERT_EQ(Pass(offset.get(), one.value), S_OK);
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    EXPECT_NEAR(TotalLength(cells), one.length, KELLengthNear);
+    const std::vector<double> areas = FaceAreas(box->GetPYLBody());
+    ASSERT_EQ(areas.size(), 7u);
+    EXPECT_NEAR(areas[0], one.area, 1e-6);
     EXPECT_TRUE(Checked());
   }
 }
