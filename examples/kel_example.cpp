@@ -47,6 +47,7 @@
 #include "kel_example_copy.h"
 #include "kel_example_copilot.h"
 #include "kel_example_circle.h"
+#include "kel_example_offset.h"
 #include "kel_example_creations.h"
 
 namespace {
@@ -226,6 +227,7 @@ int main() {
   if (KELExampleCopilot() != 0) std::fprintf(stderr, "snapping assistant demonstration failed\n");
   if (KELExampleCircle() != 0) std::fprintf(stderr, "circle demonstration failed\n");
   if (KELExampleCreations() != 0) std::fprintf(stderr, "drawing demonstration failed\n");
+  if (KELExampleOffset() != 0) std::fprintf(stderr, "offset demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
