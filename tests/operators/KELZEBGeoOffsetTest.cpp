@@ -572,4 +572,28 @@ TEST_F(ZEBGeoOffsetTest, AMovedBoxGivesTheSameLengthsAndAreas) {
   }
 }
 
+
+// A first pass that made nothing set no undo point: the next pass sets its
+// own, and takes back nothing the host did after the host's point.
+TEST_F(ZEBGeoOffsetTest, APassUndoesOnlyToAPointOfItsOwn) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+  // The host's own change after its point.
+  KELBody* other = _Container->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(other, 20.0, 0.0, 0.0, 1.0);
+  other->Completed();
+  ASSERT_NE(KELZEBGeoUtilities::CreateZEBBody(_Container, other, nullptr, nullptr, nullptr), nullptr);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::EndAction(), S_OK);
+  ASSERT_EQ(_Container->GetNbSystems(), 2);
+  auto offset = Offset(FaceAtHeight(box, 10.0));
+  EXPECT_NE(Pass(offset.get(), 6.0), S_OK) << "no parallel past the middle";
+  ASSERT_EQ(Pass(offset.get(), -4.0), S_OK);
+  EXPECT_EQ(_Container->GetNbSystems(), 2) << "the host's body stays";
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  EXPECT_NEAR(TotalLength(cells), 24.0, KELLengthNear);
+  EXPECT_TRUE(Checked());
+}
+
 }  // namespace
