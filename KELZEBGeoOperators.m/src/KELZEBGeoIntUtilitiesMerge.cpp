@@ -40,6 +40,27 @@ HRESULT KELZEBGeoIntUtilities::MergeBodies(KELZEBGeoContainer* iContainer, KELTo
   KELZEBLog* log = KELZEBLog::Create(nullptr);
   KELTopData topData;
   topData = *iTopData;
+  // An error the nested run lets pass (of a class it does not know) gives
+  // back the uses taken above before it goes on.
+  struct KELUsesGuard {
+    KELBody** _Formers;
+    int _Count;
+    KELListPtrKELZEBGeometry** _In;
+    KELZEBLog* _Log;
+    KELPYLJournalList*& _Journal;
+    bool _Armed = true;
+    ~KELUsesGuard() {
+      if (!_Armed) return;
+      for (int k = 0; k < 2; ++k) ReleasePYLGeometry(_Formers[k], KELRemoveUnusedFormer);
+      for (int i = 0; i < _Count; ++i)
+        if (_In[i])
+          for (int k = _In[i]->Size(); k >= 1; --k)
+            if ((*_In[i])[k]) (*_In[i])[k]->Release(KELMergeBodiesTag);
+      delete _Log;
+      delete _Journal;
+      _Journal = nullptr;
+    }
+  } guard{formers, iCount, iIn, log, oJournal};
   std::unique_ptr<KELZEBGeoAdvancedMerge> merge(KELZEBGeoAdvancedMerge::Create(iContainer, &topData));
   if (merge) {
     merge->Set(iTarget, iOther);
@@ -58,6 +79,7 @@ HRESULT KELZEBGeoIntUtilities::MergeBodies(KELZEBGeoContainer* iContainer, KELTo
     }
   }
   merge.reset();
+  guard._Armed = false;
   // An old modeller body nothing uses any more leaves its factory now.
   for (KELBody* former : formers) ReleasePYLGeometry(former, KELRemoveUnusedFormer);
   for (int i = 0; i < iCount; ++i)

@@ -68,6 +68,7 @@
 #include "KELZEBGeoUpdate.h"
 #include "KELZEBGeoCreateEdge.h"
 #include "KELZEBGeoCreateRectangle.h"
+#include "KELZEBGeoOffset.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ enum class KELOperatorKind {
   DeleteInComponent, DeleteCellFromFile, DeleteCellHeldByARelation,
   InvertNormal, LoopPointProjection, Update,
   SplineWire, SplinePlanarClosed, SplineMerged,
-  CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace
+  CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace,
+  OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -120,6 +122,11 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::CreateEdgeWithFaces: return "CreateEdgeWithFaces";
     case KELOperatorKind::CreateRectangle: return "CreateRectangle";
     case KELOperatorKind::CreateEdgeOnFace: return "CreateEdgeOnFace";
+    case KELOperatorKind::OffsetInward: return "OffsetInward";
+    case KELOperatorKind::OffsetOutward: return "OffsetOutward";
+    case KELOperatorKind::OffsetTwoFaces: return "OffsetTwoFaces";
+    case KELOperatorKind::OffsetKeep: return "OffsetKeep";
+    case KELOperatorKind::OffsetCancel: return "OffsetCancel";
   }
   return "?";
 }
@@ -128,7 +135,7 @@ const char* NameOf(KELOperatorKind iKind) {
 // undo, so the host's undo takes them back.
 bool KeepsChanges(KELOperatorKind iKind) {
   return iKind == KELOperatorKind::Transformation || iKind == KELOperatorKind::Recentring ||
-         iKind == KELOperatorKind::Cube;
+         iKind == KELOperatorKind::Cube || iKind == KELOperatorKind::OffsetKeep;
 }
 
 // Vertices, edges and faces of a model body.
@@ -504,6 +511,42 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       oOperator.reset(rectangle);
       break;
     }
+    case KELOperatorKind::OffsetInward:
+    case KELOperatorKind::OffsetOutward:
+    case KELOperatorKind::OffsetTwoFaces:
+    case KELOperatorKind::OffsetKeep:
+    case KELOperatorKind::OffsetCancel: {
+      // The top of a box offset once, or in an interaction of two passes
+      // and a last run that keeps or cancels.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 2.0);
+      KELZEBGeoOffset* offset = KELZEBGeoOffset::Create(container, topData);
+      offset->AddCellForBoundaryOffset(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {1.0, 1.0, 2.0})));
+      if (iKind == KELOperatorKind::OffsetTwoFaces)
+        offset->AddCellForBoundaryOffset(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {1.0, 0.0, 1.0})));
+      double value = iKind == KELOperatorKind::OffsetOutward ? -0.5 : 0.5;
+      offset->SetOffsetValue(value);
+      oOperator.reset(offset);
+      if (iKind != KELOperatorKind::OffsetKeep && iKind != KELOperatorKind::OffsetCancel) break;
+      const unsigned char keep = iKind == KELOperatorKind::OffsetKeep ? 1 : 0;
+      // The host ends the interaction with its last run whatever a pass
+      // answered; a kept pass 1 stays when pass 2 made nothing.
+      return [offset, keep] {
+        HRESULT first = E_FAIL, second = E_FAIL;
+        try {
+          first = offset->RunSafe();
+          double more = 0.25;
+          offset->SetOffsetValue(more);
+          second = offset->RunSafe();
+        } catch (...) {
+          offset->SetLastRunMode(1, keep);
+          offset->RunSafe();
+          throw;
+        }
+        offset->SetLastRunMode(1, keep);
+        const HRESULT last = offset->RunSafe();
+        return first != S_OK ? first : second != S_OK ? second : last;
+      };
+    }
     case KELOperatorKind::SplineWire:
     case KELOperatorKind::SplinePlanarClosed:
     case KELOperatorKind::SplineMerged:
@@ -692,7 +735,10 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::SplineMerged,
                                          KELOperatorKind::CreateEdge, KELOperatorKind::CreateEdgeWithMerge,
                                          KELOperatorKind::CreateEdgeWithFaces, KELOperatorKind::CreateRectangle,
-                                         KELOperatorKind::CreateEdgeOnFace),
+                                         KELOperatorKind::CreateEdgeOnFace,
+                                         KELOperatorKind::OffsetInward, KELOperatorKind::OffsetOutward,
+                                         KELOperatorKind::OffsetTwoFaces, KELOperatorKind::OffsetKeep,
+                                         KELOperatorKind::OffsetCancel),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
