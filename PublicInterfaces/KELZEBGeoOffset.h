@@ -87,27 +87,27 @@ class KELZEBGeoOffsetExt : public KELZEBGeoOperatorExt {
   KELGeoFactory* GetWorkFactory() const;
 
   KELListPtrKELZEBGeometry _CellsForBoundaryOffset;  // referenced
-  double _OffsetValue;
-  unsigned char _LastRunMode[2];                      // last run; keep the result
-  double _CumulatedOffsetValue;
+  double _OffsetValue = 0.0;
+  unsigned char _LastRunMode[2] = {0, 1};  // last run; keep the result
+  double _CumulatedOffsetValue = 0.0;
   KELListPtrKELZEBGeometry _OffsetEdges;
   KELListPtrKELZEBGeometry _KeptFaces;
-  KELZEBBody* _ZEBBody;                               // cached, not referenced
-  KELZEBBody* _OffsetBody;                            // referenced
+  KELZEBBody* _ZEBBody = nullptr;  // cached, not referenced
+  KELZEBBody* _OffsetBody = nullptr;  // referenced
   KELListPtrKELZEBGeometry _MergedCells;
-  KELPYLJournalList* _OffsetJournal;                  // owned
-  int _NbRuns;
-  KELZEBLog* _PassLog;                                // owned while a pass runs
-  int _NbPasses;
-  unsigned char _ReplayMode;
+  KELPYLJournalList* _OffsetJournal = nullptr;  // owned
+  int _NbRuns = 0;
+  KELZEBLog* _PassLog = nullptr;  // owned while a pass runs
+  int _NbPasses = 1;
+  unsigned char _ReplayMode = 0;
   KELListPtrKELZEBGeometry _OffsetCells;
   KELListPtrKELZEBGeometry _NewOffsetCells;
-  KELBody* _PYLBody;                                  // captured by the first pass
-  KELListPtrKELCell _PYLCells;                        // captured by the first pass
+  KELBody* _PYLBody = nullptr;  // captured by the first pass
+  KELListPtrKELCell _PYLCells;  // captured by the first pass
   std::vector<FaceRecord> _FaceRecords;
-  bool _OwnUndoPoint;                                 // this operator set the object layer's point
-  bool _PassFailed;                                   // a pass of the run made no offset
-  KELZEBSysUndoRedoMemento* _PointMemento;            // the last action at the point; referenced
+  bool _OwnUndoPoint = false;  // this operator set the object layer's point
+  bool _PassFailed = false;  // a pass of the run made no offset
+  KELZEBSysUndoRedoMemento* _PointMemento = nullptr;  // the last action at the point; referenced
 };
 
 class KELZEBGeoOffset : public KELZEBGeoOperator {

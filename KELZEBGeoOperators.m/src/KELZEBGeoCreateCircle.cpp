@@ -74,6 +74,16 @@ KELMathVector Unit(const KELMathVector& iVector) {
   return norm > 0.0 ? (1.0 / norm) * iVector : iVector;
 }
 
+// A refused creation takes what it left with it: nothing newer than now
+// stays in the factory.
+auto Refusal(KELGeoFactory* iFactory) {
+  const int mark = iFactory->GetLastTag();
+  return [iFactory, mark] {
+    KELPYLNULL();
+    iFactory->RemoveUnusedNewerThan(mark, true);
+    return KELRunFailed;
+  };
+}
 }  // namespace
 
 // A failure after the model changed: the run protocol's undo action takes
@@ -229,13 +239,7 @@ int KELZEBGeoCreateCircleExt::RunSystemOperator() {
 
 int KELZEBGeoCreateCircleExt::MakeCircle(KELZEBBody*& ioBody) {
   KELGeoFactory* factory = GetInputFactory();
-  // What a refused creation leaves goes with it: nothing stays in the factory.
-  const int mark = factory->GetLastTag();
-  auto refused = [factory, mark] {
-    KELPYLNULL();
-    factory->RemoveUnusedNewerThan(mark, true);
-    return KELRunFailed;
-  };
+  auto refused = Refusal(factory);
   const double r = _CircleRadius;
   const KELMathVector u = Unit(_AngleReference), v = _CircleNormal ^ u;
   KELPlane* plane = factory->CreatePlane(KELMathPlane(_CircleCenter, u, v));
@@ -317,12 +321,7 @@ int KELZEBGeoCreateCircleExt::MakeCircle(KELZEBBody*& ioBody) {
 
 int KELZEBGeoCreateCircleExt::MakeArc(KELZEBBody*& ioBody) {
   KELGeoFactory* factory = GetInputFactory();
-  const int mark = factory->GetLastTag();
-  auto refused = [factory, mark] {
-    KELPYLNULL();
-    factory->RemoveUnusedNewerThan(mark, true);
-    return KELRunFailed;
-  };
+  auto refused = Refusal(factory);
   const KELMathVector u = Unit(_AngleReference), v = _CircleNormal ^ u;
   KELCircle* circle =
       factory->CreateCircle(KELMathAxis(_CircleCenter, u, v, _CircleNormal), _CircleRadius, _StartAngle, _EndAngle);

@@ -88,38 +88,10 @@ void Remove(KELBody*& ioBody, int iMode) {
 }  // namespace
 
 KELZEBGeoOffsetExt::KELZEBGeoOffsetExt(KELZEBGeoContainer* iContainer, KELTopData* iTopData)
-    : KELZEBGeoOperatorExt(iContainer, iTopData),
-      _OffsetValue(0.0),
-      _LastRunMode{0, 1},
-      _CumulatedOffsetValue(0.0),
-      _ZEBBody(nullptr),
-      _OffsetBody(nullptr),
-      _OffsetJournal(nullptr),
-      _NbRuns(0),
-      _PassLog(nullptr),
-      _NbPasses(1),
-      _ReplayMode(0),
-      _PYLBody(nullptr),
-      _OwnUndoPoint(false),
-      _PassFailed(false),
-      _PointMemento(nullptr) {}
+    : KELZEBGeoOperatorExt(iContainer, iTopData) {}
 
 KELZEBGeoOffsetExt::KELZEBGeoOffsetExt(KELTopData* iTopData)
-    : KELZEBGeoOperatorExt(iTopData),
-      _OffsetValue(0.0),
-      _LastRunMode{0, 1},
-      _CumulatedOffsetValue(0.0),
-      _ZEBBody(nullptr),
-      _OffsetBody(nullptr),
-      _OffsetJournal(nullptr),
-      _NbRuns(0),
-      _PassLog(nullptr),
-      _NbPasses(1),
-      _ReplayMode(0),
-      _PYLBody(nullptr),
-      _OwnUndoPoint(false),
-      _PassFailed(false),
-      _PointMemento(nullptr) {}
+    : KELZEBGeoOperatorExt(iTopData) {}
 
 KELZEBGeoOffsetExt::~KELZEBGeoOffsetExt() {
   delete _OffsetJournal;
