@@ -1,17 +1,26 @@
 // Container stream: writing and reading models of about 1, 10 and 100 MB
 // (many doubles as small records, a few bodies of many boxes) in memory and
 // through a file, against memcpy and fwrite/fread of the same byte count in
-// the same run. Prints MB/s and the time ratios after the run.
+// the same run. Prints MB/s and the time ratios after the run. The bodies
+// alone also against OCCT's binary B-rep format writing and reading the same
+// shapes, and the peak memory a read of the largest model file adds.
 #include <benchmark/benchmark.h>
+
+#include <BRep_Builder.hxx>
+#include <BinTools.hxx>
+#include <TopoDS_Compound.hxx>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +29,8 @@
 #include "KELGeoFactory.h"
 #include "KELMathStreamImpl.h"
 #include "KELModellerFixtures.h"
+#include "KELOcctBridge.h"
+#include "KELOcctCellMap.h"
 #include "KELPYLStream.h"
 #include "KELZEBComponent.h"
 #include "KELZEBDouble.h"
@@ -40,7 +51,9 @@ constexpr int64_t kBoxesPerBody = 500;
 // A model of about iMegabytes: half of it doubles in one component, half
 // bodies of up to kBoxesPerBody boxes; its bytes written once.
 struct Model {
-  explicit Model(int64_t iMegabytes) {
+  // iBodiesOnly: the bodies' half alone (no doubles), and the same bodies as
+  // one OCCT compound with its binary B-rep bytes.
+  explicit Model(int64_t iMegabytes, bool iBodiesOnly = false) {
     _Container = KELZEBGeoContainer::CreateContainer(nullptr);
     KELGeoFactory* factory = _Container->GetGeoFactory();
     for (int64_t left = iMegabytes * kBoxesPerMB; left > 0; left -= kBoxesPerBody) {
@@ -49,15 +62,29 @@ struct Model {
       for (int64_t i = 0; i < boxes; ++i) KELFixtures::AddBox(body, 2.0 * double(i), 0.0, 0.0, 1.0);
       body->Completed(true, "", 0);
       KELZEBGeoUtilities::CreateZEBBody(_Container, body, nullptr, nullptr, nullptr);
+      if (iBodiesOnly) {
+        KELOcctCellMap map;
+        _Shapes.push_back(KELOcctBridge::ToShape(body, map));
+      }
     }
-    KELZEBComponent* values = KELZEBComponent::Create(_Container);
-    _Container->AddSystem(values, 0);
-    values->Release();
-    for (int64_t i = 0, n = iMegabytes * kDoublesPerMB; i < n; ++i) {
-      KELZEBDouble* value = KELZEBDouble::Create(_Container);
-      value->SetValue(0.5 * double(i));
-      values->AddAtomW(value, nullptr);
-      value->Release();
+    if (iBodiesOnly) {
+      BRep_Builder builder;
+      builder.MakeCompound(_Compound);
+      for (const TopoDS_Shape& shape : _Shapes) builder.Add(_Compound, shape);
+      std::ostringstream out;
+      BinTools::Write(_Compound, out);
+      _BinTools = out.str();
+    }
+    if (!iBodiesOnly) {
+      KELZEBComponent* values = KELZEBComponent::Create(_Container);
+      _Container->AddSystem(values, 0);
+      values->Release();
+      for (int64_t i = 0, n = iMegabytes * kDoublesPerMB; i < n; ++i) {
+        KELZEBDouble* value = KELZEBDouble::Create(_Container);
+        value->SetValue(0.5 * double(i));
+        values->AddAtomW(value, nullptr);
+        value->Release();
+      }
     }
     KELPYLStream out(nullptr, KELPYLStreamWrite);
     KELZEBGeoStream stream(&out);
@@ -72,6 +99,9 @@ struct Model {
 
   KELZEBGeoContainer* _Container;
   std::vector<unsigned char> _Bytes;
+  std::vector<TopoDS_Shape> _Shapes;
+  TopoDS_Compound _Compound;
+  std::string _BinTools;
 };
 
 // Built once per size and kept for the whole run; released by main while
@@ -84,6 +114,13 @@ std::map<int64_t, std::unique_ptr<Model>>& Models() {
 Model& ModelOf(int64_t iMegabytes) {
   std::unique_ptr<Model>& model = Models()[iMegabytes];
   if (!model) model = std::make_unique<Model>(iMegabytes);
+  return *model;
+}
+
+// The bodies alone, with their OCCT shapes; kept under negative sizes.
+Model& BodiesOf(int64_t iMegabytes) {
+  std::unique_ptr<Model>& model = Models()[-iMegabytes];
+  if (!model) model = std::make_unique<Model>(iMegabytes, true);
   return *model;
 }
 
@@ -111,20 +148,21 @@ void Finish(benchmark::State& state, const Model& iModel) {
   state.counters["bytes"] = double(iModel._Bytes.size());
 }
 
-void WriteMemory(benchmark::State& state) {
-  Model& model = ModelOf(state.range(0));
-  if (!Check(state, model)) return;
+void WriteToMemory(benchmark::State& state, Model& iModel) {
+  if (!Check(state, iModel)) return;
   for (auto _ : state) {
     KELPYLStream out(nullptr, KELPYLStreamWrite);
     KELZEBGeoStream stream(&out);
-    if (model._Container->Stream(&stream, 0) != S_OK) {
+    if (iModel._Container->Stream(&stream, 0) != S_OK) {
       state.SkipWithError("write failed");
       break;
     }
     benchmark::DoNotOptimize(out.GetImpl()->GetData());
   }
-  Finish(state, model);
+  Finish(state, iModel);
 }
+
+void WriteMemory(benchmark::State& state) { WriteToMemory(state, ModelOf(state.range(0))); }
 
 // Reads into a new container each time; releasing it is not timed.
 template <typename MakeStream>
@@ -310,6 +348,43 @@ void Fread(benchmark::State& state) {
   Finish(state, model);
 }
 
+// The same shapes written and read by the container stream and by OCCT's
+// binary B-rep format, both in memory.
+void BodiesWrite(benchmark::State& state) { WriteToMemory(state, BodiesOf(state.range(0))); }
+
+void BodiesRead(benchmark::State& state) {
+  Model& model = BodiesOf(state.range(0));
+  if (!Check(state, model)) return;
+  ReadWith(state, model, [&] { return KELPYLStream(model._Bytes.data(), model._Bytes.size()); });
+}
+
+void BinToolsWrite(benchmark::State& state) {
+  Model& model = BodiesOf(state.range(0));
+  for (auto _ : state) {
+    std::ostringstream out;
+    BinTools::Write(model._Compound, out);
+    benchmark::DoNotOptimize(out.tellp());
+  }
+  state.counters["bytes"] = double(model._BinTools.size());
+}
+
+void BinToolsRead(benchmark::State& state) {
+  Model& model = BodiesOf(state.range(0));
+  for (auto _ : state) {
+    std::istringstream in(model._BinTools);
+    TopoDS_Shape shape;
+    BinTools::Read(shape, in);
+    if (shape.IsNull()) {
+      state.SkipWithError("BinTools read nothing");
+      break;
+    }
+    state.PauseTiming();
+    shape.Nullify();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = double(model._BinTools.size());
+}
+
 // The saves of whole models: a model file (header and container stream), a
 // memory area of the same bytes, and the compound file holding it.
 void SaveModelFile(benchmark::State& state) {
@@ -448,10 +523,73 @@ KEL_STREAM_BENCH(ReadRecords);
 KEL_STREAM_BENCH(SaveModelFile);
 KEL_STREAM_BENCH(SaveArea);
 KEL_STREAM_BENCH(SaveCompound);
+KEL_STREAM_BENCH(BodiesWrite);
+KEL_STREAM_BENCH(BodiesRead);
+KEL_STREAM_BENCH(BinToolsWrite);
+KEL_STREAM_BENCH(BinToolsRead);
+
+// The process's peak resident size (VmHWM) in MiB, 0 when unknown.
+double HighWaterMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+
+// Child side: reads the container file iPath and prints the rise of the
+// peak resident size over the read, in MiB.
+int PeakOfRead(const char* iPath) {
+  const double before = HighWaterMiB();
+  KELZEBGeoContainer* target = KELZEBGeoContainer::CreateContainer(nullptr, nullptr);
+  bool read = false;
+  {
+    KELPYLStream in(iPath, KELPYLStreamRead);
+    KELZEBGeoStream stream(&in);
+    read = target->UnStream(&stream, 0, 0) == S_OK;
+  }
+  const double after = HighWaterMiB();
+  target->Release();
+  if (!read) return 1;
+  std::printf("%.3f\n", after - before);
+  return 0;
+}
+
+constexpr const char* kPeakFlag = "--kel-peak-read";
+
+// Runs this program again on the model's file, in a process of its own so
+// that no memory freed by the benchmarks is reused: the peak memory a read
+// adds, in MiB; negative when it could not be measured.
+double PeakRiseOfRead(const Model& iModel) {
+  if (!Save(iModel._Bytes)) return -1.0;
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  int pipes[2];
+  if (length <= 0 || pipe(pipes) != 0) return -1.0;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(pipes[1], STDOUT_FILENO);
+    close(pipes[0]);
+    close(pipes[1]);
+    const std::string& path = FilePath();
+    execl(self, self, kPeakFlag, path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipes[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; (got = read(pipes[0], buffer, sizeof(buffer))) > 0;) text.append(buffer, size_t(got));
+  close(pipes[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+    return -1.0;
+  return std::stod(text);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kPeakFlag) == 0) return PeakOfRead(argv[2]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   KELBenchTimes reporter;
@@ -498,7 +636,24 @@ int main(int argc, char** argv) {
     const double ms = reporter.Time(name, large), base = reporter.Time("Fread", large);
     if (ms > 0.0 && base > 0.0) std::printf("ratio %-44s %.3f\n", (std::string(name) + " throughput / fread's").c_str(), base / ms);
   }
+  // The same shapes against OCCT's binary format (goal: at most 1 each).
+  for (const auto& [name, base] : {std::pair{"BodiesWrite", "BinToolsWrite"}, std::pair{"BodiesRead", "BinToolsRead"}}) {
+    const double ms = reporter.Time(name, large), binary = reporter.Time(base, large);
+    if (ms > 0.0 && binary > 0.0)
+      std::printf("ratio %-44s %.3f (%.1f MB against %.1f MB)\n", (std::string(name) + " time / " + base + "'s").c_str(),
+                  ms / binary, double(BodiesOf(large)._Bytes.size()) / kMB, double(BodiesOf(large)._BinTools.size()) / kMB);
+  }
   reporter.PrintGrowth("read, time(100 MB)/(10 x time(10 MB))", "ReadFile", large, medium, double(large) / double(medium));
+  // The peak memory a read of the largest model adds against its bytes
+  // (goal: at most 2).
+  {
+    const double bytes = double(ModelOf(large)._Bytes.size());
+    const double rise = PeakRiseOfRead(ModelOf(large));
+    std::remove(FilePath().c_str());
+    if (rise >= 0.0)
+      std::printf("ratio %-44s %.3f (+%.1f MiB for %.1f MiB)\n", "read peak memory rise / file size", rise * 1048576.0 / bytes,
+                  rise, bytes / 1048576.0);
+  }
   // The refusals: the peak memory they add and their time against a memcpy
   // of the same bytes (goal: no more than reading a header, far below 1).
   for (const auto& [name, refusal] : Refusals())

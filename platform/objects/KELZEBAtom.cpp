@@ -18,26 +18,28 @@ int KELZEBAtom::IsA(KELZEBObjectType iType) const {
 }
 
 KELZEBPort* KELZEBAtom::GetPort(int iPos) const {
-  return iPos >= 1 && iPos <= GetNbPorts() ? _Ports[iPos - 1] : nullptr;
+  return iPos >= 1 && iPos <= GetNbPorts() ? _Links->Ports[iPos - 1] : nullptr;
 }
 
 KELZEBRelation* KELZEBAtom::GetRelation(int iPos) const {
-  return iPos >= 1 && iPos <= GetNbRelations() ? _Relations[iPos - 1] : nullptr;
+  return iPos >= 1 && iPos <= GetNbRelations() ? _Links->Relations[iPos - 1] : nullptr;
 }
 
-void KELZEBAtom::AddPortLink(KELZEBPort* iPort) { _Ports.push_back(iPort); }
+void KELZEBAtom::AddPortLink(KELZEBPort* iPort) { GetLinks().Ports.push_back(iPort); }
 
 void KELZEBAtom::RemovePortLink(KELZEBPort* iPort) {
-  auto it = std::find(_Ports.begin(), _Ports.end(), iPort);
-  if (it != _Ports.end()) _Ports.erase(it);
+  if (!_Links) return;
+  auto it = std::find(_Links->Ports.begin(), _Links->Ports.end(), iPort);
+  if (it != _Links->Ports.end()) _Links->Ports.erase(it);
 }
 
 void KELZEBAtom::AddRelationLink(KELZEBRelation* iRelation) {
-  if (std::find(_Relations.begin(), _Relations.end(), iRelation) == _Relations.end())
-    _Relations.push_back(iRelation);
+  std::vector<KELZEBRelation*>& relations = GetLinks().Relations;
+  if (std::find(relations.begin(), relations.end(), iRelation) == relations.end()) relations.push_back(iRelation);
 }
 
 void KELZEBAtom::RemoveRelationLink(KELZEBRelation* iRelation) {
-  auto it = std::find(_Relations.begin(), _Relations.end(), iRelation);
-  if (it != _Relations.end()) _Relations.erase(it);
+  if (!_Links) return;
+  auto it = std::find(_Links->Relations.begin(), _Links->Relations.end(), iRelation);
+  if (it != _Links->Relations.end()) _Links->Relations.erase(it);
 }

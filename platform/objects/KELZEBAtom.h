@@ -4,6 +4,7 @@
 // a reference each, so it outlives its removal while they do.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "KELZEBHandle.h"
@@ -24,10 +25,10 @@ class KELZEBAtom : public KELZEBHandle {
   KELZEBSystem* GetSystem() const { return _System; }
 
   // Ports whose handle is this atom, in the order they were set (1-based).
-  int GetNbPorts() const { return static_cast<int>(_Ports.size()); }
+  int GetNbPorts() const { return _Links ? static_cast<int>(_Links->Ports.size()) : 0; }
   KELZEBPort* GetPort(int iPos) const;
   // Relations that hold this atom as a handle, each once (1-based).
-  int GetNbRelations() const { return static_cast<int>(_Relations.size()); }
+  int GetNbRelations() const { return _Links ? static_cast<int>(_Links->Relations.size()) : 0; }
   KELZEBRelation* GetRelation(int iPos) const;
 
  protected:
@@ -46,6 +47,14 @@ class KELZEBAtom : public KELZEBHandle {
   KELZEBSystem* _System;                  // owns us; null outside a loop
   KELZEBAtom* _Previous;                  // atom loop, in insertion order
   KELZEBAtom* _Next;
-  std::vector<KELZEBPort*> _Ports;        // not owned: each holds us
-  std::vector<KELZEBRelation*> _Relations;  // not owned: each holds us
+  // Made on the first link: most atoms (values read by the million) have none.
+  struct Links {
+    std::vector<KELZEBPort*> Ports;          // not owned: each holds us
+    std::vector<KELZEBRelation*> Relations;  // not owned: each holds us
+  };
+  std::unique_ptr<Links> _Links;
+  Links& GetLinks() {
+    if (!_Links) _Links = std::make_unique<Links>();
+    return *_Links;
+  }
 };

@@ -22,33 +22,33 @@ KELZEBObject::~KELZEBObject() {
 }
 
 ULONG KELZEBObject::AddRef(const char* iHolder) {
-  if (iHolder) ++_TaggedRefs[iHolder];
+  if (iHolder) ++GetExtras().TaggedRefs[iHolder];
   return AddRef();
 }
 
 ULONG KELZEBObject::Release(const char* iHolder) {
   if (iHolder) {
-    auto it = _TaggedRefs.find(iHolder);
-    if (it == _TaggedRefs.end()) {
+    auto it = _Extras ? _Extras->TaggedRefs.find(iHolder) : std::map<std::string, int>::iterator();
+    if (!_Extras || it == _Extras->TaggedRefs.end()) {
       // A holder giving back a reference it never took.
       KELPYLNULL();
     } else if (--it->second == 0) {
-      _TaggedRefs.erase(it);
+      _Extras->TaggedRefs.erase(it);
     }
   }
   return Release();
 }
 
 int KELZEBObject::GetNbTaggedRefs(const char* iHolder) const {
-  if (!iHolder) return 0;
-  auto it = _TaggedRefs.find(iHolder);
-  return it == _TaggedRefs.end() ? 0 : it->second;
+  if (!iHolder || !_Extras) return 0;
+  auto it = _Extras->TaggedRefs.find(iHolder);
+  return it == _Extras->TaggedRefs.end() ? 0 : it->second;
 }
 
 // ---- tagged uses ----
 
 void KELZEBObject::AddZEBRef(KELZEBObject* iHolder, const char* iTag) {
-  ++_ZEBUses[KELZEBUseKey(iHolder, iTag ? iTag : "")];
+  ++GetExtras().ZEBUses[KELZEBUseKey(iHolder, iTag ? iTag : "")];
   AddRef();
 }
 
@@ -57,30 +57,33 @@ void KELZEBObject::ReleaseZEBRef(KELZEBObject* iObject, KELZEBObject* iHolder, c
     if (iReport) KELPYLNULL();
     return;
   }
-  auto it = iObject->_ZEBUses.find(KELZEBUseKey(iHolder, iTag ? iTag : ""));
-  if (it == iObject->_ZEBUses.end()) {
+  Extras* extras = iObject->_Extras.get();
+  auto it = extras ? extras->ZEBUses.find(KELZEBUseKey(iHolder, iTag ? iTag : "")) : std::map<KELZEBUseKey, int>::iterator();
+  if (!extras || it == extras->ZEBUses.end()) {
     // Releasing a use nobody took would free an object someone else holds.
     if (iReport) KELPYLNULL();
     return;
   }
-  if (--it->second == 0) iObject->_ZEBUses.erase(it);
+  if (--it->second == 0) extras->ZEBUses.erase(it);
   iObject->Release();
 }
 
 int KELZEBObject::GetNbZEBRefs(const KELZEBObject* iHolder, const char* iTag) const {
-  auto it = _ZEBUses.find(KELZEBUseKey(iHolder, iTag ? iTag : ""));
-  return it == _ZEBUses.end() ? 0 : it->second;
+  if (!_Extras) return 0;
+  auto it = _Extras->ZEBUses.find(KELZEBUseKey(iHolder, iTag ? iTag : ""));
+  return it == _Extras->ZEBUses.end() ? 0 : it->second;
 }
 
 void KELZEBObject::TransferZEBRefs(const KELZEBObject* iFrom, KELZEBObject* iTo) {
-  if (iFrom == iTo) return;
-  for (auto it = _ZEBUses.begin(); it != _ZEBUses.end();) {
+  if (iFrom == iTo || !_Extras) return;
+  std::map<KELZEBUseKey, int>& uses = _Extras->ZEBUses;
+  for (auto it = uses.begin(); it != uses.end();) {
     if (it->first.first != iFrom) {
       ++it;
       continue;
     }
-    _ZEBUses[KELZEBUseKey(iTo, it->first.second)] += it->second;
-    it = _ZEBUses.erase(it);
+    uses[KELZEBUseKey(iTo, it->first.second)] += it->second;
+    it = uses.erase(it);
   }
 }
 
@@ -98,7 +101,7 @@ void KELZEBObject::Dump(std::ostream* iStream) {
     return;
   }
   *iStream << GetTypeName() << " Tag= " << _Tag;
-  if (!_Name.empty()) *iStream << " Name= " << _Name;
+  if (!Name().empty()) *iStream << " Name= " << Name();
   *iStream << "\n";
 }
 
@@ -111,7 +114,7 @@ void KELZEBObject::ReleaseData() { RemoveAllAttributes(); }
 KELZEBObject* KELZEBObject::CreateCopy(KELZEBCopy*) { return nullptr; }
 
 std::string KELZEBObject::CreateNameForCopy(int iIncrement) const {
-  return _Name + "." + std::to_string(iIncrement);
+  return Name() + "." + std::to_string(iIncrement);
 }
 
 void KELZEBObject::IdenticalDataCopy(KELZEBObject* iOther) {
@@ -121,8 +124,7 @@ void KELZEBObject::IdenticalDataCopy(KELZEBObject* iOther) {
   }
   if (iOther == this) return;
   _Tag = iOther->_Tag;
-  _Name = iOther->_Name;
-  NoteChange();
+  SetName(iOther->GetName());
   CopyData(iOther, nullptr, 1);
 }
 
@@ -137,7 +139,7 @@ void KELZEBObject::CopyData(KELZEBObject* iSource, KELZEBCopy* iCopy, int iMode)
   }
   if (iSource == this) return;
   // A copy of the list: copying onto ourselves would change what we walk.
-  const std::vector<KELZEBAttribute*> sources = iSource->_Attributes;
+  const std::vector<KELZEBAttribute*> sources = iSource->Attributes();
   for (KELZEBAttribute* attribute : sources) {
     if (iMode == 0 && GetAttribute(attribute->GetAttributeType())) continue;
     KELZEBAttribute* copy = attribute->CopyZEBAttribute(this);
@@ -151,9 +153,7 @@ void KELZEBObject::UndoRedoDataSwapping(KELZEBObject* iOther, int) {
     return;
   }
   if (iOther == this) return;
-  std::swap(_Attributes, iOther->_Attributes);
-  for (KELZEBAttribute* attribute : _Attributes) attribute->SetOwner(this);
-  for (KELZEBAttribute* attribute : iOther->_Attributes) attribute->SetOwner(iOther);
+  SwapAttributes(iOther);
   NoteChange();
   iOther->NoteChange();
 }
@@ -183,7 +183,7 @@ void KELZEBObject::GetLinkedGeometry(KELZEBSysStream* iStream) {
 KELZEBAttribute* KELZEBObject::CreateAttribute(KELZEBAttributeType) { return nullptr; }
 
 KELZEBAttribute* KELZEBObject::GetAttribute(KELZEBAttributeType iType) const {
-  for (KELZEBAttribute* attribute : _Attributes)
+  for (KELZEBAttribute* attribute : Attributes())
     if (attribute->GetAttributeType() == iType) return attribute;
   return nullptr;
 }
@@ -201,7 +201,7 @@ bool KELZEBObject::RemoveAttribute(KELZEBAttributeType iType) {
 }
 
 int KELZEBObject::GetAttributeReferences(KELListPtrKELZEBAttrRef& ioList) const {
-  for (KELZEBAttribute* attribute : _Attributes) {
+  for (KELZEBAttribute* attribute : Attributes()) {
     KELZEBAttrRef* reference = attribute->GetReference();
     if (!reference || ioList.Locate(reference, 1)) continue;
     ioList.Append(reference);
@@ -220,33 +220,41 @@ void KELZEBObject::AttachAttribute(KELZEBAttribute* iAttribute) {
   // One attribute per kind: the newcomer replaces the one carried before.
   KELZEBAttribute* previous = GetAttribute(iAttribute->GetAttributeType());
   if (previous) delete previous;
-  _Attributes.push_back(iAttribute);
+  GetExtras().Attributes.push_back(iAttribute);
   iAttribute->SetOwner(this);
   NoteChange();
 }
 
 void KELZEBObject::DetachAttribute(KELZEBAttribute* iAttribute) {
-  _Attributes.erase(std::remove(_Attributes.begin(), _Attributes.end(), iAttribute), _Attributes.end());
+  if (_Extras) {
+    std::vector<KELZEBAttribute*>& attributes = _Extras->Attributes;
+    attributes.erase(std::remove(attributes.begin(), attributes.end(), iAttribute), attributes.end());
+  }
   iAttribute->SetOwner(nullptr);
   NoteChange();
 }
 
 void KELZEBObject::RemoveAllAttributes() {
-  while (!_Attributes.empty()) delete _Attributes.back();
+  while (!Attributes().empty()) delete Attributes().back();
 }
 
 void KELZEBObject::SwapUndoData(KELZEBObject* iOther) {
   if (!iOther || iOther == this) return;
-  std::swap(_Name, iOther->_Name);
-  std::swap(_Attributes, iOther->_Attributes);
-  for (KELZEBAttribute* attribute : _Attributes) attribute->SetOwner(this);
-  for (KELZEBAttribute* attribute : iOther->_Attributes) attribute->SetOwner(iOther);
+  if (_Extras || iOther->_Extras) std::swap(GetExtras().Name, iOther->GetExtras().Name);
+  SwapAttributes(iOther);
   NoteChange();
   iOther->NoteChange();
 }
 
+void KELZEBObject::SwapAttributes(KELZEBObject* iOther) {
+  if (!_Extras && !iOther->_Extras) return;
+  std::swap(GetExtras().Attributes, iOther->GetExtras().Attributes);
+  for (KELZEBAttribute* attribute : Attributes()) attribute->SetOwner(this);
+  for (KELZEBAttribute* attribute : iOther->Attributes()) attribute->SetOwner(iOther);
+}
+
 void KELZEBObject::AppendUndoSignature(std::vector<std::uintptr_t>& ioWords) const {
-  ioWords.push_back(std::hash<std::string>{}(_Name));
-  ioWords.push_back(_Attributes.size());
-  for (const KELZEBAttribute* attribute : _Attributes) ioWords.push_back(reinterpret_cast<std::uintptr_t>(attribute));
+  ioWords.push_back(std::hash<std::string>{}(Name()));
+  ioWords.push_back(Attributes().size());
+  for (const KELZEBAttribute* attribute : Attributes()) ioWords.push_back(reinterpret_cast<std::uintptr_t>(attribute));
 }

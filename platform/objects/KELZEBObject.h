@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -50,9 +51,9 @@ class KELZEBObject : public KELBaseUnknown {
 
   int GetTag() const { return _Tag; }
   void SetTag(int iTag) { _Tag = iTag; }
-  const char* GetName() const { return _Name.c_str(); }
+  const char* GetName() const { return Name().c_str(); }
   void SetName(const char* iName) {
-    _Name = iName ? iName : "";
+    if (_Extras || (iName && *iName)) GetExtras().Name = iName ? iName : "";
     NoteChange();
   }
   // The name a copy of this object takes: the name, ".", the increment
@@ -112,7 +113,7 @@ class KELZEBObject : public KELBaseUnknown {
   virtual KELZEBAttribute* CreateAttribute(KELZEBAttributeType iType);
   KELZEBAttribute* GetAttribute(KELZEBAttributeType iType) const;
   KELZEBAttribute* GetOrCreateAttribute(KELZEBAttributeType iType);
-  int GetNbAttributes() const { return static_cast<int>(_Attributes.size()); }
+  int GetNbAttributes() const { return static_cast<int>(Attributes().size()); }
   // Deletes the attribute of that kind; false when there is none.
   bool RemoveAttribute(KELZEBAttributeType iType);
   // Appends the references of the attributes (and those they refer to),
@@ -159,13 +160,32 @@ class KELZEBObject : public KELBaseUnknown {
   static ChangeWatcher _ChangeWatcher;
 
   int _Tag;                          // persistent identity within the container
-  std::string _Name;                 // display name, UTF-8
   KELZEBContainer* _Container;       // not owned
   KELZEBObject* _Image;              // scratch mark, never owned
   KELZEBObject* _Link;               // undo counterpart, not owned
   bool _Undoable;                    // false for undo snapshots
   bool _Streamed;                    // written in the current stream
-  std::vector<KELZEBAttribute*> _Attributes;      // owned, one per kind
-  std::map<std::string, int> _TaggedRefs;         // holder name -> references held
-  std::map<KELZEBUseKey, int> _ZEBUses;           // (holder, tag) -> uses held
+  // What few objects carry, apart, so that a plain value read by the
+  // million costs little: made on first use, kept until the object goes.
+  struct Extras {
+    std::string Name;                          // display name, UTF-8
+    std::vector<KELZEBAttribute*> Attributes;  // owned, one per kind
+    std::map<std::string, int> TaggedRefs;     // holder name -> references held
+    std::map<KELZEBUseKey, int> ZEBUses;       // (holder, tag) -> uses held
+  };
+  std::unique_ptr<Extras> _Extras;
+  Extras& GetExtras() {
+    if (!_Extras) _Extras = std::make_unique<Extras>();
+    return *_Extras;
+  }
+  const std::string& Name() const {
+    static const std::string none;
+    return _Extras ? _Extras->Name : none;
+  }
+  const std::vector<KELZEBAttribute*>& Attributes() const {
+    static const std::vector<KELZEBAttribute*> none;
+    return _Extras ? _Extras->Attributes : none;
+  }
+  // Exchanges the attribute lists and their owners with iOther's.
+  void SwapAttributes(KELZEBObject* iOther);
 };

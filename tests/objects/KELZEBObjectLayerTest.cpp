@@ -4,7 +4,11 @@
 
 #include "KELPYLHashTable.h"
 #include "KELPYLnull.h"
+#include "KELZEBAtom.h"
+#include "KELZEBColor.h"
 #include "KELZEBComponent.h"
+#include "KELZEBDouble.h"
+#include "KELZEBGeometry.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
@@ -147,4 +151,80 @@ TEST_F(ObjectLayerTest, InsertedSystemsTakeTheirPlaceAndRanksFollowTheListing) {
   ASSERT_EQ(_Container->AddSystem(last, 0), 0);
   EXPECT_GT(_Container->GetSystemRank(last), _Container->GetTopSystemRank() - 1);
   last->Release();
+}
+
+// Names, attributes and holders' counts are made on first use: an object
+// that never had one answers as empty, and one that had one can lose it.
+TEST_F(ObjectLayerTest, NamesAttributesAndHoldsComeAndGoOnDemand) {
+  KELZEBDouble* plain = KELZEBDouble::Create(_Container);
+  KELZEBDouble* named = KELZEBDouble::Create(_Container);
+  ASSERT_TRUE(plain && named);
+  EXPECT_STREQ(plain->GetName(), "");
+  plain->SetName(nullptr);
+  EXPECT_STREQ(plain->GetName(), "");
+  named->SetName("Width");
+  EXPECT_STREQ(named->CreateNameForCopy(2).c_str(), "Width.2");
+
+  // Undo swaps run both ways, whichever side holds the name.
+  plain->SwapUndoData(named);
+  EXPECT_STREQ(plain->GetName(), "Width");
+  EXPECT_STREQ(named->GetName(), "");
+  named->SwapUndoData(plain);
+  EXPECT_STREQ(named->GetName(), "Width");
+  EXPECT_STREQ(plain->GetName(), "");
+  // A copy of an unnamed object takes its empty name.
+  named->IdenticalDataCopy(plain);
+  EXPECT_STREQ(named->GetName(), "");
+  named->SetName("Depth");
+  named->SetName("");
+  EXPECT_STREQ(named->GetName(), "");
+
+  // Holders' counts: giving back what was never taken is reported and
+  // frees nothing.
+  {
+    KELPYLnullCounter soft;
+    plain->AddRef();
+    plain->Release("Stranger");
+    EXPECT_EQ(soft.Count(), 1);
+    KELZEBObject::ReleaseZEBRef(plain, named, "Use", true);
+    EXPECT_EQ(soft.Count(), 2);
+  }
+  EXPECT_EQ(plain->GetNbTaggedRefs("Stranger"), 0);
+  EXPECT_EQ(plain->GetNbZEBRefs(named, "Use"), 0);
+  plain->AddZEBRef(named, "Use");
+  plain->AddRef("Holder");
+  EXPECT_EQ(plain->GetNbZEBRefs(named, "Use"), 1);
+  EXPECT_EQ(plain->GetNbTaggedRefs("Holder"), 1);
+  plain->TransferZEBRefs(named, plain);
+  EXPECT_EQ(plain->GetNbZEBRefs(named, "Use"), 0);
+  EXPECT_EQ(plain->GetNbZEBRefs(plain, "Use"), 1);
+  plain->Release("Holder");
+  KELZEBObject::ReleaseZEBRef(plain, plain, "Use", true);
+  EXPECT_EQ(plain->GetNbTaggedRefs("Holder"), 0);
+  EXPECT_EQ(plain->GetNbPorts(), 0);
+  EXPECT_EQ(plain->GetPort(1), nullptr);
+  EXPECT_EQ(plain->GetNbRelations(), 0);
+  EXPECT_EQ(plain->GetRelation(1), nullptr);
+
+  // Attributes swap with their owners, whichever side carries them (the
+  // bare side fresh: it has carried nothing yet).
+  KELZEBGeometry* coloured = KELZEBGeometry::Create(_Container);
+  KELZEBGeometry* bare = KELZEBGeometry::Create(_Container);
+  ASSERT_TRUE(coloured && bare);
+  KELZEBAttribute* colour = coloured->GetOrCreateAttribute(ZEBColorAttributeType);
+  ASSERT_NE(colour, nullptr);
+  bare->UndoRedoDataSwapping(coloured, 0);
+  EXPECT_EQ(bare->GetAttribute(ZEBColorAttributeType), colour);
+  EXPECT_EQ(colour->GetOwner(), bare);
+  EXPECT_EQ(coloured->GetNbAttributes(), 0);
+  coloured->SwapUndoData(bare);
+  EXPECT_EQ(coloured->GetAttribute(ZEBColorAttributeType), colour);
+  EXPECT_EQ(colour->GetOwner(), coloured);
+  EXPECT_TRUE(coloured->RemoveAttribute(ZEBColorAttributeType));
+  EXPECT_FALSE(coloured->RemoveAttribute(ZEBColorAttributeType));
+  EXPECT_EQ(coloured->GetNbAttributes(), 0);
+  coloured->Release();
+  bare->Release();
+  plain->Release();
+  named->Release();
 }
