@@ -34,6 +34,15 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBStreamUtilities.h"
+#include "KELContainerBytes.h"
+#include "KELFnbSessionUndo.h"
+#include "KELInjectionModel.h"
+#include "KELZEBAngle.h"
+#include "KELZEBCoincidence.h"
+#include "KELZEBDistance.h"
+#include "KELZEBFix.h"
+#include "KELZEBRadius.h"
+#include "KELZEBSysUndoRedoFnb.h"
 
 namespace {
 
@@ -363,6 +372,72 @@ TEST_F(ConstraintProviderTest, NeverRecordedYetItsRecordReadsBack) {
     std::unique_ptr<KELZEBGeoConstraintProvider> none(KELLoadKELZEBGeoConstraintProvider(shortened, 0, 1));
     EXPECT_EQ(none, nullptr);
   }
+}
+
+TEST_F(ConstraintProviderTest, ARelationJoinsTheContainerOnlyThroughTheManager) {
+  Point(0, 0, 0);
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  const int relations = _Container->GetNbRelations();
+  const int tags = _Container->GetTagCounter();
+  const std::vector<std::function<KELZEBRelation*()>> kinds = {
+      [this] { return KELZEBFix::Create(_Container); },      [this] { return KELZEBRadius::Create(_Container); },
+      [this] { return KELZEBDistance::Create(_Container); }, [this] { return KELZEBAngle::Create(_Container); },
+      [this] { return KELZEBCoincidence::Create(_Container); }};
+  for (const auto& make : kinds) {
+    KELZEBRelation* relation = make();
+    ASSERT_NE(relation, nullptr);
+    EXPECT_FALSE(relation->IsListed());
+    EXPECT_EQ(_Container->GetNbRelations(), relations);
+    relation->Release();
+  }
+  EXPECT_EQ(_Container->GetNbRelations(), relations);
+  // Each took a tag, as every new object does; beyond that, nothing stays.
+  EXPECT_EQ(_Container->GetTagCounter(), tags + static_cast<int>(kinds.size()));
+  _Container->SetTagCounter(tags);
+  EXPECT_TRUE(KELContainerBytes(_Container) == before) << "an unused relation left something behind";
+}
+
+TEST_F(ConstraintProviderTest, BodiesOfTheRootFactoryAreMeasuredToo) {
+  // A model read from a file keeps its bodies there.
+  KELZEBBody* box = Model(KELFixtures::MakeUnitBox(_Container->GetGeoFactory()));
+  auto provider = Run({At(box, 2, {0, 0.5, 0.5}), At(box, 2, {1, 0.5, 0.5})});
+  ExpectProposals(provider.get(),
+                  {{ZEBAngleType, KELParallel, 1}, {ZEBDistanceType, 1.0, 1}, {ZEBCoincidenceType, KELAnyValue, 0}},
+                  "root factory");
+}
+
+// The host's action around the creation takes it back exactly, and gives
+// it again.
+TEST(ConstraintProviderUndoTest, TheHostUndoesACreatedConstraint) {
+  KELInjectionModel model;
+  KELZEBBody* box = model.AddBox(0.0, 0.0, 0.0, 1.0);
+  KELListPtrKELZEBGeometry faces;
+  faces.Append(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.0, 0.5, 0.5})));
+  faces.Append(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {1.0, 0.5, 0.5})));
+  std::unique_ptr<KELZEBGeoConstraintProvider> provider(
+      KELZEBGeoConstraintProvider::Create(model._Container, &model._TopData));
+  provider->SetGeometries(faces);
+  ASSERT_EQ(provider->RunSafe(), S_OK);
+  ASSERT_EQ(provider->GetNbProposedConstraints(), 3);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+  const std::vector<unsigned char> before = KELContainerBytes(model._Container);
+  const int relations = model._Container->GetNbRelations();
+  KELZEBGeoConstraint* distance = provider->CreateConstraint(2);
+  ASSERT_NE(distance, nullptr);
+  EXPECT_NEAR(distance->GetRealValue(), 1.0, KELExact);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::EndAction(), S_OK);
+  EXPECT_EQ(model._Container->GetNbRelations(), relations + 1);
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+  EXPECT_EQ(model._Container->GetNbRelations(), relations);
+  EXPECT_TRUE(KELContainerBytes(model._Container) == before) << "undo gives back the bytes of before";
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+  ASSERT_EQ(model._Container->GetNbRelations(), relations + 1);
+  auto* redone = dynamic_cast<KELZEBGeoConstraint*>(model._Container->GetRelation(relations + 1));
+  ASSERT_NE(redone, nullptr);
+  EXPECT_EQ(redone->GetType(), ZEBDistanceType);
+  EXPECT_EQ(redone->GetGeometry(1), faces[1]);
+  EXPECT_EQ(redone->GetGeometry(2), faces[2]);
+  EXPECT_NEAR(redone->GetRealValue(), 1.0, KELExact);
 }
 
 }  // namespace
