@@ -164,8 +164,12 @@ TEST_F(ConstraintProviderTest, ProposalsMeasureTheSelection) {
   KELZEBGeometry* far = Point(3, 44, 0);
   KELZEBGeometry* twin = Point(0, 40, 0);
   KELZEBGeometry* overBox = Point(0.5, 0.5, 2);
+  // Near the distance tolerance: half of it is coincident, twice it not.
+  const double tol = _Container->GetDistanceTolerance();
+  KELZEBGeometry* nearTwin = Point(0.5 * tol, 40, 0);
+  KELZEBGeometry* nearApart = Point(2.0 * tol, 40, 0);
   for (KELZEBGeometry* g : {bottom, left, right, corner, boxEdge, circle, cylinder, xAxis, xAxisEnd, above, parallel,
-                            across, flat, upright, origin, far, twin, overBox})
+                            across, flat, upright, origin, far, twin, overBox, nearTwin, nearApart})
     ASSERT_NE(g, nullptr);
 
   const Proposal fix{ZEBFixType, KELAnyValue, 1};
@@ -203,6 +207,14 @@ TEST_F(ConstraintProviderTest, ProposalsMeasureTheSelection) {
        {left, right},
        {{ZEBAngleType, KELParallel, 1}, {ZEBDistanceType, 1.0, 1}, {ZEBCoincidenceType, KELAnyValue, 0}}},
       {"adjacent faces", {left, bottom}, {{ZEBAngleType, 90.0, 1}, {ZEBCoincidenceType, KELAnyValue, 0}}},
+      {"vertices half the tolerance apart",
+       {origin, nearTwin},
+       {{ZEBDistanceType, 0.5 * tol, 1}, {ZEBCoincidenceType, KELAnyValue, 1}}},
+      {"vertices twice the tolerance apart",
+       {nearApart, origin},
+       {{ZEBDistanceType, 2.0 * tol, 1}, {ZEBCoincidenceType, KELAnyValue, 0}}},
+      {"face and one of its own edges", {boxEdge, bottom}, {{ZEBAngleType, 90.0, 1}, {ZEBCoincidenceType, KELAnyValue, 1}}},
+      {"vertex and face, swapped", {overBox, bottom}, {{ZEBDistanceType, 2.0, 1}, {ZEBCoincidenceType, KELAnyValue, 0}}},
       {"three geometries", {origin, far, twin}, {}},
       {"circle and vertex", {circle, origin}, {}},
       {"the same geometry twice", {origin, origin}, {}},
@@ -224,6 +236,13 @@ TEST_F(ConstraintProviderTest, CreatingAProposalMakesTheRelationOnTheSelectionIn
   // selection.
   auto provider = Run({vertex, line});
   ASSERT_EQ(provider->GetNbProposedConstraints(), 2);
+  const KELZEBGeoConstraintProviderExt* ext = provider->GetProviderExt();
+  ASSERT_EQ(ext->GetSortedGeometries().Size(), 2);
+  EXPECT_EQ(ext->GetSortedGeometries()[1], line);
+  EXPECT_EQ(ext->GetSortedGeometries()[2], vertex);
+  ASSERT_EQ(ext->GetSortedPositions().Size(), 2);
+  EXPECT_EQ(ext->GetSortedPositions()[1], 2);
+  EXPECT_EQ(ext->GetSortedPositions()[2], 1);
   const int relations = _Container->GetNbRelations();
   KELZEBGeoConstraint* distance = provider->CreateConstraint(1);
   ASSERT_NE(distance, nullptr);
