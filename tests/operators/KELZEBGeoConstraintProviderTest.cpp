@@ -343,6 +343,18 @@ TEST_F(ConstraintProviderTest, BadSelectionsAndIndicesProposeOrWriteNothing) {
     EXPECT_EQ(soft.Count(), 2);
   }
   EXPECT_EQ(_Container->GetNbRelations(), relations);
+  // A selection changed under the proposals: the relation the object layer
+  // cannot complete is no constraint, and the container is as it was.
+  KELListPtrKELZEBGeometry changed;
+  changed.Append(vertex);
+  changed.Append(nullptr);
+  provider->SetGeometries(changed);
+  {
+    KELPYLnullCounter soft;
+    EXPECT_EQ(provider->CreateConstraint(1), nullptr);
+    EXPECT_GE(soft.Count(), 1);
+  }
+  EXPECT_EQ(_Container->GetNbRelations(), relations);
   provider.reset();
   bare->Release();
   loose->Release();
