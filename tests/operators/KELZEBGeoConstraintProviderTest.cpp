@@ -394,10 +394,14 @@ TEST_F(ConstraintProviderTest, NeverRecordedYetItsRecordReadsBack) {
   ASSERT_NE(loaded, nullptr);
   EXPECT_NE(trace.Text().find("   KELZEBGeoContainer::Stream : begins\n"), std::string::npos);
   EXPECT_EQ(loaded->GetNbProposedConstraints(), 0);
+  EXPECT_EQ(loaded->GetCheckupSetting(), 1);
   KELPYLStream again(nullptr, KELPYLStreamWrite);
   loaded->WriteInput(again);
   EXPECT_EQ(BytesOf(again), bytes);
-  for (size_t cut : {size_t{0}, size_t{1}, bytes.size() / 2, bytes.size() - 1}) {
+  // Cut anywhere, at a field's boundary or inside it, the record gives no
+  // provider.
+  KELPYLOutputCapture quiet;
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
     KELPYLStream shortened(bytes.data(), cut);
     std::unique_ptr<KELZEBGeoConstraintProvider> none(KELLoadKELZEBGeoConstraintProvider(shortened, 0, 1));
