@@ -69,6 +69,7 @@
 #include "KELZEBGeoCreateEdge.h"
 #include "KELZEBGeoCreateRectangle.h"
 #include "KELZEBGeoOffset.h"
+#include "KELZEBGeoConstraintProvider.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ enum class KELOperatorKind {
   InvertNormal, LoopPointProjection, Update,
   SplineWire, SplinePlanarClosed, SplineMerged,
   CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace,
-  OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel
+  OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel,
+  ConstraintProvider
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -127,6 +129,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::OffsetTwoFaces: return "OffsetTwoFaces";
     case KELOperatorKind::OffsetKeep: return "OffsetKeep";
     case KELOperatorKind::OffsetCancel: return "OffsetCancel";
+    case KELOperatorKind::ConstraintProvider: return "ConstraintProvider";
   }
   return "?";
 }
@@ -551,6 +554,17 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
     case KELOperatorKind::SplinePlanarClosed:
     case KELOperatorKind::SplineMerged:
       break;
+    case KELOperatorKind::ConstraintProvider: {
+      // Two opposite faces of a box: the run only measures.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELListPtrKELZEBGeometry faces;
+      faces.Append(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.0, 0.5, 0.5})));
+      faces.Append(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {1.0, 0.5, 0.5})));
+      KELZEBGeoConstraintProvider* provider = KELZEBGeoConstraintProvider::Create(container, topData);
+      provider->SetGeometries(faces);
+      oOperator.reset(provider);
+      break;
+    }
   }
   if (iKind == KELOperatorKind::SplineWire || iKind == KELOperatorKind::SplinePlanarClosed ||
       iKind == KELOperatorKind::SplineMerged) {
@@ -618,8 +632,11 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
   KELPYLnullCounter soft;
   const int steps = CountSteps(kind);
   // A split changes nothing: it only makes the sketch of the model; a
-  // projection only measures.
-  ASSERT_GE(steps, kind == KELOperatorKind::MergeSplit || kind == KELOperatorKind::LoopPointProjection ? 1 : 2)
+  // projection and the constraint provider only measure.
+  ASSERT_GE(steps, kind == KELOperatorKind::MergeSplit || kind == KELOperatorKind::LoopPointProjection ||
+                           kind == KELOperatorKind::ConstraintProvider
+                       ? 1
+                       : 2)
       << "the run calls the modeller and updates the model";
   const std::vector<KELBodyCells> whole = RecoveredResult(kind);
   int failed = 0, keptThenUndone = 0, recoveredRuns = 0;
@@ -738,7 +755,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::CreateEdgeOnFace,
                                          KELOperatorKind::OffsetInward, KELOperatorKind::OffsetOutward,
                                          KELOperatorKind::OffsetTwoFaces, KELOperatorKind::OffsetKeep,
-                                         KELOperatorKind::OffsetCancel),
+                                         KELOperatorKind::OffsetCancel,
+                                         KELOperatorKind::ConstraintProvider),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
