@@ -16,6 +16,13 @@
 #include "KELContainerBytes.h"
 #include "KELCrvParam.h"
 #include "KELCurve.h"
+#include "KELCircle.h"
+#include "KELCylinder.h"
+#include "KELLine.h"
+#include "KELPLine.h"
+#include "KELPoint.h"
+#include "KELDomain.h"
+#include "KELSurParam.h"
 #include "KELEdge.h"
 #include "KELExtPYLReplay.h"
 #include "KELFace.h"
@@ -102,6 +109,59 @@ KELZEBGeometry* FaceAtHeight(KELZEBBody* iBody, double iZ) {
     if (all) return iBody->FindGeometry(face);
   }
   return nullptr;
+}
+
+// The patch of the cylinder about z of the radius between the angles a0
+// and a1 and the heights 0 and h, its normal outward: two arcs, two lines
+// along the axis, each edge with its p-line in (r x angle, z).
+KELBody* MakeCylinderPatch(KELGeoFactory* iFactory, double iRadius, double iHeight, double iA0, double iA1) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  KELCylinder* cylinder =
+      iFactory->CreateCylinder(KELMathAxis(KELMathPoint(0, 0, 0), x, y, z), iRadius, 0.0, iHeight, iA0, iA1);
+  auto vertex = [&](double iAngle, double iZ) {
+    return body->CreateVertex(
+        iFactory->CreatePoint(iRadius * std::cos(iAngle), iRadius * std::sin(iAngle), iZ));
+  };
+  KELVertex* corners[4] = {vertex(iA0, 0.0), vertex(iA1, 0.0), vertex(iA1, iHeight), vertex(iA0, iHeight)};
+  auto arc = [&](int iFrom, int iTo, double iZ) {
+    KELEdge* edge = body->CreateEdge();
+    edge->SetGeometry(iFactory->CreateCircle(KELMathAxis(KELMathPoint(0, 0, iZ), x, y, z), iRadius, iA0, iA1), 1);
+    edge->AddVertex(corners[iFrom], 1, iA0);
+    edge->AddVertex(corners[iTo], -1, iA1);
+    return edge;
+  };
+  auto line = [&](int iFrom, int iTo) {
+    KELMathPoint a, b;
+    KELZEBGeoIntUtilities::GetMathPoint(corners[iFrom], a);
+    KELZEBGeoIntUtilities::GetMathPoint(corners[iTo], b);
+    KELEdge* edge = body->CreateEdge();
+    edge->SetGeometry(iFactory->CreateLine(a, b), 1);
+    edge->AddVertex(corners[iFrom], 1, 0.0);
+    edge->AddVertex(corners[iTo], -1, a.DistanceTo(b));
+    return edge;
+  };
+  KELEdge* low = arc(0, 1, 0.0);
+  KELEdge* high = arc(3, 2, iHeight);
+  KELEdge* right = line(1, 2);
+  KELEdge* left = line(0, 3);
+  KELFace* face = body->CreateFace();
+  face->SetSurface(cylinder, 1);
+  KELDomain* loop = body->CreateLoop(KELLoopOuter);
+  face->AddLoop(loop);
+  const double u0 = iRadius * iA0, u1 = iRadius * iA1;
+  auto pline = [&](double iU0, double iV0, double iU1, double iV1) {
+    return iFactory->CreatePLine(cylinder, KELSurParam(iU0, iV0, cylinder), KELSurParam(iU1, iV1, cylinder));
+  };
+  face->AddEdge(loop, low, 1, pline(u0, 0.0, u1, 0.0));
+  face->AddEdge(loop, right, 1, pline(u1, 0.0, u1, iHeight));
+  face->AddEdge(loop, high, -1, pline(u0, iHeight, u1, iHeight));
+  face->AddEdge(loop, left, -1, pline(u0, 0.0, u0, iHeight));
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(face, 1);
+  body->AddDomain(shell, 3);
+  body->Completed(true, "", 0);
+  return body;
 }
 
 class ZEBGeoOffsetTest : public ::testing::Test {
@@ -594,6 +654,84 @@ TEST_F(ZEBGeoOffsetTest, APassUndoesOnlyToAPointOfItsOwn) {
   offset->GetOffsetCells(cells);
   EXPECT_NEAR(TotalLength(cells), 24.0, KELLengthNear);
   EXPECT_TRUE(Checked());
+}
+
+// A quarter of the cylinder of radius 5 and height 10: the parallel at 1
+// on the surface is, laid flat, the rectangle [1, 5 pi/2 - 1] x [1, 9]:
+// two arcs of length 5 pi/2 - 2 at z = 1 and 9 and two lines of 8 inward;
+// outward the rectangle grown by 1 with quarter circles at its corners
+// (length 2 (5 pi/2 + 10) + 2 pi, ring area 2 (5 pi/2 + 10) + pi). The same
+// once the patch straddles the cylinder's seam.
+TEST_F(ZEBGeoOffsetTest, ACylinderPatchOffsetsAsItsDevelopmentDoes) {
+  KELPYLOutputCapture quiet;
+  const double side = 2.5 * Pi;
+  const struct {
+    const char* name;
+    double a0, value, length;
+    std::vector<double> areas;
+  } cases[] = {
+      {"inward", 0.0, 1.0, 5.0 * Pi + 12.0, {8.0 * (side - 2.0), 10.0 * side - 8.0 * (side - 2.0)}},
+      {"outward", 0.0, -1.0, 2.0 * (side + 10.0) + 2.0 * Pi, {10.0 * side, 2.0 * (side + 10.0) + Pi}},
+      {"inward across the seam", -0.25 * Pi, 1.0, 5.0 * Pi + 12.0,
+       {8.0 * (side - 2.0), 10.0 * side - 8.0 * (side - 2.0)}},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    TearDown();
+    SetUp();
+    KELBody* patch = MakeCylinderPatch(_Container->GetImplicitGeoFactory(), 5.0, 10.0, one.a0, one.a0 + 0.5 * Pi);
+    KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, patch, nullptr, nullptr, nullptr);
+    ASSERT_NE(body, nullptr);
+    std::vector<KELCell*> faces;
+    patch->GetAllCells(2, faces);
+    ASSERT_EQ(faces.size(), 1u);
+    auto offset = Offset(body->FindGeometry(faces[0]));
+    ASSERT_EQ(Pass(offset.get(), one.value), S_OK);
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    EXPECT_NEAR(TotalLength(cells), one.length, 1e-5);
+    if (one.value > 0) {
+      ASSERT_EQ(cells.Size(), 4);
+      std::vector<double> lengths;
+      for (int i = 1; i <= cells.Size(); ++i) lengths.push_back(LengthOf(cells[i]));
+      std::sort(lengths.begin(), lengths.end());
+      EXPECT_NEAR(lengths[0], side - 2.0, 1e-6);
+      EXPECT_NEAR(lengths[1], side - 2.0, 1e-6);
+      EXPECT_NEAR(lengths[2], 8.0, 1e-6);
+      EXPECT_NEAR(lengths[3], 8.0, 1e-6);
+    }
+    std::vector<double> areas = FaceAreas(body->GetPYLBody());
+    ASSERT_EQ(areas.size(), 2u);
+    std::vector<double> expected = one.areas;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_NEAR(areas[0], expected[0], 1e-4);
+    EXPECT_NEAR(areas[1], expected[1], 1e-4);
+    EXPECT_EQ(_Container->GetNbSystems(), 1);
+    EXPECT_TRUE(Checked());
+  }
+}
+
+// A face round the whole cylinder has no outer loop to lay flat: the pass
+// changes nothing.
+TEST_F(ZEBGeoOffsetTest, AFaceRoundTheCylinderGivesNoOffset) {
+  KELPYLOutputCapture quiet;
+  KELBody* flank = KELFixtures::MakeCylinderFlank(_Container->GetImplicitGeoFactory());
+  KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, flank, nullptr, nullptr, nullptr);
+  ASSERT_NE(body, nullptr);
+  std::vector<KELCell*> faces;
+  flank->GetAllCells(2, faces);
+  ASSERT_EQ(faces.size(), 1u);
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  for (double value : {0.25, -0.25}) {
+    SCOPED_TRACE(value);
+    auto offset = Offset(body->FindGeometry(faces[0]));
+    KELPYLnullCounter soft;
+    Pass(offset.get(), value);
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    EXPECT_EQ(cells.Size(), 0);
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  }
 }
 
 }  // namespace
