@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "KELBenchTimes.h"
 #include "KELBody.h"
@@ -42,10 +43,10 @@ const int64_t KELManyBodies = KELBenchSize(1000, 4);
 const int64_t KELOneSquare = 1;
 const int64_t KELManySquares = KELBenchSize(64, 4);
 
-// The pass's time over the direct calls', by body size, from the last
-// (measured) run of each size.
-std::map<int64_t, double>& DirectRatios() {
-  static std::map<int64_t, double> ratios;
+// The pass's time over the direct calls', by row label, from the last
+// (measured) run of each row.
+std::map<std::string, double>& DirectRatios() {
+  static std::map<std::string, double> ratios;
   return ratios;
 }
 
@@ -66,7 +67,8 @@ void RemoveModelBody(KELZEBGeoContainer* iContainer, KELZEBBody* iBody, KELTopDa
 // the body is removed again untimed. With iDirect, the planar offset of the
 // face's outer wire and the general fuse of the face with it, timed apart.
 void TimePass(benchmark::State& ioState, int64_t iOthers, const KELBodyMaker& iMaker,
-              const std::array<double, 3>& iCentre, double iIncrement, int64_t iDirectKey) {
+              const std::array<double, 3>& iCentre, double iIncrement, const std::string& iDirectRow) {
+  const bool withDirect = !iDirectRow.empty();
   auto* configuration = new KELSoftwareConfiguration();
   KELTopData topData(configuration, nullptr);
   KELZEBGeoContainer* container = KELZEBGeoContainer::CreateContainer(nullptr);
@@ -88,7 +90,7 @@ void TimePass(benchmark::State& ioState, int64_t iOthers, const KELBodyMaker& iM
       break;
     }
     TopoDS_Face faceShape;
-    if (iDirectKey >= 0) {
+    if (withDirect) {
       KELOcctCellMap map;
       faceShape = TopoDS::Face(KELOcctBridge::CellToShape(cell, map));
     }
@@ -111,7 +113,7 @@ void TimePass(benchmark::State& ioState, int64_t iOthers, const KELBodyMaker& iM
       ioState.SkipWithError("no offset was made");
       break;
     }
-    if (iDirectKey >= 0) {
+    if (withDirect) {
       const auto directStart = std::chrono::steady_clock::now();
       BRepOffsetAPI_MakeOffset parallel(BRepTools::OuterWire(faceShape), GeomAbs_Arc, false);
       parallel.Perform(-iIncrement);
@@ -126,10 +128,10 @@ void TimePass(benchmark::State& ioState, int64_t iOthers, const KELBodyMaker& iM
     }
     RemoveModelBody(container, body, topData);
   }
-  if (iDirectKey >= 0 && direct > 0.0) {
+  if (withDirect && direct > 0.0) {
     ioState.counters["direct_us"] = 1.0e6 * direct / static_cast<double>(ioState.iterations());
     ioState.counters["ratio_to_direct"] = ours / direct;
-    DirectRatios()[iDirectKey] = ours / direct;
+    DirectRatios()[iDirectRow] = ours / direct;
   }
   container->Release();
   configuration->Release();
@@ -142,9 +144,11 @@ KELBody* Box(KELGeoFactory* iFactory) {
   return body;
 }
 
-// The top of a box, inward by 2, in a model of N other boxes.
+// The top of a box, inward by 2, in a model of N other boxes; against the
+// direct calls in the model of the box alone.
 void BM_OffsetTopInModel(benchmark::State& state) {
-  TimePass(state, state.range(0), Box, {5.0, 5.0, 10.0}, 2.0, -1);
+  TimePass(state, state.range(0), Box, {5.0, 5.0, 10.0}, 2.0,
+           state.range(0) == KELNoOtherBodies ? "offset pass, box top/direct calls" : "");
 }
 BENCHMARK(BM_OffsetTopInModel)
     ->Arg(KELNoOtherBodies)
@@ -158,7 +162,7 @@ void BM_OffsetFaceOfBody(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   TimePass(
       state, KELNoOtherBodies, [count](KELGeoFactory* iFactory) { return KELFixtures::MakeStripOfSquares(iFactory, count); },
-      {0.5, 0.5, 0.0}, 0.25, state.range(0));
+      {0.5, 0.5, 0.0}, 0.25, "offset pass, " + std::to_string(count) + "-square body/direct calls");
 }
 BENCHMARK(BM_OffsetFaceOfBody)->Arg(KELOneSquare)->Arg(KELManySquares)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -167,11 +171,7 @@ void PrintRatios(const KELBenchTimes& iTimes) {
   iTimes.PrintGrowth("offset pass, time(1000 other bodies)/time(0)", "BM_OffsetTopInModel", KELManyBodies,
                      KELNoOtherBodies, 1.0);
   // Against the planar offset and the general fuse: the goal is at most 3.
-  for (const auto& [size, ratio] : DirectRatios()) {
-    char label[64];
-    std::snprintf(label, sizeof label, "offset pass, %lld-square body/direct calls", static_cast<long long>(size));
-    std::printf("ratio %-44s %.3f\n", label, ratio);
-  }
+  for (const auto& [label, ratio] : DirectRatios()) std::printf("ratio %-44s %.3f\n", label.c_str(), ratio);
   // What the body's other faces cost.
   iTimes.PrintGrowth("offset pass, time(64-square body)/time(1)", "BM_OffsetFaceOfBody", KELManySquares, KELOneSquare,
                      1.0);
