@@ -83,7 +83,7 @@ enum class KELOperatorKind {
   SplineWire, SplinePlanarClosed, SplineMerged,
   CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace,
   OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel,
-  ConstraintProvider
+  ConstraintProvider, OffsetCylinder
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -130,6 +130,7 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::OffsetKeep: return "OffsetKeep";
     case KELOperatorKind::OffsetCancel: return "OffsetCancel";
     case KELOperatorKind::ConstraintProvider: return "ConstraintProvider";
+    case KELOperatorKind::OffsetCylinder: return "OffsetCylinder";
   }
   return "?";
 }
@@ -550,6 +551,19 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
         return first != S_OK ? first : second != S_OK ? second : last;
       };
     }
+    case KELOperatorKind::OffsetCylinder: {
+      // A quarter-cylinder patch offset inward, through its development.
+      KELBody* patch = KELFixtures::MakeCylinderPatch(container->GetImplicitGeoFactory(), 2.0, 2.0, 0.0, 1.5);
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(container, patch, nullptr, nullptr, nullptr);
+      KELZEBGeoOffset* offset = KELZEBGeoOffset::Create(container, topData);
+      std::vector<KELCell*> faces;
+      patch->GetAllCells(2, faces);
+      offset->AddCellForBoundaryOffset(body->FindGeometry(faces[0]));
+      double value = 0.5;
+      offset->SetOffsetValue(value);
+      oOperator.reset(offset);
+      break;
+    }
     case KELOperatorKind::SplineWire:
     case KELOperatorKind::SplinePlanarClosed:
     case KELOperatorKind::SplineMerged:
@@ -756,7 +770,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::OffsetInward, KELOperatorKind::OffsetOutward,
                                          KELOperatorKind::OffsetTwoFaces, KELOperatorKind::OffsetKeep,
                                          KELOperatorKind::OffsetCancel,
-                                         KELOperatorKind::ConstraintProvider),
+                                         KELOperatorKind::ConstraintProvider, KELOperatorKind::OffsetCylinder),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

@@ -16,6 +16,13 @@
 #include "KELContainerBytes.h"
 #include "KELCrvParam.h"
 #include "KELCurve.h"
+#include "KELCircle.h"
+#include "KELCylinder.h"
+#include "KELLine.h"
+#include "KELPLine.h"
+#include "KELPoint.h"
+#include "KELDomain.h"
+#include "KELSurParam.h"
 #include "KELEdge.h"
 #include "KELExtPYLReplay.h"
 #include "KELFace.h"
@@ -47,11 +54,16 @@
 #include <cmath>
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBGeoUtilities.h"
+#include "KELZEBInstance.h"
+#include "KELZEBInstancePath.h"
+#include "KELZEBReference.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBSession.h"
 #include "KELZEBSysUndoRedoFnb.h"
 #include "KELZEBSysUtilities.h"
+#include "KELZEBTexture.h"
+#include "KELZEBTextureRef.h"
 
 namespace {
 
@@ -83,24 +95,27 @@ std::vector<double> FaceAreas(KELBody* iBody) {
   return areas;
 }
 
+// Whether the face's outer-loop vertices all lie at the height z.
+bool IsAtHeight(KELCell* iFace, double iZ) {
+  KELListPtrKELCell edges;
+  KELRawCollint sides;
+  KELDomain* loop = nullptr;
+  KELZEBGeoIntUtilities::GetExtEdgesOffset(iFace, edges, sides, loop, 1);
+  bool all = edges.Size() > 0;
+  for (int k = 1; k <= edges.Size(); ++k) {
+    KELMathPoint point;
+    KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELEdge*>(edges[k])->GetStartVertex(), point);
+    all = all && std::abs(point.GetZ() - iZ) < 1e-9;
+  }
+  return all;
+}
+
 // The model face whose outer-loop vertices all lie at the height z.
 KELZEBGeometry* FaceAtHeight(KELZEBBody* iBody, double iZ) {
-  KELBody* body = iBody->GetPYLBody();
   std::vector<KELCell*> faces;
-  body->GetAllCells(2, faces);
-  for (KELCell* face : faces) {
-    KELListPtrKELCell edges;
-    KELRawCollint sides;
-    KELDomain* loop = nullptr;
-    KELZEBGeoIntUtilities::GetExtEdgesOffset(face, edges, sides, loop, 1);
-    bool all = edges.Size() > 0;
-    for (int k = 1; k <= edges.Size(); ++k) {
-      KELMathPoint point;
-      KELZEBGeoIntUtilities::GetMathPoint(static_cast<KELEdge*>(edges[k])->GetStartVertex(), point);
-      all = all && std::abs(point.GetZ() - iZ) < 1e-9;
-    }
-    if (all) return iBody->FindGeometry(face);
-  }
+  iBody->GetPYLBody()->GetAllCells(2, faces);
+  for (KELCell* face : faces)
+    if (IsAtHeight(face, iZ)) return iBody->FindGeometry(face);
   return nullptr;
 }
 
@@ -594,6 +609,187 @@ TEST_F(ZEBGeoOffsetTest, APassUndoesOnlyToAPointOfItsOwn) {
   offset->GetOffsetCells(cells);
   EXPECT_NEAR(TotalLength(cells), 24.0, KELLengthNear);
   EXPECT_TRUE(Checked());
+}
+
+// A quarter of the cylinder of radius 5 and height 10: the parallel at 1
+// on the surface is, laid flat, the rectangle [1, 5 pi/2 - 1] x [1, 9]:
+// two arcs of length 5 pi/2 - 2 at z = 1 and 9 and two lines of 8 inward;
+// outward the rectangle grown by 1 with quarter circles at its corners
+// (length 2 (5 pi/2 + 10) + 2 pi, ring area 2 (5 pi/2 + 10) + pi). The same
+// once the patch straddles the cylinder's seam.
+TEST_F(ZEBGeoOffsetTest, ACylinderPatchOffsetsAsItsDevelopmentDoes) {
+  KELPYLOutputCapture quiet;
+  const double side = 2.5 * Pi;
+  const struct {
+    const char* name;
+    double a0, value, length;
+    std::vector<double> areas;
+  } cases[] = {
+      {"inward", 0.0, 1.0, 5.0 * Pi + 12.0, {8.0 * (side - 2.0), 10.0 * side - 8.0 * (side - 2.0)}},
+      {"outward", 0.0, -1.0, 2.0 * (side + 10.0) + 2.0 * Pi, {10.0 * side, 2.0 * (side + 10.0) + Pi}},
+      {"inward across the seam", -0.25 * Pi, 1.0, 5.0 * Pi + 12.0,
+       {8.0 * (side - 2.0), 10.0 * side - 8.0 * (side - 2.0)}},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name);
+    TearDown();
+    SetUp();
+    KELBody* patch = KELFixtures::MakeCylinderPatch(_Container->GetImplicitGeoFactory(), 5.0, 10.0, one.a0, one.a0 + 0.5 * Pi);
+    KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, patch, nullptr, nullptr, nullptr);
+    ASSERT_NE(body, nullptr);
+    std::vector<KELCell*> faces;
+    patch->GetAllCells(2, faces);
+    ASSERT_EQ(faces.size(), 1u);
+    auto offset = Offset(body->FindGeometry(faces[0]));
+    ASSERT_EQ(Pass(offset.get(), one.value), S_OK);
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    EXPECT_NEAR(TotalLength(cells), one.length, 1e-5);
+    if (one.value > 0) {
+      ASSERT_EQ(cells.Size(), 4);
+      std::vector<double> lengths;
+      for (int i = 1; i <= cells.Size(); ++i) lengths.push_back(LengthOf(cells[i]));
+      std::sort(lengths.begin(), lengths.end());
+      EXPECT_NEAR(lengths[0], side - 2.0, 1e-6);
+      EXPECT_NEAR(lengths[1], side - 2.0, 1e-6);
+      EXPECT_NEAR(lengths[2], 8.0, 1e-6);
+      EXPECT_NEAR(lengths[3], 8.0, 1e-6);
+    }
+    std::vector<double> areas = FaceAreas(body->GetPYLBody());
+    ASSERT_EQ(areas.size(), 2u);
+    std::vector<double> expected = one.areas;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_NEAR(areas[0], expected[0], 1e-4);
+    EXPECT_NEAR(areas[1], expected[1], 1e-4);
+    EXPECT_EQ(_Container->GetNbSystems(), 1);
+    EXPECT_TRUE(Checked());
+  }
+}
+
+// A face round the whole cylinder has no outer loop to lay flat: the pass
+// changes nothing.
+TEST_F(ZEBGeoOffsetTest, AFaceRoundTheCylinderGivesNoOffset) {
+  KELPYLOutputCapture quiet;
+  KELBody* flank = KELFixtures::MakeCylinderFlank(_Container->GetImplicitGeoFactory());
+  KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(_Container, flank, nullptr, nullptr, nullptr);
+  ASSERT_NE(body, nullptr);
+  std::vector<KELCell*> faces;
+  flank->GetAllCells(2, faces);
+  ASSERT_EQ(faces.size(), 1u);
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  for (double value : {0.25, -0.25}) {
+    SCOPED_TRACE(value);
+    auto offset = Offset(body->FindGeometry(faces[0]));
+    KELPYLnullCounter soft;
+    Pass(offset.get(), value);
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    EXPECT_EQ(cells.Size(), 0);
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  }
+}
+
+// On a path to a part placed by a similitude of ratio 2 (a quarter turn
+// about z and a shift): the host's increments are halved into the part's
+// frame, the box of the part is offset in the part's container, the root's
+// model stays as it was, and the record holds the part's value.
+TEST_F(ZEBGeoOffsetTest, OnAPathTheIncrementIsTakenIntoThePartsFrame) {
+  KELPYLOutputCapture quiet;
+  KELZEBReference* part = KELZEBReference::Create(_Structure);
+  KELZEBInstance* instance = KELZEBInstance::Create(_Structure, part, _Root);
+  const double coefs[KELMathTransformationCoefCount] = {0, -2, 0, 2, 0, 0, 0, 0, 2, 5, -3, 2};
+  instance->SetTransformation(KELMathTransformation(coefs));
+  KELZEBGeoContainer* partData = KELZEBGeoContainer::CreateContainer(part);
+  part->SetDataContainer(partData);
+  partData->Release();
+  KELBody* shape = partData->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(shape, 0.0, 0.0, 0.0, 10.0);
+  shape->Completed();
+  KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(partData, shape, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  KELZEBGeometry* top = FaceAtHeight(box, 10.0);
+  ASSERT_NE(top, nullptr);
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(_Structure);
+  path->AddInstance(instance);
+  KELZEBGeoUndoRedoFnb::Deactivate();
+  KELZEBGeoUndoRedoFnb::Activate(partData);
+  const std::vector<unsigned char> root = KELContainerBytes(_Container);
+  {
+    std::unique_ptr<KELZEBGeoOffset> offset(KELZEBGeoOffset::Create(path, &_TopData));
+    ASSERT_NE(offset, nullptr);
+    EXPECT_EQ(offset->GetOffsetExt()->GetZEBGeoContainer(), partData);
+    offset->AddCellForBoundaryOffset(top);
+    double increment = 3.0;
+    offset->SetOffsetValue(increment);
+    KELPYLStream record(nullptr, KELPYLStreamWrite);
+    offset->GetOffsetExt()->WriteInput(record);
+    const unsigned char* data = record.GetImpl()->GetData();
+    const size_t length = record.GetImpl()->GetLength();
+    const std::vector<unsigned char> value = {0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F,  // 1.5
+                                              0x42, 0x00, 0x00, 0x00};
+    const size_t tail = value.size() + 7 + 13;  // the increment, the flag, one face
+    ASSERT_GE(length, tail);
+    EXPECT_EQ(std::vector<unsigned char>(data + length - tail, data + length - tail + value.size()), value);
+    ASSERT_EQ(offset->RunSafe(), S_OK);
+    ASSERT_EQ(Pass(offset.get(), 1.0), S_OK) << "a cumulative 2 in the part";
+    KELListPtrKELZEBGeometry cells;
+    offset->GetOffsetCells(cells);
+    ASSERT_EQ(cells.Size(), 4);
+    EXPECT_NEAR(TotalLength(cells), 24.0, KELLengthNear) << "a 6 x 6 square";
+    for (int i = 1; i <= cells.Size(); ++i) EXPECT_EQ(cells[i]->GetBody(), box);
+    offset->SetLastRunMode(1, 1);
+    ASSERT_EQ(offset->RunSafe(), S_OK);
+  }
+  const std::vector<double> areas = FaceAreas(box->GetPYLBody());
+  ASSERT_EQ(areas.size(), 7u);
+  EXPECT_NEAR(areas[0], 36.0, 1e-6);
+  EXPECT_NEAR(areas[1], 64.0, 1e-6);
+  EXPECT_EQ(partData->GetNbSystems(), 1);
+  EXPECT_TRUE(KELContainerBytes(_Container) == root) << "nothing in the root's model";
+  KELZEBGeoUndoRedoFnb::Deactivate();
+  KELZEBGeoUndoRedoFnb::Activate(_Container);
+  path->Release();
+  instance->Release();
+  part->Release();
+}
+
+// A texture on the top: inward, both faces the top splits into carry it;
+// outward, the new ring carries it as the top keeps it. No other face of
+// the box gets one.
+TEST_F(ZEBGeoOffsetTest, TheTopsTextureGoesOntoTheFacesAtItsPlace) {
+  KELPYLOutputCapture quiet;
+  double axis[KELMathTransformationCoefCount] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 10};
+  for (double value : {2.0, -2.0}) {
+    SCOPED_TRACE(value);
+    TearDown();
+    SetUp();
+    KELZEBBody* box = AddBox();
+    KELZEBGeometry* top = FaceAtHeight(box, 10.0);
+    ASSERT_NE(top, nullptr);
+    auto* texture = static_cast<KELZEBTexture*>(top->GetOrCreateAttribute(ZEBTextureAttributeType));
+    KELZEBTextureRef* wood = KELZEBTextureRef::GetOrCreateZEBTextureRef(_Container, "wood.png");
+    texture->SetTextureRef(wood);
+    ASSERT_EQ(texture->SetTextureAxis(axis), S_OK);
+    auto offset = Offset(top);
+    ASSERT_EQ(Pass(offset.get(), value), S_OK);
+    std::vector<KELCell*> faces;
+    box->GetPYLBody()->GetAllCells(2, faces);
+    ASSERT_EQ(faces.size(), 7u);
+    int textured = 0;
+    for (KELCell* cell : faces) {
+      KELZEBGeometry* face = box->FindGeometry(cell);
+      ASSERT_NE(face, nullptr);
+      auto* carried = static_cast<KELZEBTexture*>(face->GetAttribute(ZEBTextureAttributeType));
+      EXPECT_EQ(carried != nullptr, IsAtHeight(cell, 10.0));
+      if (!carried) continue;
+      ++textured;
+      EXPECT_EQ(carried->GetTextureRef(), wood);
+      double got[KELMathTransformationCoefCount] = {};
+      ASSERT_EQ(carried->GetTextureAxis(got, 1), S_OK);
+      for (int k = 0; k < KELMathTransformationCoefCount; ++k) EXPECT_DOUBLE_EQ(got[k], axis[k]) << k;
+    }
+    EXPECT_EQ(textured, 2);
+  }
 }
 
 }  // namespace

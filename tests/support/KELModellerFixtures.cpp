@@ -806,3 +806,55 @@ KELBody* MakeConeOfRadius3(KELGeoFactory* iFactory) {
   return Finish(body, true);
 }
 }  // namespace KELFixtures
+
+namespace KELFixtures {
+KELBody* MakeCylinderPatch(KELGeoFactory* iFactory, double iRadius, double iHeight, double iA0, double iA1) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  const KELMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  KELCylinder* cylinder =
+      iFactory->CreateCylinder(KELMathAxis(KELMathPoint(0, 0, 0), x, y, z), iRadius, 0.0, iHeight, iA0, iA1);
+  auto vertex = [&](double iAngle, double iZ) {
+    return body->CreateVertex(
+        iFactory->CreatePoint(iRadius * std::cos(iAngle), iRadius * std::sin(iAngle), iZ));
+  };
+  KELVertex* corners[4] = {vertex(iA0, 0.0), vertex(iA1, 0.0), vertex(iA1, iHeight), vertex(iA0, iHeight)};
+  auto arc = [&](int iFrom, int iTo, double iZ) {
+    KELEdge* edge = body->CreateEdge();
+    edge->SetGeometry(iFactory->CreateCircle(KELMathAxis(KELMathPoint(0, 0, iZ), x, y, z), iRadius, iA0, iA1), 1);
+    edge->AddVertex(corners[iFrom], 1, iA0);
+    edge->AddVertex(corners[iTo], -1, iA1);
+    return edge;
+  };
+  auto line = [&](int iFrom, int iTo) {
+    KELMathPoint a, b;
+    KELZEBGeoIntUtilities::GetMathPoint(corners[iFrom], a);
+    KELZEBGeoIntUtilities::GetMathPoint(corners[iTo], b);
+    KELEdge* edge = body->CreateEdge();
+    edge->SetGeometry(iFactory->CreateLine(a, b), 1);
+    edge->AddVertex(corners[iFrom], 1, 0.0);
+    edge->AddVertex(corners[iTo], -1, a.DistanceTo(b));
+    return edge;
+  };
+  KELEdge* low = arc(0, 1, 0.0);
+  KELEdge* high = arc(3, 2, iHeight);
+  KELEdge* right = line(1, 2);
+  KELEdge* left = line(0, 3);
+  KELFace* face = body->CreateFace();
+  face->SetSurface(cylinder, 1);
+  KELDomain* loop = body->CreateLoop(KELLoopOuter);
+  face->AddLoop(loop);
+  const double u0 = iRadius * iA0, u1 = iRadius * iA1;
+  auto pline = [&](double iU0, double iV0, double iU1, double iV1) {
+    return iFactory->CreatePLine(cylinder, KELSurParam(iU0, iV0, cylinder), KELSurParam(iU1, iV1, cylinder));
+  };
+  face->AddEdge(loop, low, 1, pline(u0, 0.0, u1, 0.0));
+  face->AddEdge(loop, right, 1, pline(u1, 0.0, u1, iHeight));
+  face->AddEdge(loop, high, -1, pline(u0, iHeight, u1, iHeight));
+  face->AddEdge(loop, left, -1, pline(u0, 0.0, u0, iHeight));
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(face, 1);
+  body->AddDomain(shell, 3);
+  body->Completed(true, "", 0);
+  return body;
+}
+}  // namespace KELFixtures

@@ -120,3 +120,11 @@ KELBody* MakeCylinderOfRadius5(KELGeoFactory* iFactory);
 // edges, 2 faces, one volume.
 KELBody* MakeConeOfRadius3(KELGeoFactory* iFactory);
 }  // namespace KELFixtures
+
+namespace KELFixtures {
+// The patch of the cylinder about z of the radius between the angles a0
+// and a1 and the heights 0 and h, its normal outward, in a shell: 4
+// vertices, two arcs, two lines along the axis, each edge with its p-line
+// in (r x angle, z), one face.
+KELBody* MakeCylinderPatch(KELGeoFactory* iFactory, double iRadius, double iHeight, double iA0, double iA1);
+}  // namespace KELFixtures
