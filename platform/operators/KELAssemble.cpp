@@ -7,6 +7,7 @@
 #include <TopTools_ListOfShape.hxx>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,11 @@ class KELAssembleExt : public KELExtTopOperator {
     }
     TopoDS_Shape glued;
     Handle(BRepTools_History) history;
-    try {
+    if (shapes.size() == 1) {
+      // Nothing to glue with: the body is carried as it is.
+      glued = shapes.front();
+      history = new BRepTools_History();
+    } else try {
       BOPAlgo_Builder builder;
       builder.SetRunParallel(false);
       builder.SetNonDestructive(true);
@@ -59,7 +64,11 @@ class KELAssembleExt : public KELExtTopOperator {
       builder.SetFuzzyValue(factory->GetResolution());
       for (const TopoDS_Shape& shape : shapes) builder.AddArgument(shape);
       builder.Perform();
-      if (builder.HasErrors()) AssemblyFailed("the glue failed");
+      if (builder.HasErrors()) {
+        std::ostringstream alerts;
+        builder.DumpErrors(alerts);
+        AssemblyFailed("the glue failed: " + alerts.str());
+      }
       glued = builder.Shape();
       history = builder.History();
     } catch (const Standard_Failure& failure) {

@@ -1,0 +1,253 @@
+// The modeller-level free drag: vertices and edges of a body moved by their
+// own vectors, edges rebuilt straight or as splines, faces refilled, the
+// result assembled with what does not move; refusals leave nothing behind.
+#include <gtest/gtest.h>
+
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELBodyChecker.h"
+#include "KELCell.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELFreeDrag.h"
+#include "KELGeoFactory.h"
+#include "KELMathVector.h"
+#include "KELModellerFixtures.h"
+#include "KELOcctBridge.h"
+#include "KELOcctCellMap.h"
+#include "KELOperatorsTestSupport.h"
+#include "KELPYLJournalItem.h"
+#include "KELPYLJournalList.h"
+#include "KELPYLOutput.h"
+#include "KELPYLStream.h"
+#include "KELPYLnull.h"
+#include "KELPlane.h"
+#include "KELPoint.h"
+#include "KELSessionModelFixture.h"
+#include "KELTopData.h"
+#include "KELVertex.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoUtilities.h"
+#include "ListPOfKELZEBBody.h"
+
+namespace {
+
+using KELXYZ = std::array<double, 3>;
+
+struct KELDragged {
+  int Dimension;  // 0 a vertex at At, 1 the edge whose middle is At
+  KELXYZ At;
+  KELMathVector Vector;
+};
+
+KELMathPoint PointOf(const KELCell* iVertex) {
+  KELMathPoint point;
+  static_cast<const KELPoint*>(static_cast<const KELVertex*>(iVertex)->GetPoint())->GetMathPoint(point);
+  return point;
+}
+
+double AreaOf(KELBody* iBody) {
+  KELOcctCellMap map;
+  return KELShapeArea(KELOcctBridge::ToShape(iBody, map));
+}
+double LengthOf(KELCell* iEdge) {
+  KELOcctCellMap map;
+  return KELShapeLength(KELOcctBridge::CellToShape(iEdge, map));
+}
+double KELShapeDistance(const TopoDS_Shape& iShape, const KELMathPoint& iPoint) {
+  BRepExtrema_DistShapeShape distance(
+      iShape, BRepBuilderAPI_MakeVertex(gp_Pnt(iPoint.GetX(), iPoint.GetY(), iPoint.GetZ())).Vertex());
+  return distance.IsDone() ? distance.Value() : -1.0;
+}
+[[maybe_unused]] double VolumeOf(KELBody* iBody) {
+  KELOcctCellMap map;
+  return KELShapeVolume(KELOcctBridge::ToShape(iBody, map));
+}
+
+class KELFreeDragTest : public KELSessionModelTest {
+ protected:
+  // The body as a model body of the container, so that the drag finds its
+  // faces in the model.
+  KELBody* Model(KELBody* iBody) {
+    if (!iBody->IsCompleted()) iBody->Completed();
+    KELZEBBody* model = KELZEBGeoUtilities::CreateZEBBody(_Container, iBody, nullptr, nullptr, nullptr);
+    EXPECT_NE(model, nullptr);
+    return iBody;
+  }
+  KELBody* Square() { return Model(KELFixtures::MakeSquare(Factory(), 1.0)); }
+  KELBody* Box() { return Model(KELFixtures::MakeUnitBox(Factory())); }
+
+  // Runs the drag; the result (null when refused) and the run's answer.
+  KELBody* Drag(KELBody* iBody, const std::vector<KELDragged>& iCells, int& oAnswer, bool iIntersect = false) {
+    KELTopData topData(_Configuration, &_Journal);
+    std::unique_ptr<KELFreeDrag> drag(KELFreeDrag::Create(Factory(), &topData));
+    EXPECT_NE(drag, nullptr);
+    drag->SetZEBGeoContainer(_Container);
+    for (const KELDragged& cell : iCells) {
+      KELCell* at = KELFixtures::CellAt(iBody, cell.Dimension, cell.At);
+      EXPECT_NE(at, nullptr);
+      KELMathVector vector = cell.Vector;
+      drag->AddCell(iBody, at, vector);
+    }
+    drag->SetIntersectMode(iIntersect);
+    oAnswer = drag->Run();
+    return drag->GetResult();
+  }
+  KELBody* Drag(KELBody* iBody, const std::vector<KELDragged>& iCells) {
+    int answer = -1;
+    KELBody* result = Drag(iBody, iCells, answer);
+    EXPECT_EQ(answer, 0);
+    return result;
+  }
+  std::string Faults(KELBody* iBody) {
+    KELBodyChecker checker(Factory(), nullptr, iBody, nullptr);
+    checker.Run();
+    std::string faults;
+    for (const KELTopologyFault& fault : checker.GetFaults()) faults += fault.Check + ": " + fault.Text + "; ";
+    return faults;
+  }
+  // The one cell the old one finally became, in the result.
+  KELCell* ImageOf(KELCell* iOld, KELBody* iResult) {
+    std::vector<KELIPYLObject*> lasts;
+    if (_Journal.FindLasts(iOld, lasts) != 1) return nullptr;
+    auto* image = static_cast<KELCell*>(lasts[0]);
+    return iResult->ContainsCell(image) ? image : nullptr;
+  }
+  // Whether some report of the type names the old cell as an input.
+  bool Reported(KELCell* iOld, int iType) {
+    std::vector<const KELPYLJournalItem*> reports;
+    _Journal.SearchReportsAbout(iOld, reports);
+    for (const KELPYLJournalItem* report : reports) {
+      if (report->GetType() != iType) continue;
+      for (const KELPYLJournalEntry& entry : report->GetInputs())
+        if (entry.Object == iOld) return true;
+    }
+    return false;
+  }
+  std::array<int, 3> Counts(KELBody* iBody) {
+    return {iBody->GetNbCells(0), iBody->GetNbCells(1), iBody->GetNbCells(2)};
+  }
+  // Every object of the factory, by type code.
+  std::map<unsigned int, int> Census() {
+    std::vector<KELIPYLObject*> objects;
+    Factory()->GetObjects(objects);
+    std::map<unsigned int, int> census;
+    for (KELIPYLObject* object : objects) ++census[object->GetTypeCode()];
+    return census;
+  }
+  int ModelBodies() {
+    KELListPtrKELZEBBody bodies;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, bodies, nullptr);
+    return bodies.Size();
+  }
+
+  KELPYLJournalList _Journal{nullptr};
+};
+
+TEST_F(KELFreeDragTest, TheSquaresCornerMovesInItsPlane) {
+  KELBody* square = Square();
+  KELCell* corner = KELFixtures::CellAt(square, 0, {1, 1, 0});
+  KELCell* right = KELFixtures::CellAt(square, 1, {1, 0.5, 0});
+  KELCell* top = KELFixtures::CellAt(square, 1, {0.5, 1, 0});
+  KELCell* face = KELFixtures::CellAt(square, 2, {0.5, 0.5, 0});
+  const int models = ModelBodies();
+  KELBody* result = Drag(square, {{0, {1, 1, 0}, {0.5, 0, 0}}});
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Faults(result), "");
+  EXPECT_EQ(Counts(result), (std::array<int, 3>{4, 4, 1}));
+  // Shoelace of (0,0), (1,0), (1.5,1), (0,1).
+  EXPECT_NEAR(AreaOf(result), 1.25, 1e-9);
+  KELCell* moved = ImageOf(corner, result);
+  ASSERT_NE(moved, nullptr);
+  KELExpectNear(PointOf(moved), KELMathPoint(1.5, 1, 0));
+  ASSERT_NE(ImageOf(right, result), nullptr);
+  ASSERT_NE(ImageOf(top, result), nullptr);
+  EXPECT_NEAR(LengthOf(ImageOf(right, result)), std::sqrt(1.25), 1e-9);
+  EXPECT_NEAR(LengthOf(ImageOf(top, result)), 1.5, 1e-9);
+  EXPECT_NE(ImageOf(face, result), nullptr);
+  for (KELCell* cell : {corner, right, top, face}) EXPECT_TRUE(Reported(cell, KELPYLJournalModification));
+  EXPECT_FALSE(Reported(right, KELPYLJournalMerge)) << "one edge became one edge";
+  // The dragged body is untouched; no model body of the rebuild is left.
+  KELExpectNear(PointOf(corner), KELMathPoint(1, 1, 0));
+  EXPECT_EQ(AreaOf(square), 1.0);
+  EXPECT_EQ(ModelBodies(), models);
+}
+
+struct KELSquareCase {
+  const char* Name;
+  std::vector<KELDragged> Cells;
+  double Area;
+};
+
+TEST_F(KELFreeDragTest, SquareDragsGiveTheirClosedFormAreas) {
+  const KELSquareCase cases[] = {
+      // The edge's both vertices by one vector: the edge translated.
+      {"edge_ends_down", {{0, {0, 0, 0}, {0, -0.2, 0}}, {0, {1, 0, 0}, {0, -0.2, 0}}}, 1.2},
+      // Each cell by its own vector: (0,0), (1,0), (1.5,1), (0,1.5).
+      {"two_vectors", {{0, {1, 1, 0}, {0.5, 0, 0}}, {0, {0, 1, 0}, {0, 0.5, 0}}}, 1.625},
+      // A zero vector holds the vertex.
+      {"held", {{0, {1, 1, 0}, {0, 0, 0}}}, 1.0},
+      // A straight edge sliding along itself stays as it is.
+      {"slide", {{1, {0.5, 0, 0}, {0.3, 0, 0}}}, 1.0},
+  };
+  for (const KELSquareCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELBody* square = Square();
+    KELBody* result = Drag(square, c.Cells);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Faults(result), "");
+    EXPECT_EQ(Counts(result), (std::array<int, 3>{4, 4, 1}));
+    EXPECT_NEAR(AreaOf(result), c.Area, 1e-9);
+  }
+}
+
+TEST_F(KELFreeDragTest, AnEdgeDraggedAcrossBecomesASplineThroughItsMovedMiddle) {
+  KELBody* square = Square();
+  KELCell* top = KELFixtures::CellAt(square, 1, {0.5, 1, 0});
+  KELBody* result = Drag(square, {{1, {0.5, 1, 0}, {0, 0.3, 0}}});
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Faults(result), "");
+  auto* spline = static_cast<KELEdge*>(ImageOf(top, result));
+  ASSERT_NE(spline, nullptr);
+  EXPECT_NE(spline, top);
+  // The ends stay; the curve passes through (0.5, 1.3, 0).
+  std::vector<KELMathPoint> ends = {PointOf(spline->GetStartVertex()), PointOf(spline->GetEndVertex())};
+  EXPECT_NEAR(std::min(ends[0].DistanceTo(KELMathPoint(0, 1, 0)), ends[1].DistanceTo(KELMathPoint(0, 1, 0))), 0, 1e-9);
+  EXPECT_NEAR(std::min(ends[0].DistanceTo(KELMathPoint(1, 1, 0)), ends[1].DistanceTo(KELMathPoint(1, 1, 0))), 0, 1e-9);
+  KELOcctCellMap map;
+  const TopoDS_Shape shape = KELOcctBridge::CellToShape(spline, map);
+  EXPECT_NEAR(KELShapeDistance(shape, KELMathPoint(0.5, 1.3, 0)), 0.0, 1e-9);
+  // The face stays in z = 0.
+  std::vector<KELCell*> faces;
+  result->GetAllCells(2, faces);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_NE(dynamic_cast<KELPlane*>(static_cast<KELFace*>(faces[0])->GetSurface()), nullptr);
+}
+
+TEST_F(KELFreeDragTest, ACornerLiftedOutOfThePlaneKeepsStraightEdges) {
+  KELBody* square = Square();
+  KELCell* right = KELFixtures::CellAt(square, 1, {1, 0.5, 0});
+  KELCell* top = KELFixtures::CellAt(square, 1, {0.5, 1, 0});
+  KELBody* result = Drag(square, {{0, {1, 1, 0}, {0, 0, 0.5}}});
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Faults(result), "");
+  EXPECT_NEAR(LengthOf(ImageOf(right, result)), std::sqrt(1.25), 1e-9);
+  EXPECT_NEAR(LengthOf(ImageOf(top, result)), std::sqrt(1.25), 1e-9);
+  std::vector<KELCell*> faces;
+  result->GetAllCells(2, faces);
+  ASSERT_EQ(faces.size(), 1u);
+  EXPECT_EQ(dynamic_cast<KELPlane*>(static_cast<KELFace*>(faces[0])->GetSurface()), nullptr);
+}
+
+}  // namespace
