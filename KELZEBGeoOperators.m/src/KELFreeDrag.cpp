@@ -176,6 +176,15 @@ int KELFreeDragExt::RunOperator() {
       throw;
     }
   }
+  // The refilled faces were checked one by one; the new body must not have
+  // one of them pushed through the rest.
+  if (result) {
+    KELTopData topData = GetTopData();
+    if (!KELZEBGeoIntUtilities::CheckCollisions(f2, &topData, result, nullptr)) {
+      f2->Remove(result, 1);
+      result = nullptr;
+    }
+  }
   GetTopData().SetJournal(journal);
   if (!result) {
     // The refused drag leaves nothing behind.

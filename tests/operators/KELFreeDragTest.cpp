@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -34,6 +35,8 @@
 #include "KELPlane.h"
 #include "KELPoint.h"
 #include "KELSessionModelFixture.h"
+#include "KELString.h"
+#include "KELMathStreamImpl.h"
 #include "KELTopData.h"
 #include "KELVertex.h"
 #include "KELZEBBody.h"
@@ -248,6 +251,117 @@ TEST_F(KELFreeDragTest, ACornerLiftedOutOfThePlaneKeepsStraightEdges) {
   result->GetAllCells(2, faces);
   ASSERT_EQ(faces.size(), 1u);
   EXPECT_EQ(dynamic_cast<KELPlane*>(static_cast<KELFace*>(faces[0])->GetSurface()), nullptr);
+}
+
+TEST_F(KELFreeDragTest, TheBoxCornerRebuildsThreeEdgesAndThreeFaces) {
+  for (bool intersect : {false, true}) {
+    SCOPED_TRACE(intersect ? "intersect" : "assemble");
+    KELBody* box = Box();
+    KELCell* corner = KELFixtures::CellAt(box, 0, {1, 1, 1});
+    std::vector<KELCell*> touched = {KELFixtures::CellAt(box, 1, {1, 1, 0.5}), KELFixtures::CellAt(box, 1, {1, 0.5, 1}),
+                                     KELFixtures::CellAt(box, 1, {0.5, 1, 1}), KELFixtures::CellAt(box, 2, {1, 0.5, 0.5}),
+                                     KELFixtures::CellAt(box, 2, {0.5, 1, 0.5}), KELFixtures::CellAt(box, 2, {0.5, 0.5, 1})};
+    KELCell* untouched = KELFixtures::CellAt(box, 2, {0, 0.5, 0.5});
+    const int models = ModelBodies();
+    int answer = -1;
+    KELBody* result = Drag(box, {{0, {1, 1, 1}, {0.2, 0, 0}}}, answer, intersect);
+    ASSERT_EQ(answer, 0);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Faults(result), "");
+    EXPECT_EQ(Counts(result), (std::array<int, 3>{8, 12, 6}));
+    KELCell* moved = ImageOf(corner, result);
+    ASSERT_NE(moved, nullptr);
+    KELExpectNear(PointOf(moved), KELMathPoint(1.2, 1, 1));
+    EXPECT_TRUE(Reported(corner, KELPYLJournalModification));
+    for (KELCell* cell : touched) {
+      EXPECT_TRUE(Reported(cell, KELPYLJournalModification));
+      EXPECT_NE(ImageOf(cell, result), nullptr);
+    }
+    // What does not move keeps its place and size, whether or not the
+    // export of the rest made a new cell of it.
+    auto* kept = ImageOf(untouched, result);
+    ASSERT_NE(kept, nullptr);
+    KELOcctCellMap keptMap;
+    EXPECT_NEAR(KELShapeArea(KELOcctBridge::CellToShape(kept, keptMap)), 1.0, 1e-9);
+    // Faces y = 1 and z = 1 stay planar: trapezia of area 1.1; x = 1 bends.
+    for (int k : {4, 5}) {
+      auto* face = static_cast<KELFace*>(ImageOf(touched[static_cast<size_t>(k)], result));
+      ASSERT_NE(face, nullptr);
+      EXPECT_NE(dynamic_cast<KELPlane*>(face->GetSurface()), nullptr);
+      KELOcctCellMap map;
+      EXPECT_NEAR(KELShapeArea(KELOcctBridge::CellToShape(face, map)), 1.1, 1e-9);
+    }
+    auto* bent = static_cast<KELFace*>(ImageOf(touched[3], result));
+    ASSERT_NE(bent, nullptr);
+    EXPECT_EQ(dynamic_cast<KELPlane*>(bent->GetSurface()), nullptr);
+    EXPECT_EQ(ModelBodies(), models);
+  }
+}
+
+TEST_F(KELFreeDragTest, RefusedDragsLeaveTheFactoryTheModelAndTheJournalAsTheyWere) {
+  struct Case {
+    const char* Name;
+    std::function<KELBody*(KELGeoFactory*)> Make;
+    std::vector<KELDragged> Cells;
+  } cases[] = {
+      {"hole", [](KELGeoFactory* f) { return KELFixtures::MakePlateWithHole(f); }, {{0, {3, 3, 0}, {0.1, 0, 0}}}},
+      // The rebuilt edge to (-0.5, 1, 1) crosses the edge x = 0 of face y = 1.
+      {"pushed_across_a_face", [](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); },
+       {{0, {1, 1, 1}, {-1.5, 0, 0}}}},
+      {"collapsed_edge", [](KELGeoFactory* f) { return KELFixtures::MakeSquare(f, 1.0); },
+       {{0, {1, 1, 0}, {0, -1, 0}}}},
+      {"not_finite", [](KELGeoFactory* f) { return KELFixtures::MakeSquare(f, 1.0); },
+       {{0, {1, 1, 0}, {std::numeric_limits<double>::quiet_NaN(), 0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELBody* body = Model(c.Make(Factory()));
+    const std::map<unsigned int, int> census = Census();
+    const int models = ModelBodies();
+    const int items = _Journal.GetNbItems();
+    KELPYLnullCounter soft;
+    int answer = -1;
+    EXPECT_EQ(Drag(body, c.Cells, answer), nullptr);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(Census(), census);
+    EXPECT_EQ(ModelBodies(), models);
+    EXPECT_EQ(_Journal.GetNbItems(), items) << "no report";
+  }
+}
+
+TEST_F(KELFreeDragTest, BadCallsAreRefusedAndNothingIsRecorded) {
+  KELBody* square = Square();
+  KELCell* face = KELFixtures::CellAt(square, 2, {0.5, 0.5, 0});
+  KELCell* corner = KELFixtures::CellAt(square, 0, {1, 1, 0});
+  KELCell* edge = KELFixtures::CellAt(square, 1, {0.5, 1, 0});
+  KELTopData topData(_Configuration, &_Journal);
+  std::unique_ptr<KELFreeDrag> drag(KELFreeDrag::Create(Factory(), &topData));
+  drag->SetZEBGeoContainer(_Container);
+  KELMathVector vector(0.5, 0, 0);
+  {
+    KELPYLnullCounter soft;
+    drag->AddCell(square, face, vector);      // a face is not dragged
+    drag->AddCell(nullptr, corner, vector);   // no body
+    drag->AddCell(square, nullptr, vector);   // no cell
+    drag->AddCellImage(square, corner, edge, square);    // kinds differ
+    drag->AddCellImage(square, corner, nullptr, square);  // no image
+    EXPECT_EQ(soft.Count(), 5);
+  }
+  EXPECT_EQ(drag->GetFreeDragExt()->GetCells().Size(), 0);
+  {
+    KELPYLnullCounter soft;
+    EXPECT_EQ(drag->Run(), 1) << "no cell";
+    EXPECT_EQ(drag->GetResult(), nullptr);
+    EXPECT_GE(soft.Count(), 1);
+  }
+  KELPYLnullCounter soft;
+  EXPECT_EQ(KELFreeDrag::Create(nullptr, &topData), nullptr);
+  EXPECT_EQ(soft.Count(), 1);
+  EXPECT_STREQ(KELFreeDrag::GetDefaultOperatorId()->CastToCharPtr(), "KELFreeDrag");
+  KELPYLStream record(nullptr, KELPYLStreamWrite);
+  drag->GetFreeDragExt()->WriteInput(record);
+  EXPECT_EQ(record.GetImpl()->GetLength(), 0u);
+  EXPECT_EQ(KELLoadKELFreeDrag(record, 0, 1), nullptr);
 }
 
 }  // namespace
