@@ -162,41 +162,38 @@ int KELFreeDragExt::RunOperator() {
   auto* own = new KELPYLJournalList(journal->GetSoftwareConfiguration());
   GetTopData().SetJournal(own);
   Rebuilt rebuilt;
-  Rebuild(collected, moves, rebuilt);
   KELBody* result = nullptr;
-  if (!rebuilt.Refused && rebuilt.FaceBodies.Size() == collected.Faces.Size()) {
-    try {
-      result = Combine(body, collected, rebuilt);
-    } catch (...) {
-      GetTopData().SetJournal(journal);
-      delete own;
-      KELFreeDragSupport::RemoveBodies(f2, rebuilt.FaceBodies);
-      f2->RemoveUnusedNewerThan(mark, true);
-      if (factory != f2) factory->RemoveUnusedNewerThan(inputMark, true);
-      throw;
-    }
-  }
-  // The refilled faces were checked one by one; the new body must not have
-  // one of them pushed through the rest.
-  if (result) {
-    KELTopData topData = GetTopData();
-    if (!KELZEBGeoIntUtilities::CheckCollisions(f2, &topData, result, nullptr)) {
-      f2->Remove(result, 1);
-      result = nullptr;
-    }
-  }
-  GetTopData().SetJournal(journal);
-  if (!result) {
-    // The refused drag leaves nothing behind.
+  // A refused or failed drag leaves nothing behind.
+  auto clean = [&]() {
+    GetTopData().SetJournal(journal);
     delete own;
+    if (result) f2->Remove(result, 1);
     KELFreeDragSupport::RemoveBodies(f2, rebuilt.FaceBodies);
     f2->RemoveUnusedNewerThan(mark, true);
     if (factory != f2) factory->RemoveUnusedNewerThan(inputMark, true);
+  };
+  try {
+    Rebuild(collected, moves, rebuilt);
+    if (!rebuilt.Refused && rebuilt.FaceBodies.Size() == collected.Faces.Size())
+      result = Combine(body, collected, rebuilt);
+    // The refilled faces were checked one by one; the new body must not
+    // have one of them pushed through the rest.
+    KELTopData topData = GetTopData();
+    if (result && !KELZEBGeoIntUtilities::CheckCollisions(f2, &topData, result, nullptr)) {
+      f2->Remove(result, 1);
+      result = nullptr;
+    }
+  } catch (...) {
+    clean();
+    throw;
+  }
+  if (!result) {
+    clean();
     return KELDragRefused;
   }
+  GetTopData().SetJournal(journal);
   journal->InsertJournal(own);
   if (!journal->Tass()) KELPYLNULL();
-  rebuilt.FaceBodies.RemoveAll(KELCollec::ReleaseAllocation);
   SetResult(result);
   return 0;
 }
@@ -287,6 +284,7 @@ KELBody* KELFreeDragExt::Combine(KELBody* iBody, const Collected& iCollected, Re
   // given is the caller's to consume only when the result stands.
   if (rest) f2->Remove(rest, 1);
   KELFreeDragSupport::RemoveBodies(f2, ioRebuilt.FaceBodies);
+  ioRebuilt.FaceBodies.RemoveAll(KELCollec::ReleaseAllocation);
   return result;
 }
 

@@ -1,6 +1,7 @@
 // The middle stage of the free drag: moved vertices, rebuilt edges (through
 // the creation operators, nested), their vertices shared by assembly, and
 // each touched face refilled in its outer loop of rebuilt edges.
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -155,6 +156,7 @@ void KELFreeDragExt::Rebuild(const Collected& iCollected, const Moves& iMoves, R
       if (iCollected.Edges[i] == iEdge) return iMoves.EdgeVectors[static_cast<size_t>(i - 1)];
     return KELMathVector();
   };
+  std::exception_ptr foreign;
   try {
     // Step 1: each vertex at its new place, in a body of its own.
     for (int i = 1; i <= iCollected.Vertices.Size(); ++i) {
@@ -353,6 +355,10 @@ void KELFreeDragExt::Rebuild(const Collected& iCollected, const Moves& iMoves, R
     }
   } catch (const KELError&) {
     oRebuilt.Refused = true;  // consumed: the clean-up runs and the drag is refused
+  } catch (...) {
+    // Not ours to consume: cleaned up, then passed on.
+    oRebuilt.Refused = true;
+    foreign = std::current_exception();
   }
 
   // Clean-up, whatever happened.
@@ -360,20 +366,31 @@ void KELFreeDragExt::Rebuild(const Collected& iCollected, const Moves& iMoves, R
   KELFreeDragSupport::RemoveBodies(input, vertexBodies);
   KELListPtrKELZEBBody after;
   KELZEBGeoIntUtilities::GetAllZEBBodies(_ZEBGeoContainer, after, nullptr);
+  // A temporary model body must not stay in the model: a delete that fails
+  // is tried once more.
+  constexpr int KELDeleteAttempts = 2;
   for (int i = after.Size(); i >= 1; --i) {
     if (before.Locate(after[i], 1) != 0) continue;
-    KELTopData topData = GetTopData();
-    KELPYLJournalList temporary(journal->GetSoftwareConfiguration());
-    topData.SetJournal(&temporary);
-    KELNestedRun nested;
-    std::unique_ptr<KELZEBGeoDelete> remove(KELZEBGeoDelete::Create(_ZEBGeoContainer, &topData));
-    if (!remove) continue;
-    remove->AddBody(after[i]);
-    try {
-      remove->Run();
-    } catch (const KELError&) {
+    for (int attempt = 0; attempt < KELDeleteAttempts; ++attempt) {
+      KELTopData topData = GetTopData();
+      KELPYLJournalList temporary(journal->GetSoftwareConfiguration());
+      topData.SetJournal(&temporary);
+      KELNestedRun nested;
+      std::unique_ptr<KELZEBGeoDelete> remove(KELZEBGeoDelete::Create(_ZEBGeoContainer, &topData));
+      if (!remove) continue;
+      remove->AddBody(after[i]);
+      try {
+        remove->Run();
+      } catch (...) {
+        oRebuilt.Refused = true;
+        if (!foreign) foreign = std::current_exception();
+      }
+      KELListPtrKELZEBBody left;
+      KELZEBGeoIntUtilities::GetAllZEBBodies(_ZEBGeoContainer, left, nullptr);
+      if (left.Locate(after[i], 1) == 0) break;
       oRebuilt.Refused = true;
     }
   }
+  if (foreign) std::rethrow_exception(foreign);
   if (oRebuilt.Refused) KELPYLNULL();
 }

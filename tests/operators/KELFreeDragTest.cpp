@@ -20,6 +20,9 @@
 #include "KELCell.h"
 #include "KELEdge.h"
 #include "KELFace.h"
+#include "KELError.h"
+#include "KELFailureSeam.h"
+#include "KELZEBGeoOperator.h"
 #include "KELFreeDrag.h"
 #include "KELGeoFactory.h"
 #include "KELMathVector.h"
@@ -362,6 +365,61 @@ TEST_F(KELFreeDragTest, BadCallsAreRefusedAndNothingIsRecorded) {
   drag->GetFreeDragExt()->WriteInput(record);
   EXPECT_EQ(record.GetImpl()->GetLength(), 0u);
   EXPECT_EQ(KELLoadKELFreeDrag(record, 0, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Every counted step of a run failed in turn, each way: the drag either
+// gives its whole result or none, and with none the factory, the model and
+// the journal are as before.
+TEST_F(KELFreeDragTest, AFailedStepGivesTheWholeResultOrNothing) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
+  KELPYLOutputCapture quiet;
+  KELPYLnullCounter soft;
+  int steps = 0;
+  {
+    KELBody* square = Square();
+    KELFailureSeamGuard counting(0, KELSeamFailure::Result);
+    ASSERT_NE(Drag(square, {{0, {1, 1, 0}, {0.5, 0, 0}}}), nullptr);
+    steps = KELFailureSeam::GetCount();
+  }
+  ASSERT_GE(steps, 3) << "creation operators, fill and assembly are counted";
+  int refused = 0;
+  for (KELSeamFailure failure : {KELSeamFailure::KELError, KELSeamFailure::Result, KELSeamFailure::Foreign}) {
+    for (int step = 1; step <= steps; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step << "/" << steps << " failure " << static_cast<int>(failure));
+      KELBody* square = Square();
+      const std::map<unsigned int, int> census = Census();
+      const int models = ModelBodies();
+      const int items = _Journal.GetNbItems();
+      KELBody* result = nullptr;
+      int answer = -1;
+      {
+        KELFailureSeamGuard seam(step, failure);
+        try {
+          result = Drag(square, {{0, {1, 1, 0}, {0.5, 0, 0}}}, answer);
+        } catch (KELSeamForeignError&) {
+        } catch (KELError&) {
+        }
+      }
+      EXPECT_EQ(KELZEBGeoOperator::_CallRecursivityLevel, 0);
+      if (result) {
+        EXPECT_EQ(answer, 0);
+        EXPECT_NEAR(AreaOf(result), 1.25, 1e-9);
+        EXPECT_EQ(Faults(result), "");
+      } else {
+        ++refused;
+        EXPECT_NE(answer, 0);
+        EXPECT_EQ(Census(), census);
+        EXPECT_EQ(ModelBodies(), models);
+        EXPECT_EQ(_Journal.GetNbItems(), items) << "no report";
+      }
+      KELExpectNear(PointOf(KELFixtures::CellAt(square, 0, {1, 1, 0})), KELMathPoint(1, 1, 0));
+    }
+  }
+  EXPECT_GT(refused, 0);
 }
 
 }  // namespace
