@@ -20,6 +20,9 @@
 #include "KELCell.h"
 #include "KELEdge.h"
 #include "KELFace.h"
+#include "KELFnbSessionUndo.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBSysUndoRedoFnb.h"
 #include "KELError.h"
 #include "KELFailureSeam.h"
 #include "KELZEBGeoOperator.h"
@@ -168,7 +171,14 @@ TEST_F(KELFreeDragTest, TheSquaresCornerMovesInItsPlane) {
   KELCell* top = KELFixtures::CellAt(square, 1, {0.5, 1, 0});
   KELCell* face = KELFixtures::CellAt(square, 2, {0.5, 0.5, 0});
   const int models = ModelBodies();
+  // Run outside any operator: the creation operators inside run nested and
+  // leave the host no undo step of their own.
+  ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+  const int undo = KELFnbSessionUndo::GetNbUndoSteps();
+  const KELZEBSysUndoRedoMemento* lastAction = KELZEBSysUndoRedoFnb::GetCurrentMemento();
   KELBody* result = Drag(square, {{0, {1, 1, 0}, {0.5, 0, 0}}});
+  EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), undo);
+  EXPECT_EQ(KELZEBSysUndoRedoFnb::GetCurrentMemento(), lastAction);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Faults(result), "");
   EXPECT_EQ(Counts(result), (std::array<int, 3>{4, 4, 1}));
@@ -420,6 +430,33 @@ TEST_F(KELFreeDragTest, AFailedStepGivesTheWholeResultOrNothing) {
     }
   }
   EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Every face of a body of shells touched: no rest body, the result made of
+// the new faces alone, each vertex translated.
+TEST_F(KELFreeDragTest, AShellWhoseEveryFaceMovesNeedsNoRest) {
+  KELBody* open = Model(KELFixtures::MakeOpenBox(Factory()));
+  std::vector<KELCell*> vertices;
+  open->GetAllCells(0, vertices);
+  std::vector<KELDragged> all;
+  for (KELCell* vertex : vertices) {
+    const KELMathPoint p = PointOf(vertex);
+    all.push_back({0, {p.GetX(), p.GetY(), p.GetZ()}, {0, 0, 1}});
+  }
+  KELBody* result = Drag(open, all);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Faults(result), "");
+  EXPECT_EQ(Counts(result), (std::array<int, 3>{8, 12, 5}));
+  EXPECT_NEAR(AreaOf(result), 5.0, 1e-9);
+  for (KELCell* vertex : vertices) {
+    KELCell* moved = ImageOf(vertex, result);
+    ASSERT_NE(moved, nullptr);
+    KELExpectNear(PointOf(moved), PointOf(vertex) + KELMathVector(0, 0, 1));
+  }
 }
 
 }  // namespace
