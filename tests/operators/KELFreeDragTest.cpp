@@ -20,6 +20,9 @@
 #include "KELCell.h"
 #include "KELEdge.h"
 #include "KELFace.h"
+#include "KELMath3x3Matrix.h"
+#include "KELMathTransformation.h"
+#include "KELTransfoManager.h"
 #include "KELFnbSessionUndo.h"
 #include "KELZEBGeoUndoRedoFnb.h"
 #include "KELZEBSysUndoRedoFnb.h"
@@ -456,6 +459,54 @@ TEST_F(KELFreeDragTest, AShellWhoseEveryFaceMovesNeedsNoRest) {
     KELCell* moved = ImageOf(vertex, result);
     ASSERT_NE(moved, nullptr);
     KELExpectNear(PointOf(moved), PointOf(vertex) + KELMathVector(0, 0, 1));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The same drags on the body turned and shifted, the vectors turned with
+// it: the same counts and areas.
+TEST_F(KELFreeDragTest, ARigidMotionChangesNoCountAndNoArea) {
+  const double c = std::cos(0.7), s = std::sin(0.7);
+  const KELMathTransformation motion(KELMath3x3Matrix(c, -s, 0.0, s * 0.6, c * 0.6, 0.8, -s * 0.8, -c * 0.8, 0.6),
+                                     KELMathVector(3.0, -1.0, 2.0));
+  auto moved = [&](KELBody* iBody) {
+    KELTransfoManager manager(motion, Factory(), KELTransfoManagerCopy, _Configuration);
+    EXPECT_TRUE(manager.Add(iBody));
+    EXPECT_EQ(manager.Run(), 0);
+    auto* image = dynamic_cast<KELBody*>(manager.ReadImage(iBody));
+    return image ? Model(image) : nullptr;
+  };
+  auto at = [&](KELXYZ iPoint) {
+    const KELMathPoint p = motion * KELMathPoint(iPoint[0], iPoint[1], iPoint[2]);
+    return KELXYZ{p.GetX(), p.GetY(), p.GetZ()};
+  };
+  struct Case {
+    const char* Name;
+    bool Box;
+    std::vector<KELDragged> Cells;
+    std::array<int, 3> Counts;
+    double Area;
+  } cases[] = {
+      {"corner", false, {{0, {1, 1, 0}, {0.5, 0, 0}}}, {4, 4, 1}, 1.25},
+      {"two_vectors", false, {{0, {1, 1, 0}, {0.5, 0, 0}}, {0, {0, 1, 0}, {0, 0.5, 0}}}, {4, 4, 1}, 1.625},
+      {"box_corner", true, {{0, {1, 1, 1}, {0.2, 0, 0}}}, {8, 12, 6}, -1.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Name);
+    KELBody* body = moved(k.Box ? KELFixtures::MakeUnitBox(Factory()) : KELFixtures::MakeSquare(Factory(), 1.0));
+    ASSERT_NE(body, nullptr);
+    std::vector<KELDragged> cells;
+    for (const KELDragged& cell : k.Cells) cells.push_back({cell.Dimension, at(cell.At), motion * cell.Vector});
+    KELBody* result = Drag(body, cells);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Faults(result), "");
+    EXPECT_EQ(Counts(result), k.Counts);
+    if (k.Area > 0) {
+      EXPECT_NEAR(AreaOf(result), k.Area, 1e-9);
+    }
   }
 }
 
