@@ -48,6 +48,7 @@
 #include "kel_example_copilot.h"
 #include "kel_example_circle.h"
 #include "kel_example_offset.h"
+#include "kel_example_free_drag.h"
 #include "kel_example_creations.h"
 #include "kel_example_faces.h"
 #include "kel_example_spline.h"
@@ -234,6 +235,7 @@ int main() {
   if (KELExampleSpline() != 0) std::fprintf(stderr, "spline demonstration failed\n");
   if (KELExampleOffset() != 0) std::fprintf(stderr, "offset demonstration failed\n");
   if (KELExampleProvider() != 0) std::fprintf(stderr, "provider demonstration failed\n");
+  if (KELExampleFreeDrag() != 0) std::fprintf(stderr, "free drag demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -93,6 +93,13 @@ class ShapeWriter {
     return shape;
   }
 
+  // Another body through the same writer: a cell it shares with a body
+  // written before is the same shape.
+  TopoDS_Shape RunBody(const KELBody* iBody) {
+    _Body = iBody;
+    return Run();
+  }
+
   TopoDS_Shape Run() {
     std::vector<TopoDS_Shape> parts;
     std::vector<const KELCell*> inDomains;
@@ -667,6 +674,21 @@ TopoDS_Shape KELOcctBridge::ToShape(const KELBody* iBody, KELOcctCellMap& oMap) 
   if (!iBody) BadInput("no body");
   try {
     return ShapeWriter(iBody, oMap).Run();
+  } catch (const Standard_Failure& failure) {
+    BadInput(failure.GetMessageString());
+  }
+}
+
+void KELOcctBridge::ToShapes(const std::vector<const KELBody*>& iBodies, KELOcctCellMap& oMap,
+                             std::vector<TopoDS_Shape>& oShapes) {
+  oShapes.clear();
+  if (iBodies.empty() || !iBodies.front()) BadInput("no body");
+  try {
+    ShapeWriter writer(iBodies.front(), oMap);
+    for (const KELBody* body : iBodies) {
+      if (!body) BadInput("no body");
+      oShapes.push_back(writer.RunBody(body));
+    }
   } catch (const Standard_Failure& failure) {
     BadInput(failure.GetMessageString());
   }

@@ -7,6 +7,8 @@
 #include <BRepTools_History.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <vector>
+
 #include "KELOcctCellMap.h"
 
 class KELBody;
@@ -24,6 +26,11 @@ class KELOcctBridge {
   // a shape (an edge without 3D curve or end vertex, a vertex without
   // point, a face without surface) raises KELTopOpInError.
   static TopoDS_Shape ToShape(const KELBody* iBody, KELOcctCellMap& oMap);
+
+  // Several bodies, one shape each, written together so that a cell two
+  // bodies share is one shape. Refused as ToShape refuses a body.
+  static void ToShapes(const std::vector<const KELBody*>& iBodies, KELOcctCellMap& oMap,
+                       std::vector<TopoDS_Shape>& oShapes);
 
   // One cell with its boundary as a shape (a vertex, an edge, a face or a
   // solid), refused as ToShape refuses a body.
