@@ -1058,17 +1058,90 @@ TEST_F(ZEBGeoCreateCircleTest, TheCircleRunsUnderTheRunProtocol) {
   EXPECT_TRUE(_Container->GetDirtyState());
 }
 
-// The record of a run on a path holds the host's values, which the run maps.
-TEST_F(ZEBGeoCreateCircleTest, ARecordOnAPathHoldsTheHostsValues) {
-  KELZEBInstancePath* path = ShiftedPath();
-  auto circle = Circle(KELMathPoint(101, 2, 3), KELMathVector(0, 0, 1), 2.0, path);
-  KELBytes centre;
-  centre.Point("Center", 101, 2, 3).Double("Radius", 2.0);
-  const std::vector<unsigned char> before = RecordOf(circle.get());
-  EXPECT_NE(std::search(before.begin(), before.end(), centre.Get().begin(), centre.Get().end()), before.end());
-  ASSERT_EQ(circle->RunSafe(), S_OK);
-  // Mapped once by the run; a record written after it is the same.
-  EXPECT_TRUE(EndsWith(RecordOf(circle.get()), std::vector<unsigned char>(before.end() - 200, before.end())));
+// On a path the record holds the values mapped into the part's frame, so
+// its replay, made without the path, builds where the run built. The part
+// sits turned a quarter about Z, scaled by 2 and shifted by (100, 0, 0):
+// its (x, y, z) is (100 - 2y, 2x, 2z) in the root.
+TEST_F(ZEBGeoCreateCircleTest, ARecordOnAPathHoldsTheMappedValuesSoItsReplayBuildsWhereTheRunBuilt) {
+  KELPYLOutputCapture quiet;
+  _Part = KELZEBReference::Create(_Structure);
+  _Instance = KELZEBInstance::Create(_Structure, _Part);
+  const double placed[KELMathTransformationCoefCount] = {0, -2, 0, 2, 0, 0, 0, 0, 2, 100, 0, 0};
+  _Instance->SetTransformation(KELMathTransformation(placed));
+  _Path = KELZEBInstancePath::Create(_Structure);
+  _Path->AddInstance(_Instance);
+  // Each host value and its image in the part, worked out by hand.
+  const struct {
+    const char* Name;
+    bool Arc;
+    KELBytes Mapped;
+  } forms[] = {
+      // Centre (96, 4, 6) -> (2, 2, 3); normal (1, 0, 0) -> (0, -0.5, 0);
+      // radius 4 -> 2.
+      {"circle", false, KELBytes().Vector("Normal", 0, -0.5, 0).Point("Center", 2, 2, 3).Double("Radius", 2)},
+      // (102, 0, 0) -> (0, -1, 0); (98, 0, 0) -> (0, 1, 0); (100, 2, 0) -> (1, 0, 0).
+      {"arc", true,
+       KELBytes().Long("Type", 1).Point("Point1", 0, -1, 0).Point("Point2", 0, 1, 0).Point("Point3", 1, 0, 0)},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.Name);
+    std::unique_ptr<KELZEBGeoCreateCircle> circle(KELZEBGeoCreateCircle::Create(_Path, &_TopData));
+    ASSERT_NE(circle, nullptr);
+    if (form.Arc) {
+      circle->SetType(KELZEBCircleThroughThreePoints);
+      circle->SetPoint1(KELMathPoint(102, 0, 0));
+      circle->SetPoint2(KELMathPoint(98, 0, 0));
+      circle->SetPoint3(KELMathPoint(100, 2, 0));
+    } else {
+      circle->SetType(KELZEBCircleFromCenter);
+      circle->SetCenter(KELMathPoint(96, 4, 6));
+      circle->SetNormal(KELMathVector(1, 0, 0));
+      circle->SetRadius(4.0);
+    }
+    const std::vector<unsigned char>& mapped = form.Mapped.Get();
+    const auto holdsMapped = [&mapped](const std::vector<unsigned char>& iRecord) {
+      return std::search(iRecord.begin(), iRecord.end(), mapped.begin(), mapped.end()) != iRecord.end();
+    };
+    const std::vector<unsigned char> record = RecordOf(circle.get());
+    EXPECT_TRUE(holdsMapped(record));
+    ASSERT_EQ(circle->RunSafe(), S_OK);
+    // The host's values stay as given: a record written after the run maps
+    // them once, as before it.
+    EXPECT_TRUE(holdsMapped(RecordOf(circle.get())));
+    KELPYLStream output(nullptr, KELPYLStreamWrite);
+    circle->WriteOutput(output);
+
+    KELPYLStream read(record.data(), record.size());
+    std::unique_ptr<KELZEBGeoCreateCircle> replayed(KELLoadKELZEBGeoCreateCircle(read, 0, 3));
+    ASSERT_NE(replayed, nullptr);
+    ASSERT_EQ(replayed->RunSafe(), S_OK);
+    KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
+    ExpectValidatesAgainst(replayed.get(), outputRead);
+    for (KELZEBGeoCreateCircle* made : {circle.get(), replayed.get()}) {
+      KELZEBBody* body = made->GetResultingZEBBody();
+      ASSERT_NE(body, nullptr);
+      // The replay builds in the model its record holds, the run in the part's.
+      EXPECT_EQ(body->GetContainer(), made == circle.get() ? _Part->GetDataContainer()
+                                                           : replayed->GetCircleExt()->GetZEBGeoContainer());
+      if (!form.Arc) {
+        ExpectFullCircle(body->GetPYLBody(), KELMathPoint(2, 2, 3), KELMathVector(0, -1, 0), 2.0);
+        continue;
+      }
+      // The arc of the unit circle about the part's origin, from (0, -1, 0)
+      // to (0, 1, 0) through (1, 0, 0).
+      KELListPtrKELZEBGeometry edges, ends;
+      made->GetPertinentResultingZEBGeometries(edges, ends);
+      ASSERT_EQ(ends.Size(), 2);
+      KELMathPoint first, second;
+      ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[1], first));
+      ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[2], second));
+      ExpectNear(first, KELMathPoint(0, -1, 0));
+      ExpectNear(second, KELMathPoint(0, 1, 0));
+      double length = 0.0;
+      for (int i = 1; i <= edges.Size(); ++i) length += LengthOf(static_cast<KELEdge*>(edges[i]->GetPYLCell()));
+      EXPECT_NEAR(length, Pi, 1e-7) << "a half circle";
+    }
+  }
 }
 
 TEST_F(ZEBGeoCreateCircleTest, CreateRefusesWhatItCannotWorkOn) {
