@@ -32,6 +32,7 @@
 #include "KELMathStreamImpl.h"
 #include "KELReplayFixture.h"
 #include "KELPYLnull.h"
+#include "KELSessionModelFixture.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELVertex.h"
@@ -74,13 +75,7 @@ double TotalLength(const KELListPtrKELZEBGeometry& iEdges) {
 // The areas of a body's faces, smallest first.
 std::vector<double> FaceAreas(KELBody* iBody) {
   KELOcctCellMap map;
-  const TopoDS_Shape shape = KELOcctBridge::ToShape(iBody, map);
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  std::vector<double> areas;
-  for (int i = 1; i <= faces.Extent(); ++i) areas.push_back(KELShapeArea(faces(i)));
-  std::sort(areas.begin(), areas.end());
-  return areas;
+  return KELFaceAreas(KELOcctBridge::ToShape(iBody, map));
 }
 
 // The model face whose outer-loop vertices all lie at the height z.
@@ -104,13 +99,10 @@ KELZEBGeometry* FaceAtHeight(KELZEBBody* iBody, double iZ) {
   return nullptr;
 }
 
-class ZEBGeoOffsetTest : public ::testing::Test {
+class ZEBGeoOffsetTest : public KELSessionModelTest {
  protected:
   void SetUp() override {
-    _Session = KELZEBGeoUtilities::CreateSession(&_Structure, &_Root, &_Container);
-    ASSERT_NE(_Session, nullptr);
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration);
+    KELSessionModelTest::SetUp();
     KELFnbSessionUndo::Start();
     _Mode = std::make_unique<KELZEBGeoUndoRedoModeGuard>(true);
     KELZEBGeoUndoRedoFnb::Activate(_Container);
@@ -119,16 +111,7 @@ class ZEBGeoOffsetTest : public ::testing::Test {
     KELZEBGeoUndoRedoFnb::Deactivate();
     _Mode.reset();
     KELFnbSessionUndo::Stop();
-    _Configuration->Release();
-    _Session->Release();
-  }
-
-  // The box (0,0,0)-(10,10,10) as a model body.
-  KELZEBBody* AddBox() {
-    KELBody* box = _Container->GetImplicitGeoFactory()->CreateBody();
-    KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 10.0);
-    box->Completed();
-    return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
+    KELSessionModelTest::TearDown();
   }
 
   std::unique_ptr<KELZEBGeoOffset> Offset(KELZEBGeometry* iFace) {
@@ -143,20 +126,8 @@ class ZEBGeoOffsetTest : public ::testing::Test {
     return iOffset->RunSafe();
   }
 
-  bool Checked() {
-    KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
-    std::unique_ptr<KELZEBGeoCheckup> checkup(KELZEBGeoCheckup::Create(_Container));
-    checkup->SetPYLCheck();
-    checkup->Run();
-    return !checkup->IsError();
-  }
+  bool Checked() const { return PassesCheckup(); }
 
-  KELZEBSession* _Session = nullptr;
-  KELZEBPSContainer* _Structure = nullptr;
-  KELZEBReference* _Root = nullptr;
-  KELZEBGeoContainer* _Container = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
   std::unique_ptr<KELZEBGeoUndoRedoModeGuard> _Mode;
 };
 
