@@ -404,6 +404,66 @@ TEST_F(ZEBGeoOffsetTest, AReplayOffsetsThreeTimesTheIncrementAndValidates) {
   EXPECT_STREQ(KELZEBGeoOffset::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoOffset");
 }
 
+// On a path the increment is taken into the part and handed back so: the
+// part sits scaled by 2 and shifted by (100, 0, 0), so 1 is 0.5 there. The
+// record holds the part's value, so a replay, made without the path, makes
+// the passes the run made: three of 0.5 into the top's 10 x 10 square, the
+// last kept, four sides of 7.
+TEST_F(ZEBGeoOffsetTest, OnAPathTheRecordHoldsThePartsIncrementSoItsReplayOffsetsAsTheRunDid) {
+  KELPYLOutputCapture quiet;
+  KELZEBInstancePath* path = PathToPart(KELMathTransformation(KELMathVector(100.0, 0.0, 0.0)) *
+                                        KELMathTransformation(KELMathPoint(0.0, 0.0, 0.0), 2.0));
+  KELZEBGeoContainer* partData = KELZEBGeoContainer::CreateContainer(_Part);
+  _Part->SetDataContainer(partData);
+  partData->Release();
+  std::unique_ptr<KELZEBGeoOffset> offset(KELZEBGeoOffset::Create(path, &_TopData));
+  ASSERT_NE(offset, nullptr);
+  KELZEBGeoContainer* part = offset->GetOffsetExt()->GetZEBGeoContainer();
+  ASSERT_EQ(part, partData);
+  KELZEBGeoUndoRedoFnb::Activate(part);
+  KELBody* raw = part->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(raw, 0.0, 0.0, 0.0, 10.0);
+  raw->Completed();
+  KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(part, raw, nullptr, nullptr, nullptr);
+  offset->AddCellForBoundaryOffset(FaceAtHeight(box, 10.0));
+  double increment = 1.0;
+  offset->SetOffsetValue(increment);
+  EXPECT_EQ(increment, 0.5) << "handed back in the part";
+  KELPYLStream input(nullptr, KELPYLStreamWrite);
+  offset->WriteInput(input);
+  const std::vector<unsigned char> half = {0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F};
+  const unsigned char* data = input.GetImpl()->GetData();
+  const std::vector<unsigned char> record(data, data + input.GetImpl()->GetLength());
+  EXPECT_NE(std::search(record.begin(), record.end(), half.begin(), half.end()), record.end());
+  ASSERT_EQ(offset->RunSafe(), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 4);
+  EXPECT_NEAR(TotalLength(cells), 36.0, KELLengthNear) << "one pass of 0.5";
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  offset->SetLastRunMode(1, 1);
+  ASSERT_EQ(offset->RunSafe(), S_OK);
+  cells.RemoveAll(KELCollec::KeepAllocation);
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 4);
+  EXPECT_NEAR(TotalLength(cells), 28.0, KELLengthNear);
+  KELPYLStream output(nullptr, KELPYLStreamWrite);
+  offset->WriteOutput(output);
+
+  KELPYLStream inputRead(record.data(), record.size());
+  std::unique_ptr<KELZEBGeoOffset> replayed(KELLoadKELZEBGeoOffset(inputRead, 0, 1));
+  ASSERT_NE(replayed, nullptr);
+  KELZEBGeoUndoRedoFnb::Activate(replayed->GetOffsetExt()->GetZEBGeoContainer());
+  ASSERT_EQ(replayed->RunSafe(), S_OK);
+  KELListPtrKELZEBGeometry replayedCells;
+  replayed->GetOffsetCells(replayedCells);
+  ASSERT_EQ(replayedCells.Size(), 4);
+  EXPECT_NEAR(TotalLength(replayedCells), 28.0, KELLengthNear);
+  KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
+  ExpectValidatesAgainst(replayed.get(), outputRead);
+}
+
 // A damaged record rebuilds nothing, a record of an unknown version too.
 TEST_F(ZEBGeoOffsetTest, TheLoaderRefusesDamage) {
   KELPYLOutputCapture quiet;
