@@ -52,6 +52,7 @@ constexpr double KELEndSearchSquare = 100.0;
 constexpr short KELDomainDescriptor = 3;
 constexpr int KELBodyDomainMode = 3;
 
+bool IsFinite(double iValue) { return std::isfinite(iValue); }
 bool IsFinite(const KELMathPoint& iPoint) {
   return std::isfinite(iPoint.GetX()) && std::isfinite(iPoint.GetY()) && std::isfinite(iPoint.GetZ());
 }
@@ -451,18 +452,26 @@ KELExtPYLReplay* KELZEBGeoCreateCircleExt::IsRecordable(short& oFirst, short& oV
 
 void KELZEBGeoCreateCircleExt::WriteInput(KELPYLStream& ioStream) {
   KELZEBGeoCreateSystemExt::WriteInput(ioStream);
+  // The replay builds in the record's container with no path: the values go
+  // in the frame the run builds in, the path's mapping applied. A value the
+  // path cannot map (or that is not finite, which the run refuses anyway)
+  // is kept as the host gave it.
+  auto mapped = [this](auto iValue) {
+    auto value = iValue;
+    return IsFinite(value) && SUCCEEDED(TransformInput(value)) ? value : iValue;
+  };
   KELZEBGeoStream geoStream(&ioStream);
-  ioStream.WriteVector(_Normal, "Normal");
-  ioStream.WritePoint(_Center, "Center");
-  ioStream.WriteDouble(_Radius, "Radius");
+  ioStream.WriteVector(mapped(_Normal), "Normal");
+  ioStream.WritePoint(mapped(_Center), "Center");
+  ioStream.WriteDouble(_Radius == KELNoRadius ? _Radius : mapped(_Radius), "Radius");
   geoStream.WriteListBody(_BodiesToMerge);
   ioStream.WriteBoolean(_Surfacic != 0, "Surfacic");
   ioStream.WriteBoolean(_Preview != 0, "Preview");
   ioStream.WriteBoolean(_SmartGeometry != 0, "SmartGeometry");
   ioStream.WriteLong(_Type, "Type");
-  ioStream.WritePoint(_Point1, "Point1");
-  ioStream.WritePoint(_Point2, "Point2");
-  ioStream.WritePoint(_Point3, "Point3");
+  ioStream.WritePoint(mapped(_Point1), "Point1");
+  ioStream.WritePoint(mapped(_Point2), "Point2");
+  ioStream.WritePoint(mapped(_Point3), "Point3");
 }
 
 void KELZEBGeoCreateCircleExt::WriteOutput(KELPYLStream& ioStream) {

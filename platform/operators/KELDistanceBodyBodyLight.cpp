@@ -3,6 +3,8 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <Standard_Failure.hxx>
 
+#include <memory>
+
 #include "KELCell.h"
 #include "KELCrvParam.h"
 #include "KELCurve.h"
@@ -18,6 +20,7 @@
 #include "KELVertex.h"
 #include "occt/KELOcctBridge.h"
 #include "occt/KELOcctCellMap.h"
+#include "occt/KELOcctKeptWires.h"
 
 namespace {
 constexpr int KELNearestDistanceType = 2;
@@ -63,13 +66,15 @@ int KELDistanceBodyBodyLight::RunOperator() {
   _Distance = -1.0;
   _Points[0] = _Points[1] = nullptr;
   _Cells[0] = _Cells[1] = nullptr;
-  KELOcctCellMap maps[2];
+  // A face border asked again (the host does at every pointer move) is
+  // not bridged again while it reads the same.
+  std::shared_ptr<const KELOcctDomainShape> shapes[2];
   BRepExtrema_DistShapeShape distance;
   try {
-    const TopoDS_Shape shapes[2] = {KELOcctBridge::DomainToShape(_Domains[0], maps[0]),
-                                    KELOcctBridge::DomainToShape(_Domains[1], maps[1])};
-    distance.LoadS1(shapes[0]);
-    distance.LoadS2(shapes[1]);
+    shapes[0] = KELOcctKeptWires::DomainToShape(_Domains[0]);
+    shapes[1] = KELOcctKeptWires::DomainToShape(_Domains[1]);
+    distance.LoadS1(shapes[0]->Shape);
+    distance.LoadS2(shapes[1]->Shape);
     distance.Perform();
   } catch (const Standard_Failure&) {
     return 1;
@@ -80,7 +85,7 @@ int KELDistanceBodyBodyLight::RunOperator() {
     const BRepExtrema_SupportType type = side == 0 ? distance.SupportTypeShape1(1) : distance.SupportTypeShape2(1);
     const TopoDS_Shape support = side == 0 ? distance.SupportOnShape1(1) : distance.SupportOnShape2(1);
     const KELMathPoint foot = PointOf(side == 0 ? distance.PointOnShape1(1) : distance.PointOnShape2(1));
-    KELCell* cell = maps[side].FindCell(support);
+    KELCell* cell = shapes[side]->Map.FindCell(support);
     if (type == BRepExtrema_IsVertex && (!cell || cell->GetDimension() != 0)) cell = VertexAt(_Domains[side], foot);
     _Cells[side] = cell;
     KELGeometry* point = nullptr;

@@ -7,7 +7,10 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <vector>
+
 #include "KELGeoFactory.h"
+#include "KELMathTransformation.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTolerance.h"
 #include "KELTopData.h"
@@ -51,3 +54,15 @@ KELShapeCounts KELCountShape(const TopoDS_Shape& iShape);
 double KELShapeVolume(const TopoDS_Shape& iShape);
 double KELShapeArea(const TopoDS_Shape& iShape);
 double KELShapeLength(const TopoDS_Shape& iShape);
+// The areas of a shape's faces, smallest first.
+std::vector<double> KELFaceAreas(const TopoDS_Shape& iShape);
+
+// A rigid motion of the model: a case's data and its expected places moved
+// alike.
+struct KELMotion {
+  const char* Name;
+  KELMathTransformation Move;
+};
+// No motion, a quarter turn about Z, a turn of a third about (1,1,1), each
+// turn with a shift.
+std::vector<KELMotion> KELRigidMotions();

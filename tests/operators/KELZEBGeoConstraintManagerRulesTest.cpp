@@ -17,6 +17,7 @@
 #include "KELCell.h"
 #include "KELCurve.h"
 #include "KELDomain.h"
+#include "KELConstraintManagerFixture.h"
 #include "KELDragFixtures.h"
 #include "KELEdge.h"
 #include "KELFace.h"
@@ -47,19 +48,11 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 
-using Peer = KELZEBGeoConstraintManagerPeer;
-using Manager = KELZEBGeoConstraintManager;
 
 namespace {
 
 constexpr double KELPi = std::numbers::pi;
 
-struct ManagerDeleter {
-  void operator()(Manager* iManager) const { delete iManager; }
-};
-using ManagerPtr = std::unique_ptr<Manager, ManagerDeleter>;
-using Builder = std::function<KELBody*(KELGeoFactory*)>;
-using Centre = std::array<double, 3>;
 
 KELMathAxis Frame(const KELMathPoint& iOrigin, const KELMathVector& iX = KELMathVector(1, 0, 0),
                   const KELMathVector& iY = KELMathVector(0, 1, 0)) {
@@ -102,42 +95,8 @@ Centre At(const KELMathTransformation& iT, const Centre& iC) {
   return {p.GetX(), p.GetY(), p.GetZ()};
 }
 
-class PropagationRulesTest : public ::testing::Test {
+class PropagationRulesTest : public KELConstraintManagerModelTest {
  public:
-  void SetUp() override {
-    _Geo = KELZEBGeoContainer::CreateContainer(nullptr);
-    ASSERT_NE(_Geo, nullptr);
-    _Factory = _Geo->GetGeoFactory()->GetImplicitFactory();
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration, nullptr);
-  }
-  void TearDown() override {
-    _Configuration->Release();
-    _Geo->Release();
-  }
-
-  ManagerPtr Make() { return ManagerPtr(new Manager(_Geo, &_TopData)); }
-  ManagerPtr MakeWithSolver() {
-    ManagerPtr manager = Make();
-    Peer::MakeSolver(*manager);
-    return manager;
-  }
-  KELZEBBody* Add(const Builder& iBuilder) {
-    return KELZEBGeoUtilities::CreateZEBBody(_Geo, iBuilder(_Factory), nullptr, nullptr, nullptr);
-  }
-  static KELZEBGeometry* Cell(KELZEBBody* iBody, int iDimension, const Centre& iCentre) {
-    KELCell* cell = KELFixtures::CellAt(iBody->GetPYLBody(), iDimension, iCentre);
-    return cell ? iBody->FindGeometry(cell) : nullptr;
-  }
-  static KELZEBGeometry* Only(KELZEBBody* iBody, int iDimension) {
-    std::vector<KELCell*> cells;
-    iBody->GetPYLBody()->GetAllCells(iDimension, cells);
-    return cells.size() == 1 ? iBody->FindGeometry(cells[0]) : nullptr;
-  }
-  KELZEBGeometry* Point(double iX, double iY, double iZ) {
-    KELZEBBody* body = Add([&](KELGeoFactory* f) { return KELFixtures::MakePointBody(f, iX, iY, iZ); });
-    return Cell(body, 0, {iX, iY, iZ});
-  }
   static KELListPtrKELZEBGeometry List(std::initializer_list<KELZEBGeometry*> iCells) {
     KELListPtrKELZEBGeometry list;
     for (KELZEBGeometry* g : iCells) list.Append(g);
@@ -151,46 +110,10 @@ class PropagationRulesTest : public ::testing::Test {
     return edges;
   }
 
-  KELZEBComponent* Component() {
-    if (!_Component) {
-      _Component = KELZEBComponent::Create(_Geo);
-      _Geo->AddSystem(_Component, 0);
-      _Component->Release();
-    }
-    return _Component;
-  }
-  template <class Relation>
-  void Relate(std::initializer_list<KELZEBGeometry*> iGeometries, const double* iValue = nullptr) {
-    Relation* relation = Relation::Create(_Geo);
-    for (KELZEBGeometry* g : iGeometries) relation->AddHandle(g, 0);
-    if (iValue) {
-      KELZEBDouble* value = KELZEBDouble::Create(_Geo);
-      value->SetValue(*iValue);
-      Component()->AddAtomW(value, nullptr);
-      value->Release();
-      relation->AddHandle(value, 1);
-    }
-    _Geo->AddRelation(relation);
-    relation->Release();
-  }
-
-  static KELVORProbe::Listing Listing(Manager& iManager) {
-    KELVORProbe::Listing listing;
-    if (KEL3DSkConstraintSolver* solver = Peer::Solver(iManager)) KELVORProbe::Problem(*solver, listing);
-    return listing;
-  }
-  static const KELVORProbe::Geometry* Posed(const KELVORProbe::Listing& iListing, const KELCSGeometryLeaf* iLeaf) {
-    for (const KELVORProbe::Geometry& g : iListing.geometries)
-      if (g.leaf == iLeaf) return &g;
-    return nullptr;
-  }
   static int TimesPosed(const KELVORProbe::Listing& iListing, const KELCSGeometryLeaf* iLeaf) {
     int n = 0;
     for (const KELVORProbe::Geometry& g : iListing.geometries) n += g.leaf == iLeaf;
     return n;
-  }
-  static KELCSGeometryLeaf* Leaf(Manager& iManager, KELZEBGeometry* iGeometry) {
-    return iManager.ReadAttributeOnPYL(iGeometry->GetPYLGeometry());
   }
   static int InProblem(Manager& iManager, KELZEBGeometry* iGeometry) {
     const KELListPtrKELZEBGeometry& problem = Peer::GeometriesInVOR(iManager);
@@ -198,12 +121,6 @@ class PropagationRulesTest : public ::testing::Test {
     for (int i = 1; i <= problem.Size(); ++i) n += problem[i] == iGeometry;
     return n;
   }
-
-  KELZEBGeoContainer* _Geo = nullptr;
-  KELGeoFactory* _Factory = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
-  KELZEBComponent* _Component = nullptr;
 };
 
 // ---- invariance ----

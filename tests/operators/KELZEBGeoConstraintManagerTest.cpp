@@ -50,23 +50,18 @@
 #include "KELZEBGeometry.h"
 #include "KELZEBRadius.h"
 #include "KELZEBSymmetry.h"
+#include "KELConstraintManagerFixture.h"
 #include "KELContainerBytes.h"
 #include "KELFailureSeam.h"
 #include "KELFatal.h"
 #include "KELInjectionModel.h"
 
-using Peer = KELZEBGeoConstraintManagerPeer;
-using Manager = KELZEBGeoConstraintManager;
 
 namespace {
 
 constexpr double KELSolved = 1e-6;  // what the solver reaches
 constexpr double KELExact = 1e-9;   // what is only copied or composed
 
-struct ManagerDeleter {
-  void operator()(Manager* iManager) const { delete iManager; }
-};
-using ManagerPtr = std::unique_ptr<Manager, ManagerDeleter>;
 
 KELMathAxis Frame(const KELMathPoint& iOrigin) {
   return KELMathAxis(iOrigin, KELMathVector(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1));
@@ -80,92 +75,8 @@ void ExpectPoint(const KELMathPoint& iP, double iX, double iY, double iZ, double
   EXPECT_NEAR(iP.GetZ(), iZ, iTol);
 }
 
-class ConstraintManagerTest : public ::testing::Test {
+class ConstraintManagerTest : public KELConstraintManagerModelTest {
  protected:
-  void SetUp() override {
-    _Geo = KELZEBGeoContainer::CreateContainer(nullptr);
-    ASSERT_NE(_Geo, nullptr);
-    _Factory = _Geo->GetGeoFactory()->GetImplicitFactory();
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration, nullptr);
-  }
-  void TearDown() override {
-    for (KELZEBGeometry* g : _Loose) g->Release();
-    _Configuration->Release();
-    _Geo->Release();
-  }
-
-  ManagerPtr Make() { return ManagerPtr(new Manager(_Geo, &_TopData)); }
-
-  KELZEBBody* Add(const std::function<KELBody*(KELGeoFactory*)>& iBuilder) {
-    return KELZEBGeoUtilities::CreateZEBBody(_Geo, iBuilder(_Factory), nullptr, nullptr, nullptr);
-  }
-  static KELZEBGeometry* Cell(KELZEBBody* iBody, int iDimension, const std::array<double, 3>& iCentre) {
-    KELCell* cell = KELFixtures::CellAt(iBody->GetPYLBody(), iDimension, iCentre);
-    return cell ? iBody->FindGeometry(cell) : nullptr;
-  }
-  // The vertex of a point body.
-  KELZEBGeometry* Point(double iX, double iY, double iZ) {
-    KELZEBBody* body = Add([&](KELGeoFactory* f) { return KELFixtures::MakePointBody(f, iX, iY, iZ); });
-    return Cell(body, 0, {iX, iY, iZ});
-  }
-  // The only cell of a dimension of a body.
-  static KELZEBGeometry* Only(KELZEBBody* iBody, int iDimension) {
-    std::vector<KELCell*> cells;
-    iBody->GetPYLBody()->GetAllCells(iDimension, cells);
-    return cells.size() == 1 ? iBody->FindGeometry(cells[0]) : nullptr;
-  }
-  // A model geometry on a modeller cell of no model body.
-  KELZEBGeometry* Loose(KELGeometry* iCell) {
-    KELZEBGeometry* geometry = KELZEBGeometry::Create(_Geo);
-    if (iCell) geometry->SetPYLGeometry(iCell, 0);
-    _Loose.push_back(geometry);
-    return geometry;
-  }
-
-  KELZEBComponent* Component() {
-    if (!_Component) {
-      _Component = KELZEBComponent::Create(_Geo);
-      _Geo->AddSystem(_Component, 0);
-      _Component->Release();
-    }
-    return _Component;
-  }
-  // A model relation on the geometries (in handle order), with a value when given.
-  template <class Relation>
-  Relation* Relate(std::initializer_list<KELZEBGeometry*> iGeometries, const double* iValue = nullptr,
-                   int iLastRole = 0) {
-    Relation* relation = Relation::Create(_Geo);
-    int k = 0;
-    for (KELZEBGeometry* g : iGeometries) {
-      ++k;
-      relation->AddHandle(g, k == static_cast<int>(iGeometries.size()) ? iLastRole : 0);
-    }
-    if (iValue) {
-      KELZEBDouble* value = KELZEBDouble::Create(_Geo);
-      value->SetValue(*iValue);
-      Component()->AddAtomW(value, nullptr);
-      value->Release();
-      relation->AddHandle(value, 1);
-    }
-    _Geo->AddRelation(relation);
-    relation->Release();
-    return relation;
-  }
-
-  static KELVORProbe::Listing Listing(Manager& iManager) {
-    KELVORProbe::Listing listing;
-    if (KEL3DSkConstraintSolver* solver = Peer::Solver(iManager)) KELVORProbe::Problem(*solver, listing);
-    return listing;
-  }
-  static const KELVORProbe::Geometry* Posed(const KELVORProbe::Listing& iListing, const KELCSGeometryLeaf* iLeaf) {
-    for (const KELVORProbe::Geometry& g : iListing.geometries)
-      if (g.leaf == iLeaf) return &g;
-    return nullptr;
-  }
-  static KELCSGeometryLeaf* Leaf(Manager& iManager, KELZEBGeometry* iGeometry) {
-    return iManager.ReadAttributeOnPYL(iGeometry->GetPYLGeometry());
-  }
   // Where the solve took a vertex.
   static KELMathPoint Solved(Manager& iManager, KELZEBGeometry* iVertex, const KELMathPoint& iFrom) {
     auto* point = static_cast<KEL3DSkVORPoint*>(Leaf(iManager, iVertex));
@@ -173,13 +84,6 @@ class ConstraintManagerTest : public ::testing::Test {
     if (point) point->GetTransformation(motion);
     return Image(motion, iFrom);
   }
-
-  KELZEBGeoContainer* _Geo = nullptr;
-  KELGeoFactory* _Factory = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
-  KELZEBComponent* _Component = nullptr;
-  std::vector<KELZEBGeometry*> _Loose;
 };
 
 // ---- solver-geometry cache ----

@@ -42,6 +42,7 @@
 #include "KELPoint.h"
 #include "KELPointOnEdgeCurve.h"
 #include "KELReplayFixture.h"
+#include "KELSessionModelFixture.h"
 #include "KELMathStreamImpl.h"
 #include "KELPYLStream.h"
 #include "KELZEBGeoCheckup.h"
@@ -70,15 +71,9 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr double KELNear = 1e-9;
 
-void ExpectNear(const KELMathPoint& iActual, const KELMathPoint& iExpected, double iTolerance = KELNear) {
-  EXPECT_NEAR(iActual.GetX(), iExpected.GetX(), iTolerance);
-  EXPECT_NEAR(iActual.GetY(), iExpected.GetY(), iTolerance);
-  EXPECT_NEAR(iActual.GetZ(), iExpected.GetZ(), iTolerance);
-}
-void ExpectNear(const KELMathVector& iActual, const KELMathVector& iExpected, double iTolerance = KELNear) {
-  EXPECT_NEAR(iActual.GetX(), iExpected.GetX(), iTolerance);
-  EXPECT_NEAR(iActual.GetY(), iExpected.GetY(), iTolerance);
-  EXPECT_NEAR(iActual.GetZ(), iExpected.GetZ(), iTolerance);
+template <class Value>
+void ExpectNear(const Value& iActual, const Value& iExpected, double iTolerance = KELNear) {
+  KELExpectNear(iActual, iExpected, iTolerance);
 }
 
 KELMathPoint PointOf(const KELVertex* iVertex) {
@@ -108,56 +103,16 @@ double AreaOf(KELBody* iBody) {
 // The areas of a body's faces, smallest first.
 std::vector<double> FaceAreas(KELBody* iBody) {
   KELOcctCellMap map;
-  const TopoDS_Shape shape = KELOcctBridge::ToShape(iBody, map);
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  std::vector<double> areas;
-  for (int i = 1; i <= faces.Extent(); ++i) areas.push_back(KELShapeArea(faces(i)));
-  std::sort(areas.begin(), areas.end());
-  return areas;
-}
-
-// A rigid motion of the model: the case's data and its expected places
-// moved alike.
-struct KELMotion {
-  const char* Name;
-  KELMathTransformation Move;
-};
-std::vector<KELMotion> Motions() {
-  // A quarter turn about Z, then a turn of a third about (1,1,1), each with
-  // a shift.
-  const double quarter[KELMathTransformationCoefCount] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 5, -3, 2};
-  const double third[KELMathTransformationCoefCount] = {0, 0, 1, 1, 0, 0, 0, 1, 0, -2, 1, 4};
-  return {{"as given", KELMathTransformation()},
-          {"turned a quarter about Z and shifted", KELMathTransformation(quarter)},
-          {"turned a third about (1,1,1) and shifted", KELMathTransformation(third)}};
+  return KELFaceAreas(KELOcctBridge::ToShape(iBody, map));
 }
 
 // A session's model, with a box for the merges on demand.
-class ZEBGeoCreateCircleTest : public ::testing::Test {
+class ZEBGeoCreateCircleTest : public KELSessionModelTest {
  protected:
   void SetUp() override {
-    _Session = KELZEBGeoUtilities::CreateSession(&_Structure, &_Root, &_Container);
-    ASSERT_NE(_Session, nullptr);
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration);
-    _Resolution = _Container->GetImplicitGeoFactory()->GetResolution(0);
-    _Scale = _Container->GetImplicitGeoFactory()->GetModelSize();
-  }
-  void TearDown() override {
-    if (_Path) _Path->Release();
-    if (_Instance) _Instance->Release();
-    if (_Part) _Part->Release();
-    _Configuration->Release();
-    _Session->Release();
-  }
-
-  // The box (0,0,0)-(10,10,10) as a model body.
-  KELZEBBody* AddBox() {
-    KELBody* box = _Container->GetImplicitGeoFactory()->CreateBody();
-    KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 10.0);
-    box->Completed();
-    return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
+    KELSessionModelTest::SetUp();
+    _Resolution = Factory()->GetResolution(0);
+    _Scale = Factory()->GetModelSize();
   }
 
   std::unique_ptr<KELZEBGeoCreateCircle> Circle(const KELMathPoint& iCentre, const KELMathVector& iNormal,
@@ -182,26 +137,7 @@ class ZEBGeoCreateCircleTest : public ::testing::Test {
     return arc;
   }
 
-  // A part placed in the root by a shift of (100, 0, 0).
-  KELZEBInstancePath* ShiftedPath() {
-    _Part = KELZEBReference::Create(_Structure);
-    _Instance = KELZEBInstance::Create(_Structure, _Part);
-    _Instance->SetTransformation(KELMathTransformation(KELMathVector(100.0, 0.0, 0.0)));
-    _Path = KELZEBInstancePath::Create(_Structure);
-    _Path->AddInstance(_Instance);
-    return _Path;
-  }
-
-  KELZEBSession* _Session = nullptr;
-  KELZEBPSContainer* _Structure = nullptr;
-  KELZEBReference* _Root = nullptr;
-  KELZEBGeoContainer* _Container = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
   double _Resolution = 0.0, _Scale = 0.0;
-  KELZEBReference* _Part = nullptr;
-  KELZEBInstance* _Instance = nullptr;
-  KELZEBInstancePath* _Path = nullptr;
 };
 
 // A full circle of centre c, unit normal n and radius r: its two vertices
@@ -230,7 +166,7 @@ void ExpectFullCircle(KELBody* iBody, const KELMathPoint& iCentre, const KELMath
 
 TEST_F(ZEBGeoCreateCircleTest, AWireCircleIsTwoHalvesBetweenTwoVertices) {
   for (unsigned char smart : {0, 1})
-    for (const KELMotion& motion : Motions()) {
+    for (const KELMotion& motion : KELRigidMotions()) {
       SCOPED_TRACE(testing::Message() << (smart ? "smart geometry, " : "") << motion.Name);
       KELPYLnullCounter soft;
       const KELMathPoint centre = motion.Move * KELMathPoint(1, 2, 3);
@@ -309,7 +245,7 @@ TEST_F(ZEBGeoCreateCircleTest, EachVertexGathersThePointsOfBothEdges) {
 
 TEST_F(ZEBGeoCreateCircleTest, ADiscIsOneFaceInOneLoopOfTheTwoEdges) {
   for (unsigned char smart : {0, 1})
-    for (const KELMotion& motion : Motions()) {
+    for (const KELMotion& motion : KELRigidMotions()) {
       SCOPED_TRACE(testing::Message() << (smart ? "smart geometry, " : "") << motion.Name);
       KELPYLnullCounter soft;
       const KELMathPoint centre = motion.Move * KELMathPoint(1, 2, 3);
@@ -359,7 +295,7 @@ const KELArcCase KELArcs[] = {
 
 TEST_F(ZEBGeoCreateCircleTest, AnArcRunsThroughTheThreePointsAndEndsAtTheFirstTwo) {
   for (const KELArcCase& c : KELArcs)
-    for (const KELMotion& motion : Motions()) {
+    for (const KELMotion& motion : KELRigidMotions()) {
       SCOPED_TRACE(testing::Message() << c.Name << ", " << motion.Name);
       KELPYLnullCounter soft;
       const KELMathTransformation& m = motion.Move;
@@ -994,13 +930,6 @@ TEST_F(ZEBGeoCreateCircleTest, OneUndoTakesBackTheCircleAndItsMerges) {
       ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
       const std::vector<unsigned char> before = KELContainerBytes(_Container);
       const int steps = KELFnbSessionUndo::GetNbUndoSteps();
-      auto checked = [this] {
-        KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
-        std::unique_ptr<KELZEBGeoCheckup> checkup(KELZEBGeoCheckup::Create(_Container));
-        checkup->SetPYLCheck();
-        checkup->Run();
-        return !checkup->IsError();
-      };
       {
         KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
         auto circle = Circle(KELMathPoint(5, 5, 10), KELMathVector(0, 0, 1), 2.0);
@@ -1017,17 +946,17 @@ TEST_F(ZEBGeoCreateCircleTest, OneUndoTakesBackTheCircleAndItsMerges) {
       EXPECT_FALSE(after == before);
       EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), steps + 1) << "one action for the circle and its merges";
       EXPECT_EQ(_Container->GetNbSystems(), merged ? 1 : 2);
-      EXPECT_TRUE(checked());
+      EXPECT_TRUE(PassesCheckup());
       ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
       EXPECT_TRUE(KELContainerBytes(_Container) == before);
       EXPECT_EQ(box->GetPYLBody()->GetNbCells(2), 6);
-      EXPECT_TRUE(checked());
+      EXPECT_TRUE(PassesCheckup());
       ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
       EXPECT_TRUE(KELContainerBytes(_Container) == after);
-      EXPECT_TRUE(checked());
+      EXPECT_TRUE(PassesCheckup());
       ASSERT_EQ(KELZEBSysUndoRedoFnb::UndoAction(), S_OK);
       EXPECT_TRUE(KELContainerBytes(_Container) == before);
-      EXPECT_TRUE(checked());
+      EXPECT_TRUE(PassesCheckup());
       KELZEBGeoUndoRedoFnb::Deactivate();
       KELFnbSessionUndo::Stop();
     }
@@ -1058,17 +987,86 @@ TEST_F(ZEBGeoCreateCircleTest, TheCircleRunsUnderTheRunProtocol) {
   EXPECT_TRUE(_Container->GetDirtyState());
 }
 
-// The record of a run on a path holds the host's values, which the run maps.
-TEST_F(ZEBGeoCreateCircleTest, ARecordOnAPathHoldsTheHostsValues) {
-  KELZEBInstancePath* path = ShiftedPath();
-  auto circle = Circle(KELMathPoint(101, 2, 3), KELMathVector(0, 0, 1), 2.0, path);
-  KELBytes centre;
-  centre.Point("Center", 101, 2, 3).Double("Radius", 2.0);
-  const std::vector<unsigned char> before = RecordOf(circle.get());
-  EXPECT_NE(std::search(before.begin(), before.end(), centre.Get().begin(), centre.Get().end()), before.end());
-  ASSERT_EQ(circle->RunSafe(), S_OK);
-  // Mapped once by the run; a record written after it is the same.
-  EXPECT_TRUE(EndsWith(RecordOf(circle.get()), std::vector<unsigned char>(before.end() - 200, before.end())));
+// On a path the record holds the values mapped into the part's frame, so
+// its replay, made without the path, builds where the run built. The part
+// sits turned a quarter about Z, scaled by 2 and shifted by (100, 0, 0):
+// its (x, y, z) is (100 - 2y, 2x, 2z) in the root.
+TEST_F(ZEBGeoCreateCircleTest, ARecordOnAPathHoldsTheMappedValuesSoItsReplayBuildsWhereTheRunBuilt) {
+  KELPYLOutputCapture quiet;
+  const double placed[KELMathTransformationCoefCount] = {0, -2, 0, 2, 0, 0, 0, 0, 2, 100, 0, 0};
+  PathToPart(KELMathTransformation(placed));
+  // Each host value and its image in the part, worked out by hand.
+  const struct {
+    const char* Name;
+    bool Arc;
+    KELBytes Mapped;
+  } forms[] = {
+      // Centre (96, 4, 6) -> (2, 2, 3); normal (1, 0, 0) -> (0, -0.5, 0);
+      // radius 4 -> 2.
+      {"circle", false, KELBytes().Vector("Normal", 0, -0.5, 0).Point("Center", 2, 2, 3).Double("Radius", 2)},
+      // (102, 0, 0) -> (0, -1, 0); (98, 0, 0) -> (0, 1, 0); (100, 2, 0) -> (1, 0, 0).
+      {"arc", true,
+       KELBytes().Long("Type", 1).Point("Point1", 0, -1, 0).Point("Point2", 0, 1, 0).Point("Point3", 1, 0, 0)},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.Name);
+    std::unique_ptr<KELZEBGeoCreateCircle> circle(KELZEBGeoCreateCircle::Create(_Path, &_TopData));
+    ASSERT_NE(circle, nullptr);
+    if (form.Arc) {
+      circle->SetType(KELZEBCircleThroughThreePoints);
+      circle->SetPoint1(KELMathPoint(102, 0, 0));
+      circle->SetPoint2(KELMathPoint(98, 0, 0));
+      circle->SetPoint3(KELMathPoint(100, 2, 0));
+    } else {
+      circle->SetType(KELZEBCircleFromCenter);
+      circle->SetCenter(KELMathPoint(96, 4, 6));
+      circle->SetNormal(KELMathVector(1, 0, 0));
+      circle->SetRadius(4.0);
+    }
+    const std::vector<unsigned char>& mapped = form.Mapped.Get();
+    const auto holdsMapped = [&mapped](const std::vector<unsigned char>& iRecord) {
+      return std::search(iRecord.begin(), iRecord.end(), mapped.begin(), mapped.end()) != iRecord.end();
+    };
+    const std::vector<unsigned char> record = RecordOf(circle.get());
+    EXPECT_TRUE(holdsMapped(record));
+    ASSERT_EQ(circle->RunSafe(), S_OK);
+    // The host's values stay as given: a record written after the run maps
+    // them once, as before it.
+    EXPECT_TRUE(holdsMapped(RecordOf(circle.get())));
+    KELPYLStream output(nullptr, KELPYLStreamWrite);
+    circle->WriteOutput(output);
+
+    KELPYLStream read(record.data(), record.size());
+    std::unique_ptr<KELZEBGeoCreateCircle> replayed(KELLoadKELZEBGeoCreateCircle(read, 0, 3));
+    ASSERT_NE(replayed, nullptr);
+    ASSERT_EQ(replayed->RunSafe(), S_OK);
+    KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
+    ExpectValidatesAgainst(replayed.get(), outputRead);
+    for (KELZEBGeoCreateCircle* made : {circle.get(), replayed.get()}) {
+      KELZEBBody* body = made->GetResultingZEBBody();
+      ASSERT_NE(body, nullptr);
+      // The replay builds in the model its record holds, the run in the part's.
+      EXPECT_EQ(body->GetContainer(), made == circle.get() ? _Part->GetDataContainer()
+                                                           : replayed->GetCircleExt()->GetZEBGeoContainer());
+      if (!form.Arc) {
+        ExpectFullCircle(body->GetPYLBody(), KELMathPoint(2, 2, 3), KELMathVector(0, -1, 0), 2.0);
+        continue;
+      }
+      // The arc of the unit circle about the part's origin, from (0, -1, 0)
+      // to (0, 1, 0) through (1, 0, 0).
+      KELListPtrKELZEBGeometry edges, ends;
+      made->GetPertinentResultingZEBGeometries(edges, ends);
+      ASSERT_EQ(ends.Size(), 2);
+      KELMathPoint first, second;
+      ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[1], first));
+      ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPoint(ends[2], second));
+      ExpectNear(first, KELMathPoint(0, -1, 0));
+      ExpectNear(second, KELMathPoint(0, 1, 0));
+      double length = 0.0;
+      for (int i = 1; i <= edges.Size(); ++i) length += LengthOf(static_cast<KELEdge*>(edges[i]->GetPYLCell()));
+      EXPECT_NEAR(length, Pi, 1e-7) << "a half circle";
+    }
+  }
 }
 
 TEST_F(ZEBGeoCreateCircleTest, CreateRefusesWhatItCannotWorkOn) {

@@ -46,6 +46,7 @@
 #include "KELPYLStream.h"
 #include "KELPYLTypeCode.h"
 #include "KELPYLnull.h"
+#include "KELSessionModelFixture.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELSplineCurve.h"
 #include "KELTopData.h"
@@ -114,24 +115,11 @@ double AreaOf(KELBody* iBody) {
   return KELShapeArea(KELOcctBridge::ToShape(iBody, map));
 }
 
-class ZEBGeoCreateSplineTest : public ::testing::Test {
+class ZEBGeoCreateSplineTest : public KELSessionModelTest {
  protected:
   void SetUp() override {
-    _Session = KELZEBGeoUtilities::CreateSession(&_Structure, &_Root, &_Container);
-    ASSERT_NE(_Session, nullptr);
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration);
+    KELSessionModelTest::SetUp();
     _Tolerance = _Container->GetEpsgForLengthTest();
-  }
-  void TearDown() override {
-    if (_Path) _Path->Release();
-    if (_Instance) _Instance->Release();
-    if (_Part) _Part->Release();
-    _Path = nullptr;
-    _Instance = nullptr;
-    _Part = nullptr;
-    _Configuration->Release();
-    _Session->Release();
   }
 
   Spline Make(const std::vector<KELXYZ>& iPoints, unsigned char iSurfacic = 0, KELZEBInstancePath* iPath = nullptr) {
@@ -154,39 +142,9 @@ class ZEBGeoCreateSplineTest : public ::testing::Test {
     }
     return points;
   }
-  KELZEBBody* AddBox(double iSize) {
-    KELBody* box = _Container->GetImplicitGeoFactory()->CreateBody();
-    KELFixtures::AddBox(box, 0.0, 0.0, 0.0, iSize);
-    box->Completed();
-    return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
-  }
-  // A part placed in the root by a shift of (100, 0, 0).
-  KELZEBInstancePath* ShiftedPath() {
-    _Part = KELZEBReference::Create(_Structure);
-    _Instance = KELZEBInstance::Create(_Structure, _Part);
-    _Instance->SetTransformation(KELMathTransformation(KELMathVector(100.0, 0.0, 0.0)));
-    _Path = KELZEBInstancePath::Create(_Structure);
-    _Path->AddInstance(_Instance);
-    return _Path;
-  }
-  bool Sound() {
-    KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
-    std::unique_ptr<KELZEBGeoCheckup> checkup(KELZEBGeoCheckup::Create(_Container));
-    checkup->SetPYLCheck();
-    checkup->Run();
-    return !checkup->IsError();
-  }
+  bool Sound() const { return PassesCheckup(); }
 
-  KELZEBSession* _Session = nullptr;
-  KELZEBPSContainer* _Structure = nullptr;
-  KELZEBReference* _Root = nullptr;
-  KELZEBGeoContainer* _Container = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
   double _Tolerance = 0.0;
-  KELZEBReference* _Part = nullptr;
-  KELZEBInstance* _Instance = nullptr;
-  KELZEBInstancePath* _Path = nullptr;
 };
 
 TEST_F(ZEBGeoCreateSplineTest, OnePointGivesNoPreviewAndNoBody) {

@@ -21,6 +21,7 @@
 #include "KELMathStreamImpl.h"
 #include "KELMathTransformation.h"
 #include "KELModellerFixtures.h"
+#include "KELOperatorsTestSupport.h"
 #include "KELPYLOutput.h"
 #include "KELPYLStream.h"
 #include "KELPYLnull.h"
@@ -76,18 +77,6 @@ class ZEBGeoLoopPointProjectionTest : public KELSessionModelTest {
   }
 };
 
-struct KELMotion {
-  const char* Name;
-  KELMathTransformation Move;
-};
-std::vector<KELMotion> Motions() {
-  const double quarter[KELMathTransformationCoefCount] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 5, -3, 2};
-  const double third[KELMathTransformationCoefCount] = {0, 0, 1, 1, 0, 0, 0, 1, 0, -2, 1, 4};
-  return {{"as given", KELMathTransformation()},
-          {"turned a quarter about Z and shifted", KELMathTransformation(quarter)},
-          {"turned a third about (1,1,1) and shifted", KELMathTransformation(third)}};
-}
-
 TEST_F(ZEBGeoLoopPointProjectionTest, TheFootTheCellAndTheOutwardDirectionFollowTheMotion) {
   const double s58 = std::sqrt(58.0);
   const struct {
@@ -102,7 +91,7 @@ TEST_F(ZEBGeoLoopPointProjectionTest, TheFootTheCellAndTheOutwardDirectionFollow
       {{5, -3, 7}, {5, 0, 0}, 1, {5, 0, 0}, {0, -3 / s58, 7 / s58}},
       {{-3, -4, 0}, {0, 0, 0}, 0, {0, 0, 0}, {-0.6, -0.8, 0}},
   };
-  for (const KELMotion& motion : Motions()) {
+  for (const KELMotion& motion : KELRigidMotions()) {
     SCOPED_TRACE(motion.Name);
     TearDown();
     SetUp();

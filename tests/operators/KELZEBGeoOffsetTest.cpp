@@ -39,6 +39,7 @@
 #include "KELMathStreamImpl.h"
 #include "KELReplayFixture.h"
 #include "KELPYLnull.h"
+#include "KELSessionModelFixture.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELVertex.h"
@@ -86,13 +87,7 @@ double TotalLength(const KELListPtrKELZEBGeometry& iEdges) {
 // The areas of a body's faces, smallest first.
 std::vector<double> FaceAreas(KELBody* iBody) {
   KELOcctCellMap map;
-  const TopoDS_Shape shape = KELOcctBridge::ToShape(iBody, map);
-  TopTools_IndexedMapOfShape faces;
-  TopExp::MapShapes(shape, TopAbs_FACE, faces);
-  std::vector<double> areas;
-  for (int i = 1; i <= faces.Extent(); ++i) areas.push_back(KELShapeArea(faces(i)));
-  std::sort(areas.begin(), areas.end());
-  return areas;
+  return KELFaceAreas(KELOcctBridge::ToShape(iBody, map));
 }
 
 // Whether the face's outer-loop vertices all lie at the height z.
@@ -119,13 +114,10 @@ KELZEBGeometry* FaceAtHeight(KELZEBBody* iBody, double iZ) {
   return nullptr;
 }
 
-class ZEBGeoOffsetTest : public ::testing::Test {
+class ZEBGeoOffsetTest : public KELSessionModelTest {
  protected:
   void SetUp() override {
-    _Session = KELZEBGeoUtilities::CreateSession(&_Structure, &_Root, &_Container);
-    ASSERT_NE(_Session, nullptr);
-    _Configuration = new KELSoftwareConfiguration();
-    _TopData = KELTopData(_Configuration);
+    KELSessionModelTest::SetUp();
     KELFnbSessionUndo::Start();
     _Mode = std::make_unique<KELZEBGeoUndoRedoModeGuard>(true);
     KELZEBGeoUndoRedoFnb::Activate(_Container);
@@ -134,16 +126,7 @@ class ZEBGeoOffsetTest : public ::testing::Test {
     KELZEBGeoUndoRedoFnb::Deactivate();
     _Mode.reset();
     KELFnbSessionUndo::Stop();
-    _Configuration->Release();
-    _Session->Release();
-  }
-
-  // The box (0,0,0)-(10,10,10) as a model body.
-  KELZEBBody* AddBox() {
-    KELBody* box = _Container->GetImplicitGeoFactory()->CreateBody();
-    KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 10.0);
-    box->Completed();
-    return KELZEBGeoUtilities::CreateZEBBody(_Container, box, nullptr, nullptr, nullptr);
+    KELSessionModelTest::TearDown();
   }
 
   std::unique_ptr<KELZEBGeoOffset> Offset(KELZEBGeometry* iFace) {
@@ -158,20 +141,8 @@ class ZEBGeoOffsetTest : public ::testing::Test {
     return iOffset->RunSafe();
   }
 
-  bool Checked() {
-    KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
-    std::unique_ptr<KELZEBGeoCheckup> checkup(KELZEBGeoCheckup::Create(_Container));
-    checkup->SetPYLCheck();
-    checkup->Run();
-    return !checkup->IsError();
-  }
+  bool Checked() const { return PassesCheckup(); }
 
-  KELZEBSession* _Session = nullptr;
-  KELZEBPSContainer* _Structure = nullptr;
-  KELZEBReference* _Root = nullptr;
-  KELZEBGeoContainer* _Container = nullptr;
-  KELSoftwareConfiguration* _Configuration = nullptr;
-  KELTopData _TopData;
   std::unique_ptr<KELZEBGeoUndoRedoModeGuard> _Mode;
 };
 
@@ -446,6 +417,66 @@ TEST_F(ZEBGeoOffsetTest, AReplayOffsetsThreeTimesTheIncrementAndValidates) {
   KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
   ExpectValidatesAgainst(replayed.get(), outputRead);
   EXPECT_STREQ(KELZEBGeoOffset::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoOffset");
+}
+
+// On a path the increment is taken into the part and handed back so: the
+// part sits scaled by 2 and shifted by (100, 0, 0), so 1 is 0.5 there. The
+// record holds the part's value, so a replay, made without the path, makes
+// the passes the run made: three of 0.5 into the top's 10 x 10 square, the
+// last kept, four sides of 7.
+TEST_F(ZEBGeoOffsetTest, OnAPathTheRecordHoldsThePartsIncrementSoItsReplayOffsetsAsTheRunDid) {
+  KELPYLOutputCapture quiet;
+  KELZEBInstancePath* path = PathToPart(KELMathTransformation(KELMathVector(100.0, 0.0, 0.0)) *
+                                        KELMathTransformation(KELMathPoint(0.0, 0.0, 0.0), 2.0));
+  KELZEBGeoContainer* partData = KELZEBGeoContainer::CreateContainer(_Part);
+  _Part->SetDataContainer(partData);
+  partData->Release();
+  std::unique_ptr<KELZEBGeoOffset> offset(KELZEBGeoOffset::Create(path, &_TopData));
+  ASSERT_NE(offset, nullptr);
+  KELZEBGeoContainer* part = offset->GetOffsetExt()->GetZEBGeoContainer();
+  ASSERT_EQ(part, partData);
+  KELZEBGeoUndoRedoFnb::Activate(part);
+  KELBody* raw = part->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(raw, 0.0, 0.0, 0.0, 10.0);
+  raw->Completed();
+  KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(part, raw, nullptr, nullptr, nullptr);
+  offset->AddCellForBoundaryOffset(FaceAtHeight(box, 10.0));
+  double increment = 1.0;
+  offset->SetOffsetValue(increment);
+  EXPECT_EQ(increment, 0.5) << "handed back in the part";
+  KELPYLStream input(nullptr, KELPYLStreamWrite);
+  offset->WriteInput(input);
+  const std::vector<unsigned char> half = {0x64, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F};
+  const unsigned char* data = input.GetImpl()->GetData();
+  const std::vector<unsigned char> record(data, data + input.GetImpl()->GetLength());
+  EXPECT_NE(std::search(record.begin(), record.end(), half.begin(), half.end()), record.end());
+  ASSERT_EQ(offset->RunSafe(), S_OK);
+  KELListPtrKELZEBGeometry cells;
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 4);
+  EXPECT_NEAR(TotalLength(cells), 36.0, KELLengthNear) << "one pass of 0.5";
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  ASSERT_EQ(Pass(offset.get(), 1.0), S_OK);
+  offset->SetLastRunMode(1, 1);
+  ASSERT_EQ(offset->RunSafe(), S_OK);
+  cells.RemoveAll(KELCollec::KeepAllocation);
+  offset->GetOffsetCells(cells);
+  ASSERT_EQ(cells.Size(), 4);
+  EXPECT_NEAR(TotalLength(cells), 28.0, KELLengthNear);
+  KELPYLStream output(nullptr, KELPYLStreamWrite);
+  offset->WriteOutput(output);
+
+  KELPYLStream inputRead(record.data(), record.size());
+  std::unique_ptr<KELZEBGeoOffset> replayed(KELLoadKELZEBGeoOffset(inputRead, 0, 1));
+  ASSERT_NE(replayed, nullptr);
+  KELZEBGeoUndoRedoFnb::Activate(replayed->GetOffsetExt()->GetZEBGeoContainer());
+  ASSERT_EQ(replayed->RunSafe(), S_OK);
+  KELListPtrKELZEBGeometry replayedCells;
+  replayed->GetOffsetCells(replayedCells);
+  ASSERT_EQ(replayedCells.Size(), 4);
+  EXPECT_NEAR(TotalLength(replayedCells), 28.0, KELLengthNear);
+  KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
+  ExpectValidatesAgainst(replayed.get(), outputRead);
 }
 
 // A damaged record rebuilds nothing, a record of an unknown version too.
