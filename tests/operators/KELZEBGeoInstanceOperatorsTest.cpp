@@ -40,6 +40,8 @@
 #include "KELZEBReference.h"
 #include "KELZEBSession.h"
 #include "KELZEBSysUtilities.h"
+#include "../fuzz/KELFuzzStructureForm.h"
+#include "../stream/KELGoldenBytes.h"
 
 namespace {
 
@@ -586,6 +588,80 @@ TEST_F(InstanceOperatorsTest, GeoMeshRecord) {
   KELUnicodeString path("m.obj");
   creation->SetLocalPath(path);
   ExpectReplayValidates(creation.get(), &KELLoadKELZEBGeoCreateGeoMesh, 1);
+}
+
+// The seeds of the loaders' fuzz targets: each operator's record on the
+// targets' structure, and one made of such a record's head and a tail spelt
+// by hand.
+TEST(InstanceOperatorSeeds, RecordsOnTheFuzzStructure) {
+  KELPYLOutputCapture quiet;
+  KELZEBGeoSessionScaleGuard scale;
+  const KELScratchDir scratch;
+  KELZEBPSContainer* ps = nullptr;
+  KELZEBReference* root = nullptr;
+  KELZEBSession* session = KELMakeFuzzStructure(ps, root);
+  auto* configuration = new KELSoftwareConfiguration();
+  KELTopData topData(configuration);
+  KELZEBInstancePath* work = KELZEBInstancePath::Create(ps);
+  KELZEBInstancePath* a = KELZEBInstancePath::Create(ps);
+  ASSERT_EQ(a->AddInstance(static_cast<KELZEBInstance*>(ps->FindObjectFromName("A"))), S_OK);
+  const auto record = [&scratch](const char* iName, KELZEBGeoOperator* iOperator) {
+    const std::string path = scratch.Path(iName);
+    {
+      KELPYLStream stream(path.c_str(), KELPYLStreamWrite);
+      iOperator->WriteInput(stream);
+    }
+    return FileBytes(path);
+  };
+  {
+    std::unique_ptr<KELZEBGeoCreateInstance> creation(KELZEBGeoCreateInstance::Create(work, &topData));
+    KELMathTransformation move = Translation(30, 0, 0);
+    creation->SetReferenceToInstanciate(a);
+    creation->SetTargetReference(root);
+    creation->SetTransformation(move);
+    const Bytes bytes = record("instance.rec", creation.get());
+    KELGoldenBytes::ExpectSeed("replay_instance_load", "instance-of-part.rec", bytes);
+    // A quarter turn about z, then a move by (10, 20, 30).
+    Hand seed{Bytes(bytes.begin(), bytes.end() - 99)};
+    seed.Raw({0x54, 0x00, 0x00});
+    seed.Raw({0, 0, 0, 0, 0, 0, 0, 0}).Raw({0, 0, 0, 0, 0, 0, 0xF0, 0xBF}).Raw({0, 0, 0, 0, 0, 0, 0, 0});
+    seed.Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}).Raw({0, 0, 0, 0, 0, 0, 0, 0}).Raw({0, 0, 0, 0, 0, 0, 0, 0});
+    seed.Raw({0, 0, 0, 0, 0, 0, 0, 0}).Raw({0, 0, 0, 0, 0, 0, 0, 0}).Raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+    seed.Raw({0, 0, 0, 0, 0, 0, 0x24, 0x40}).Raw({0, 0, 0, 0, 0, 0, 0x34, 0x40}).Raw({0, 0, 0, 0, 0, 0, 0x3E, 0x40});
+    KELGoldenBytes::ExpectSeed("replay_instance_load", "instance-quarter-turn.rec", seed.b);
+  }
+  {
+    std::unique_ptr<KELZEBGeoMakeReference> making(KELZEBGeoMakeReference::Create(work, &topData));
+    ASSERT_EQ(making->AddInstance(a), S_OK);
+    KELGoldenBytes::ExpectSeed("replay_make_reference_load", "reference-of-instance.rec",
+                               record("reference.rec", making.get()));
+    std::unique_ptr<KELZEBGeoMakeReference> empty(KELZEBGeoMakeReference::Create(work, &topData));
+    const Bytes bytes = record("empty.rec", empty.get());
+    Hand tail;
+    tail.Int(0).Int(0);
+    ASSERT_TRUE(EndsWith(bytes, tail.b));
+    Hand seed{Bytes(bytes.begin(), bytes.end() - 14)};
+    seed.Int(0).Int(0);
+    KELGoldenBytes::ExpectSeed("replay_make_reference_load", "reference-of-nothing.rec", seed.b);
+  }
+  {
+    KELZEBGeoContainer* container = KELZEBGeoUtilities::GetGeoContainer(ps, nullptr);
+    ASSERT_NE(container, nullptr);
+    std::unique_ptr<KELZEBGeoCreateGeoMesh> creation(KELZEBGeoCreateGeoMesh::Create(container, &topData));
+    KELUnicodeString path("m.obj");
+    creation->SetLocalPath(path);
+    KELPYLStream input(nullptr, KELPYLStreamWrite);
+    creation->WriteInput(input);
+    const Bytes bytes(input.GetImpl()->GetData(), input.GetImpl()->GetData() + input.GetImpl()->GetLength());
+    KELGoldenBytes::ExpectSeed("replay_geomesh_load", "mesh-path.bin", bytes);
+    Hand seed{Bytes(bytes.begin(), bytes.end() - 12)};
+    seed.Raw({0x73, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    KELGoldenBytes::ExpectSeed("replay_geomesh_load", "mesh-empty-path.bin", seed.b);
+  }
+  a->Release();
+  work->Release();
+  configuration->Release();
+  session->Release();
 }
 
 }  // namespace
