@@ -6,6 +6,7 @@
 // owns the object layer's operator and holds the instance paths it is given.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "KELString.h"
@@ -16,6 +17,7 @@
 class KELZEBGeoContainer;
 class KELZEBGeoRep;
 class KELZEBInstancePath;
+class KELZEBLog;
 class KELZEBMakeReference;
 class KELZEBReference;
 
@@ -43,12 +45,20 @@ class KELZEBGeoMakeReferenceExt : public KELZEBGeoStructureOperatorExt {
   int GetNbInstancePaths() const { return static_cast<int>(_InstancePaths.size()); }
 
  private:
-  // The container every system then lives in, one reference taken for the
-  // caller; null (soft assertion, model unchanged) when it cannot be made.
-  KELZEBGeoContainer* Prepare(std::vector<KELZEBGeoRep*>& oToDelete);
+  // Gives the container every system then lives in, one reference taken
+  // (a new one goes, when no reference took it, with what it holds).
+  struct KELTargetRelease {
+    void operator()(KELZEBGeoContainer* iTarget) const;
+  };
+  using KELHeldTarget = std::unique_ptr<KELZEBGeoContainer, KELTargetRelease>;
+  // The target (once there is one) and the bodies that go once the
+  // reference is made; false (soft assertion, model unchanged, copies
+  // removed) when the systems cannot be gathered. The copies are logged in
+  // iCopyLog.
+  bool Prepare(KELHeldTarget& oTarget, KELZEBLog* iCopyLog, std::vector<KELZEBGeoRep*>& oToDelete);
   // The copies of one group into the target, in the places of their
   // sources; false (copies removed) unless each source has one.
-  bool CopyGroup(const std::vector<int>& iPositions, KELZEBGeoContainer* iTarget);
+  bool CopyGroup(const std::vector<int>& iPositions, KELZEBGeoContainer* iTarget, KELZEBLog* iLog);
   static KELZEBReference* GetOwnerReference(KELZEBGeoRep* iRep);
 
   KELZEBMakeReference* _ReferenceMaking = nullptr;  // owned

@@ -16,6 +16,7 @@
 #include "KELZEBGeoStream.h"
 #include "KELZEBInstance.h"
 #include "KELZEBInstancePath.h"
+#include "KELZEBLog.h"
 #include "KELZEBMakeReference.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
@@ -48,6 +49,12 @@ void KELRemoveCopies(KELZEBGeoContainer* iTarget, const std::vector<KELZEBSystem
   }
 }
 }  // namespace
+
+void KELZEBGeoMakeReferenceExt::KELTargetRelease::operator()(KELZEBGeoContainer* iTarget) const {
+  // A new container no reference took: its systems go before its factory.
+  if (!iTarget->GetReference()) iTarget->CleanUp();
+  iTarget->Release();
+}
 
 KELZEBGeoMakeReferenceExt::KELZEBGeoMakeReferenceExt(KELTopData* iTopData) : KELZEBGeoStructureOperatorExt(iTopData) {}
 
@@ -97,13 +104,14 @@ HRESULT KELZEBGeoMakeReferenceExt::AddInstance(KELZEBInstancePath* iPath) {
   return _ReferenceMaking->AddSystem(instance);
 }
 
-bool KELZEBGeoMakeReferenceExt::CopyGroup(const std::vector<int>& iPositions, KELZEBGeoContainer* iTarget) {
+bool KELZEBGeoMakeReferenceExt::CopyGroup(const std::vector<int>& iPositions, KELZEBGeoContainer* iTarget,
+                                          KELZEBLog* iLog) {
   KELZEBGeoContainer* source = _Systems[iPositions.front()]->GetZEBGeoContainer();
   KELNestedData data;
   std::unique_ptr<KELZEBGeoCopy> copy(source ? KELZEBGeoCopy::Create(source, &data.Data) : nullptr);
   if (!copy) return KELPYLNULL(), false;
   copy->SetTargetContainer(iTarget);
-  copy->SetLog(GetLog());
+  copy->SetLog(iLog);
   for (int position : iPositions) copy->AddSystemToCopy(_Systems[position]);
   const HRESULT ran = RunNoThrow(copy.get());
   std::vector<KELZEBSystem*> copies;
@@ -112,19 +120,20 @@ bool KELZEBGeoMakeReferenceExt::CopyGroup(const std::vector<int>& iPositions, KE
   for (KELZEBSystem* made : copies) whole = whole && made && made->IsA(ZEBRepType);
   // Nothing of the sources goes before each has its copy.
   if (!whole) {
-    KELRemoveCopies(iTarget, copies, GetLog());
+    KELRemoveCopies(iTarget, copies, iLog);
     return KELPYLNULL(), false;
   }
   for (size_t k = 0; k < copies.size(); ++k) _Systems[iPositions[k]] = static_cast<KELZEBGeoRep*>(copies[k]);
   return true;
 }
 
-KELZEBGeoContainer* KELZEBGeoMakeReferenceExt::Prepare(std::vector<KELZEBGeoRep*>& oToDelete) {
+bool KELZEBGeoMakeReferenceExt::Prepare(KELHeldTarget& oTarget, KELZEBLog* iCopyLog,
+                                        std::vector<KELZEBGeoRep*>& oToDelete) {
   // 1. Every system's owner is a reference.
   std::vector<KELZEBReference*> owners;
   for (int i = 1; i <= _Systems.Size(); ++i) {
     KELZEBReference* owner = GetOwnerReference(_Systems[i]);
-    if (!owner) return KELPYLNULL(), nullptr;
+    if (!owner) return KELPYLNULL(), false;
     owners.push_back(owner);
   }
   // 2. Groups of one owner each, in the order of their first system.
@@ -148,12 +157,13 @@ KELZEBGeoContainer* KELZEBGeoMakeReferenceExt::Prepare(std::vector<KELZEBGeoRep*
                 !group.Reference->IsRootReference();
     if (!lastWhole) continue;
     target = _Systems[group.Positions.front()]->GetZEBGeoContainer();
-    if (!target || target != group.Reference->GetDataContainer()) return KELPYLNULL(), nullptr;
+    if (!target || target != group.Reference->GetDataContainer()) return KELPYLNULL(), false;
   }
   // 4. The target, held for the run.
   if (target) target->AddRef();
   else target = KELZEBGeoContainer::CreateContainer(static_cast<KELZEBReference*>(nullptr));
-  if (!target) return KELPYLNULL(), nullptr;
+  if (!target) return KELPYLNULL(), false;
+  oTarget.reset(target);
   // 5. The other groups are copied into it; their bodies go once the
   // reference is made.
   const bool oneWhole = groups.size() == 1 && lastWhole;
@@ -162,7 +172,7 @@ KELZEBGeoContainer* KELZEBGeoMakeReferenceExt::Prepare(std::vector<KELZEBGeoRep*
   bool copied = true;
   for (size_t g = 0; copied && !oneWhole && g < groups.size(); ++g) {
     if (groups[g].Reference->GetDataContainer() == target) continue;
-    copied = CopyGroup(groups[g].Positions, target);
+    copied = CopyGroup(groups[g].Positions, target, iCopyLog);
     for (int position : groups[g].Positions)
       if (copied && sources[position - 1]->IsA(ZEBBodyType)) oToDelete.push_back(sources[position - 1]);
   }
@@ -170,30 +180,49 @@ KELZEBGeoContainer* KELZEBGeoMakeReferenceExt::Prepare(std::vector<KELZEBGeoRep*
   bool added = copied && _ReferenceMaking;
   for (int i = 1; added && i <= _Systems.Size(); ++i) added = _ReferenceMaking->AddSystem(_Systems[i]) == S_OK;
   if (!added) {
+    for (int i = 1; _ReferenceMaking && i <= _Systems.Size(); ++i) _ReferenceMaking->RemoveSystem(_Systems[i]);
     // The copies made so far go with the new container, or one by one
     // from a container that stays.
     std::vector<KELZEBSystem*> copies;
     for (int i = 1; i <= _Systems.Size(); ++i)
       if (_Systems[i] != sources[i - 1]) copies.push_back(_Systems[i]);
-    KELRemoveCopies(target, copies, GetLog());
+    KELRemoveCopies(target, copies, iCopyLog);
     for (int i = 1; i <= _Systems.Size(); ++i) _Systems[i] = sources[i - 1];
     oToDelete.clear();
-    target->Release();
-    return KELPYLNULL(), nullptr;
+    return KELPYLNULL(), false;
   }
-  return target;
+  return true;
 }
 
 int KELZEBGeoMakeReferenceExt::RunOperator() {
   KELZEBLog* log = InitializeLog();
   std::vector<KELZEBGeoRep*> toDelete;
-  KELZEBGeoContainer* target = Prepare(toDelete);
+  // The copies are logged apart until the reference holds them: a new
+  // container that goes takes them along, and the log must hold none of
+  // them then (declared after the target, the log goes first).
+  KELHeldTarget target;
+  std::unique_ptr<KELZEBLog> copyLog(KELZEBLog::Create(nullptr));
   // A failed preparation changed nothing; the reference making would
   // gather whatever was added so far.
-  if (!target) return 1;
+  const KELListPtrKELZEBGeoRep sources = _Systems;
+  if (!Prepare(target, copyLog.get(), toDelete)) return 1;
+  // What the object layer's operator did not take goes back: its hold on
+  // the copies first (they go with their container), then the sources to
+  // the systems list.
+  const auto giveBack = [this, &sources] {
+    for (int i = 1; i <= _Systems.Size(); ++i) _ReferenceMaking->RemoveSystem(_Systems[i]);
+    _Systems = sources;
+  };
   _ReferenceMaking->SetZEBLog(log);
-  const HRESULT made = _ReferenceMaking->RunSafe();
+  HRESULT made = E_FAIL;
+  try {
+    made = _ReferenceMaking->RunSafe();
+  } catch (...) {
+    giveBack();
+    throw;
+  }
   int result = made == S_OK ? 0 : 1;
+  if (result != 0) giveBack();
   // The copied bodies go, container by container, once their copies are
   // in the new reference.
   while (result == 0 && !toDelete.empty()) {
@@ -207,12 +236,23 @@ int KELZEBGeoMakeReferenceExt::RunOperator() {
     }
     toDelete.swap(others);
     if (remover) remover->SetLog(log);
-    if (!remover || RunNoThrow(remover.get()) != S_OK) {
-      KELPYLNULL();
+    HRESULT removed = E_FAIL;
+    try {
+      removed = remover ? RunNoThrow(remover.get()) : E_FAIL;
+    } catch (...) {
+      _ReferenceMaking->TakeBack();
+      giveBack();
+      throw;
+    }
+    // The sources that stay: the reference made of their copies goes
+    // (the deletes that ran took back what they did).
+    if (removed != S_OK) {
+      _ReferenceMaking->TakeBack();
+      giveBack();
       result = 1;
     }
   }
-  target->Release();
+  if (result == 0) KELZEBLog::Merge(log, copyLog.get(), false);
   return result;
 }
 

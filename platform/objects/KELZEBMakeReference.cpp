@@ -1,5 +1,7 @@
 #include "KELZEBMakeReference.h"
 
+#include <algorithm>
+
 #include "KELFailureSeam.h"
 #include "KELZEBContainer.h"
 #include "KELZEBHeldOnce.h"
@@ -30,6 +32,14 @@ HRESULT KELZEBMakeReference::AddSystem(KELZEBSystem* iSystem) {
   if (!iSystem) return E_POINTER;
   if (!iSystem->IsA(ZEBRepType) && !iSystem->IsA(ZEBInstanceType)) return E_INVALIDARG;
   KELZEBAddHeldOnce(_Systems, iSystem);
+  return S_OK;
+}
+
+HRESULT KELZEBMakeReference::RemoveSystem(KELZEBSystem* iSystem) {
+  auto listed = std::find(_Systems.begin(), _Systems.end(), iSystem);
+  if (!iSystem || listed == _Systems.end()) return E_INVALIDARG;
+  _Systems.erase(listed);
+  iSystem->Release();
   return S_OK;
 }
 
@@ -90,5 +100,34 @@ HRESULT KELZEBMakeReference::Run() {
   if (_Result) _Result->Release();
   _Result = made;
   _Instance = instance;
+  _Owner = owner;
+  _Moved.clear();
+  for (KELZEBSystem* system : _Systems)
+    if (system->IsA(ZEBInstanceType)) _Moved.push_back(static_cast<KELZEBInstance*>(system));
+  return S_OK;
+}
+
+HRESULT KELZEBMakeReference::TakeBack() {
+  if (!_Result) return E_FAIL;
+  KELZEBReference* last = _Path->GetLastReference();
+  for (KELZEBInstance* instance : _Moved) instance->SetParentReference(last);
+  _Moved.clear();
+  KELZEBLog* log = GetZEBLog();
+  if (_Instance) {
+    if (log) log->LogReleasedObject(_Instance, nullptr, 0);
+    _Instance->RemoveFromSystemChain();
+    _Instance->Release();
+    _Instance = nullptr;
+  }
+  KELZEBContainer* container = _Result->GetDataContainer();
+  if (container) container->AddRef();
+  _Result->SetDataContainer(nullptr);
+  if (_Owner && container) _Owner->SetDataContainer(container);
+  if (container) container->Release();
+  _Owner = nullptr;
+  if (log) log->LogReleasedObject(_Result, nullptr, 0);
+  _Result->RemoveFromSystemChain();
+  _Result->Release();
+  _Result = nullptr;
   return S_OK;
 }

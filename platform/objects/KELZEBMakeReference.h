@@ -25,6 +25,8 @@ class KELZEBMakeReference : public KELZEBSysOperator {
   // A representation system or an instance; E_POINTER for null,
   // E_INVALIDARG for another kind of system. Listed once.
   HRESULT AddSystem(KELZEBSystem* iSystem);
+  // Gives the system back; E_INVALIDARG when it is not listed.
+  HRESULT RemoveSystem(KELZEBSystem* iSystem);
   int GetNbSystems() const { return static_cast<int>(_Systems.size()); }
   KELZEBSystem* GetSystem(int iPos) const { return _Systems[iPos - 1]; }
 
@@ -41,6 +43,11 @@ class KELZEBMakeReference : public KELZEBSysOperator {
   // The reference the last successful run made; null before.
   KELZEBReference* GetResultingReference() const { return _Result; }
   KELZEBInstance* GetResultingInstance() const { return _Instance; }
+  // Takes the last successful run back: the instances return to the path's
+  // last reference, the container to the reference it came from, and the
+  // new reference and instance leave the structure (logged released).
+  // E_FAIL when there is no run to take back.
+  HRESULT TakeBack();
 
  private:
   KELZEBMakeReference() = default;
@@ -52,4 +59,7 @@ class KELZEBMakeReference : public KELZEBSysOperator {
   std::vector<KELZEBSystem*> _Systems;      // one reference held on each
   KELZEBReference* _Result = nullptr;       // one reference held
   KELZEBInstance* _Instance = nullptr;      // one reference held
+  // What TakeBack needs of the last run.
+  KELZEBReference* _Owner = nullptr;        // the container's former reference; not referenced
+  std::vector<KELZEBInstance*> _Moved;      // not referenced: the systems list holds them
 };
