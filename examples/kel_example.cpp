@@ -53,6 +53,7 @@
 #include "kel_example_faces.h"
 #include "kel_example_spline.h"
 #include "kel_example_provider.h"
+#include "kel_example_instance.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -236,6 +237,7 @@ int main() {
   if (KELExampleOffset() != 0) std::fprintf(stderr, "offset demonstration failed\n");
   if (KELExampleProvider() != 0) std::fprintf(stderr, "provider demonstration failed\n");
   if (KELExampleFreeDrag() != 0) std::fprintf(stderr, "free drag demonstration failed\n");
+  if (KELExampleInstance() != 0) std::fprintf(stderr, "instance demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

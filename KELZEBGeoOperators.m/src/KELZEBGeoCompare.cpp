@@ -12,6 +12,7 @@
 #include "KELGeoFactory.h"
 #include "KELMathPoint.h"
 #include "KELPYLnull.h"
+#include "KELZEBGeoMesh.h"
 #include "KELPoint.h"
 #include "KELSurParam.h"
 #include "KELSurface.h"
@@ -220,6 +221,9 @@ unsigned char KELZEBGeoCompare::CompareSystemLists(const KELListPtrKELZEBSystem&
       same = CompareComponents(static_cast<KELZEBComponent*>(mine), static_cast<KELZEBComponent*>(theirs));
     else if (mine->IsA(ZEBBodyType) && theirs->IsA(ZEBBodyType))
       same = CompareBodies(static_cast<KELZEBBody*>(mine), static_cast<KELZEBBody*>(theirs));
+    else if (mine->IsA(ZEBGeoMeshType) && theirs->IsA(ZEBGeoMeshType))
+      same = CompareSystems(mine, theirs) && static_cast<KELZEBGeoMesh*>(mine)->GetPath().ConvertToChar() ==
+                                                  static_cast<KELZEBGeoMesh*>(theirs)->GetPath().ConvertToChar();
     if (!same) return 0;
   }
   return 1;
@@ -252,6 +256,8 @@ unsigned char KELZEBGeoCompare::CompareReferences(KELZEBReference* iFirst, KELZE
   if (!CompareInstances(placedFirst, placedSecond)) return 0;
   KELZEBContainer* first = iFirst->GetDataContainer();
   KELZEBContainer* second = iSecond->GetDataContainer();
+  // Two references without a model are alike.
+  if (!first && !second) return 1;
   if (!first || !second) {
     KELPYLNULL();
     return 0;

@@ -146,3 +146,20 @@ void KELZEBContainer::Dump(std::ostream* iStream) {
            << " Systems= " << GetNbSystems() << "\n";
   for (int i = 1; i <= GetNbSystems(); ++i) GetSystem(i)->Dump(iStream);
 }
+
+namespace {
+KELZEBSystem* KELFindSystemOfTag(KELZEBSystem* iSystem, int iTag) {
+  if (iSystem->GetTag() == iTag) return iSystem;
+  auto* component = dynamic_cast<KELZEBComponent*>(iSystem);
+  for (int i = 1; component && i <= component->GetNbSystems(); ++i)
+    if (KELZEBSystem* found = KELFindSystemOfTag(component->GetSystem(i), iTag)) return found;
+  return nullptr;
+}
+}  // namespace
+
+KELZEBSystem* KELZEBContainer::FindObjectFromTag(int iTag) const {
+  if (iTag <= 0) return nullptr;
+  for (int i = 1; i <= GetNbSystems(); ++i)
+    if (KELZEBSystem* found = KELFindSystemOfTag(GetSystem(i), iTag)) return found;
+  return nullptr;
+}

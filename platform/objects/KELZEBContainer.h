@@ -35,6 +35,9 @@ class KELZEBContainer : public KELZEBObject {
   int RemoveSystem(KELZEBSystem* iSystem);
   int GetNbSystems() const { return _Systems.Size(); }
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
+  // The listed system of that tag, at any depth of components; null for
+  // none.
+  KELZEBSystem* FindObjectFromTag(int iTag) const;
   // Lists the system at a 1-based position (past the end: at the end); 0,
   // or -1 for a null or listed one.
   int InsertSystem(KELZEBSystem* iSystem, int iPos);

@@ -47,3 +47,10 @@ KELZEBReference* KELZEBInstance::GetOwnerReference() const {
   auto* ps = static_cast<KELZEBPSContainer*>(GetContainer());
   return _Parent && ps && ps->IsListed(this) ? _Parent : nullptr;
 }
+
+void KELZEBInstance::SetParentReference(KELZEBReference* iParent) {
+  if (!iParent) return KELPYLNULL();
+  iParent->AddRef();
+  if (_Parent) _Parent->Release();
+  _Parent = iParent;
+}

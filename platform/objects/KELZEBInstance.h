@@ -32,6 +32,9 @@ class KELZEBInstance : public KELZEBSystem {
   KELZEBReference* GetOwnerReference() const;
   // The parent it was made under, listed or not.
   KELZEBReference* GetParentReference() const { return _Parent; }
+  // Moves the instance into another reference of its structure (its
+  // placement then reads in that reference's frame); null refused.
+  void SetParentReference(KELZEBReference* iParent);
   // The placement: maps the reference's frame into the parent's frame.
   const KELMathTransformation& GetTransformation() const { return _Placement; }
   void SetTransformation(const KELMathTransformation& iPlacement) { _Placement = iPlacement; }

@@ -41,6 +41,13 @@ KELZEBPSContainer* KELZEBReference::GetPSContainer() const {
   return static_cast<KELZEBPSContainer*>(GetContainer());
 }
 
+int KELZEBReference::GetNbGeoReps() const {
+  int count = 0;
+  for (int i = 1; _DataContainer && i <= _DataContainer->GetNbSystems(); ++i)
+    if (_DataContainer->GetSystem(i)->IsA(ZEBRepType)) ++count;
+  return count;
+}
+
 bool KELZEBReference::IsRootReference() const {
   KELZEBPSContainer* ps = GetPSContainer();
   return ps && ps->GetRootReference() == this;

@@ -30,9 +30,14 @@ class KELZEBReference : public KELZEBSystem {
   // are. AddSystem returns 0, or -1 for a null or listed one (the flag is
   // unused).
   int AddSystem(KELZEBSystem* iSystem, int iFlag);
+  // Takes the system off the list; 0, or -1 when it is not listed.
+  int RemoveSystem(KELZEBSystem* iSystem) { return _Systems.Remove(iSystem); }
   int GetNbSystems() const { return _Systems.Size(); }
   KELZEBSystem* GetSystem(int iPos) const { return _Systems.Get(iPos); }
   KELZEBPSContainer* GetPSContainer() const;
+  // The systems of the data container with a 3D representation (bodies,
+  // meshes); 0 without data container.
+  int GetNbGeoReps() const;
   bool IsRootReference() const;
 
   // For the reference tables that stream readers keep.

@@ -70,6 +70,11 @@
 #include "KELZEBGeoCreateRectangle.h"
 #include "KELZEBGeoOffset.h"
 #include "KELZEBGeoConstraintProvider.h"
+#include "KELZEBGeoCreateInstance.h"
+#include "KELZEBGeoMakeReference.h"
+#include "KELZEBGeoCreateGeoMesh.h"
+#include "KELZEBInstancePath.h"
+#include "KELUnicodeString.h"
 
 namespace {
 
@@ -83,7 +88,8 @@ enum class KELOperatorKind {
   SplineWire, SplinePlanarClosed, SplineMerged,
   CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace,
   OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel,
-  ConstraintProvider, OffsetCylinder
+  ConstraintProvider, OffsetCylinder,
+  CreateInstance, MakeReferenceWithCopies, MakeReferenceOfAWholeReference, CreateGeoMesh
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -131,6 +137,10 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::OffsetCancel: return "OffsetCancel";
     case KELOperatorKind::ConstraintProvider: return "ConstraintProvider";
     case KELOperatorKind::OffsetCylinder: return "OffsetCylinder";
+    case KELOperatorKind::CreateInstance: return "CreateInstance";
+    case KELOperatorKind::MakeReferenceWithCopies: return "MakeReferenceWithCopies";
+    case KELOperatorKind::MakeReferenceOfAWholeReference: return "MakeReferenceOfAWholeReference";
+    case KELOperatorKind::CreateGeoMesh: return "CreateGeoMesh";
   }
   return "?";
 }
@@ -577,6 +587,58 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       KELZEBGeoConstraintProvider* provider = KELZEBGeoConstraintProvider::Create(container, topData);
       provider->SetGeometries(faces);
       oOperator.reset(provider);
+    case KELOperatorKind::CreateInstance: {
+      // The part placed a third time in the root, 30 along x.
+      ioModel.AddStructure();
+      KELZEBGeoCreateInstance* creation = KELZEBGeoCreateInstance::Create(ioModel._Path, topData);
+      oOperator.reset(creation);
+      KELMathTransformation move(KELMathVector(30.0, 0.0, 0.0));
+      EXPECT_EQ(creation->SetReferenceToInstanciate(ioModel._Instance->GetZEBReference()), S_OK);
+      EXPECT_EQ(creation->SetTargetReference(ioModel._Instance->GetOwnerReference()), S_OK);
+      EXPECT_EQ(creation->SetTransformation(move), S_OK);
+      break;
+    }
+    case KELOperatorKind::MakeReferenceWithCopies: {
+      // Two boxes of the root gathered: copied into a new reference.
+      ioModel.AddStructure();
+      KELZEBGeoMakeReference* making = KELZEBGeoMakeReference::Create(ioModel._Path, topData);
+      oOperator.reset(making);
+      EXPECT_EQ(making->AddGeoRep(ioModel.AddBox(0.0, 0.0, 0.0, 1.0)), S_OK);
+      EXPECT_EQ(making->AddGeoRep(ioModel.AddBox(3.0, 0.0, 0.0, 1.0)), S_OK);
+      break;
+    }
+    case KELOperatorKind::MakeReferenceOfAWholeReference: {
+      // The whole model of the part (one box) and an instance of the root
+      // gathered from the root: the part's container goes to the new
+      // reference, nothing is copied.
+      ioModel.AddStructure();
+      KELZEBReference* part = ioModel._Instance->GetZEBReference();
+      KELZEBGeoContainer* model = KELZEBGeoContainer::CreateContainer(part);
+      part->SetDataContainer(model);
+      model->Release();
+      KELBody* box = model->GetImplicitGeoFactory()->CreateBody();
+      KELFixtures::AddBox(box, 0.0, 0.0, 0.0, 1.0);
+      box->Completed();
+      KELZEBBody* body = KELZEBGeoUtilities::CreateZEBBody(model, box, nullptr, nullptr, nullptr);
+      KELZEBInstancePath* path = KELZEBInstancePath::Create(ioModel._Structure);
+      path->AddInstance(ioModel._Instance);
+      KELZEBGeoMakeReference* making = KELZEBGeoMakeReference::Create(path, topData);
+      path->Release();
+      oOperator.reset(making);
+      EXPECT_EQ(making->AddGeoRep(body), S_OK);
+      break;
+    }
+    case KELOperatorKind::CreateGeoMesh: {
+      // A mesh on a path into the part, which has no model yet: the mesh
+      // wrapped into a reference of its own.
+      ioModel.AddStructure();
+      KELZEBInstancePath* into = KELZEBInstancePath::Create(ioModel._Structure);
+      into->AddInstance(ioModel._Instance);
+      KELZEBGeoCreateGeoMesh* creation = KELZEBGeoCreateGeoMesh::Create(into, topData);
+      into->Release();
+      oOperator.reset(creation);
+      KELUnicodeString path("m.obj");
+      creation->SetLocalPath(path);
       break;
     }
   }
@@ -647,8 +709,12 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
   const int steps = CountSteps(kind);
   // A split changes nothing: it only makes the sketch of the model; a
   // projection and the constraint provider only measure.
+  // An instance creation, a reference made of a whole one and a mesh
+  // wrapped into one are one edit of the structure.
   ASSERT_GE(steps, kind == KELOperatorKind::MergeSplit || kind == KELOperatorKind::LoopPointProjection ||
-                           kind == KELOperatorKind::ConstraintProvider
+                           kind == KELOperatorKind::ConstraintProvider || kind == KELOperatorKind::CreateInstance ||
+                           kind == KELOperatorKind::MakeReferenceOfAWholeReference ||
+                           kind == KELOperatorKind::CreateGeoMesh
                        ? 1
                        : 2)
       << "the run calls the modeller and updates the model";
@@ -770,7 +836,11 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::OffsetInward, KELOperatorKind::OffsetOutward,
                                          KELOperatorKind::OffsetTwoFaces, KELOperatorKind::OffsetKeep,
                                          KELOperatorKind::OffsetCancel,
-                                         KELOperatorKind::ConstraintProvider, KELOperatorKind::OffsetCylinder),
+                                         KELOperatorKind::ConstraintProvider, KELOperatorKind::OffsetCylinder,
+                                         KELOperatorKind::CreateInstance,
+                                         KELOperatorKind::MakeReferenceWithCopies,
+                                         KELOperatorKind::MakeReferenceOfAWholeReference,
+                                         KELOperatorKind::CreateGeoMesh),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
