@@ -1,6 +1,6 @@
 // The propagation of the user's move: its entry, the undoing of an earlier widening of the
 // moved rigid set, and the replacement of the faces the solver cannot hold by rigid loops
-// of their edges. The walk over the problem is not built yet: the entry stops before it.
+// of their edges. The walk and its rules live beside this file.
 #include "KEL3DSkConstraintSolver.h"
 #include "KEL3DSkVORRigidSet.h"
 #include "KELDomain.h"
@@ -27,7 +27,8 @@ void KELZEBGeoConstraintManager::Propagate() {
     AddSmoothBoundariesToMovedRS();
     AddInternalSharpVertexToMovedRS();
   }
-  // The walk and the kept tangencies come here.
+  PropagateOld();
+  if (!_ExtrudeMode) AddConstraintsToKeepTangencies();
 }
 
 void KELZEBGeoConstraintManager::RemoveSmoothBoundariesFromMovedRS() {
