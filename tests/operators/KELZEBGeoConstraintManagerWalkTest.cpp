@@ -27,6 +27,7 @@
 #include "KELZEBBody.h"
 #include "KELZEBComponent.h"
 #include "KELZEBDistance.h"
+#include "KELZEBDoFImp.h"
 #include "KELZEBDouble.h"
 #include "KELZEBFix.h"
 #include "KELZEBGeoConstraintManager.h"
@@ -112,14 +113,17 @@ class WalkTest : public ::testing::Test {
   }
 
   // A manager that has posed the move of the cells and run the propagation, unsolved.
+  // Without deltas an identity move leaves every cell in place.
   ManagerPtr Posed(std::initializer_list<KELZEBGeometry*> iCells, const KELMathTransformation& iMove,
-                   bool iExtrude = false) {
+                   bool iExtrude = false, bool iNoDeltas = false) {
     ManagerPtr manager(new Manager(_Geo, &_TopData));
     Peer::MakeSolver(*manager);
     KELListPtrKELZEBGeometry cells = List(iCells);
     manager->SetUserMovedCells(cells);
     KELMathTransformation move = iMove;
-    manager->SetUserTransfo(move, 0.0);
+    KELRawColldouble none;
+    if (iNoDeltas) manager->SetUserTransfo(move, none);
+    else manager->SetUserTransfo(move, 0.0);
     manager->SetVORMode(Manager::KELVORUserMove);
     manager->SetExtrudeMode(iExtrude ? 1 : 0);
     KELListPtrKELZEBRelation relations;
@@ -543,6 +547,55 @@ TEST_F(WalkTest, AFaceBetweenFixedFacesSlidesOnlyAlongItsNormal) {
     KELZEBGeometry* v = Cell(box, 0, c);
     ASSERT_EQ(InProblem(*manager, v), 1);
     ExpectPoint(Moved(*manager, v, KELMathPoint(c[0], c[1], c[2])), 1.5, c[1], c[2], KELSolved);
+  }
+}
+
+
+// Under the identity every face is left in place: the fixed faces alone decide which
+// corners join.
+TEST_F(WalkTest, TheCornerOfFixedFacesJoinsWhenAllItsFacesAreIn) {
+  KELZEBBody* box = Add([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+  for (const Centre& c : {Centre{0.5, 0.5, 1}, Centre{0.5, 0, 0.5}, Centre{1, 0.5, 0.5}})
+    Relate<KELZEBFix>({Cell(box, 2, c)});
+  KELZEBBody* point = Add([](KELGeoFactory* f) { return KELFixtures::MakePointBody(f, 5, 5, 5); });
+  ManagerPtr manager = Posed({Cell(point, 0, {5, 5, 5})}, KELMathTransformation(), false, true);
+  EXPECT_EQ(Peer::FixedGeometries(*manager).Size(), 3);
+  EXPECT_EQ(InProblem(*manager, Cell(box, 0, {1, 0, 1})), 1) << "top, front and right are in";
+  for (const Centre& c : {Centre{0, 0, 1}, Centre{1, 1, 1}, Centre{1, 0, 0}})
+    EXPECT_EQ(InProblem(*manager, Cell(box, 0, c)), 0) << "a face around it is not";
+}
+
+// The unit box, a model fix on x = 0 and a distance 1 to x = 1, x = 1 dragged: after the
+// drag a manager without transformation asks what is left to the face.
+TEST_F(WalkTest, AFaceHeldAtADistanceFromAFixedFaceKeepsAPlanarJoint) {
+  struct Row {
+    const char* Name;
+    bool Fix, Distance;
+    int Translations, Rotations;
+  };
+  const Row rows[] = {{"fix and distance", true, true, 2, 1}, {"no constraint", false, false, 3, 3},
+                      {"fix only", true, false, 3, 3}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    TearDown();
+    SetUp();
+    _Component = nullptr;
+    KELZEBBody* box = Add([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+    KELZEBGeometry* left = Cell(box, 2, {0, 0.5, 0.5});
+    KELZEBGeometry* right = Cell(box, 2, {1, 0.5, 0.5});
+    const double one = 1.0;
+    if (row.Fix) Relate<KELZEBFix>({left});
+    if (row.Distance) Relate<KELZEBDistance>({left, right}, &one);
+    ManagerPtr manager(new Manager(_Geo, &_TopData));
+    KELListPtrKELZEBGeometry cells = List({right});
+    manager->SetUserMovedCells(cells);
+    manager->SetVORMode(Manager::KELVORUserMove);
+    manager->Run();
+    manager->ComputeDoF();
+    std::unique_ptr<KELZEBDoFImp> dof(manager->GetDoF());
+    ASSERT_NE(dof, nullptr);
+    EXPECT_EQ(dof->GetNbTranslations(), row.Translations);
+    EXPECT_EQ(dof->GetNbRotations(), row.Rotations);
   }
 }
 
