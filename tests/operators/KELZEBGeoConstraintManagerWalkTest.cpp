@@ -15,6 +15,7 @@
 #include "KELCell.h"
 #include "KELDragFixtures.h"
 #include "KELGeoFactory.h"
+#include "KELMathAxis.h"
 #include "KELMathPlane.h"
 #include "KELMathTransformation.h"
 #include "KELModellerFixtures.h"
@@ -596,6 +597,46 @@ TEST_F(WalkTest, AFaceHeldAtADistanceFromAFixedFaceKeepsAPlanarJoint) {
     ASSERT_NE(dof, nullptr);
     EXPECT_EQ(dof->GetNbTranslations(), row.Translations);
     EXPECT_EQ(dof->GetNbRotations(), row.Rotations);
+  }
+}
+
+
+// Two arcs of one circle: one coincidence, from the first met; arcs below the distance
+// tolerance are never one circle (-1: what else they get is not asked).
+TEST_F(WalkTest, ArcsOfOneCircleCoincideUnlessTheyAreTooSmallToTell) {
+  struct Row {
+    const char* Name;
+    double Radius;
+    int Coincidences, Tangencies;
+  };
+  const Row rows[] = {{"radius 1", 1.0, 1, 0}, {"radius half the distance tolerance", 0.0005, 0, -1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const double radius = row.Radius;
+    KELZEBBody* circle = Add([=](KELGeoFactory* f) {
+      return KELFixtures::MakeSplitCircle(
+          f, KELMathAxis(KELMathPoint(0, 0, 0), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1)),
+          radius);
+    });
+    std::vector<KELCell*> cells;
+    circle->GetPYLBody()->GetAllCells(1, cells);
+    ASSERT_EQ(cells.size(), 2u);
+    KELZEBGeometry* first = circle->FindGeometry(cells[0]);
+    KELZEBGeometry* second = circle->FindGeometry(cells[1]);
+    ManagerPtr manager(new Manager(_Geo, &_TopData));
+    Peer::MakeSolver(*manager);
+    Peer::JoinProblem(*manager, first);
+    Peer::JoinProblem(*manager, second);
+    Peer::KeepTangencies(*manager);
+    const KELVORProbe::Listing listing = Listing(*manager);
+    EXPECT_EQ(Between(*manager, listing, KELVORCoincidenceType, first, second), row.Coincidences);
+    EXPECT_EQ(Count(listing, KELVORCoincidenceType), row.Coincidences);
+    if (row.Tangencies >= 0) {
+      EXPECT_EQ(Count(listing, KELVORTangencyType), row.Tangencies);
+    }
+    if (row.Coincidences) {
+      EXPECT_EQ(listing.constraints[0].geometries[0], Leaf(*manager, first)) << "from the first";
+    }
   }
 }
 
