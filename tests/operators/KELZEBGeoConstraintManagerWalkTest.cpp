@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "KEL3DSkVORCircle.h"
+#include "KEL3DSkVORCylinder.h"
 #include "KELBody.h"
 #include "KELCell.h"
 #include "KELDragFixtures.h"
@@ -636,6 +638,55 @@ TEST_F(WalkTest, ArcsOfOneCircleCoincideUnlessTheyAreTooSmallToTell) {
     }
     if (row.Coincidences) {
       EXPECT_EQ(listing.constraints[0].geometries[0], Leaf(*manager, first)) << "from the first";
+    }
+  }
+}
+
+
+// The top of the fillet box raised: the fillet follows it, tangent to the top and to the
+// side, which stays; its axis x = 1 - r, z = 1.3 - r, its radius unchanged.
+TEST_F(WalkTest, ARaisedTopCarriesItsFilletAlongTheSide) {
+  KELZEBBody* box = Add([](KELGeoFactory* f) { return KELFixtures::MakeFilletBox(f, 0.25); });
+  KELZEBGeometry* top = Cell(box, 2, {0.375, 0.5, 1});
+  KELZEBGeometry* fillet = Cell(box, 2, {0.875, 0.5, 0.875});
+  KELZEBGeometry* side = Cell(box, 2, {1, 0.5, 0.375});
+  ASSERT_TRUE(top && fillet && side);
+  ManagerPtr manager = Solved({top}, Shift(0, 0, 0.3));
+  ExpectPoint(Moved(*manager, top, KELMathPoint(0.375, 0.5, 1)), 0.375, 0.5, 1.3, KELSolved);
+  // The side's plane x = 1 stays: its motion maps a point of it into x = 1.
+  EXPECT_NEAR(Moved(*manager, side, KELMathPoint(1, 0.5, 0.375)).GetX(), 1.0, KELSolved);
+  ASSERT_NE(Leaf(*manager, fillet), nullptr);
+  const KELMathTransformation motion = manager->GetTransfoLists(fillet);
+  const KELMathPoint axisPoint = motion * KELMathPoint(0.75, 0.3, 0.75);
+  KELMathVector direction = motion.GetMatrix() * KELMathVector(0, 1, 0);
+  ASSERT_TRUE(SUCCEEDED(direction.Normalize()));
+  EXPECT_NEAR(std::fabs(direction.GetY()), 1.0, KELSolved);
+  EXPECT_NEAR(axisPoint.GetX(), 0.75, KELSolved);
+  EXPECT_NEAR(axisPoint.GetZ(), 1.05, KELSolved);
+  // Tangent to z = 1.3 and to x = 1 with that axis, its radius is 0.25 again.
+}
+
+// The radius of a solid cylinder's flank driven up by 0.25: both circles follow it about
+// their unchanged centres, the disks stay.
+TEST_F(WalkTest, ADrivenFlankRadiusTakesBothCirclesAlong) {
+  KELZEBBody* body = Add([](KELGeoFactory* f) { return KELFixtures::MakeSolidCylinder(f); });
+  KELZEBGeometry* flank = Cell(body, 2, {1, 0, 0.5});
+  ASSERT_NE(flank, nullptr);
+  ManagerPtr manager = Solved({flank}, KELMathTransformation(), 0.25);
+  auto* cylinder = static_cast<KEL3DSkVORCylinder*>(Leaf(*manager, flank));
+  ASSERT_NE(cylinder, nullptr);
+  EXPECT_NEAR(cylinder->GetNewRadius(), 1.25, KELSolved);
+  for (double z : {0.0, 1.0}) {
+    SCOPED_TRACE(z);
+    KELZEBGeometry* edge = Cell(body, 1, {1, 0, z});
+    ASSERT_NE(edge, nullptr);
+    ASSERT_EQ(InProblem(*manager, edge), 1);
+    auto* circle = static_cast<KEL3DSkVORCircle*>(Leaf(*manager, edge));
+    EXPECT_NEAR(circle->GetNewRadius(), 1.25, KELSolved);
+    ExpectPoint(Moved(*manager, edge, KELMathPoint(0, 0, z)), 0, 0, z, KELSolved);
+    KELZEBGeometry* disk = Cell(body, 2, {1, 0, z});
+    if (disk && InProblem(*manager, disk)) {
+      EXPECT_NEAR(Moved(*manager, disk, KELMathPoint(0.3, 0.2, z)).GetZ(), z, KELSolved);
     }
   }
 }
