@@ -17,6 +17,8 @@
 #include "KELCell.h"
 #include "KELDragFixtures.h"
 #include "KELGeoFactory.h"
+#include "KELGeoTransformer.h"
+#include "KELMath3x3Matrix.h"
 #include "KELMathAxis.h"
 #include "KELMathPlane.h"
 #include "KELMathTransformation.h"
@@ -688,6 +690,76 @@ TEST_F(WalkTest, ADrivenFlankRadiusTakesBothCirclesAlong) {
     if (disk && InProblem(*manager, disk)) {
       EXPECT_NEAR(Moved(*manager, disk, KELMathPoint(0.3, 0.2, z)).GetZ(), z, KELSolved);
     }
+  }
+}
+
+
+// The turn of 37 degrees about (1, 2, 3) followed by the shift (5, -2, 1).
+KELMathTransformation Conjugator() {
+  const double a = 37.0 * 3.14159265358979323846 / 180.0;
+  const double n = std::sqrt(14.0);
+  const double x = 1 / n, y = 2 / n, z = 3 / n, c = std::cos(a), s = std::sin(a), C = 1 - c;
+  const KELMath3x3Matrix m(c + x * x * C, x * y * C - z * s, x * z * C + y * s, y * x * C + z * s, c + y * y * C,
+                           y * z * C - x * s, z * x * C - y * s, z * y * C + x * s, c + z * z * C);
+  return KELMathTransformation(m, KELMathVector(5, -2, 1));
+}
+
+// The solved drags again with the model and the move carried by a rigid motion: the
+// results are carried by it.
+TEST_F(WalkTest, DragsMapByARigidMotion) {
+  const KELMathTransformation frame = Conjugator();
+  KELMathTransformation back;
+  ASSERT_TRUE(SUCCEEDED(frame.ComputeInverse(back)));
+  auto place = [&](const Builder& iBuild) {
+    return Add([&](KELGeoFactory* f) {
+      KELGeoTransformer transformer(frame, f);
+      return static_cast<KELBody*>(transformer.MakeImage(iBuild(f)));
+    });
+  };
+  auto at = [&](const Centre& iC) {
+    const KELMathPoint p = frame * KELMathPoint(iC[0], iC[1], iC[2]);
+    return Centre{p.GetX(), p.GetY(), p.GetZ()};
+  };
+  // Read back in the model's own frame.
+  auto expectAt = [&](Manager& iManager, KELZEBGeometry* iCell, const Centre& iOld, const Centre& iNew) {
+    const Centre old = at(iOld);
+    const KELMathPoint got = back * Moved(iManager, iCell, KELMathPoint(old[0], old[1], old[2]));
+    ExpectPoint(got, iNew[0], iNew[1], iNew[2], KELSolved);
+  };
+  auto move = [&](double iX, double iY, double iZ) { return frame * Shift(iX, iY, iZ) * back; };
+  {
+    SCOPED_TRACE("pyramid apex");
+    KELZEBBody* body = place(KELFixtures::MakeSquarePyramid);
+    KELZEBGeometry* apex = Cell(body, 0, at({0.5, 0.5, 1}));
+    ASSERT_NE(apex, nullptr);
+    ManagerPtr manager = Solved({apex}, move(0.2, 0, 0.3));
+    expectAt(*manager, apex, {0.5, 0.5, 1}, {0.7, 0.5, 1.3});
+    expectAt(*manager, Cell(body, 0, at({1, 1, 0})), {1, 1, 0}, {1, 1, 0});
+  }
+  {
+    SCOPED_TRACE("box face at a distance");
+    KELZEBBody* box = place([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); });
+    KELZEBGeometry* face = Cell(box, 2, at({1, 0.5, 0.5}));
+    KELZEBGeometry* opposite = Cell(box, 2, at({0, 0.5, 0.5}));
+    ASSERT_TRUE(face && opposite);
+    const double one = 1.0;
+    Relate<KELZEBDistance>({opposite, face}, &one);
+    ManagerPtr manager = Solved({face}, move(0.5, 0, 0));
+    expectAt(*manager, face, {1, 0.5, 0.5}, {1.5, 0.5, 0.5});
+    expectAt(*manager, opposite, {0, 0.5, 0.5}, {0.5, 0.5, 0.5});
+  }
+  {
+    SCOPED_TRACE("fillet box top");
+    KELZEBBody* box = place([](KELGeoFactory* f) { return KELFixtures::MakeFilletBox(f, 0.25); });
+    KELZEBGeometry* top = Cell(box, 2, at({0.375, 0.5, 1}));
+    KELZEBGeometry* fillet = Cell(box, 2, at({0.875, 0.5, 0.875}));
+    ASSERT_TRUE(top && fillet);
+    ManagerPtr manager = Solved({top}, move(0, 0, 0.3));
+    expectAt(*manager, top, {0.375, 0.5, 1}, {0.375, 0.5, 1.3});
+    const Centre axis = at({0.75, 0.3, 0.75});
+    const KELMathPoint moved = back * Moved(*manager, fillet, KELMathPoint(axis[0], axis[1], axis[2]));
+    EXPECT_NEAR(moved.GetX(), 0.75, KELSolved);
+    EXPECT_NEAR(moved.GetZ(), 1.05, KELSolved);
   }
 }
 
