@@ -763,4 +763,5 @@ TEST_F(WalkTest, DragsMapByARigidMotion) {
   }
 }
 
+
 }  // namespace
