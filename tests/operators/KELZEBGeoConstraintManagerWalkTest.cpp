@@ -764,4 +764,37 @@ TEST_F(WalkTest, DragsMapByARigidMotion) {
 }
 
 
+
+// A free straight edge of a face beside the moved one: in line with an edge the two
+// share, it is kept in line; at an angle to it, nothing.
+TEST_F(WalkTest, AFreeEdgeContinuingAMovedFacesEdgeInLineIsKeptInLine) {
+  // The moved square [0,1]^2 and, sharing its edge x = 1, the face (1,0) (2,0) (2,2)
+  // (1,2) (1,1), all in z = 0: its free edge (1,1) - (1,2) continues the shared edge.
+  KELZEBBody* body = Add([](KELGeoFactory* f) {
+    return KELFixtures::MakePolyhedron(f, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 2, 0}, {1, 2, 0}},
+                                       {{0, 1, 2, 3}, {1, 4, 5, 6, 2}}, false);
+  });
+  KELZEBGeometry* moved = Cell(body, 2, {0.5, 0.5, 0});
+  KELZEBGeometry* beside = Cell(body, 2, {1.4, 1.0, 0});
+  KELZEBGeometry* shared = Cell(body, 1, {1, 0.5, 0});
+  KELZEBGeometry* inLine = Cell(body, 1, {1, 1.5, 0});
+  KELZEBGeometry* atAngle = Cell(body, 1, {1.5, 0, 0});
+  ASSERT_TRUE(moved && beside && shared && inLine && atAngle);
+  ManagerPtr manager(new Manager(_Geo, &_TopData));
+  Peer::MakeSolver(*manager);
+  KELListPtrKELZEBGeometry cells = List({moved});
+  manager->SetUserMovedCells(cells);
+  Peer::JoinProblem(*manager, moved);
+  Peer::JoinProblem(*manager, shared);
+  Peer::PropagateTangentEdges(*manager, moved);
+  EXPECT_EQ(Peer::UserMovedFaceEdges(*manager).Size(), 4) << "the moved face's edges, once";
+  EXPECT_EQ(InProblem(*manager, inLine), 0) << "the moved face itself adds nothing";
+  Peer::PropagateTangentEdges(*manager, beside);
+  const KELVORProbe::Listing listing = Listing(*manager);
+  EXPECT_EQ(InProblem(*manager, inLine), 1);
+  EXPECT_EQ(Between(*manager, listing, KELVORCoincidenceType, inLine, shared), 1);
+  EXPECT_EQ(InProblem(*manager, atAngle), 0);
+  EXPECT_EQ(listing.constraints.size(), 1u);
+}
+
 }  // namespace
