@@ -110,6 +110,8 @@ class KELZEBGeoConstraintManagerPeer {
     iManager.AddMissingVerticesForFixedFaces(iFace);
   }
   static void PropagateTangentEdges(M& iManager, KELZEBGeometry* iFace) { iManager.PropagateTangentEdges(iFace); }
+  static void PropagateVertex(M& iManager, KELZEBGeometry* iVertex) { iManager.PropagateVertex(iVertex); }
+  static void PropagateEdge(M& iManager, KELZEBGeometry* iEdge) { iManager.PropagateEdge(iEdge); }
   static void KeepTangencies(M& iManager) { iManager.AddConstraintsToKeepTangencies(); }
   static const KELListPtrKELZEBGeometry& UserMovedFaceEdges(M& iManager) { return iManager._UserMovedFaceEdges; }
 };

@@ -25,6 +25,8 @@
 #include "KELModellerFixtures.h"
 #include "KELPYLnull.h"
 #include "KELPropagationFixtures.h"
+#include "KELTangencyFixtures.h"
+#include "KELZEBGeoCellTools.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELVORProbe.h"
@@ -795,6 +797,39 @@ TEST_F(WalkTest, AFreeEdgeContinuingAMovedFacesEdgeInLineIsKeptInLine) {
   EXPECT_EQ(Between(*manager, listing, KELVORCoincidenceType, inLine, shared), 1);
   EXPECT_EQ(InProblem(*manager, atAngle), 0);
   EXPECT_EQ(listing.constraints.size(), 1u);
+}
+
+
+// Where an arc meets straight edges, the vertex brings in the arc and no line; the arc,
+// on its cylinder, touches its vertices and its face and pulls in no tangent line.
+TEST_F(WalkTest, AVertexBringsInItsArcAndTheArcOnItsCylinderNoTangentLine) {
+  KELZEBBody* strip = Add(KELFixtures::MakeFilletStrip);
+  KELZEBGeometry* vertex = Cell(strip, 0, {0, 0, 0});
+  KELZEBGeometry* arc = nullptr;
+  for (KELZEBGeometry* e : Around(vertex, 1))
+    if (KELZEBGeoCellTools::GetCanonicity(e) == KELZEBCanonicityCircle) arc = e;
+  ASSERT_TRUE(vertex && arc);
+  ManagerPtr manager(new Manager(_Geo, &_TopData));
+  Peer::MakeSolver(*manager);
+  Peer::JoinProblem(*manager, vertex);
+  Peer::PropagateVertex(*manager, vertex);
+  KELVORProbe::Listing listing = Listing(*manager);
+  for (KELZEBGeometry* face : Around(vertex, 2))
+    EXPECT_EQ(Between(*manager, listing, KELVORCoincidenceType, vertex, face), 1);
+  EXPECT_EQ(InProblem(*manager, arc), 1);
+  for (KELZEBGeometry* e : Around(vertex, 1)) {
+    if (e != arc) {
+      EXPECT_EQ(InProblem(*manager, e), 0) << "a line stays out";
+    }
+  }
+  const int before = Peer::GeometriesInVOR(*manager).Size();
+  Peer::PropagateEdge(*manager, arc);
+  listing = Listing(*manager);
+  for (KELZEBGeometry* v : Around(arc, 0)) EXPECT_EQ(Between(*manager, listing, KELVORCoincidenceType, arc, v), 1);
+  for (KELZEBGeometry* face : Around(arc, 2))
+    EXPECT_EQ(Between(*manager, listing, KELVORCoincidenceType, arc, face), 1);
+  // Only the arc's far vertex joined: no line continuing it.
+  EXPECT_EQ(Peer::GeometriesInVOR(*manager).Size(), before + 1);
 }
 
 }  // namespace
