@@ -54,6 +54,7 @@
 #include "kel_example_spline.h"
 #include "kel_example_provider.h"
 #include "kel_example_instance.h"
+#include "kel_example_walk.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -238,6 +239,7 @@ int main() {
   if (KELExampleProvider() != 0) std::fprintf(stderr, "provider demonstration failed\n");
   if (KELExampleFreeDrag() != 0) std::fprintf(stderr, "free drag demonstration failed\n");
   if (KELExampleInstance() != 0) std::fprintf(stderr, "instance demonstration failed\n");
+  if (KELExampleWalk() != 0) std::fprintf(stderr, "constrained face drag demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -121,6 +121,24 @@ class KELZEBGeoConstraintManager : public KELZEBGeoOperatorExt {
   void AddTangency(KELZEBGeometry* iA, KELZEBGeometry* iB, double* iHelpPoint);
   // The solver geometry is given the user's rigid move.
   void FollowUser(KELCSGeometryLeaf* iLeaf);
+  // The walk over the problem; geometries that join during it are walked too.
+  void PropagateOld();
+  // The dragged apex of a fan of planar faces: true when it posed the fan itself.
+  unsigned char CheckPyramid();
+  void PropagateVertex(KELZEBGeometry* iVertex);
+  void PropagateEdge(KELZEBGeometry* iEdge);
+  void AddNeighbourVertices(KELZEBGeometry* iCell);
+  void PropagateFace(KELZEBGeometry* iFace, KELListPtrKELZEBGeometry& ioTangentHandled);
+  void PropagateFaceToNMVertex(KELZEBGeometry* iFace);
+  // Whether the corner is ill-determined by its faces; the flag: the face is near the move.
+  unsigned char MustPropagateVertex(KELZEBGeometry* iVertex, unsigned char iNearMove);
+  unsigned char MustPropagateVertex(KELZEBGeometry* iVertex, KELListPtrKELZEBGeometry& iFaces);
+  // Whether at least four distinct planes meet at the vertex.
+  unsigned char MustPropagateVertexFromNonAdjacentFace(KELZEBGeometry* iVertex, KELListPtrKELZEBGeometry& iFaces);
+  void PropagateTangentEdges(KELZEBGeometry* iFace);
+  void AddExternalLoopVerticesOfAdjacentFace(KELZEBGeometry* iFace);
+  void AddMissingVerticesForFixedFaces(KELZEBGeometry* iFace);
+  void AddConstraintsToKeepTangencies();
   void ReplaceNonCanonicalFaceByExternalLoopOfAdjacentEdges(KELZEBGeometry* iFace, KEL3DSkVORRigidSet* ioSet);
   void ReplaceUserMovedNonCanonicalFace(KELZEBGeometry* iFace, KEL3DSkVORRigidSet* ioSet);
   // The edge joins the problem and the rigid set; with iFollow it carries the user's move,

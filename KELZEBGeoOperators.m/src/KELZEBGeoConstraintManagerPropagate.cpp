@@ -1,6 +1,6 @@
 // The propagation of the user's move: its entry, the undoing of an earlier widening of the
 // moved rigid set, and the replacement of the faces the solver cannot hold by rigid loops
-// of their edges. The walk over the problem is not built yet: the entry stops before it.
+// of their edges. The walk and its rules live beside this file.
 #include "KEL3DSkConstraintSolver.h"
 #include "KEL3DSkVORRigidSet.h"
 #include "KELDomain.h"
@@ -8,13 +8,36 @@
 #include "KELPYLnull.h"
 #include "KELZEBGeoCellTools.h"
 #include "KELZEBGeoConstraintManager.h"
+#include "KELZEBBody.h"
 #include "KELZEBGeoIntUtilities.h"
+#include "ListPOfKELZEBBody.h"
 #include "KELZEBGeometry.h"
 
 namespace {
 bool IsReplaceable(KELZEBCanonicity iKind) {
   return iKind == KELZEBCanonicitySurface || iKind == KELZEBCanonicityAxialSurface;
 }
+
+// Each body's reverse links on once more for a scope, and back as they were after it,
+// so that an outer activation is kept.
+class ReverseLinks {
+ public:
+  explicit ReverseLinks(KELZEBGeoContainer* iContainer) {
+    if (!iContainer) return;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(iContainer, _Bodies, nullptr);
+    for (int i = 1; i <= _Bodies.Size(); ++i)
+      if (_Bodies[i]) _Bodies[i]->ReverseLinkActivation();
+  }
+  ~ReverseLinks() {
+    for (int i = 1; i <= _Bodies.Size(); ++i)
+      if (_Bodies[i]) _Bodies[i]->ReverseLinkDeactivation();
+  }
+  ReverseLinks(const ReverseLinks&) = delete;
+  ReverseLinks& operator=(const ReverseLinks&) = delete;
+
+ private:
+  KELListPtrKELZEBBody _Bodies;
+};
 }  // namespace
 
 void KELZEBGeoConstraintManager::Propagate() {
@@ -27,7 +50,11 @@ void KELZEBGeoConstraintManager::Propagate() {
     AddSmoothBoundariesToMovedRS();
     AddInternalSharpVertexToMovedRS();
   }
-  // The walk and the kept tangencies come here.
+  // The walk maps modeller cells back to model geometries at every step: with each body's
+  // reverse links on for its length, that is a look-up, not a scan of the body.
+  ReverseLinks links(GetZEBGeoContainer());
+  PropagateOld();
+  if (!_ExtrudeMode) AddConstraintsToKeepTangencies();
 }
 
 void KELZEBGeoConstraintManager::RemoveSmoothBoundariesFromMovedRS() {

@@ -89,4 +89,29 @@ class KELZEBGeoConstraintManagerPeer {
   static void RemoveSmoothBoundaries(M& iManager) { iManager.RemoveSmoothBoundariesFromMovedRS(); }
   static void AddUserMove(M& iManager) { iManager.AddUserMovedGeometryToVOR(); }
   static void Propagate(M& iManager) { iManager.Propagate(); }
+
+  // ---- the walk ----
+  static void PropagateOld(M& iManager) { iManager.PropagateOld(); }
+  static void AddGeometry(M& iManager, KELZEBGeoConstraint* iConstraint) { iManager.AddGeometryToVOR(iConstraint); }
+  static void AddConstraint(M& iManager, KELZEBGeoConstraint* iConstraint) {
+    iManager.AddConstraintToVOR(iConstraint);
+  }
+  static bool CheckPyramid(M& iManager) { return iManager.CheckPyramid() != 0; }
+  static bool MustPropagateVertex(M& iManager, KELZEBGeometry* iVertex, bool iNearMove) {
+    return iManager.MustPropagateVertex(iVertex, iNearMove ? 1 : 0) != 0;
+  }
+  static bool MustPropagateVertex(M& iManager, KELZEBGeometry* iVertex, KELListPtrKELZEBGeometry& iFaces) {
+    return iManager.MustPropagateVertex(iVertex, iFaces) != 0;
+  }
+  static bool FromNonAdjacentFace(M& iManager, KELZEBGeometry* iVertex, KELListPtrKELZEBGeometry& iFaces) {
+    return iManager.MustPropagateVertexFromNonAdjacentFace(iVertex, iFaces) != 0;
+  }
+  static void AddMissingVerticesForFixedFaces(M& iManager, KELZEBGeometry* iFace) {
+    iManager.AddMissingVerticesForFixedFaces(iFace);
+  }
+  static void PropagateTangentEdges(M& iManager, KELZEBGeometry* iFace) { iManager.PropagateTangentEdges(iFace); }
+  static void PropagateVertex(M& iManager, KELZEBGeometry* iVertex) { iManager.PropagateVertex(iVertex); }
+  static void PropagateEdge(M& iManager, KELZEBGeometry* iEdge) { iManager.PropagateEdge(iEdge); }
+  static void KeepTangencies(M& iManager) { iManager.AddConstraintsToKeepTangencies(); }
+  static const KELListPtrKELZEBGeometry& UserMovedFaceEdges(M& iManager) { return iManager._UserMovedFaceEdges; }
 };

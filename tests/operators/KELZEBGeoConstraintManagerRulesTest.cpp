@@ -808,7 +808,10 @@ TEST_F(WideningTest, OtherMovesAndOtherEdgesAddNothing) {
     SCOPED_TRACE(row.Name);
     ManagerPtr manager = Widen(row.Cells, row.Move);
     EXPECT_EQ(Peer::SmoothBoundaries(*manager).Size(), 0);
-    EXPECT_EQ(InProblem(*manager, _Tangent), 0);
+    // The walk may bring the edge in, never into the moved set.
+    const KELVORProbe::Listing listing = Listing(*manager);
+    const KELVORProbe::Geometry* posed = Posed(listing, Leaf(*manager, _Tangent));
+    EXPECT_TRUE(!posed || posed->set != Peer::MovedRigidSet(*manager));
   }
 }
 

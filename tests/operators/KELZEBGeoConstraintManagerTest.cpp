@@ -226,13 +226,17 @@ TEST_F(ConstraintManagerTest, ModelConstraintsArePosedOncePerGeometryInHandleOrd
   ManagerPtr manager = Make();
   manager->Run();
   const KELVORProbe::Listing listing = Listing(*manager);
-  // a, b, line, plane, c, arc: each once, in the order the relations name them.
+  // a, b, line, plane, c, arc: each once, in the order the relations name them; the
+  // propagation's cells come after them.
   const std::vector<KELZEBGeometry*> order = {a, b, line, plane, c, arc};
-  ASSERT_EQ(listing.geometries.size(), order.size());
+  ASSERT_GE(listing.geometries.size(), order.size());
   for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(listing.geometries[i].leaf, Leaf(*manager, order[i])) << i;
   EXPECT_TRUE(listing.geometries[0].fixed);
-  for (size_t i = 1; i < order.size(); ++i) EXPECT_FALSE(listing.geometries[i].fixed) << i;
-  ASSERT_EQ(listing.constraints.size(), 5u) << "the fix makes no constraint";
+  // Only the model's fix, and what the propagation itself fixed (a face left in place).
+  for (size_t i = 1; i < order.size(); ++i)
+    EXPECT_EQ(listing.geometries[i].fixed, Peer::FixedGeometries(*manager).Locate(order[i], 1) != 0) << i;
+  // The fix makes no constraint; the propagation's follow the model's.
+  ASSERT_GE(listing.constraints.size(), 5u);
   struct Expected {
     int Kind;
     std::vector<KELZEBGeometry*> Leaves;
@@ -482,7 +486,10 @@ TEST_F(ConstraintManagerTest, AParametricMoveDrivesTheSizeAgainstAFixedReference
     const double* axis = Peer::AxisDirection(*manager);
     if (row.ReferenceType == KELVORLineType || std::string(row.Name) == "circle")
       ExpectPoint(KELMathPoint(axis[0], axis[1], axis[2]), 0, 0, 1, KELExact);
-    ASSERT_EQ(listing.constraints.size(), 1u);
+    // The reference first; what follows is the propagation's.
+    ASSERT_GE(listing.constraints.size(), 1u);
+    for (size_t k = 1; k < listing.constraints.size(); ++k)
+      EXPECT_TRUE(listing.constraints[k].kind == KELVORCoincidenceType || listing.constraints[k].kind == KELVORTangencyType);
     EXPECT_EQ(listing.constraints[0].kind, row.ConstraintType);
     EXPECT_EQ(listing.constraints[0].geometries[0], leaf);
     EXPECT_EQ(listing.constraints[0].geometries[1], reference);
@@ -646,7 +653,11 @@ TEST_F(ConstraintManagerTest, AConeFollowsACircleAtTheGrabbedHeight) {
   EXPECT_TRUE(posed->move.size);
   EXPECT_NEAR(posed->move.value1, radius + 0.2, KELExact);
   KELCSGeometryLeaf* leaf = Leaf(*manager, cone);
-  ASSERT_EQ(listing.constraints.size(), 2u);
+  // The move's two first; what follows is the propagation's.
+  ASSERT_GE(listing.constraints.size(), 2u);
+  for (size_t k = 2; k < listing.constraints.size(); ++k)
+    EXPECT_TRUE(listing.constraints[k].kind == KELVORCoincidenceType || listing.constraints[k].kind == KELVORTangencyType ||
+                listing.constraints[k].kind == KELVORConcentricityType);
   EXPECT_EQ(listing.constraints[0].kind, KELVORCoincidenceType);
   EXPECT_EQ(listing.constraints[0].geometries[0], leaf);
   EXPECT_EQ(listing.constraints[0].geometries[1], circle);
