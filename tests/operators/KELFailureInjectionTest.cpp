@@ -587,6 +587,8 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       KELZEBGeoConstraintProvider* provider = KELZEBGeoConstraintProvider::Create(container, topData);
       provider->SetGeometries(faces);
       oOperator.reset(provider);
+      break;
+    }
     case KELOperatorKind::CreateInstance: {
       // The part placed a third time in the root, 30 along x.
       ioModel.AddStructure();
