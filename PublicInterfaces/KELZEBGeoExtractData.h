@@ -108,6 +108,10 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
 
  private:
   friend class KELZEBGeoExtractDataPeer;
+  // A failed extraction takes back the copies it made: the data forgets
+  // them and the seam recorded on them.
+  friend class KELZEBGeoExtractExt;
+  void ForgetOwnedObjects();
   void Initialise();
   void SetZEBPSContainer(KELZEBPSContainer* iContainer);
   void ClearInterfaceLists();

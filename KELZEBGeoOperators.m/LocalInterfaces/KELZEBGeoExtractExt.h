@@ -56,7 +56,7 @@ class KELZEBGeoExtractExt : public KELZEBGeoOperatorExt {
 
  private:
   // One body of the selection into the data: 0, or 1 when it cannot be.
-  int ExtractBody(int iBody);
+  int ExtractBody(int iBody, std::vector<KELZEBBody*>& ioCopies);
   void ReleaseExtractData();
 
   KELRawCollint _SelectionKinds;                      // 1 whole, 2 some cells; one per body

@@ -11,6 +11,9 @@
 #include "KELZEBBody.h"
 #include "KELZEBComponent.h"
 #include "KELZEBCopy.h"
+#include "KELZEBDelete.h"
+#include "KELGeoFactory.h"
+#include "KELError.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoExtractData.h"
 #include "KELZEBGeoExtractExt.h"
@@ -104,7 +107,7 @@ void KELZEBGeoExtractExt::SetObjectList(KELListPtrKELZEBObject& iObjects) {
   KELZEBSysUtilities::Print_ZEB_Timer(KELTimer, KELTimerLevel);
 }
 
-int KELZEBGeoExtractExt::ExtractBody(int iBody) {
+int KELZEBGeoExtractExt::ExtractBody(int iBody, std::vector<KELZEBBody*>& ioCopies) {
   KELZEBBody* body = _Bodies[iBody];
   if (!body || !body->GetPYLBody()) return KELPYLNULL(), KELRunFailed;
   KELZEBGeoContainer* container = GetZEBGeoContainer();
@@ -128,6 +131,7 @@ int KELZEBGeoExtractExt::ExtractBody(int iBody) {
     copier.reset();
     if (!result || result->GetType() != ZEBBodyType) return KELPYLNULL(), KELRunFailed;
     auto* copy = static_cast<KELZEBBody*>(result);
+    ioCopies.push_back(copy);
     // The copy leaves the component it was made in for the top level; it
     // is held meanwhile so that the move cannot free it.
     copy->AddRef(KELMoveHolder);
@@ -152,11 +156,39 @@ int KELZEBGeoExtractExt::RunOperator() {
   _ExtractData = structure ? KELZEBGeoExtractData::Create(structure, KELZEBGeoExtractData::ExtractedObjects)
                            : KELZEBGeoExtractData::Create(container);
   if (!_ExtractData) return KELPYLNULL(), KELRunFailed;
-  // A failure part-way keeps the data made so far for its owner.
-  for (int j = 1; j <= _Bodies.Size(); ++j)
-    if (ExtractBody(j) != 0) return KELRunFailed;
-  for (KELZEBInstancePath* path : _ListOfZEBInstancePathToExtract) _ExtractData->AddZEBObjectToList(path, 0);
-  if (_Bodies.Size() > 0) KELZEBGeoIntUtilities::CheckUp(container, nullptr);
+  // A failure part-way keeps the data made so far for its owner, but not
+  // the copies of this run: the model is left as it was, its tags and
+  // factories too.
+  std::vector<KELZEBBody*> copies;
+  KELGeoFactory* factory = container ? container->GetImplicitGeoFactory() : nullptr;
+  const int mark = factory ? factory->GetLastTag() : 0;
+  const int tags = container ? container->GetTagCounter() : 0;
+  auto discard = [&] {
+    _ExtractData->ForgetOwnedObjects();
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it) {
+      if (!(*it)->GetContainer()) continue;
+      std::unique_ptr<KELZEBDelete> remover(KELZEBDelete::Create((*it)->GetContainer()));
+      if (!remover) continue;
+      remover->AddSystem(*it, 0);
+      remover->Run();
+    }
+    if (factory) factory->RemoveUnusedNewerThan(mark, true);
+    if (container) container->SetTagCounter(tags);
+  };
+  KELTry {
+    for (int j = 1; j <= _Bodies.Size(); ++j)
+      if (ExtractBody(j, copies) != 0) {
+        discard();
+        return KELRunFailed;
+      }
+    for (KELZEBInstancePath* path : _ListOfZEBInstancePathToExtract) _ExtractData->AddZEBObjectToList(path, 0);
+    if (_Bodies.Size() > 0) KELZEBGeoIntUtilities::CheckUp(container, nullptr);
+  }
+  KELCatchOthers {
+    discard();
+    KELRethrow;
+  }
+  KELEndTry
   return 0;
 }
 

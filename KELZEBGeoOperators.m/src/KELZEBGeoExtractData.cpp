@@ -162,6 +162,15 @@ void KELZEBGeoExtractData::ReleaseData() {
   KELZEBSysUndoRedoFnb::MementoActivation();
 }
 
+void KELZEBGeoExtractData::ForgetOwnedObjects() {
+  for (int i = _Objects.Size(); i >= 1; --i)
+    if (i <= _Owned.Size() && _Owned[i] == 1) {
+      _Objects.RemovePosition(i);
+      _Owned.RemovePosition(i);
+    }
+  ClearInterfaceLists();
+}
+
 void KELZEBGeoExtractData::AddZEBObjectToList(KELZEBObject* iObject, int iOwned) {
   if (!iObject) return;
   _Objects.Append(iObject);

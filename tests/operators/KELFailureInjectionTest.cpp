@@ -69,6 +69,7 @@
 #include "KELZEBGeoCreateEdge.h"
 #include "KELZEBGeoCreateRectangle.h"
 #include "KELZEBGeoOffset.h"
+#include "KELZEBGeoExtract.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ enum class KELOperatorKind {
   InvertNormal, LoopPointProjection, Update,
   SplineWire, SplinePlanarClosed, SplineMerged,
   CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace,
-  OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel
+  OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel,
+  ExtractWholeBody, ExtractFace, ExtractPaths
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -127,6 +129,9 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::OffsetTwoFaces: return "OffsetTwoFaces";
     case KELOperatorKind::OffsetKeep: return "OffsetKeep";
     case KELOperatorKind::OffsetCancel: return "OffsetCancel";
+    case KELOperatorKind::ExtractWholeBody: return "ExtractWholeBody";
+    case KELOperatorKind::ExtractFace: return "ExtractFace";
+    case KELOperatorKind::ExtractPaths: return "ExtractPaths";
   }
   return "?";
 }
@@ -551,6 +556,25 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
     case KELOperatorKind::SplinePlanarClosed:
     case KELOperatorKind::SplineMerged:
       break;
+    case KELOperatorKind::ExtractWholeBody:
+    case KELOperatorKind::ExtractFace:
+    case KELOperatorKind::ExtractPaths: {
+      // A box taken whole beside the top face of another, the top face
+      // alone, or the face with the root's path: the face is cut out as a
+      // copy the data owns, which the operator releases with the data.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELListPtrKELZEBObject objects;
+      objects.Append(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 1.0})));
+      if (iKind == KELOperatorKind::ExtractWholeBody) objects.Append(ioModel.AddBox(3.0, 0.0, 0.0, 1.0));
+      if (iKind == KELOperatorKind::ExtractPaths) {
+        ioModel.AddStructure();
+        objects.Append(ioModel._Path);
+      }
+      KELZEBGeoExtract* extract = KELZEBGeoExtract::Create(container, topData);
+      extract->SetObjectList(objects);
+      oOperator.reset(extract);
+      break;
+    }
   }
   if (iKind == KELOperatorKind::SplineWire || iKind == KELOperatorKind::SplinePlanarClosed ||
       iKind == KELOperatorKind::SplineMerged) {
@@ -738,7 +762,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::CreateEdgeOnFace,
                                          KELOperatorKind::OffsetInward, KELOperatorKind::OffsetOutward,
                                          KELOperatorKind::OffsetTwoFaces, KELOperatorKind::OffsetKeep,
-                                         KELOperatorKind::OffsetCancel),
+                                         KELOperatorKind::OffsetCancel, KELOperatorKind::ExtractWholeBody,
+                                         KELOperatorKind::ExtractFace, KELOperatorKind::ExtractPaths),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
