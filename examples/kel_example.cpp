@@ -51,6 +51,7 @@
 #include "kel_example_creations.h"
 #include "kel_example_faces.h"
 #include "kel_example_spline.h"
+#include "kel_example_extract.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -232,6 +233,7 @@ int main() {
   if (KELExampleFaces() != 0) std::fprintf(stderr, "face demonstration failed\n");
   if (KELExampleSpline() != 0) std::fprintf(stderr, "spline demonstration failed\n");
   if (KELExampleOffset() != 0) std::fprintf(stderr, "offset demonstration failed\n");
+  if (KELExampleExtract() != 0) std::fprintf(stderr, "extraction demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
