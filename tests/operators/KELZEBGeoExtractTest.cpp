@@ -453,6 +453,37 @@ TEST_F(ZEBGeoExtractTest, TheTopFaceIsCutOutAsACopyWithItsFourNeighboursAsInterf
   EXPECT_FALSE(data->IsIntelligentMergeAllowed());
 }
 
+// The front face leaves the top, the bottom (turned against its plane's
+// normal) and the two x sides: each zenith is its face's outward normal.
+TEST_F(ZEBGeoExtractTest, EachZenithIsTheOutwardNormalOfItsFaceLeft) {
+  KELZEBBody* box = Box();
+  KELZEBGeoExtractData* data = Extract({CellOf(box, 2, {5, 0, 5})});
+  ASSERT_NE(data, nullptr);
+  DataGuard guard{data};
+  const std::vector<KELZEBGeometry*> faces = {CellOf(box, 2, {5, 5, 10}), CellOf(box, 2, {5, 5, 0}),
+                                              CellOf(box, 2, {0, 5, 5}), CellOf(box, 2, {10, 5, 5})};
+  const std::vector<KELMathVector> outwards = {{0, 0, 1}, {0, 0, -1}, {-1, 0, 0}, {1, 0, 0}};
+  const KELListPtrKELZEBGeometry& pairs = data->GetInterfacePairs();
+  ASSERT_EQ(pairs.Size(), 8);
+  ASSERT_EQ(data->GetZenithLines().size(), 4u);
+  std::vector<bool> met(4, false);
+  for (int p = 1; p <= 4; ++p) {
+    const auto at = std::find(faces.begin(), faces.end(), pairs[2 * p]);
+    ASSERT_NE(at, faces.end());
+    const size_t k = static_cast<size_t>(at - faces.begin());
+    met[k] = true;
+    KELMathLine* zenith = data->GetZenithLines()[static_cast<size_t>(p - 1)];
+    ASSERT_NE(zenith, nullptr);
+    KELMathVector direction = zenith->GetDirection();
+    direction.Normalize();
+    KELExpectNear(direction, outwards[k]);
+  }
+  EXPECT_EQ(met, std::vector<bool>(4, true));
+  // The cut spans y = 0, the plane of no face left.
+  EXPECT_EQ(data->GetInterface(), nullptr);
+  EXPECT_EQ(data->GetInterfaceIndex(), 5);
+}
+
 TEST_F(ZEBGeoExtractTest, TwoCoplanarFacesLeftCountAsOneInterfaceFace) {
   // Three unit squares in a row; the middle one leaves both others, which
   // lie in one plane.
