@@ -17,6 +17,7 @@
 #include "KELExtPYLReplay.h"
 #include "KELFatal.h"
 #include "KELGeoFactory.h"
+#include "KELMath3x3Matrix.h"
 #include "KELMathLine.h"
 #include "KELMathStreamImpl.h"
 #include "KELMetaClass.h"
@@ -30,6 +31,7 @@
 #include "KELVertex.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoCopy.h"
 #include "KELZEBGeoExtract.h"
 #include "KELZEBGeoExtractData.h"
 #include "KELZEBGeoExtractExt.h"
@@ -482,6 +484,83 @@ TEST_F(ZEBGeoExtractTest, EachZenithIsTheOutwardNormalOfItsFaceLeft) {
   // The cut spans y = 0, the plane of no face left.
   EXPECT_EQ(data->GetInterface(), nullptr);
   EXPECT_EQ(data->GetInterfaceIndex(), 5);
+}
+
+// A paste of the cut-out top face: the copy's edges become the sew image
+// edges, and a face of the merge that lies on a pair's zenith plane gets the
+// pair's side, turned when the paste turned that plane over.
+TEST_F(ZEBGeoExtractTest, APastedCutEdgeGetsItsSideOnTheFaceOfItsZenithPlane) {
+  KELZEBBody* box = Box();
+  KELZEBGeoExtractData* data = Extract({CellOf(box, 2, {5, 5, 10})});
+  ASSERT_NE(data, nullptr);
+  DataGuard guard{data};
+  KELZEBGeoExtractDataPeer::SetMagnetsComputed(data);
+  KELListPtrKELZEBObject held;
+  data->GetObjectList(held);
+  std::unique_ptr<KELZEBGeoCopy> copy(KELZEBGeoCopy::Create(_Container, &_TopData));
+  KELListPtrKELZEBObject toCopy;
+  toCopy.Append(held[1]);
+  copy->SetObjectList(toCopy);
+  ASSERT_EQ(copy->RunSafe(), S_OK);
+  const KELListPtrKELZEBGeometry sources = data->GetInterfacePairs();
+  {
+    KELPYLOutputCapture trace;
+    data->SetSewImage(copy.get(), nullptr);
+    std::string expected;
+    for (int p = 1; p <= 4; ++p) {
+      KELZEBGeometry* image = data->GetInterfacePairs()[2 * p];
+      KELZEBGeometry* source = sources[2 * p - 1];
+      KELCell* edge = data->GetSewImageEdges()[p];
+      ASSERT_TRUE(image && edge);
+      EXPECT_EQ(image->GetPYLCell(), edge);
+      EXPECT_EQ(image->GetBody(), copy->GetResultingSystem(1));
+      expected += " KELZEBGeoExtractData::SewEdgeImage[" + std::to_string(2 * p) + "]= " + image->GetTypeName() +
+                  "_" + std::to_string(image->GetTag()) + " for " + source->GetTypeName() + "_" +
+                  std::to_string(source->GetTag()) + " linked to " + edge->GetTypeName() + "_" +
+                  std::to_string(edge->GetPersistentTag()) + "\n";
+    }
+    EXPECT_EQ(trace.Text(), expected);
+  }
+  // The pair along the side x = 0.
+  KELZEBGeometry* west = CellOf(box, 2, {0, 5, 5});
+  int pair = 0;
+  for (int p = 1; p <= 4; ++p)
+    if (sources[2 * p] == west) pair = p;
+  ASSERT_NE(pair, 0);
+  const int side = data->GetInterfaceSides()[pair];
+  ASSERT_TRUE(side == 1 || side == -1);
+  KELCell* pasted = data->GetSewImageEdges()[pair];
+  struct Case {
+    const char* Name;
+    KELMathTransformation Paste;
+    KELZEBGeometry* Face;
+    short Side;
+  };
+  // The half turn about the vertical line x = 0, y = 5 keeps the plane
+  // x = 0 and turns its normal over.
+  const KELMathTransformation halfTurn(KELMath3x3Matrix(-1, 0, 0, 0, -1, 0, 0, 0, 1), KELMathVector(0, 10, 0));
+  const Case cases[] = {
+      {"the same plane", KELMathTransformation(), west, static_cast<short>(side)},
+      {"the plane turned over", halfTurn, west, static_cast<short>(-side)},
+      {"another plane", KELMathTransformation(), CellOf(box, 2, {5, 0, 5}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    KELMathTransformation paste = c.Paste;
+    data->SetSewImage(nullptr, &paste);
+    KELCell* sewn = nullptr;
+    KELPYLOutputCapture trace;
+    EXPECT_EQ(data->GetSewKELSide(pasted, c.Face->GetPYLCell(), sewn, nullptr), c.Side);
+    EXPECT_EQ(sewn, c.Side == 2 ? nullptr : pasted);
+    const std::string head = std::string(" KELZEBGeoExtractData::GetSewKELSide for ") + pasted->GetTypeName() + "_" +
+                             std::to_string(pasted->GetPersistentTag());
+    const std::string tried = head + " ancetre= " + pasted->GetTypeName() + "_" +
+                              std::to_string(pasted->GetPersistentTag()) + " lying on " +
+                              c.Face->GetPYLCell()->GetTypeName() + "_" +
+                              std::to_string(c.Face->GetPYLCell()->GetPersistentTag());
+    EXPECT_EQ(trace.Text(), c.Side == 2 ? tried + " parent invalidé car plan non confondus \n" + head + " hors couture 2\n"
+                                        : tried + " couture validee " + std::to_string(side) + "\n");
+  }
 }
 
 TEST_F(ZEBGeoExtractTest, TwoCoplanarFacesLeftCountAsOneInterfaceFace) {
