@@ -55,6 +55,7 @@
 #include "kel_example_provider.h"
 #include "kel_example_instance.h"
 #include "kel_example_walk.h"
+#include "kel_example_extract.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -240,6 +241,7 @@ int main() {
   if (KELExampleFreeDrag() != 0) std::fprintf(stderr, "free drag demonstration failed\n");
   if (KELExampleInstance() != 0) std::fprintf(stderr, "instance demonstration failed\n");
   if (KELExampleWalk() != 0) std::fprintf(stderr, "constrained face drag demonstration failed\n");
+  if (KELExampleExtract() != 0) std::fprintf(stderr, "extraction demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -28,3 +28,28 @@ KELMathPoint KELMathSetOfPoints::GetMathPoint(int iIndex) const {
   if (!p) return KELMathPoint();
   return KELMathPoint(p[0], _Dimension > 1 ? p[1] : 0.0, _Dimension > 2 ? p[2] : 0.0);
 }
+
+void KELMathSetOfPoints::GetAffineSpace(double iTolerance, KELMathPoint& oOrigin, KELMathVector oDirections[3],
+                                        int& oDimension) const {
+  const int count = GetNumberOfPoints();
+  oDimension = count > 0 ? 0 : -1;
+  if (count == 0) return;
+  oOrigin = GetMathPoint(0);
+  // Each step takes the point farthest from the space found so far: the
+  // space grows by its direction while that distance passes the tolerance.
+  while (oDimension < 3) {
+    double farthest = iTolerance;
+    KELMathVector next;
+    for (int i = 1; i < count; ++i) {
+      KELMathVector offset = GetMathPoint(i) - oOrigin;
+      for (int d = 0; d < oDimension; ++d) offset -= (offset * oDirections[d]) * oDirections[d];
+      const double distance = offset.GetNorm();
+      if (distance > farthest) {
+        farthest = distance;
+        next = offset / distance;
+      }
+    }
+    if (farthest <= iTolerance) return;
+    oDirections[oDimension++] = next;
+  }
+}

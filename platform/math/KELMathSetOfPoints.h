@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KELMathPoint.h"
+#include "KELMathVector.h"
 
 class KELMathSetOfPoints {
  public:
@@ -21,6 +22,10 @@ class KELMathSetOfPoints {
   const double* GetPoint(int iIndex) const;
   // The first three coordinates (missing ones 0); the origin out of range.
   KELMathPoint GetMathPoint(int iIndex) const;
+  // The smallest affine space holding the points (first three coordinates)
+  // within iTolerance: its origin (the first point), its dimension (0 to 3,
+  // -1 for no point) and that many orthonormal directions in oDirections.
+  void GetAffineSpace(double iTolerance, KELMathPoint& oOrigin, KELMathVector oDirections[3], int& oDimension) const;
 
  private:
   int _Dimension;

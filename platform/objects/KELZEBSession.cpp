@@ -16,8 +16,8 @@ std::vector<KELZEBSession*>& LiveSessions() {
   return sessions;
 }
 // Objects the layer's session was opened for.
-std::vector<const KELZEBObject*>& OpenObjects() {
-  static std::vector<const KELZEBObject*> objects;
+std::vector<const KELBaseUnknown*>& OpenObjects() {
+  static std::vector<const KELBaseUnknown*> objects;
   return objects;
 }
 }  // namespace
@@ -53,7 +53,7 @@ KELZEBReference* KELZEBSession::GetRootReference() const {
   return _PSContainer ? _PSContainer->GetRootReference() : nullptr;
 }
 
-KELZEBSession* KELZEBSession::InitZEBSession(KELZEBObject* iObject, int) {
+KELZEBSession* KELZEBSession::InitZEBSession(KELBaseUnknown* iObject, int) {
   if (iObject) {
     auto& open = OpenObjects();
     if (std::find(open.begin(), open.end(), iObject) == open.end()) open.push_back(iObject);
@@ -62,7 +62,7 @@ KELZEBSession* KELZEBSession::InitZEBSession(KELZEBObject* iObject, int) {
   return live.empty() ? nullptr : live.back();
 }
 
-void KELZEBSession::ResetZEBSession(KELZEBObject* iObject, int) {
+void KELZEBSession::ResetZEBSession(KELBaseUnknown* iObject, int) {
   if (!iObject) {
     KELPYLNULL();
     return;
@@ -71,7 +71,7 @@ void KELZEBSession::ResetZEBSession(KELZEBObject* iObject, int) {
   open.erase(std::remove(open.begin(), open.end(), iObject), open.end());
 }
 
-bool KELZEBSession::IsZEBSessionOpen(const KELZEBObject* iObject) {
+bool KELZEBSession::IsZEBSessionOpen(const KELBaseUnknown* iObject) {
   auto& open = OpenObjects();
   return std::find(open.begin(), open.end(), iObject) != open.end();
 }

@@ -22,14 +22,15 @@ class KELZEBSession : public KELBaseUnknown {
   KELZEBPSContainer* GetPSContainer() const { return _PSContainer; }
   KELZEBReference* GetRootReference() const;
 
-  // Opens the session for an object (a container) and returns the current
+  // Opens the session for an object (a container, or a component such as
+  // the extract data) and returns the current
   // session; with no object it only returns the current session (null when
   // there is none).
-  static KELZEBSession* InitZEBSession(KELZEBObject* iObject = nullptr, int iMode = 0);
+  static KELZEBSession* InitZEBSession(KELBaseUnknown* iObject = nullptr, int iMode = 0);
   // Closes the session for the object.
-  static void ResetZEBSession(KELZEBObject* iObject, int iMode = 0);
+  static void ResetZEBSession(KELBaseUnknown* iObject, int iMode = 0);
   // Whether the object was opened and not yet reset, in any session.
-  static bool IsZEBSessionOpen(const KELZEBObject* iObject);
+  static bool IsZEBSessionOpen(const KELBaseUnknown* iObject);
 
   // The undo mementos recorded in this session, oldest first. Appends.
   void GetZEBMementoList(std::vector<KELZEBSysUndoRedoMemento*>& oMementos) const;

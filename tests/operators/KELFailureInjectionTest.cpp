@@ -75,6 +75,7 @@
 #include "KELZEBGeoCreateGeoMesh.h"
 #include "KELZEBInstancePath.h"
 #include "KELUnicodeString.h"
+#include "KELZEBGeoExtract.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ enum class KELOperatorKind {
   CreateEdge, CreateEdgeWithMerge, CreateEdgeWithFaces, CreateRectangle, CreateEdgeOnFace,
   OffsetInward, OffsetOutward, OffsetTwoFaces, OffsetKeep, OffsetCancel,
   ConstraintProvider, OffsetCylinder,
-  CreateInstance, MakeReferenceWithCopies, MakeReferenceOfAWholeReference, CreateGeoMesh
+  CreateInstance, MakeReferenceWithCopies, MakeReferenceOfAWholeReference, CreateGeoMesh,
+  ExtractWholeBody, ExtractFace, ExtractPaths
 };
 
 const char* NameOf(KELOperatorKind iKind) {
@@ -141,6 +143,9 @@ const char* NameOf(KELOperatorKind iKind) {
     case KELOperatorKind::MakeReferenceWithCopies: return "MakeReferenceWithCopies";
     case KELOperatorKind::MakeReferenceOfAWholeReference: return "MakeReferenceOfAWholeReference";
     case KELOperatorKind::CreateGeoMesh: return "CreateGeoMesh";
+    case KELOperatorKind::ExtractWholeBody: return "ExtractWholeBody";
+    case KELOperatorKind::ExtractFace: return "ExtractFace";
+    case KELOperatorKind::ExtractPaths: return "ExtractPaths";
   }
   return "?";
 }
@@ -643,6 +648,25 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
       creation->SetLocalPath(path);
       break;
     }
+    case KELOperatorKind::ExtractWholeBody:
+    case KELOperatorKind::ExtractFace:
+    case KELOperatorKind::ExtractPaths: {
+      // A box taken whole beside the top face of another, the top face
+      // alone, or the face with the root's path: the face is cut out as a
+      // copy the data owns, which the operator releases with the data.
+      KELZEBBody* box = ioModel.AddBox(0.0, 0.0, 0.0, 1.0);
+      KELListPtrKELZEBObject objects;
+      objects.Append(box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 1.0})));
+      if (iKind == KELOperatorKind::ExtractWholeBody) objects.Append(ioModel.AddBox(3.0, 0.0, 0.0, 1.0));
+      if (iKind == KELOperatorKind::ExtractPaths) {
+        ioModel.AddStructure();
+        objects.Append(ioModel._Path);
+      }
+      KELZEBGeoExtract* extract = KELZEBGeoExtract::Create(container, topData);
+      extract->SetObjectList(objects);
+      oOperator.reset(extract);
+      break;
+    }
   }
   if (iKind == KELOperatorKind::SplineWire || iKind == KELOperatorKind::SplinePlanarClosed ||
       iKind == KELOperatorKind::SplineMerged) {
@@ -842,7 +866,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          KELOperatorKind::CreateInstance,
                                          KELOperatorKind::MakeReferenceWithCopies,
                                          KELOperatorKind::MakeReferenceOfAWholeReference,
-                                         KELOperatorKind::CreateGeoMesh),
+                                         KELOperatorKind::CreateGeoMesh, KELOperatorKind::ExtractWholeBody,
+                                         KELOperatorKind::ExtractFace, KELOperatorKind::ExtractPaths),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {

@@ -1,0 +1,166 @@
+// The payload of copy, cut and paste: the extracted bodies and instance
+// paths with their ownership flags, the seam a partial extraction left (the
+// sewing interface) and the planes a paste places them with. Reference
+// counted; its creator holds the first reference. It owns the objects
+// flagged 1, its zenith lines, one reference on each magnet and one on its
+// product-structure container.
+#pragma once
+
+#include <iosfwd>
+#include <vector>
+
+#include "KELBaseUnknown.h"
+#include "KELMathBox.h"
+#include "KELMathPlane.h"
+#include "KELMathPoint.h"
+#include "KELMathSetOfPoints.h"
+#include "KELMathTransformation.h"
+#include "KELRawCollint.h"
+#include "ListPOfKELCell.h"
+#include "ListPOfKELZEBGeoCopilot2Magnet.h"
+#include "ListPOfKELZEBGeometry.h"
+#include "ListPOfKELZEBObject.h"
+
+class KELCell;
+class KELFace;
+class KELEdge;
+class KELMathLine;
+class KELPYLJournalList;
+class KELZEBBody;
+class KELZEBGeoContainer;
+class KELZEBGeoCopy;
+class KELZEBInstancePath;
+class KELZEBObject;
+class KELZEBPSContainer;
+
+class KELZEBGeoExtractData : public KELBaseUnknown {
+ public:
+  // 1: extracted objects; 2: a reference to instantiate.
+  typedef int Type;
+  static constexpr Type ExtractedObjects = 1;
+  static constexpr Type ReferenceToInstantiate = 2;
+
+  // Null (soft assertion) for a null container.
+  static KELZEBGeoExtractData* Create(KELZEBGeoContainer* iContainer);
+  static KELZEBGeoExtractData* Create(KELZEBPSContainer* iPSContainer, Type iType);
+  // Nothing for null; else Release, traced whether the data is gone.
+  static void Release(KELZEBGeoExtractData* iData);
+  using KELBaseUnknown::Release;
+
+  const KELMetaClass* GetMetaObject() const override;
+  static const KELMetaClass* MetaObject();
+
+  // Frees what the data owns; mementos are off meanwhile.
+  virtual void ReleaseData();
+
+  // ---- objects ----
+  // A null object is ignored.
+  void AddZEBObjectToList(KELZEBObject* iObject, int iOwned);
+  void GetObjectList(KELListPtrKELZEBObject& oObjects) const { oObjects = _Objects; }
+  const KELRawCollint& GetOwnershipFlags() const { return _Owned; }
+  Type GetExtractDataType() const { return _Type; }
+  KELZEBGeoContainer* GetZEBGeoContainer() const { return _Container; }
+  KELZEBPSContainer* GetZEBPSContainer() const { return _PSContainer; }
+  double GetDistanceTolerance() const { return _DistanceTolerance; }
+  double GetModelSize() const { return _ModelSize; }
+  // S_OK once the data went through a transfer, with each clipboard
+  // reference paired to the target reference bearing its source tag; E_FAIL
+  // and empty lists before.
+  HRESULT GetImageList(KELZEBInstancePath* iTarget, KELListPtrKELZEBObject& oClipboard,
+                       KELListPtrKELZEBObject& oTargets);
+
+  // ---- sewing interface ----
+  // One cut: the source body, the faces left behind, the partial body, the
+  // flat (edge, face left) pairs and one side per pair.
+  void AddInterface(KELZEBBody* iSource, KELListPtrKELCell& iFacesLeft, KELZEBBody* iPartial,
+                    KELListPtrKELCell& iPairs, KELRawCollint& iSides);
+  void InitInterface();
+  // The chosen interface face; null when there is none.
+  KELZEBObject* GetInterface();
+  unsigned char IsIntelligentMergeAllowed();
+  void SetTargetInterface(KELZEBObject* iInterface, unsigned char iReset);
+  KELZEBObject* GetTargetInterface() const { return _TargetInterface; }
+  KELZEBBody* GetTargetBody() const;
+  void SetSewImage(KELZEBGeoCopy* iCopy, KELMathTransformation* iTransformation);
+  short GetSewKELSide(KELCell* iEdge, KELCell* iFace, KELCell*& oSewEdge, KELPYLJournalList* iJournal);
+
+  int GetInterfaceIndex() const { return _InterfaceIndex; }
+  const KELListPtrKELZEBObject& GetInterfaceFaces() const { return _InterfaceFaces; }
+  const KELListPtrKELZEBGeometry& GetInterfacePairs() const { return _InterfacePairs; }
+  const KELRawCollint& GetInterfaceSides() const { return _InterfaceSides; }
+  const KELListPtrKELZEBGeometry& GetInterfaceEdges() const { return _InterfaceEdges; }
+  const KELListPtrKELCell& GetSewImageEdges() const { return _SewImageEdges; }
+  const KELListPtrKELZEBGeometry& GetReferenceVertices() const { return _ReferenceVertices; }
+  const std::vector<KELMathLine*>& GetZenithLines() const { return _ZenithLines; }
+  bool IsCutSpanningAPlane() const { return _CutSpansAPlane; }
+
+  // ---- planes ----
+  const KELMathPlane& GetReferencePlane() const { return _ReferencePlane; }
+  const KELMathPlane& GetViewPlane() const { return _ViewPlane; }
+
+  // Planes that are set, target interface and body, bodies and paths; to
+  // the standard output for null.
+  void Dump(std::ostream* iStream) const;
+
+ protected:
+  KELZEBGeoExtractData(KELZEBGeoContainer* iContainer, KELZEBPSContainer* iPSContainer, Type iType);
+  ~KELZEBGeoExtractData() override;
+
+ private:
+  friend class KELZEBGeoExtractDataPeer;
+  // A failed extraction takes back the copies it made: the data forgets
+  // them and the seam recorded on them.
+  friend class KELZEBGeoExtractExt;
+  void ForgetOwnedObjects();
+  void Initialise();
+  void SetZEBPSContainer(KELZEBPSContainer* iContainer);
+  void ClearInterfaceLists();
+  static void DeleteLines(std::vector<KELMathLine*>& ioLines);
+  HRESULT GetSewReferencePlane(KELMathPlane& oPlane);
+  KELMathLine* GetSewZenith(KELFace* iFace, KELEdge* iEdge);
+  // Through the point, with the given directions or the current ones.
+  HRESULT SetReferencePlane(const KELMathPoint& iPoint, const KELMathVector* iFirst, const KELMathVector* iSecond);
+
+  KELZEBGeoContainer* _Container;     // not referenced
+  KELZEBPSContainer* _PSContainer;    // one reference held
+  Type _Type;
+  KELListPtrKELZEBObject _Objects;     // bodies and instance paths
+  KELRawCollint _Owned;                // one flag per object: 1 deleted with the data
+  KELListPtrKELZEBObject _ClipboardReferences;
+  KELRawCollint _SourceTags;           // one per clipboard reference
+  KELZEBObject* _TargetInterface;      // not owned
+  KELListPtrKELZEBObject _InterfaceFaces;   // tangent faces merged
+  KELListPtrKELZEBGeometry _InterfaceEdges;
+  KELListPtrKELCell _SewImageEdges;         // one per pair after a paste
+  KELRawCollint _InterfaceSides;            // one per pair
+  std::vector<KELMathLine*> _ZenithLines;       // owned, one per pair (null allowed)
+  std::vector<KELMathLine*> _ImageZenithLines;  // owned
+  KELListPtrKELZEBGeometry _ReferenceVertices;
+  KELListPtrKELZEBGeometry _InterfacePairs;  // flat: (cut edge of the copy, face of the source)
+  KELMathBox _InstanceBox;
+  bool _InstanceBoxValid;
+  KELMathSetOfPoints _ReferencePoints;
+  KELListPtrKELZEBGeoCopilot2Magnet _Magnets;  // one reference held on each
+  KELMathPlane _ReferencePlane;
+  KELMathPlane _TargetPlane;
+  KELMathPlane _PreviousTargetPlane;
+  KELMathPlane _InitialReferencePlane;
+  KELMathTransformation _Transformation;
+  KELMathTransformation _TemporaryTransformation;
+  bool _TransformationComputed;
+  KELMathPlane _ViewPlane;
+  KELMathPlane _TargetViewPlane;
+  KELMathPoint _ReferencePoint;
+  double _DistanceTolerance;
+  double _ModelSize;
+  int _InterfaceIndex;  // -1 not computed; 0 none; 1..n a face; n+1 a fitted plane
+  bool _CutSpansAPlane;
+  bool _ViewPlaneSet;
+  bool _TargetPlaneSet;
+  bool _TargetViewPlaneSet;
+  bool _TargetMoved;
+  bool _InitialReferencePlaneSaved;
+  bool _ReferencePlaneComputed;
+  bool _ReferencePointGiven;
+  bool _MagnetsComputed;  // also set by the transfer to the clipboard
+};
