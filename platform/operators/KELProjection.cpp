@@ -19,6 +19,7 @@
 #include "KELPlane.h"
 #include "KELSurface.h"
 #include "occt/KELGeomOpOcct.h"
+#include "KELFailureSeam.h"
 
 namespace {
 // Sine under which two directions are parallel for the closed forms.
@@ -190,6 +191,7 @@ std::vector<std::pair<double, double>> KELProjection::Stretches(double iLow, dou
 }
 
 int KELProjection::RunOperator() {
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return 1;
   _Results.clear();
   const double low = _Limits.GetLowValue(), high = _Limits.GetHighValue();
   if (!(high > low)) ThrowInconsistent("empty limits on the projected curve");
@@ -243,6 +245,7 @@ KELPCurve* KELProjection::IntoBoxTurn(KELPCurve* iPCurve, KELCrvLimits& ioOnResu
 KELProjection* KELCreateProjection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration, KELCurve* iCurve,
                                    const KELCrvLimits& iCurveLimits, KELSurface* iSurface,
                                    const KELSurLimits& iSurfaceLimits, const KELMathDirection* iDirection, int) {
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   if (!iFactory || !iCurve || !iSurface || iDirection) {
     KELPYLNULL();
     return nullptr;
