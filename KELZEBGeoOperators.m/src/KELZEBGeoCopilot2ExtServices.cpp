@@ -11,6 +11,7 @@
 #include "KELCurve.h"
 #include "KELDomain.h"
 #include "KELEdge.h"
+#include "KELError.h"
 #include "KELFace.h"
 #include "KELGeoFactory.h"
 #include "KELIntersection.h"
@@ -40,11 +41,10 @@ constexpr int KELModellerSkill = 1;
 // whichever way it ends.
 class KELServiceScratch {
  public:
-  explicit KELServiceScratch(KELGeoFactory* iFactory)
-      : _Factory(iFactory), _Configuration(new KELSoftwareConfiguration()) {}
+  KELServiceScratch() : _Configuration(new KELSoftwareConfiguration()) {}
   ~KELServiceScratch() {
     for (auto it = _Operators.rbegin(); it != _Operators.rend(); ++it) (*it)->Remove();
-    for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it) _Factory->Remove(*it, 1);
+    for (auto it = _Objects.rbegin(); it != _Objects.rend(); ++it) (*it)->GetFactory()->Remove(*it, 1);
     _Configuration->Release();
   }
   KELServiceScratch(const KELServiceScratch&) = delete;
@@ -63,7 +63,6 @@ class KELServiceScratch {
   }
 
  private:
-  KELGeoFactory* _Factory;
   KELSoftwareConfiguration* _Configuration;
   std::vector<KELIPYLObject*> _Objects;        // removed newest first
   std::vector<KELGeometricOperator*> _Operators;
@@ -214,7 +213,7 @@ bool KELZEBGeoCopilot2Ext::ProjectPointOnFace(const KELMathPoint& iPoint, KELZEB
   KELGeoFactory* factory = GetServiceFactory();
   KELSurLimits limits;
   if (!factory || !GetFaceSurface(iFace, face, surface) || !face->GetParamLimits(limits)) return false;
-  KELServiceScratch scratch(factory);
+  KELServiceScratch scratch;
   KELPoint* point = scratch.Keep(factory->CreatePoint(iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()));
   if (!point) return false;
   KELDistanceMinPointSurface* distance = scratch.KeepOperator(
@@ -239,7 +238,7 @@ int KELZEBGeoCopilot2Ext::LocateOnFace(double iU, double iV, KELZEBGeometry* iFa
   KELSurface* surface = nullptr;
   KELGeoFactory* factory = GetServiceFactory();
   if (!factory || !GetFaceSurface(iFace, face, surface)) return -1;
-  KELServiceScratch scratch(factory);
+  KELServiceScratch scratch;
   KELPointFacePosition* position = scratch.KeepOperator(KELCreatePointFacePosition(
       factory, scratch.Configuration(), face, KELSurParam(iU, iV, surface), _TolConfusion));
   if (!position || position->Run() != 0) return -1;
@@ -257,7 +256,7 @@ int KELZEBGeoCopilot2Ext::IntersectCurveWithCurve(KELCurve* iFirst, const KELCrv
                                                   KELListValKELMathPoint& oPoints, std::vector<double>& oParams) {
   KELGeoFactory* factory = GetServiceFactory();
   if (!factory || !iFirst || !iSecond) return 0;
-  KELServiceScratch scratch(factory);
+  KELServiceScratch scratch;
   KELIntersection* intersection = scratch.KeepOperator(
       KELCreateIntersection(factory, scratch.Configuration(), iFirst, iSecond, KELModellerSkill));
   if (!intersection) return 0;
@@ -281,7 +280,7 @@ int KELZEBGeoCopilot2Ext::IntersectSegmentWithCurves(KELCurve* iCurve, const KEL
                                                      KELListValKELMathPoint& oPoints) {
   KELGeoFactory* factory = GetServiceFactory();
   if ((iB - iA).GetSquareNorm() < _TolConfusion2 || !factory || !iCurve) return 0;
-  KELServiceScratch scratch(factory);
+  KELServiceScratch scratch;
   // About the middle, half the length either way.
   const double half = 0.5 * iA.DistanceTo(iB);
   KELMathVector direction = iB - iA;
@@ -306,7 +305,7 @@ int KELZEBGeoCopilot2Ext::IntersectCurveWithFace(KELZEBGeometry* iFace, const KE
   if ((iB - iA).GetSquareNorm() < _TolConfusion2 || !factory || !GetFaceSurface(iFace, face, surface) ||
       !face->GetParamLimits(limits))
     return 0;
-  KELServiceScratch scratch(factory);
+  KELServiceScratch scratch;
   const double length = iA.DistanceTo(iB);
   KELMathVector direction = iB - iA;
   direction.Normalize();
@@ -314,11 +313,20 @@ int KELZEBGeoCopilot2Ext::IntersectCurveWithFace(KELZEBGeometry* iFace, const KE
   if (!line) return 0;
   const KELCrvLimits lineLimits(0.0, length, line);
   // Pieces lying on the surface first: their projection stands for them.
+  // Its p-curves are made beside their surface.
   KELProjection* projection = scratch.KeepOperator(KELCreateProjection(
-      factory, scratch.Configuration(), line, lineLimits, surface, limits, nullptr, KELModellerSkill));
+      surface->GetFactory(), scratch.Configuration(), line, lineLimits, surface, limits, nullptr, KELModellerSkill));
   if (!projection) return 0;
   projection->SetTolerance(_TolConfusion);
-  if (projection->Run() == 0) {
+  // A line through a point the surface cannot be projected on (a cylinder's
+  // axis) does not lie on it: the crossings are asked instead.
+  bool projected = false;
+  try {
+    projected = projection->Run() == 0;
+  } catch (const KELError&) {
+    projected = false;
+  }
+  if (projected) {
     bool lying = false;
     for (int i = 1; i <= projection->GetNumberOfResults(); ++i) {
       KELCrvLimits onCurve;
@@ -383,7 +391,7 @@ void KELZEBGeoCopilot2Ext::GetUVSegmentBoundaryCrossings(const KELMathPoint2D& i
   ForEachBoundaryEdge(face, [&](KELEdge* iEdge) {
     auto* pcurve = dynamic_cast<KELPCurve*>(iEdge->GetPCurve(face));
     if (!pcurve) return;
-    KELServiceScratch scratch(factory);
+    KELServiceScratch scratch;
     KELIntersection2D* intersection = scratch.KeepOperator(
         KELCreateIntersection(factory, scratch.Configuration(), pcurve, iA, iB, KELModellerSkill));
     if (!intersection) return;
