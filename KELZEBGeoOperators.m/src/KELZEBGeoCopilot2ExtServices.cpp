@@ -13,6 +13,7 @@
 #include "KELEdge.h"
 #include "KELError.h"
 #include "KELFace.h"
+#include "KELFailureSeam.h"
 #include "KELGeoFactory.h"
 #include "KELIntersection.h"
 #include "KELIntersection2D.h"
@@ -56,10 +57,14 @@ class KELServiceScratch {
     if (iObject) _Objects.push_back(iObject);
     return iObject;
   }
-  template <class Operator>
-  Operator* KeepOperator(Operator* iOperator) {
-    if (iOperator) _Operators.push_back(iOperator);
-    return iOperator;
+  // Makes an operator through the failure seam (null when it refuses) and
+  // keeps it.
+  template <class Make>
+  auto MakeOperator(Make iMake) -> decltype(iMake()) {
+    if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
+    auto* made = iMake();
+    if (made) _Operators.push_back(made);
+    return made;
   }
 
  private:
@@ -67,6 +72,11 @@ class KELServiceScratch {
   std::vector<KELIPYLObject*> _Objects;        // removed newest first
   std::vector<KELGeometricOperator*> _Operators;
 };
+
+// Runs an operator through the failure seam: true when it succeeded.
+bool KELRunOperator(KELGeometricOperator* iOperator) {
+  return !KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator) && iOperator->Run() == 0;
+}
 
 KELMathPoint Middle(const KELMathPoint& iA, const KELMathPoint& iB) {
   return KELMathPoint(0.5 * (iA.GetX() + iB.GetX()), 0.5 * (iA.GetY() + iB.GetY()), 0.5 * (iA.GetZ() + iB.GetZ()));
@@ -216,17 +226,15 @@ bool KELZEBGeoCopilot2Ext::ProjectPointOnFace(const KELMathPoint& iPoint, KELZEB
   KELServiceScratch scratch;
   KELPoint* point = scratch.Keep(factory->CreatePoint(iPoint.GetX(), iPoint.GetY(), iPoint.GetZ()));
   if (!point) return false;
-  KELDistanceMinPointSurface* distance = scratch.KeepOperator(
-      KELCreateDistanceMin(factory, scratch.Configuration(), point, surface, KELModellerSkill));
+  KELDistanceMinPointSurface* distance = scratch.MakeOperator([&] { return KELCreateDistanceMin(factory, scratch.Configuration(), point, surface, KELModellerSkill); });
   if (!distance) return false;
   distance->SetLimits(limits);
   KELSurParam param;
-  if (distance->Run() != 0 || !(distance->GetDistance() >= 0.0) || distance->GetDistance() >= _TolConfusion ||
+  if (!KELRunOperator(distance) || !(distance->GetDistance() >= 0.0) || distance->GetDistance() >= _TolConfusion ||
       !distance->GetParam(param))
     return false;
-  KELPointFacePosition* position = scratch.KeepOperator(
-      KELCreatePointFacePosition(factory, scratch.Configuration(), face, param, _TolConfusion));
-  if (!position || position->Run() != 0) return false;
+  KELPointFacePosition* position = scratch.MakeOperator([&] { return KELCreatePointFacePosition(factory, scratch.Configuration(), face, param, _TolConfusion); });
+  if (!position || !KELRunOperator(position)) return false;
   const int where = position->GetPosition();
   if (where != KELPointInsideFace && !(iBoundaryAccepted && where == KELPointOnFaceBoundary)) return false;
   if (oParam) *oParam = param;
@@ -239,9 +247,9 @@ int KELZEBGeoCopilot2Ext::LocateOnFace(double iU, double iV, KELZEBGeometry* iFa
   KELGeoFactory* factory = GetServiceFactory();
   if (!factory || !GetFaceSurface(iFace, face, surface)) return -1;
   KELServiceScratch scratch;
-  KELPointFacePosition* position = scratch.KeepOperator(KELCreatePointFacePosition(
-      factory, scratch.Configuration(), face, KELSurParam(iU, iV, surface), _TolConfusion));
-  if (!position || position->Run() != 0) return -1;
+  KELPointFacePosition* position = scratch.MakeOperator([&] { return KELCreatePointFacePosition(
+      factory, scratch.Configuration(), face, KELSurParam(iU, iV, surface), _TolConfusion); });
+  if (!position || !KELRunOperator(position)) return -1;
   return position->GetPosition();
 }
 
@@ -257,12 +265,11 @@ int KELZEBGeoCopilot2Ext::IntersectCurveWithCurve(KELCurve* iFirst, const KELCrv
   KELGeoFactory* factory = GetServiceFactory();
   if (!factory || !iFirst || !iSecond) return 0;
   KELServiceScratch scratch;
-  KELIntersection* intersection = scratch.KeepOperator(
-      KELCreateIntersection(factory, scratch.Configuration(), iFirst, iSecond, KELModellerSkill));
+  KELIntersection* intersection = scratch.MakeOperator([&] { return KELCreateIntersection(factory, scratch.Configuration(), iFirst, iSecond, KELModellerSkill); });
   if (!intersection) return 0;
   intersection->SetLimits(iFirstLimits, iSecondLimits);
   intersection->SetTolerance(_TolConfusion);
-  if (intersection->Run() != 0) return 0;
+  if (!KELRunOperator(intersection)) return 0;
   if (intersection->IsLyingOn() || intersection->GetNumberOfOverlaps() > 0) return 2;
   const int count = intersection->GetNumberOfPoints();
   for (int i = 1; i <= count; ++i) {
@@ -314,15 +321,15 @@ int KELZEBGeoCopilot2Ext::IntersectCurveWithFace(KELZEBGeometry* iFace, const KE
   const KELCrvLimits lineLimits(0.0, length, line);
   // Pieces lying on the surface first: their projection stands for them.
   // Its p-curves are made beside their surface.
-  KELProjection* projection = scratch.KeepOperator(KELCreateProjection(
-      surface->GetFactory(), scratch.Configuration(), line, lineLimits, surface, limits, nullptr, KELModellerSkill));
+  KELProjection* projection = scratch.MakeOperator([&] { return KELCreateProjection(
+      surface->GetFactory(), scratch.Configuration(), line, lineLimits, surface, limits, nullptr, KELModellerSkill); });
   if (!projection) return 0;
   projection->SetTolerance(_TolConfusion);
   // A line through a point the surface cannot be projected on (a cylinder's
   // axis) does not lie on it: the crossings are asked instead.
   bool projected = false;
   try {
-    projected = projection->Run() == 0;
+    projected = KELRunOperator(projection);
   } catch (const KELError&) {
     projected = false;
   }
@@ -338,12 +345,11 @@ int KELZEBGeoCopilot2Ext::IntersectCurveWithFace(KELZEBGeometry* iFace, const KE
     }
     if (lying) return 2;
   }
-  KELIntersection* intersection = scratch.KeepOperator(
-      KELCreateIntersection(factory, scratch.Configuration(), line, surface, KELModellerSkill));
+  KELIntersection* intersection = scratch.MakeOperator([&] { return KELCreateIntersection(factory, scratch.Configuration(), line, surface, KELModellerSkill); });
   if (!intersection) return 0;
   intersection->SetLimits(lineLimits, limits);
   intersection->SetTolerance(_TolConfusion);
-  if (intersection->Run() != 0) return 0;
+  if (!KELRunOperator(intersection)) return 0;
   int found = 0;
   for (int i = 1; i <= intersection->GetNumberOfPoints(); ++i) {
     KELMathPoint point;
@@ -392,11 +398,10 @@ void KELZEBGeoCopilot2Ext::GetUVSegmentBoundaryCrossings(const KELMathPoint2D& i
     auto* pcurve = dynamic_cast<KELPCurve*>(iEdge->GetPCurve(face));
     if (!pcurve) return;
     KELServiceScratch scratch;
-    KELIntersection2D* intersection = scratch.KeepOperator(
-        KELCreateIntersection(factory, scratch.Configuration(), pcurve, iA, iB, KELModellerSkill));
+    KELIntersection2D* intersection = scratch.MakeOperator([&] { return KELCreateIntersection(factory, scratch.Configuration(), pcurve, iA, iB, KELModellerSkill); });
     if (!intersection) return;
     intersection->SetTolerance(_TolConfusion);
-    if (intersection->Run() != 0) return;
+    if (!KELRunOperator(intersection)) return;
     for (int i = 1; i <= intersection->GetNumberOfPoints(); ++i) oParams.push_back(intersection->GetSegmentParam(i));
     for (int i = 1; i <= intersection->GetNumberOfOverlaps(); ++i) {
       double low = 0.0, high = 0.0;

@@ -8,6 +8,7 @@
 #include "KELCurve.h"
 #include "KELEdge.h"
 #include "KELFace.h"
+#include "KELFailureSeam.h"
 #include "KELGeoFactory.h"
 #include "KELIntersection.h"
 #include "KELMathAxis.h"
@@ -27,6 +28,23 @@
 
 namespace {
 constexpr int KELModellerSkill = 1;
+
+// A temporary circle and the intersection operator run on it, freed
+// whichever way a pairwise operation ends.
+struct KELCircleScratch {
+  explicit KELCircleScratch(KELGeoFactory* iFactory) : Factory(iFactory) {}
+  KELGeoFactory* Factory;
+  KELCircle* Circle = nullptr;
+  KELSoftwareConfiguration* Configuration = new KELSoftwareConfiguration();
+  KELIntersection* Intersection = nullptr;
+  ~KELCircleScratch() {
+    if (Intersection) Intersection->Remove();
+    if (Circle) Factory->Remove(Circle, 1);
+    Configuration->Release();
+  }
+  KELCircleScratch(const KELCircleScratch&) = delete;
+  KELCircleScratch& operator=(const KELCircleScratch&) = delete;
+};
 
 KELMathPoint Middle(const KELMathPoint& iA, const KELMathPoint& iB) {
   return KELMathPoint(0.5 * (iA.GetX() + iB.GetX()), 0.5 * (iA.GetY() + iB.GetY()), 0.5 * (iA.GetZ() + iB.GetZ()));
@@ -172,8 +190,16 @@ bool KELZEBGeoCopilot2MagnetImp::GetPlaneOf(KELZEBGeoCopilot2MagnetImp* iPlane, 
 unsigned char KELZEBGeoCopilot2MagnetImp::IntersectWith(KELZEBGeoCopilot2MagnetImp* iOther, double iTol,
                                                         KELListPtrKELZEBGeoCopilot2Magnet& ioResult) {
   if (!iOther || !_Owner) return 0;
-  // Found apart from the caller's list, which keeps what it held.
+  // Found apart from the caller's list, which keeps what it held; released
+  // when a modeller error leaves before they are handed over.
   Result found;
+  struct Handover {
+    Result& Found;
+    ~Handover() {
+      for (int i = 1; i <= Found.Size(); ++i)
+        if (Found[i]) Found[i]->Release();
+    }
+  } handover{found};
   const KELZEBMagnetType a = _Kind, b = iOther->_Kind;
   auto is = [&](KELZEBMagnetType iFirst, KELZEBMagnetType iSecond) { return a == iFirst && b == iSecond; };
   auto either = [&](KELZEBMagnetType iFirst, KELZEBMagnetType iSecond) { return is(iFirst, iSecond) || is(iSecond, iFirst); };
@@ -255,6 +281,7 @@ unsigned char KELZEBGeoCopilot2MagnetImp::IntersectWith(KELZEBGeoCopilot2MagnetI
           magnet->AddAndMergeSnap(new KELZEBGeoCopilot2SnapImp(*snap));
     ioResult.Append(magnet);
   }
+  found.RemoveAll(KELCollec::KeepAllocation);
   return ioResult.Size() > 0 ? 1 : 0;
 }
 
@@ -294,25 +321,17 @@ void KELZEBGeoCopilot2MagnetImp::IntersectionFaceCircle(KELZEBGeoCopilot2Ext* iO
   c.GetDirections(u, v);
   double low = 0.0, high = 0.0;
   c.GetParamRange(low, high);
-  KELCircle* circle = factory->CreateCircle(KELMathAxis(c.GetCenter(), u, v, u ^ v), c.GetRadius(), low, high);
-  if (!circle) return;
-  KELSoftwareConfiguration* configuration = new KELSoftwareConfiguration();
-  KELIntersection* intersection = KELCreateIntersection(factory, configuration, circle, surface, KELModellerSkill);
-  configuration->Release();
-  // The temporaries go whichever way this ends.
-  struct Cleanup {
-    KELGeoFactory* Factory;
-    KELCircle* Circle;
-    KELIntersection* Intersection;
-    ~Cleanup() {
-      if (Intersection) Intersection->Remove();
-      Factory->Remove(Circle, 1);
-    }
-  } cleanup{factory, circle, intersection};
+  KELCircleScratch scratch(factory);
+  scratch.Circle = factory->CreateCircle(KELMathAxis(c.GetCenter(), u, v, u ^ v), c.GetRadius(), low, high);
+  if (!scratch.Circle || KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return;
+  scratch.Intersection =
+      KELCreateIntersection(factory, scratch.Configuration, scratch.Circle, surface, KELModellerSkill);
+  KELCircle* circle = scratch.Circle;
+  KELIntersection* intersection = scratch.Intersection;
   if (!intersection) return;
   intersection->SetLimits(KELCrvLimits(low, high, circle), limits);
   intersection->SetTolerance(_TolConfusion);
-  if (intersection->Run() != 0) return;
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator) || intersection->Run() != 0) return;
   if (intersection->IsLyingOn()) return NewCircle(c, ioResult);
   for (int i = 1; i <= intersection->GetNumberOfPoints(); ++i) {
     KELCrvParam onCircle;
@@ -343,26 +362,19 @@ void KELZEBGeoCopilot2MagnetImp::IntersectionEdgeCircle(KELZEBGeoCopilot2Ext* iO
   c.GetDirections(u, v);
   double low = 0.0, high = 0.0;
   c.GetParamRange(low, high);
-  KELCircle* circle = factory->CreateCircle(KELMathAxis(c.GetCenter(), u, v, u ^ v), c.GetRadius(), low, high);
-  if (!circle) return;
-  KELSoftwareConfiguration* configuration = new KELSoftwareConfiguration();
-  KELIntersection* intersection = KELCreateIntersection(factory, configuration, circle, curve, KELModellerSkill);
-  configuration->Release();
-  struct Cleanup {
-    KELGeoFactory* Factory;
-    KELCircle* Circle;
-    KELIntersection* Intersection;
-    ~Cleanup() {
-      if (Intersection) Intersection->Remove();
-      Factory->Remove(Circle, 1);
-    }
-  } cleanup{factory, circle, intersection};
+  KELCircleScratch scratch(factory);
+  scratch.Circle = factory->CreateCircle(KELMathAxis(c.GetCenter(), u, v, u ^ v), c.GetRadius(), low, high);
+  if (!scratch.Circle || KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return;
+  scratch.Intersection =
+      KELCreateIntersection(factory, scratch.Configuration, scratch.Circle, curve, KELModellerSkill);
+  KELCircle* circle = scratch.Circle;
+  KELIntersection* intersection = scratch.Intersection;
   if (!intersection) return;
   const double edgeLow = std::min(edge->GetStartParam(), edge->GetEndParam());
   const double edgeHigh = std::max(edge->GetStartParam(), edge->GetEndParam());
   intersection->SetLimits(KELCrvLimits(low, high, circle), KELCrvLimits(edgeLow, edgeHigh, curve));
   intersection->SetTolerance(_TolConfusion);
-  if (intersection->Run() != 0) return;
+  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator) || intersection->Run() != 0) return;
   if (intersection->IsLyingOn()) return NewCircle(c, ioResult);
   for (int i = 1; i <= intersection->GetNumberOfPoints(); ++i) {
     KELCrvParam onCircle, onCurve;

@@ -13,7 +13,6 @@
 #include "KELPoint.h"
 #include "KELSurface.h"
 #include "occt/KELOcctGeometry.h"
-#include "KELFailureSeam.h"
 
 KELDistanceMinPointSurface::KELDistanceMinPointSurface(KELGeoFactory* iFactory,
                                                        KELSoftwareConfiguration* iConfiguration,
@@ -52,7 +51,6 @@ bool KELDistanceMinPointSurface::GetNearestPoint(KELMathPoint& oPoint) const {
 }
 
 int KELDistanceMinPointSurface::RunOperator() {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return 1;
   _Distance = -1.0;
   const KELOcctSurface* occt = _Surface->GetOcctSurface();
   if (!occt || occt->Surface.IsNull()) ThrowInconsistent("the surface has no evaluator");
@@ -107,7 +105,6 @@ int KELDistanceMinPointSurface::RunOperator() {
 
 KELDistanceMinPointSurface* KELCreateDistanceMin(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
                                                  KELPoint* iPoint, KELSurface* iSurface, int) {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   KELMathPoint place;
   if (!iFactory || !iPoint || !iSurface || !iPoint->GetMathPoint(place)) {
     KELPYLNULL();

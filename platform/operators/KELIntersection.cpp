@@ -28,7 +28,6 @@
 #include "KELSurface.h"
 #include "occt/KELGeomOpOcct.h"
 #include "occt/KELOcctGeometry.h"
-#include "KELFailureSeam.h"
 
 namespace {
 // Sine of the angle under which two planes or a line and a plane are
@@ -259,7 +258,6 @@ void KELIntersection::AddPoint(const KELMathPoint& iPoint, double iOnFirst, doub
 }
 
 int KELIntersection::RunOperator() {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return 1;
   _LyingOn = false;
   _Curves.clear();
   _Points.clear();
@@ -675,7 +673,6 @@ bool KELIntersection::GetOverlap(int iPos, KELCrvParam& oLowOnFirst, KELCrvParam
 
 KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
                                        KELSurface* iFirst, KELSurface* iSecond, int) {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   if (!iFactory || !iFirst || !iSecond) {
     KELPYLNULL();
     return nullptr;
@@ -690,7 +687,6 @@ KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfi
 
 KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
                                        KELCurve* iCurve, KELSurface* iSurface, int) {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   if (!iFactory || !iCurve || !iSurface) {
     KELPYLNULL();
     return nullptr;
@@ -705,7 +701,6 @@ KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfi
 
 KELIntersection* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
                                        KELCurve* iFirst, KELCurve* iSecond, int) {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   if (!iFactory || !iFirst || !iSecond) {
     KELPYLNULL();
     return nullptr;

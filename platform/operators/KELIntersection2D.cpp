@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "KELFailureSeam.h"
 #include "KELPCurve.h"
 #include "KELPYLnull.h"
 #include "occt/KELOcctGeometry.h"
@@ -40,7 +39,6 @@ bool KELIntersection2D::GetOverlap(int iPos, double& oLow, double& oHigh) const 
 }
 
 int KELIntersection2D::RunOperator() {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return 1;
   _Points.clear();
   _Overlaps.clear();
   const KELOcctCurve* occt = _Curve->GetOcctCurve();
@@ -76,7 +74,6 @@ int KELIntersection2D::RunOperator() {
 KELIntersection2D* KELCreateIntersection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
                                          KELPCurve* iCurve, const KELMathPoint2D& iA, const KELMathPoint2D& iB,
                                          int) {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   const double dx = iB.GetX() - iA.GetX(), dy = iB.GetY() - iA.GetY();
   if (!iFactory || !iCurve || !std::isfinite(dx) || !std::isfinite(dy) || !(dx * dx + dy * dy > 0.0)) {
     KELPYLNULL();

@@ -13,7 +13,6 @@
 #include "KELSurface.h"
 #include "occt/KELOcctBridge.h"
 #include "occt/KELOcctGeometry.h"
-#include "KELFailureSeam.h"
 
 namespace {
 // The copy of a periodic parameter that falls in [iLow, iLow + period).
@@ -27,7 +26,6 @@ KELPointFacePosition::KELPointFacePosition(KELGeoFactory* iFactory, KELSoftwareC
     : KELGeometricOperator(iFactory, iConfiguration), _Face(iFace), _Param(iParam) {}
 
 int KELPointFacePosition::RunOperator() {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return 1;
   _Position = KELPointOutsideFace;
   const auto* surface = dynamic_cast<const KELSurface*>(_Face->GetSurface());
   const KELOcctSurface* occt = surface ? surface->GetOcctSurface() : nullptr;
@@ -61,7 +59,6 @@ int KELPointFacePosition::RunOperator() {
 
 KELPointFacePosition* KELCreatePointFacePosition(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration,
                                                  KELFace* iFace, const KELSurParam& iParam, double iTolerance) {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   if (!iFactory || !iFace || !std::isfinite(iParam.GetU()) || !std::isfinite(iParam.GetV()) ||
       !std::isfinite(iTolerance) || iTolerance < 0.0) {
     KELPYLNULL();

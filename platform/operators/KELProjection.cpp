@@ -19,7 +19,6 @@
 #include "KELPlane.h"
 #include "KELSurface.h"
 #include "occt/KELGeomOpOcct.h"
-#include "KELFailureSeam.h"
 
 namespace {
 // Sine under which two directions are parallel for the closed forms.
@@ -207,7 +206,6 @@ std::vector<std::pair<double, double>> KELProjection::Stretches(double iLow, dou
 }
 
 int KELProjection::RunOperator() {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return 1;
   _Results.clear();
   const double low = _Limits.GetLowValue(), high = _Limits.GetHighValue();
   if (!(high > low)) ThrowInconsistent("empty limits on the projected curve");
@@ -261,7 +259,6 @@ KELPCurve* KELProjection::IntoBoxTurn(KELPCurve* iPCurve, KELCrvLimits& ioOnResu
 KELProjection* KELCreateProjection(KELGeoFactory* iFactory, KELSoftwareConfiguration* iConfiguration, KELCurve* iCurve,
                                    const KELCrvLimits& iCurveLimits, KELSurface* iSurface,
                                    const KELSurLimits& iSurfaceLimits, const KELMathDirection* iDirection, int) {
-  if (KEL_SEAM_FAILS(KELSeamPoint::ModellerOperator)) return nullptr;
   if (!iFactory || !iCurve || !iSurface || iDirection) {
     KELPYLNULL();
     return nullptr;

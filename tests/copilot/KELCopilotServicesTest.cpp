@@ -510,6 +510,21 @@ TEST_F(KELCopilotServicesTest, InjectedFailuresLeaveTheFactoriesAsTheyWere) {
          KELListValKELMathPoint2D p;
          Ext()->ClipUVLineToFace(KELMathLine2D(KELMathPoint2D(0.5, 1.5), KELMathVector2D(1, 0)), p);
        }},
+      {"face with circle, edge with circle", [&] {
+         const KELMathCircle circle(KELMathPoint(0.5, 1.5, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1), 1.0);
+         KELMagnetPtr face = KELMakeMagnet(_Owner, plate);
+         KELMagnetPtr edge = KELMakeMagnet(_Owner, arc, static_cast<unsigned char>(1));
+         KELMagnetPtr round = KELMakeMagnet(_Owner, circle);
+         // What is found is released however the calls end.
+         struct Found {
+           KELListPtrKELZEBGeoCopilot2Magnet List;
+           ~Found() {
+             for (int i = 1; i <= List.Size(); ++i) List[i]->Release();
+           }
+         } found;
+         face->IntersectWith(round.get(), 0.001, found.List);
+         edge->IntersectWith(round.get(), 0.001, found.List);
+       }},
   };
   const std::vector<int> before = Census();
   for (const auto& [name, run] : services) {

@@ -355,8 +355,10 @@ TEST_F(KELCopilotStoreTest, RequeuedTypesPerChange) {
 
 TEST_F(KELCopilotStoreTest, FullRecomputation) {
   const auto type = KELZEBSnapType_CoincidentVertexSupport;
+  // a carries two candidates, b one.
   KELZEBGeoCopilot2MagnetImp* a = Place(0, {0, 0, 0}, type, _Vertices[0]);
   KELZEBGeoCopilot2MagnetImp* b = Place(1, {5, 0, 0}, type, _Vertices[1]);
+  Place(0, {0, 0, 0}, type, _Vertices[2]);
   // A reference plane magnet, hidden, from the request of type 10.
   auto* plane = new KELZEBGeoCopilot2MagnetImp(_Owner, KELMathPlane());
   plane->AddSnap(KELZEBSnapType_ReferencePlanePoint, static_cast<KELZEBGeometry*>(nullptr));
@@ -372,15 +374,17 @@ TEST_F(KELCopilotStoreTest, FullRecomputation) {
   _Copilot->SetRestrictingPlane(&z5);
   Remove(type, _Vertices[0]);
   Ext()->MergePendingCandidates();
-  EXPECT_EQ(Of(Add(type)), std::vector<KELZEBGeometry*>{_Vertices[1]});
+  EXPECT_EQ(Of(Add(type)), (std::vector<KELZEBGeometry*>{_Vertices[1], _Vertices[2]}));
   // Reference planes are rebuilt too.
   EXPECT_EQ(Of(Add(10)), std::vector<KELZEBGeometry*>{nullptr});
   for (int t = 0; t < KELZEBSnapTypeCount; ++t) EXPECT_EQ(Current(t).Size(), 0) << t;
   for (int bucket : {0, 1, 4}) EXPECT_EQ(Walk(*Ext()->GetBucket(bucket), 255), std::vector<unsigned int>{4}) << bucket;
 
-  // The removed candidate's snap goes in the same run: the entry in state 4
-  // stays removed, never modified.
+  // The removed candidate's snap goes in the same run while a's other
+  // candidate stays: the entry in state 4 stays removed, never modified.
   Ext()->RemoveStaleSnaps();
+  ASSERT_EQ(Snaps(a).size(), 1u);
+  EXPECT_EQ(Geometries(Snaps(a)[0]), std::vector<KELZEBGeometry*>{_Vertices[2]});
   EXPECT_EQ(Walk(*Ext()->GetBucket(0), 255), std::vector<unsigned int>{4});
   Ext()->FinishRun();
   Ext()->CleanRunData();
