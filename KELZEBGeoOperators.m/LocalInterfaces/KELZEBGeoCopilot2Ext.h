@@ -182,6 +182,9 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   void CleanRunData();
   void ReleaseAllMagnets();
   void ReleaseMagnets(KELListPtrKELZEBGeoCopilot2Magnet& ioMagnets);
+  // Tests: merge candidates found by walking the bucket instead of through
+  // the point grid (the answers are the same).
+  static inline bool _PlainWalks = false;
 
   // ---- geometric services (KELZEBGeoCopilot2ExtServices.cpp) ----
   int AddAlignedMagnets(KELZEBSnapType iType, KELZEBGeometry* iGeometry, const KELMathPoint& iPoint);
@@ -230,6 +233,17 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
  private:
   friend class KELZEBGeoCopilot2Peer;  // tests
 
+  // A cell of the point grid of bucket 0.
+  struct GridKey {
+    long long X, Y, Z;
+    bool operator==(const GridKey&) const = default;
+  };
+  struct GridHash {
+    size_t operator()(const GridKey& iKey) const {
+      return std::hash<long long>()(iKey.X * 73856093LL ^ iKey.Y * 19349663LL ^ iKey.Z * 83492791LL);
+    }
+  };
+
   // The six timers of a run.
   enum Timer { PreRunMerge, StaleSnapRemoval, Pipeline, IntersectionPass, Finish, CandidateComputation, TimerCount };
 
@@ -247,6 +261,12 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   template <class Removal>
   void ApplyRemoval(Removal iRemoval);
   void ReleaseMagnet(KELZEBGeoCopilot2Magnet* iMagnet);
+  GridKey GridCellOf(const KELMathPoint& iPoint) const;
+  // Keeps the grid in step with bucket 0.
+  void GridInsert(KELZEBGeoCopilot2MagnetImp* iMagnet);
+  void GridErase(KELZEBGeoCopilot2Magnet* iMagnet);
+  // The first merge through the grid: true when iMagnet was absorbed.
+  bool MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet);
   bool IsHidden(KELZEBGeoCopilot2Magnet* iMagnet) const;
   void RecordExternal(KELZEBGeoCopilot2Magnet* iMagnet);
   bool IsExternal(KELZEBGeoCopilot2Magnet* iMagnet) const;
@@ -348,6 +368,12 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   std::unordered_set<const KELZEBGeoCopilot2Magnet*> _ExternalSet;
   KELListPtrKELZEBGeoCopilot2Magnet _Trash;
   KELCopilotTangentArcRecords _TangentArcRecords;
+  // The point magnets of bucket 0 by grid cell of TolConfusion, so that a
+  // new point meets only its neighbours: two points closer than the cell
+  // lie in neighbouring cells.
+  std::unordered_map<GridKey, std::vector<KELZEBGeoCopilot2Magnet*>, GridHash> _PointGrid;
+  std::unordered_map<const KELZEBGeoCopilot2Magnet*, GridKey> _GridCells;
+  int _OtherKindsInBucket0 = 0;  // magnets the grid does not hold
 
   // ---- run support ----
   KELPYLTransaction::InterruptFunction _Interrupt = nullptr;  // taken at construction

@@ -4,6 +4,7 @@
 // never their magnets.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 class KELZEBGeoCopilot2Magnet;
@@ -23,6 +24,7 @@ class KELZEBGeoCopilot2MagnetBucket {
     KELZEBGeoCopilot2Magnet* _Magnet = nullptr;  // not referenced
     Entry* _Previous = nullptr;
     Entry* _Next = nullptr;
+    unsigned long long _Order = 0;  // rank in the bucket: later entries higher
   };
 
   // Fewer than one cursor is taken as one.
@@ -49,6 +51,9 @@ class KELZEBGeoCopilot2MagnetBucket {
   void ResetCursors();
   void SetFilter(unsigned int iFilter, int iCursor);
   void Clear();
+  // The state and rank of the entry holding a magnet; false when none does.
+  bool GetStateOf(const KELZEBGeoCopilot2Magnet* iMagnet, unsigned int& oState, unsigned long long& oOrder) const;
+  bool SetStateOf(const KELZEBGeoCopilot2Magnet* iMagnet, unsigned int iState);
 
  private:
   bool IsCursor(int iCursor) const { return iCursor >= 0 && iCursor < GetCursorCount(); }
@@ -61,4 +66,7 @@ class KELZEBGeoCopilot2MagnetBucket {
   Entry* _Head = nullptr;
   Entry* _Tail = nullptr;
   std::vector<Cursor> _Cursors;
+  unsigned long long _NextOrder = 0;
+  // The entry of each magnet, so that an index can ask for its state.
+  std::unordered_map<const KELZEBGeoCopilot2Magnet*, Entry*> _ByMagnet;
 };

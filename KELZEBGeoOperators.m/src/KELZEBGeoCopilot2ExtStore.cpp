@@ -1,7 +1,10 @@
 // The magnet store of the snapping assistant: the eight buckets, merging on
 // entry, the candidate bookkeeping before a run, the removal of stale snaps,
 // the finish of a run and the release of magnets.
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "KELPYLnull.h"
 #include "KELTimes.h"
@@ -80,6 +83,78 @@ void KELZEBGeoCopilot2Ext::AppendMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp*
     return;
   }
   bucket->Append(iMagnet, KELMagnetStateNew);
+  if (iBucket == 0) GridInsert(iMagnet);
+}
+
+// ---- the point grid of bucket 0 ----
+
+KELZEBGeoCopilot2Ext::GridKey KELZEBGeoCopilot2Ext::GridCellOf(const KELMathPoint& iPoint) const {
+  const double cell = _TolConfusion > 0.0 ? _TolConfusion : 1.0;
+  return {static_cast<long long>(std::floor(iPoint.GetX() / cell)),
+          static_cast<long long>(std::floor(iPoint.GetY() / cell)),
+          static_cast<long long>(std::floor(iPoint.GetZ() / cell))};
+}
+
+void KELZEBGeoCopilot2Ext::GridInsert(KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  KELMathPoint point;
+  if (!iMagnet->GetPoint(point)) {
+    ++_OtherKindsInBucket0;
+    return;
+  }
+  const GridKey key = GridCellOf(point);
+  _PointGrid[key].push_back(iMagnet);
+  _GridCells[iMagnet] = key;
+}
+
+void KELZEBGeoCopilot2Ext::GridErase(KELZEBGeoCopilot2Magnet* iMagnet) {
+  auto where = _GridCells.find(iMagnet);
+  if (where == _GridCells.end()) {
+    --_OtherKindsInBucket0;
+    return;
+  }
+  auto cell = _PointGrid.find(where->second);
+  if (cell != _PointGrid.end()) {
+    auto& magnets = cell->second;
+    magnets.erase(std::find(magnets.begin(), magnets.end(), iMagnet));
+    if (magnets.empty()) _PointGrid.erase(cell);
+  }
+  _GridCells.erase(where);
+}
+
+bool KELZEBGeoCopilot2Ext::MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  KELMathPoint point;
+  if (!iMagnet->GetPoint(point)) return false;
+  KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[0];
+  const GridKey centre = GridCellOf(point);
+  // The live neighbours in bucket order, as the walk meets them.
+  std::vector<std::pair<unsigned long long, KELZEBGeoCopilot2Magnet*>> candidates;
+  for (long long dx = -1; dx <= 1; ++dx)
+    for (long long dy = -1; dy <= 1; ++dy)
+      for (long long dz = -1; dz <= 1; ++dz) {
+        auto cell = _PointGrid.find({centre.X + dx, centre.Y + dy, centre.Z + dz});
+        if (cell == _PointGrid.end()) continue;
+        for (KELZEBGeoCopilot2Magnet* held : cell->second) {
+          unsigned int state = 0;
+          unsigned long long order = 0;
+          if (bucket.GetStateOf(held, state, order) && state != KELMagnetStateRemoved)
+            candidates.emplace_back(order, held);
+        }
+      }
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& [order, held] : candidates) {
+    auto* magnet = static_cast<KELZEBGeoCopilot2MagnetImp*>(held);
+    if (!magnet->MergeWith(iMagnet, _TolConfusion, _TolAngle)) continue;
+    unsigned int state = 0;
+    unsigned long long rank = 0;
+    bucket.GetStateOf(held, state, rank);
+    if (state == KELMagnetStateCurrent) bucket.SetStateOf(held, KELMagnetStateModified);
+    // The merge moved its point.
+    GridErase(held);
+    GridInsert(magnet);
+    iMagnet->Release();
+    return true;
+  }
+  return false;
 }
 
 void KELZEBGeoCopilot2Ext::AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet) {
@@ -87,6 +162,10 @@ void KELZEBGeoCopilot2Ext::AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iM
     return AppendMagnet(iBucket, iMagnet);
   for (int j = 0; j < BucketCount; ++j) {
     if (!KELMergeTable[iBucket][j]) continue;
+    if (j == 0 && !_PlainWalks && _OtherKindsInBucket0 == 0) {
+      if (MergeThroughGrid(iMagnet)) return;
+      continue;
+    }
     KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[static_cast<size_t>(j)];
     bucket.ResetCursors();
     while (bucket.Next(0)) {
@@ -96,11 +175,16 @@ void KELZEBGeoCopilot2Ext::AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iM
       // Only the assistant fills its buckets, with magnets of its making.
       if (!static_cast<KELZEBGeoCopilot2MagnetImp*>(held)->MergeWith(iMagnet, _TolConfusion, _TolAngle)) continue;
       if (state == KELMagnetStateCurrent) bucket.SetState(KELMagnetStateModified, 0);
+      if (j == 0) {
+        GridErase(held);
+        GridInsert(static_cast<KELZEBGeoCopilot2MagnetImp*>(held));
+      }
       iMagnet->Release();
       return;
     }
   }
   _Buckets[static_cast<size_t>(iBucket)]->Append(iMagnet, KELMagnetStateNew);
+  if (iBucket == 0) GridInsert(iMagnet);
 }
 
 // ---- before a run ----
@@ -231,7 +315,8 @@ void KELZEBGeoCopilot2Ext::FinishRun() {
   _ToAdd.RemoveAll(KELCollec::KeepAllocation);
   _ToRemove.RemoveAll(KELCollec::KeepAllocation);
   _ToModify.RemoveAll(KELCollec::KeepAllocation);
-  for (auto& bucket : _Buckets) {
+  for (size_t b = 0; b < _Buckets.size(); ++b) {
+    auto& bucket = _Buckets[b];
     bucket->ResetCursors();
     while (bucket->Next(0)) {
       KELZEBGeoCopilot2Magnet* magnet = nullptr;
@@ -251,6 +336,7 @@ void KELZEBGeoCopilot2Ext::FinishRun() {
         } else {
           _HiddenMagnets.RemoveValue(magnet);
         }
+        if (b == 0) GridErase(magnet);
         bucket->RemoveCurrent(0);
         _Trash.Append(magnet);
       }
@@ -306,6 +392,9 @@ void KELZEBGeoCopilot2Ext::ReleaseAllMagnets() {
     }
     bucket->Clear();
   }
+  _PointGrid.clear();
+  _GridCells.clear();
+  _OtherKindsInBucket0 = 0;
 }
 
 void KELZEBGeoCopilot2Ext::ReleaseMagnets(KELListPtrKELZEBGeoCopilot2Magnet& ioMagnets) {

@@ -15,6 +15,8 @@ void KELZEBGeoCopilot2MagnetBucket::Append(KELZEBGeoCopilot2Magnet* iMagnet, uns
   entry->_State = iState;
   entry->_Magnet = iMagnet;
   entry->_Previous = _Tail;
+  entry->_Order = _NextOrder++;
+  _ByMagnet[iMagnet] = entry;
   if (_Tail) _Tail->_Next = entry;
   else _Head = entry;
   _Tail = entry;
@@ -66,6 +68,8 @@ bool KELZEBGeoCopilot2MagnetBucket::RemoveCurrent(int iCursor) {
   if (entry->_Next) entry->_Next->_Previous = entry->_Previous;
   else _Tail = entry->_Previous;
   cursor._Position = entry->_Previous;
+  auto found = _ByMagnet.find(entry->_Magnet);
+  if (found != _ByMagnet.end() && found->second == entry) _ByMagnet.erase(found);
   delete entry;
   --_Count;
   return true;
@@ -93,5 +97,22 @@ void KELZEBGeoCopilot2MagnetBucket::Clear() {
   }
   _Head = _Tail = nullptr;
   _Count = 0;
+  _ByMagnet.clear();
   ResetCursors();
+}
+
+bool KELZEBGeoCopilot2MagnetBucket::GetStateOf(const KELZEBGeoCopilot2Magnet* iMagnet, unsigned int& oState,
+                                               unsigned long long& oOrder) const {
+  auto found = _ByMagnet.find(iMagnet);
+  if (found == _ByMagnet.end()) return false;
+  oState = found->second->_State;
+  oOrder = found->second->_Order;
+  return true;
+}
+
+bool KELZEBGeoCopilot2MagnetBucket::SetStateOf(const KELZEBGeoCopilot2Magnet* iMagnet, unsigned int iState) {
+  auto found = _ByMagnet.find(iMagnet);
+  if (found == _ByMagnet.end()) return false;
+  found->second->_State = iState;
+  return true;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -526,4 +527,64 @@ TEST_F(KELCopilotStoreTest, AMagnetTheHostKeepsOutlivesTheAssistant) {
   ASSERT_TRUE(m->GetPoint(p));
   KELExpectPoint(p, {0, 0, 0});
   m->Release();
+}
+
+// ---- the point grid gives what the walk gives ----
+
+namespace {
+struct KELPlainWalksGuard {
+  explicit KELPlainWalksGuard(bool iOn) : _Was(KELZEBGeoCopilot2Ext::_PlainWalks) {
+    KELZEBGeoCopilot2Ext::_PlainWalks = iOn;
+  }
+  ~KELPlainWalksGuard() { KELZEBGeoCopilot2Ext::_PlainWalks = _Was; }
+  bool _Was;
+};
+}  // namespace
+
+TEST_F(KELCopilotStoreTest, GridAndWalkGiveTheSameLists) {
+  // Each run's three lists, the points in list order with their snaps' geometry counts.
+  using Trace = std::vector<std::vector<double>>;
+  auto play = [&](bool iPlain) {
+    KELPlainWalksGuard guard(iPlain);
+    auto copilot = MakeCopilot();
+    std::mt19937 random(7);
+    Trace trace;
+    for (int run = 0; run < 12; ++run) {
+      for (int k = 0; k < 40; ++k) {
+        // A lattice finer than the tolerance, so that many points merge.
+        const KELMathPoint p(0.0007 * static_cast<double>(random() % 12), 0.0007 * static_cast<double>(random() % 12),
+                             0.0007 * static_cast<double>(random() % 3));
+        Place(0, p, KELZEBSnapType_CoincidentVertexSupport, _Vertices[random() % 8], copilot.get());
+      }
+      if (run % 3 == 2) {
+        KELListPtrKELZEBGeometry removed;
+        removed.Append(_Vertices[random() % 8]);
+        copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, removed);
+      }
+      EXPECT_EQ(copilot->Run(), 0);
+      KELListPtrKELZEBGeoCopilot2Magnet lists[3];
+      copilot->GetMagnetListToAdd(lists[0]);
+      copilot->GetMagnetListToRemove(lists[1]);
+      copilot->GetMagnetListToModify(lists[2]);
+      for (auto& list : lists) {
+        std::vector<double> row;
+        for (int i = 1; i <= list.Size(); ++i) {
+          KELMathPoint p;
+          list[i]->GetPoint(p);
+          auto snaps = Snaps(list[i]);
+          row.insert(row.end(), {p.GetX(), p.GetY(), p.GetZ(), static_cast<double>(snaps.size()),
+                                 snaps.empty() ? 0.0 : static_cast<double>(Geometries(snaps[0]).size())});
+        }
+        trace.push_back(row);
+      }
+    }
+    return trace;
+  };
+  const Trace walked = play(true);
+  const Trace gridded = play(false);
+  EXPECT_EQ(walked, gridded);
+  // The case is not empty: merges and removals happened.
+  size_t reported = 0;
+  for (const auto& row : walked) reported += row.size();
+  EXPECT_GT(reported, 100u);
 }
