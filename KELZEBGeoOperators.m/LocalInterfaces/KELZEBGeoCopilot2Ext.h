@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "KELMathBox.h"
@@ -16,8 +17,11 @@
 #include "KELMathPlane.h"
 #include "KELMathPoint.h"
 #include "KELListValKELMathPoint.h"
+#include "KELListValKELMathPoint2D.h"
+#include "KELCrvLimits.h"
 #include "KELPYLTransaction.h"
 #include "KELRawCollint.h"
+#include "KELZEBGeoCopilot2MagnetBucket.h"
 #include "KELZEBGeoOperatorExt.h"
 #include "KELZEBSnapType.h"
 #include "ListPOfKELMathDirection.h"
@@ -28,8 +32,14 @@
 #include "ListPOfKELZEBGeoMesh.h"
 #include "ListPOfKELZEBGeometry.h"
 
+class KELCurve;
 class KELEdge;
 class KELFace;
+class KELMathCircle;
+class KELMathLine2D;
+class KELMathPoint2D;
+class KELSurParam;
+class KELZEBGeoCopilot2MagnetImp;
 class KELVertex;
 class KELZEBGeometry;
 
@@ -40,6 +50,22 @@ struct KELCopilotSetting {
   Value _Value{};
   bool _Set = false;
   bool _Changed = false;
+};
+
+// What the tangent-arc builders leave for the tangent-line builder: four
+// parallel lists, one position per record.
+struct KELCopilotTangentArcRecords {
+  KELListPtrKELZEBGeometry _Edges;  // not referenced
+  KELListValKELMathPoint _TangentPoints;
+  KELListValKELMathPoint _CornerPoints;
+  std::vector<double> _TangentLengths;
+  void Clear() {
+    _Edges.RemoveAll(KELCollec::KeepAllocation);
+    _TangentPoints.RemoveAll();
+    _CornerPoints.RemoveAll();
+    _TangentLengths.clear();
+  }
+  int Size() const { return _Edges.Size(); }
 };
 
 // The transaction kind whose interrupt function the assistant polls.
@@ -78,6 +104,8 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   double GetResolution() const { return _Resolution; }
   double GetTolAngle() const { return _TolAngle; }
   double GetEpsilon() const { return _Epsilon; }
+  // The magnets' pairwise intersections read it too.
+  using KELZEBGeoOperatorExt::GetToleranceObject;
 
   // ---- owner getters read by the magnets ----
   bool GetPreviousPoint(KELMathPoint& oPoint) const;
@@ -135,19 +163,117 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
                              KELListPtrKELZEBGeometry* oCentres, KELListPtrKELZEBGeometry* oCircles);
   double GetDistanceToViewCentre(KELZEBGeometry* iGeometry) const;
 
+  // ---- magnet store (KELZEBGeoCopilot2ExtStore.cpp) ----
+  static constexpr int BucketCount = 8;
+  // Stores or merges a new magnet; takes over the caller's reference. A
+  // null magnet, a bucket out of range or a non-finite magnet: soft
+  // assertion, nothing stored (the magnet released).
+  void AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet);
+  // A plain append in state new, for the builders that never merge; the
+  // same refusals as AddMagnet.
+  void AppendMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet);
+  // Null out of range.
+  KELZEBGeoCopilot2MagnetBucket* GetBucket(int iBucket) const;
+  // A magnet that takes part in intersections but is never reported.
+  void AddHiddenMagnet(KELZEBGeoCopilot2MagnetImp* iMagnet);
+  void MergePendingCandidates();
+  void RemoveStaleSnaps();
+  void FinishRun();
+  void CleanRunData();
+  void ReleaseAllMagnets();
+  void ReleaseMagnets(KELListPtrKELZEBGeoCopilot2Magnet& ioMagnets);
+  // Tests: merge candidates found by walking the bucket instead of through
+  // the point grid (the answers are the same).
+  static inline bool _PlainWalks = false;
+
+  // ---- geometric services (KELZEBGeoCopilot2ExtServices.cpp) ----
+  int AddAlignedMagnets(KELZEBSnapType iType, KELZEBGeometry* iGeometry, const KELMathPoint& iPoint);
+  int AddAlignedUVMagnets(KELZEBSnapType iType, KELZEBGeometry* iGeometry, const KELMathPoint& iPoint);
+  int AddAlignedOnEdgesMagnets(KELZEBSnapType iType, KELZEBGeometry* iGeometry, const KELMathPoint& iPoint);
+  // 1 one crossing within the segment (oPoint), 2 the segment in the plane,
+  // 0 otherwise.
+  int IntersectSegmentWithPlane(const KELMathPoint& iA, const KELMathPoint& iB, const KELMathPlane& iPlane,
+                                KELMathPoint& oPoint) const;
+  // The pieces of the plane's line with a planar face inside the domain, as
+  // pairs of points; the planes' answer (1 a line), 0 without face plane.
+  int IntersectPlaneWithFace(const KELMathPlane& iPlane, KELZEBGeometry* iFace, KELListValKELMathPoint& oPoints);
+  int IntersectSegmentWithCurves(KELCurve* iCurve, const KELCrvLimits& iLimits, const KELMathPoint& iA,
+                                 const KELMathPoint& iB, KELListValKELMathPoint& oPoints);
+  // 2 overlap, 1 points (oParams: pairs of parameters, first then second
+  // curve), 0 nothing.
+  int IntersectCurveWithCurve(KELCurve* iFirst, const KELCrvLimits& iFirstLimits, KELCurve* iSecond,
+                              const KELCrvLimits& iSecondLimits, KELListValKELMathPoint& oPoints,
+                              std::vector<double>& oParams);
+  // 1 points (with their surface parameters in oParams as u, v pairs), 2
+  // pieces of AB lying on the surface as pairs of points, 0 nothing.
+  int IntersectCurveWithFace(KELZEBGeometry* iFace, const KELMathPoint& iA, const KELMathPoint& iB,
+                             KELListValKELMathPoint& oPoints, std::vector<double>& oParams);
+  void IntersectSegmentWithFace(const KELMathPoint& iA, const KELMathPoint& iB, KELZEBGeometry* iFace,
+                                KELListValKELMathPoint& oPoints);
+  void GetSegmentBoundaryCrossings(const KELMathPoint& iA, const KELMathPoint& iB, KELZEBGeometry* iFace,
+                                   std::vector<double>& oParams);
+  bool ProjectPointOnFace(const KELMathPoint& iPoint, KELZEBGeometry* iFace, KELSurParam* oParam,
+                          bool iBoundaryAccepted);
+  bool IsSurfacePointOnFace(double iU, double iV, KELZEBGeometry* iFace);
+  // The point-face position of a surface point (KELPointInsideFace ...);
+  // -1 when it cannot be asked.
+  int LocateOnFace(double iU, double iV, KELZEBGeometry* iFace);
+  bool GetUVBoxRange(const KELMathLine2D& iLine, double& oW0, double& oW1) const;
+  void ClipUVLineToFace(const KELMathLine2D& iLine, KELListValKELMathPoint2D& oPoints);
+  void GetUVSegmentBoundaryCrossings(const KELMathPoint2D& iA, const KELMathPoint2D& iB,
+                                     std::vector<double>& oParams);
+  void GetTangentPoints(const KELMathPoint& iPoint, const KELMathCircle& iCircle, const KELMathBox& iBox,
+                        KELListValKELMathPoint& oPoints) const;
+  bool IsPointInCirclePlane(const KELMathPoint& iPoint, const KELMathCircle& iCircle) const;
+  bool GetAxisLine(KELZEBGeometry* iFace, KELMathLine& oLine) const;
+
  protected:
   ~KELZEBGeoCopilot2Ext() override;
 
  private:
   friend class KELZEBGeoCopilot2Peer;  // tests
 
+  // A cell of the point grid of bucket 0.
+  struct GridKey {
+    long long X, Y, Z;
+    bool operator==(const GridKey&) const = default;
+  };
+  struct GridHash {
+    size_t operator()(const GridKey& iKey) const {
+      return std::hash<long long>()(iKey.X * 73856093LL ^ iKey.Y * 19349663LL ^ iKey.Z * 83492791LL);
+    }
+  };
+
   // The six timers of a run.
   enum Timer { PreRunMerge, StaleSnapRemoval, Pipeline, IntersectionPass, Finish, CandidateComputation, TimerCount };
 
   // True when the run must stop (never without an interrupt function).
   bool PollInterrupt() const;
-  // What the end of a run resets of the state this object owns.
-  void CleanAfterRun();
+  // One occurrence of each element of a removal list taken out of a list.
+  template <class List>
+  static void TakeOut(List& ioList, const List& iRemovals);
+  template <class List>
+  static bool IsRemoveAll(const List& iRemovals) {
+    return iRemovals.Size() == 1 && !iRemovals[1];
+  }
+  void RequeueSnapType(int iType);
+  // Walks every bucket calling a removal on each entry with a magnet.
+  template <class Removal>
+  void ApplyRemoval(Removal iRemoval);
+  void ReleaseMagnet(KELZEBGeoCopilot2Magnet* iMagnet);
+  GridKey GridCellOf(const KELMathPoint& iPoint) const;
+  // Keeps the grid in step with bucket 0.
+  void GridInsert(KELZEBGeoCopilot2MagnetImp* iMagnet);
+  void GridErase(KELZEBGeoCopilot2Magnet* iMagnet);
+  // The first merge through the grid: true when iMagnet was absorbed.
+  bool MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet);
+  bool IsHidden(KELZEBGeoCopilot2Magnet* iMagnet) const;
+  void RecordExternal(KELZEBGeoCopilot2Magnet* iMagnet);
+  bool IsExternal(KELZEBGeoCopilot2Magnet* iMagnet) const;
+  // The modeller face and its surface behind a model face; false without.
+  static bool GetFaceSurface(KELZEBGeometry* iFace, KELFace*& oFace, class KELSurface*& oSurface);
+  // The factory the services make their temporary objects in.
+  KELGeoFactory* GetServiceFactory() const;
   void ReleaseCopies();
   // The point of a modeller vertex; false when it has none.
   static bool GetVertexPoint(const KELVertex* iVertex, KELMathPoint& oPoint);
@@ -232,6 +358,22 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   KELListPtrKELZEBGeoCopilot2Magnet _ToAdd;
   KELListPtrKELZEBGeoCopilot2Magnet _ToRemove;
   KELListPtrKELZEBGeoCopilot2Magnet _ToModify;
+
+  // ---- magnet store ----
+  std::array<std::unique_ptr<KELZEBGeoCopilot2MagnetBucket>, BucketCount> _Buckets;
+  KELListPtrKELZEBGeoCopilot2Magnet _HiddenMagnets;
+  // Every reported magnet under external management, each once; the set
+  // answers membership.
+  KELListPtrKELZEBGeoCopilot2Magnet _ExternalMagnets;
+  std::unordered_set<const KELZEBGeoCopilot2Magnet*> _ExternalSet;
+  KELListPtrKELZEBGeoCopilot2Magnet _Trash;
+  KELCopilotTangentArcRecords _TangentArcRecords;
+  // The point magnets of bucket 0 by grid cell of TolConfusion, so that a
+  // new point meets only its neighbours: two points closer than the cell
+  // lie in neighbouring cells.
+  std::unordered_map<GridKey, std::vector<KELZEBGeoCopilot2Magnet*>, GridHash> _PointGrid;
+  std::unordered_map<const KELZEBGeoCopilot2Magnet*, GridKey> _GridCells;
+  int _OtherKindsInBucket0 = 0;  // magnets the grid does not hold
 
   // ---- run support ----
   KELPYLTransaction::InterruptFunction _Interrupt = nullptr;  // taken at construction

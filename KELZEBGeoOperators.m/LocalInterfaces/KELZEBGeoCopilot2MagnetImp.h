@@ -13,6 +13,7 @@
 #include "KELMathPoint.h"
 #include "KELMathPoint2D.h"
 #include "KELZEBGeoCopilot2Magnet.h"
+#include "ListPOfKELZEBGeoCopilot2Magnet.h"
 #include "ListPOfKELZEBGeometry.h"
 
 class KELMathLine;
@@ -89,6 +90,25 @@ class KELZEBGeoCopilot2MagnetImp : public KELZEBGeoCopilot2Magnet {
   int RemoveSnapEdge(KELZEBSnapType iType, KELZEBGeometry* iEdge);
   // Detaches from the model and the owner; the magnet stays a valid target.
   void RemoveZEBData();
+  // Forgets the owner only (geometry and snaps stay), so that the
+  // owner-dependent calls answer false once the owner is gone.
+  void DetachOwner() { _Owner = nullptr; }
+  // Every coordinate of the magnet's geometry is finite.
+  bool IsFinite() const;
+  bool IsInfinite() const { return _Infinite; }
+  bool IsIntersection() const { return _Intersection; }
+  bool IsPlanarFace() const { return _PlanarFace; }
+  const KELMathPlane& GetPlane() const { return _Plane; }
+
+  // ---- merging and intersection (KELZEBGeoCopilot2MagnetImpIntersect.cpp) ----
+  // True when iOther was merged into this magnet; iOther is not changed. A
+  // false answer leaves this magnet as it was.
+  unsigned char MergeWith(KELZEBGeoCopilot2MagnetImp* iOther, double iTol, double iAngleTol);
+  // Appends the new magnets where the two cross, each with one reference
+  // for the caller; true when ioResult then holds one.
+  unsigned char IntersectWith(KELZEBGeoCopilot2MagnetImp* iOther, double iTol,
+                              KELListPtrKELZEBGeoCopilot2Magnet& ioResult);
+
   // The printed kind, " Point    " for an unknown one; oBuffer holds
   // PrintedTypeSize characters.
   static void PrintMagnetType(KELZEBMagnetType iType, char* oBuffer);
@@ -108,6 +128,40 @@ class KELZEBGeoCopilot2MagnetImp : public KELZEBGeoCopilot2Magnet {
   void DumpGeometry(KELPYLOutput& ioOutput) const;
   void DumpSnaps(KELPYLOutput& ioOutput);
   void CreateDisplayGeometry(KELGeoFactory* iFactory) const;
+
+  // The pairwise intersections; each does nothing unless the owner and both
+  // magnets are given, and otherwise first empties ioResult.
+  using Result = KELListPtrKELZEBGeoCopilot2Magnet;
+  void IntersectionEdgeCircle(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iEdge,
+                              KELZEBGeoCopilot2MagnetImp* iCircle, Result& ioResult);
+  void IntersectionEdgeSegment(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iEdge,
+                               KELZEBGeoCopilot2MagnetImp* iSegment, Result& ioResult);
+  void IntersectionEdgeSegmentUV(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iEdge,
+                                 KELZEBGeoCopilot2MagnetImp* iSegment, Result& ioResult);
+  void IntersectionFaceCircle(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iFace,
+                              KELZEBGeoCopilot2MagnetImp* iCircle, Result& ioResult);
+  void IntersectionFaceSegment(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iFace,
+                               KELZEBGeoCopilot2MagnetImp* iSegment, Result& ioResult);
+  void IntersectionPlaneCircle(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iPlane,
+                               KELZEBGeoCopilot2MagnetImp* iCircle, Result& ioResult);
+  void IntersectionPlaneEdge(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iPlane,
+                             KELZEBGeoCopilot2MagnetImp* iEdge, Result& ioResult);
+  void IntersectionPlaneFace(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iPlane,
+                             KELZEBGeoCopilot2MagnetImp* iFace, Result& ioResult);
+  void IntersectionPlaneSegment(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iPlane,
+                                KELZEBGeoCopilot2MagnetImp* iSegment, Result& ioResult);
+  void IntersectionPointEdge(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iPoint,
+                             KELZEBGeoCopilot2MagnetImp* iEdge, Result& ioResult);
+  void IntersectionPointFace(KELZEBGeoCopilot2Ext* iOwner, KELZEBGeoCopilot2MagnetImp* iPoint,
+                             KELZEBGeoCopilot2MagnetImp* iFace, Result& ioResult);
+  // The plane of a plane magnet: its face's when it has one.
+  static bool GetPlaneOf(KELZEBGeoCopilot2MagnetImp* iPlane, KELMathPlane& oPlane);
+  // A face magnet stands for a plane: no face, or the planar-face flag.
+  static bool IsPlaneMagnet(const KELZEBGeoCopilot2MagnetImp* iFace) { return !iFace->_Face || iFace->_PlanarFace; }
+  // New magnets made with this magnet's owner, flagged, appended.
+  void NewPoint(const KELMathPoint& iPoint, Result& ioResult) const;
+  void NewSegment(const KELMathPoint& iA, const KELMathPoint& iB, bool iInfinite, Result& ioResult) const;
+  void NewCircle(const KELMathCircle& iCircle, Result& ioResult) const;
 
   KELZEBGeoCopilot2Ext* _Owner;  // maker; not referenced; null without one
   KELZEBMagnetType _Kind;

@@ -89,6 +89,8 @@ KELZEBGeoCopilot2Ext::KELZEBGeoCopilot2Ext(KELZEBGeoContainer* iContainer, KELTo
     : KELZEBGeoOperatorExt(iContainer, iTopData) {
   (void)KELCopilotSwitchesRead;
   _ExtrudeDirection._Value = KELMathDirection(1.0, 0.0, 0.0);
+  // Cursor 0 for the outer walk, cursor 1 for an inner one.
+  for (auto& bucket : _Buckets) bucket = std::make_unique<KELZEBGeoCopilot2MagnetBucket>(2);
   if (!GetDebugSwitches()._UnplugInterrupt && KELPYLTransaction::_UsedTransactions != 0 &&
       (KELPYLTransaction::_AllKindOfTransactions & KELCopilotTransactionKind) != 0) {
     if (KELPYLTransaction* transaction = KELPYLTransaction::TrueSearch(KELCopilotTransactionKind, 0))
@@ -96,7 +98,10 @@ KELZEBGeoCopilot2Ext::KELZEBGeoCopilot2Ext(KELZEBGeoContainer* iContainer, KELTo
   }
 }
 
-KELZEBGeoCopilot2Ext::~KELZEBGeoCopilot2Ext() { ReleaseCopies(); }
+KELZEBGeoCopilot2Ext::~KELZEBGeoCopilot2Ext() {
+  ReleaseAllMagnets();
+  ReleaseCopies();
+}
 
 void KELZEBGeoCopilot2Ext::ReleaseCopies() {
   _ReferenceDirections.clear();
@@ -305,28 +310,38 @@ unsigned int KELZEBGeoCopilot2Ext::GetTiming() const {
 
 bool KELZEBGeoCopilot2Ext::PollInterrupt() const { return _Interrupt && _Interrupt(0, 0) != 0; }
 
-void KELZEBGeoCopilot2Ext::CleanAfterRun() {
-  _ShortEdgeVertices.RemoveAll(KELCollec::KeepAllocation);
-  for (unsigned int& timer : _Timers) timer = 0;
-}
-
 int KELZEBGeoCopilot2Ext::RunOperator() {
   // A mark left by an earlier run would cut this one short.
   _Interrupted = false;
+  MergePendingCandidates();
+  RemoveStaleSnaps();
+  // An interrupt reports what the store holds so far.
   if (PollInterrupt()) {
-    CleanAfterRun();
+    FinishRun();
+    CleanRunData();
     return 0;
   }
   if (PollInterrupt()) {
-    CleanAfterRun();
+    FinishRun();
+    CleanRunData();
     return 0;
   }
-  CleanAfterRun();
+  FinishRun();
+  CleanRunData();
   return 0;
 }
 
 void KELZEBGeoCopilot2Ext::Reset() {
-  CleanAfterRun();
+  CleanRunData();
+  ReleaseAllMagnets();
+  // Their magnets are released: the lists must not hand them out again.
+  _ToAdd.RemoveAll(KELCollec::KeepAllocation);
+  _ToRemove.RemoveAll(KELCollec::KeepAllocation);
+  _ToModify.RemoveAll(KELCollec::KeepAllocation);
+  _HiddenMagnets.RemoveAll(KELCollec::KeepAllocation);
+  _ExternalMagnets.RemoveAll(KELCollec::KeepAllocation);
+  _ExternalSet.clear();
+  _TangentArcRecords.Clear();
   for (KELListPtrKELZEBGeometry& candidates : _Candidates) candidates.RemoveAll(KELCollec::KeepAllocation);
   _MeshCandidates.RemoveAll(KELCollec::KeepAllocation);
   _AlignmentEdges.RemoveAll(KELCollec::KeepAllocation);

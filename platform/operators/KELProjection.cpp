@@ -110,6 +110,22 @@ KELPCurve* KELProjection::ProjectCanonical(double iLow, double iHigh, KELCrvLimi
     return nullptr;
   }
   auto* cylinder = dynamic_cast<KELCylinder*>(_Surface);
+  auto* straight = dynamic_cast<KELLine*>(_Curve);
+  if (cylinder && straight) {
+    // A line along the axis is an iso-U p-line; V is the axial length.
+    const KELMathVector& axial = cylinder->GetAxis().GetThirdDirection();
+    const double along = straight->GetDirection() * axial;
+    if ((straight->GetDirection() ^ axial).GetNorm() > KELAlignedSine) return nullptr;
+    // The foot of the middle: an end may stick out of the surface's box.
+    KELSurParam middle;
+    if (!KELGeomOpOcct::NearestOnSurface(_Surface, straight->EvalPoint(0.5 * (iLow + iHigh)), middle)) return nullptr;
+    const double length = straight->GetLength(KELCrvParam(iLow), KELCrvParam(iHigh));
+    const double half = (along > 0.0 ? 0.5 : -0.5) * length;
+    KELPLine* pline = factory->CreatePLine(_Surface, KELSurParam(middle.GetU(), middle.GetV() - half),
+                                           KELSurParam(middle.GetU(), middle.GetV() + half));
+    if (pline) oOnResult = KELCrvLimits(0.0, length, pline);
+    return pline;
+  }
   auto* circle = dynamic_cast<KELCircle*>(_Curve);
   if (cylinder && circle) {
     const KELMathAxis& axis = cylinder->GetAxis();

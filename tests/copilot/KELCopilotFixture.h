@@ -79,6 +79,14 @@ class KELZEBGeoCopilot2Peer {
   KEL_PEER_FIELD(CellBoxes)
   KEL_PEER_FIELD(Timers)
   KEL_PEER_FIELD(Interrupt)
+  KEL_PEER_FIELD(Buckets)
+  KEL_PEER_FIELD(HiddenMagnets)
+  KEL_PEER_FIELD(ExternalMagnets)
+  KEL_PEER_FIELD(Trash)
+  KEL_PEER_FIELD(TangentArcRecords)
+  KEL_PEER_FIELD(ToAdd)
+  KEL_PEER_FIELD(ToRemove)
+  KEL_PEER_FIELD(ToModify)
 };
 
 inline KELListValKELMathPoint KELCorners(const std::vector<KELMathPoint>& iPoints) {

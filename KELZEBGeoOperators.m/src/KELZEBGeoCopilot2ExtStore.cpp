@@ -1,0 +1,403 @@
+// The magnet store of the snapping assistant: the eight buckets, merging on
+// entry, the candidate bookkeeping before a run, the removal of stale snaps,
+// the finish of a run and the release of magnets.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "KELPYLnull.h"
+#include "KELTimes.h"
+#include "KELZEBGeoCopilot2Ext.h"
+#include "KELZEBGeoCopilot2MagnetImp.h"
+
+namespace {
+// Row: the bucket given to AddMagnet; column: a bucket searched for an
+// equal magnet. Only points, lines and reference planes merge, each in its
+// own bucket.
+constexpr unsigned int KELMergeTable[KELZEBGeoCopilot2Ext::BucketCount][KELZEBGeoCopilot2Ext::BucketCount] = {
+    {1, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}};
+
+// Computation-mode bit: every new magnet is a plain append.
+constexpr KELZEBComputationMode KELComputeWithoutMerge = 2;
+
+// The context-driven snap types, built once without a candidate when none
+// is current.
+constexpr int KELContextDrivenTypes[] = {0, 35, 10, 25, 26, 27, 28};
+// The types each change requeues.
+constexpr int KELPreviousPointTypes[] = {0, 1, 2, 3, 22, 23, 24, 35, 36, 37, 38};
+constexpr int KELReferencePointTypes[] = {48};
+constexpr int KELUVFaceTypes[] = {35, 36, 37, 38, 39, 40, 41, 42};
+constexpr int KELArcExtremityTypes[] = {25, 26, 27};
+constexpr int KELRectangleTypes[] = {28, 0, 35};
+constexpr int KELAlignmentEdgeTypes[] = {4, 5, 6, 7, 19, 20, 31};
+// The types whose snaps name an alignment edge as second geometry, in the
+// order their removal walks them.
+constexpr int KELAlignmentEdgeSnapTypes[] = {4, 5, 6, 7, 19, 31, 20};
+
+constexpr int KELMeshType = KELZEBSnapType_GeoMeshPoint;
+constexpr int KELBucketCursors = 2;
+}  // namespace
+
+// ---- lists ----
+
+template <class List>
+void KELZEBGeoCopilot2Ext::TakeOut(List& ioList, const List& iRemovals) {
+  for (int i = 1; i <= iRemovals.Size(); ++i) ioList.RemoveValue(iRemovals[i]);
+}
+
+KELZEBGeoCopilot2MagnetBucket* KELZEBGeoCopilot2Ext::GetBucket(int iBucket) const {
+  if (iBucket < 0 || iBucket >= BucketCount) return nullptr;
+  return _Buckets[static_cast<size_t>(iBucket)].get();
+}
+
+bool KELZEBGeoCopilot2Ext::IsHidden(KELZEBGeoCopilot2Magnet* iMagnet) const {
+  return _HiddenMagnets.Locate(iMagnet, 1) != 0;
+}
+
+bool KELZEBGeoCopilot2Ext::IsExternal(KELZEBGeoCopilot2Magnet* iMagnet) const {
+  return _ExternalSet.count(iMagnet) != 0;
+}
+
+void KELZEBGeoCopilot2Ext::RecordExternal(KELZEBGeoCopilot2Magnet* iMagnet) {
+  if (!_ExternalMagnetManagement) return;
+  // Once per magnet, however often it is reported.
+  if (_ExternalSet.insert(iMagnet).second) _ExternalMagnets.Append(iMagnet);
+}
+
+void KELZEBGeoCopilot2Ext::AddHiddenMagnet(KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  if (!iMagnet) return KELPYLNULL(), void();
+  if (!IsHidden(iMagnet)) _HiddenMagnets.Append(iMagnet);
+}
+
+// ---- entry ----
+
+void KELZEBGeoCopilot2Ext::AppendMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  if (!iMagnet) return KELPYLNULL(), void();
+  KELZEBGeoCopilot2MagnetBucket* bucket = GetBucket(iBucket);
+  // A numeric accident never reaches the host.
+  if (!bucket || !iMagnet->IsFinite()) {
+    KELPYLNULL();
+    iMagnet->Release();
+    return;
+  }
+  bucket->Append(iMagnet, KELMagnetStateNew);
+  if (iBucket == 0) GridInsert(iMagnet);
+}
+
+// ---- the point grid of bucket 0 ----
+
+KELZEBGeoCopilot2Ext::GridKey KELZEBGeoCopilot2Ext::GridCellOf(const KELMathPoint& iPoint) const {
+  const double cell = _TolConfusion > 0.0 ? _TolConfusion : 1.0;
+  return {static_cast<long long>(std::floor(iPoint.GetX() / cell)),
+          static_cast<long long>(std::floor(iPoint.GetY() / cell)),
+          static_cast<long long>(std::floor(iPoint.GetZ() / cell))};
+}
+
+void KELZEBGeoCopilot2Ext::GridInsert(KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  KELMathPoint point;
+  if (!iMagnet->GetPoint(point)) {
+    ++_OtherKindsInBucket0;
+    return;
+  }
+  const GridKey key = GridCellOf(point);
+  _PointGrid[key].push_back(iMagnet);
+  _GridCells[iMagnet] = key;
+}
+
+void KELZEBGeoCopilot2Ext::GridErase(KELZEBGeoCopilot2Magnet* iMagnet) {
+  auto where = _GridCells.find(iMagnet);
+  if (where == _GridCells.end()) {
+    --_OtherKindsInBucket0;
+    return;
+  }
+  auto cell = _PointGrid.find(where->second);
+  if (cell != _PointGrid.end()) {
+    auto& magnets = cell->second;
+    magnets.erase(std::find(magnets.begin(), magnets.end(), iMagnet));
+    if (magnets.empty()) _PointGrid.erase(cell);
+  }
+  _GridCells.erase(where);
+}
+
+bool KELZEBGeoCopilot2Ext::MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  KELMathPoint point;
+  if (!iMagnet->GetPoint(point)) return false;
+  KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[0];
+  const GridKey centre = GridCellOf(point);
+  // The live neighbours in bucket order, as the walk meets them.
+  std::vector<std::pair<unsigned long long, KELZEBGeoCopilot2Magnet*>> candidates;
+  for (long long dx = -1; dx <= 1; ++dx)
+    for (long long dy = -1; dy <= 1; ++dy)
+      for (long long dz = -1; dz <= 1; ++dz) {
+        auto cell = _PointGrid.find({centre.X + dx, centre.Y + dy, centre.Z + dz});
+        if (cell == _PointGrid.end()) continue;
+        for (KELZEBGeoCopilot2Magnet* held : cell->second) {
+          unsigned int state = 0;
+          unsigned long long order = 0;
+          if (bucket.GetStateOf(held, state, order) && state != KELMagnetStateRemoved)
+            candidates.emplace_back(order, held);
+        }
+      }
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& [order, held] : candidates) {
+    auto* magnet = static_cast<KELZEBGeoCopilot2MagnetImp*>(held);
+    if (!magnet->MergeWith(iMagnet, _TolConfusion, _TolAngle)) continue;
+    unsigned int state = 0;
+    unsigned long long rank = 0;
+    bucket.GetStateOf(held, state, rank);
+    if (state == KELMagnetStateCurrent) bucket.SetStateOf(held, KELMagnetStateModified);
+    // The merge moved its point.
+    GridErase(held);
+    GridInsert(magnet);
+    iMagnet->Release();
+    return true;
+  }
+  return false;
+}
+
+void KELZEBGeoCopilot2Ext::AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  if (!iMagnet || !GetBucket(iBucket) || !iMagnet->IsFinite() || (_ComputationMode & KELComputeWithoutMerge))
+    return AppendMagnet(iBucket, iMagnet);
+  for (int j = 0; j < BucketCount; ++j) {
+    if (!KELMergeTable[iBucket][j]) continue;
+    if (j == 0 && !_PlainWalks && _OtherKindsInBucket0 == 0) {
+      if (MergeThroughGrid(iMagnet)) return;
+      continue;
+    }
+    KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[static_cast<size_t>(j)];
+    bucket.ResetCursors();
+    while (bucket.Next(0)) {
+      KELZEBGeoCopilot2Magnet* held = nullptr;
+      unsigned int state = 0;
+      if (!bucket.Get(held, state, 0) || !held || state == KELMagnetStateRemoved) continue;
+      // Only the assistant fills its buckets, with magnets of its making.
+      if (!static_cast<KELZEBGeoCopilot2MagnetImp*>(held)->MergeWith(iMagnet, _TolConfusion, _TolAngle)) continue;
+      if (state == KELMagnetStateCurrent) bucket.SetState(KELMagnetStateModified, 0);
+      if (j == 0) {
+        GridErase(held);
+        GridInsert(static_cast<KELZEBGeoCopilot2MagnetImp*>(held));
+      }
+      iMagnet->Release();
+      return;
+    }
+  }
+  _Buckets[static_cast<size_t>(iBucket)]->Append(iMagnet, KELMagnetStateNew);
+  if (iBucket == 0) GridInsert(iMagnet);
+}
+
+// ---- before a run ----
+
+void KELZEBGeoCopilot2Ext::RequeueSnapType(int iType) {
+  const size_t t = static_cast<size_t>(iType);
+  if (iType == KELMeshType) {
+    // "All" stays all: the host's additions of this run are kept as they are.
+    if (IsRemoveAll(_PendingMeshRemovals)) return;
+    const KELListPtrKELZEBGeoMesh removals = _PendingMeshRemovals;
+    _PendingMeshRemovals.Append(_MeshCandidates);
+    _PendingMeshAdditions.Append(_MeshCandidates);
+    TakeOut(_PendingMeshAdditions, removals);
+    return;
+  }
+  if (IsRemoveAll(_PendingRemovals[t])) return;
+  const KELListPtrKELZEBGeometry removals = _PendingRemovals[t];
+  _PendingRemovals[t].Append(_Candidates[t]);
+  _PendingAdditions[t].Append(_Candidates[t]);
+  TakeOut(_PendingAdditions[t], removals);
+}
+
+void KELZEBGeoCopilot2Ext::MergePendingCandidates() {
+  const unsigned int start = KELGetTimes();
+  for (int t : KELContextDrivenTypes)
+    if (_Candidates[static_cast<size_t>(t)].Size() == 0) _PendingAdditions[static_cast<size_t>(t)].Append(nullptr);
+
+  if (_RestrictingPlane._Changed || _DomainChanged || _ExtrudeDirection._Changed || _RestrictingDistance._Changed) {
+    // Everything is rebuilt from its current candidates, less those the
+    // host removes in this run; reference planes included.
+    for (int t = 0; t < KELZEBSnapTypeCount; ++t) {
+      const size_t i = static_cast<size_t>(t);
+      if (t == KELMeshType) {
+        if (!IsRemoveAll(_PendingMeshRemovals)) {
+          KELListPtrKELZEBGeoMesh requeued = _MeshCandidates;
+          TakeOut(requeued, _PendingMeshRemovals);
+          _PendingMeshAdditions.Append(requeued);
+        }
+        _MeshCandidates.RemoveAll(KELCollec::KeepAllocation);
+        continue;
+      }
+      if (!IsRemoveAll(_PendingRemovals[i])) {
+        KELListPtrKELZEBGeometry requeued = _Candidates[i];
+        TakeOut(requeued, _PendingRemovals[i]);
+        _PendingAdditions[i].Append(requeued);
+      }
+      _Candidates[i].RemoveAll(KELCollec::KeepAllocation);
+    }
+    for (auto& bucket : _Buckets) {
+      bucket->ResetCursors();
+      while (bucket->Next(0)) bucket->SetState(KELMagnetStateRemoved, 0);
+    }
+    if (_ArcChanged && _ArcCount != 2) _TangentArcRecords.Clear();
+    return;
+  }
+
+  auto requeue = [this](const auto& iTypes) {
+    for (int t : iTypes) RequeueSnapType(t);
+  };
+  if (_PreviousPoint._Changed) requeue(KELPreviousPointTypes);
+  if (_RefPoint._Changed) requeue(KELReferencePointTypes);
+  if (_UVFace._Changed) requeue(KELUVFaceTypes);
+  if (_ArcChanged) {
+    requeue(KELArcExtremityTypes);
+    if (_ArcCount != 2) _TangentArcRecords.Clear();
+  }
+  if (_RectangleChanged) requeue(KELRectangleTypes);
+  if (_AlignmentEdgesAdded.Size() > 0) requeue(KELAlignmentEdgeTypes);
+  _Timers[PreRunMerge] = KELGetTimes() - start;
+}
+
+template <class Removal>
+void KELZEBGeoCopilot2Ext::ApplyRemoval(Removal iRemoval) {
+  for (auto& bucket : _Buckets) {
+    bucket->ResetCursors();
+    while (bucket->Next(0)) {
+      KELZEBGeoCopilot2Magnet* magnet = nullptr;
+      unsigned int state = 0;
+      if (!bucket->Get(magnet, state, 0) || !magnet) continue;
+      const int result = iRemoval(static_cast<KELZEBGeoCopilot2MagnetImp*>(magnet));
+      // A removed entry stays removed: a magnet built for an old context
+      // must not survive as modified.
+      if (state == KELMagnetStateRemoved) continue;
+      if (result == 1) bucket->SetState(KELMagnetStateModified, 0);
+      else if (result == 2) bucket->SetState(KELMagnetStateRemoved, 0);
+    }
+  }
+}
+
+void KELZEBGeoCopilot2Ext::RemoveStaleSnaps() {
+  const unsigned int start = KELGetTimes();
+  for (int t = 0; t < KELZEBSnapTypeCount; ++t) {
+    const auto type = static_cast<KELZEBSnapType>(t);
+    const size_t i = static_cast<size_t>(t);
+    if (t == KELMeshType) {
+      for (int k = 1; k <= _PendingMeshRemovals.Size(); ++k) {
+        // A mesh snap keeps its meshes in its geometry list as they are.
+        auto* mesh = reinterpret_cast<KELZEBGeometry*>(_PendingMeshRemovals[k]);
+        ApplyRemoval([&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnap(type, mesh); });
+      }
+      // "All" forgets every candidate, so none comes back on a requeue.
+      if (IsRemoveAll(_PendingMeshRemovals)) _MeshCandidates.RemoveAll(KELCollec::KeepAllocation);
+      else TakeOut(_MeshCandidates, _PendingMeshRemovals);
+      continue;
+    }
+    for (int k = 1; k <= _PendingRemovals[i].Size(); ++k) {
+      KELZEBGeometry* geometry = _PendingRemovals[i][k];
+      ApplyRemoval([&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnap(type, geometry); });
+    }
+    if (IsRemoveAll(_PendingRemovals[i])) _Candidates[i].RemoveAll(KELCollec::KeepAllocation);
+    else TakeOut(_Candidates[i], _PendingRemovals[i]);
+  }
+  for (int k = 1; k <= _AlignmentEdgesRemoved.Size(); ++k) {
+    KELZEBGeometry* edge = _AlignmentEdgesRemoved[k];
+    for (int t : KELAlignmentEdgeSnapTypes) {
+      const auto type = static_cast<KELZEBSnapType>(t);
+      ApplyRemoval([&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnapEdge(type, edge); });
+    }
+  }
+  TakeOut(_AlignmentEdges, _AlignmentEdgesRemoved);
+  _Timers[StaleSnapRemoval] = KELGetTimes() - start;
+}
+
+// ---- after a run ----
+
+void KELZEBGeoCopilot2Ext::FinishRun() {
+  const unsigned int start = KELGetTimes();
+  _ToAdd.RemoveAll(KELCollec::KeepAllocation);
+  _ToRemove.RemoveAll(KELCollec::KeepAllocation);
+  _ToModify.RemoveAll(KELCollec::KeepAllocation);
+  for (size_t b = 0; b < _Buckets.size(); ++b) {
+    auto& bucket = _Buckets[b];
+    bucket->ResetCursors();
+    while (bucket->Next(0)) {
+      KELZEBGeoCopilot2Magnet* magnet = nullptr;
+      unsigned int state = 0;
+      if (!bucket->Get(magnet, state, 0) || !magnet) continue;
+      const bool hidden = IsHidden(magnet);
+      if (state == KELMagnetStateNew || state == KELMagnetStateModified) {
+        if (!hidden) {
+          (state == KELMagnetStateNew ? _ToAdd : _ToModify).Append(magnet);
+          RecordExternal(magnet);
+        }
+        bucket->SetState(KELMagnetStateCurrent, 0);
+      } else if (state == KELMagnetStateRemoved) {
+        if (!hidden) {
+          _ToRemove.Append(magnet);
+          RecordExternal(magnet);
+        } else {
+          _HiddenMagnets.RemoveValue(magnet);
+        }
+        if (b == 0) GridErase(magnet);
+        bucket->RemoveCurrent(0);
+        _Trash.Append(magnet);
+      }
+    }
+  }
+  _Timers[Finish] = KELGetTimes() - start;
+}
+
+void KELZEBGeoCopilot2Ext::CleanRunData() {
+  _AlignmentEdgesAdded.RemoveAll(KELCollec::KeepAllocation);
+  _AlignmentEdgesRemoved.RemoveAll(KELCollec::KeepAllocation);
+  for (auto& list : _PendingAdditions) list.RemoveAll(KELCollec::KeepAllocation);
+  for (auto& list : _PendingRemovals) list.RemoveAll(KELCollec::KeepAllocation);
+  _PendingMeshAdditions.RemoveAll(KELCollec::KeepAllocation);
+  _PendingMeshRemovals.RemoveAll(KELCollec::KeepAllocation);
+  _ShortEdgeVertices.RemoveAll(KELCollec::KeepAllocation);
+  // The UV face's mark stays until Reset.
+  _PreviousPoint._Changed = false;
+  _RestrictingPlane._Changed = false;
+  _DomainChanged = false;
+  _ExtrudeDirection._Changed = false;
+  _ArcChanged = false;
+  _RectangleChanged = false;
+  _RestrictingDistance._Changed = false;
+  _RefPoint._Changed = false;
+  for (unsigned int& timer : _Timers) timer = 0;
+}
+
+// ---- release ----
+
+void KELZEBGeoCopilot2Ext::ReleaseMagnet(KELZEBGeoCopilot2Magnet* iMagnet) {
+  if (!iMagnet) return;
+  auto* magnet = static_cast<KELZEBGeoCopilot2MagnetImp*>(iMagnet);
+  if (IsExternal(iMagnet)) {
+    // The host's from now on, without model data.
+    magnet->RemoveZEBData();
+    return;
+  }
+  // A reference the host still holds must not reach this assistant later.
+  magnet->DetachOwner();
+  magnet->Release();
+}
+
+void KELZEBGeoCopilot2Ext::ReleaseAllMagnets() {
+  for (int i = 1; i <= _Trash.Size(); ++i) ReleaseMagnet(_Trash[i]);
+  _Trash.RemoveAll(KELCollec::KeepAllocation);
+  for (auto& bucket : _Buckets) {
+    bucket->ResetCursors();
+    while (bucket->Next(0)) {
+      KELZEBGeoCopilot2Magnet* magnet = nullptr;
+      unsigned int state = 0;
+      if (bucket->Get(magnet, state, 0)) ReleaseMagnet(magnet);
+    }
+    bucket->Clear();
+  }
+  _PointGrid.clear();
+  _GridCells.clear();
+  _OtherKindsInBucket0 = 0;
+}
+
+void KELZEBGeoCopilot2Ext::ReleaseMagnets(KELListPtrKELZEBGeoCopilot2Magnet& ioMagnets) {
+  for (int i = 1; i <= ioMagnets.Size(); ++i) ReleaseMagnet(ioMagnets[i]);
+  ioMagnets.RemoveAll(KELCollec::KeepAllocation);
+}
