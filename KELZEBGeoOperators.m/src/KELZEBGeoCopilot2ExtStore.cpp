@@ -37,7 +37,6 @@ constexpr int KELAlignmentEdgeTypes[] = {4, 5, 6, 7, 19, 20, 31};
 constexpr int KELAlignmentEdgeSnapTypes[] = {4, 5, 6, 7, 19, 31, 20};
 
 constexpr int KELMeshType = KELZEBSnapType_GeoMeshPoint;
-constexpr int KELBucketCursors = 2;
 }  // namespace
 
 // ---- lists ----
