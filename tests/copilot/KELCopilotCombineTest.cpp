@@ -21,7 +21,13 @@ std::string Printed(const KELMathPoint& iP) {
   std::snprintf(text, sizeof text, "(%.5f %.5f %.5f)", r(iP.GetX()), r(iP.GetY()), r(iP.GetZ()));
   return text;
 }
-std::string PointShape(const KELMathPoint& iP) { return "P" + Printed(iP); }
+// Appended, not "P" + a temporary: g++ 12 takes the latter for an
+// overlapping copy in Release builds (a false -Wrestrict).
+std::string PointShape(const KELMathPoint& iP) {
+  std::string shape = "P";
+  shape += Printed(iP);
+  return shape;
+}
 std::string SegmentShape(const KELMathPoint& iA, const KELMathPoint& iB, bool iInfinite) {
   std::string a = Printed(iA), b = Printed(iB);
   if (b < a) std::swap(a, b);
