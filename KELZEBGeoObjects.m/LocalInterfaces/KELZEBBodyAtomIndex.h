@@ -10,7 +10,9 @@
 #include "KELFlatMap.h"
 #include "KELZEBBody.h"
 
+class KELCell;
 class KELGeometry;
+class KELIPYLObject;
 class KELZEBGeometry;
 
 struct KELZEBBody::KELAtomIndex {
@@ -30,4 +32,9 @@ struct KELZEBBody::KELAtomIndex {
   // with their orders.
   std::vector<const KELGeometry*> Visited;
   std::vector<std::pair<KELZEBGeometry*, long long>> Staying;
+  // Scratch of the selection, reused by each update.
+  std::vector<KELCell*> Cells;
+  std::vector<KELIPYLObject*> Images;
+  std::vector<const Entry*> Old;
+  KELFlatMap<const KELGeometry*, char> SeenOld, SeenNew;
 };

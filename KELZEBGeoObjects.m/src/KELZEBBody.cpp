@@ -12,6 +12,7 @@
 #include "KELError.h"
 #include "KELFace.h"
 #include "KELFatal.h"
+#include "KELFlatMap.h"
 #include "KELPYLHashTableWithAssoc.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLTypeCode.h"
@@ -358,41 +359,61 @@ constexpr int KELUntaken = 2;
 constexpr int KELTaken = 3;
 constexpr int KELWanted = 4;
 
-// The four keyed marks the update puts on modeller cells; every one is
-// removed before the update returns.
+// The update's four marks on the modeller cells it visits, kept in a table
+// of those cells rather than on the cells: a one-face update on a large
+// body then touches a few slots of one small block, not an attribute block
+// per cell spread over the body's memory. Nothing is left on the cells.
 class KELUpdateMarks {
  public:
-  KELUpdateMarks() {
-    int size = 0;
-    KELZEBGeoIntUtilities::GetUpdateKeys(_State, size, _Image, size, _Owner, size, _Source, size);
-  }
-  bool HasState(KELIPYLObject* iCell) const { return iCell->GetAttribute(_State) != nullptr; }
+  explicit KELUpdateMarks(size_t iCells) { _Marks.Reserve(iCells); }
+  bool HasState(KELIPYLObject* iCell) const { return Has(iCell, kState); }
   int GetState(KELIPYLObject* iCell, int iDefault = KELKept) const {
-    int state = iDefault;
-    if (const void* data = iCell->GetAttribute(_State)) std::memcpy(&state, data, sizeof state);
-    return state;
+    const Mark* mark = _Marks.Find(iCell);
+    return mark && (mark->Present & (1u << kState)) ? mark->State : iDefault;
   }
-  void SetState(KELIPYLObject* iCell, int iState) const { iCell->PutAttribute(_State, &iState, sizeof iState); }
+  void SetState(KELIPYLObject* iCell, int iState) {
+    if (Mark* mark = Take(iCell)) {
+      mark->State = iState;
+      mark->Present |= 1u << kState;
+    }
+  }
   template <class T>
   T* Get(KELIPYLObject* iCell, int iKey) const {
-    T* value = nullptr;
-    if (const void* data = iCell->GetAttribute(iKey)) std::memcpy(&value, data, sizeof value);
-    return value;
+    const Mark* mark = _Marks.Find(iCell);
+    return mark && (mark->Present & (1u << iKey)) ? static_cast<T*>(mark->Values[iKey]) : nullptr;
   }
   template <class T>
-  void Set(KELIPYLObject* iCell, int iKey, T* iValue) const {
-    iCell->PutAttribute(iKey, &iValue, sizeof iValue);
+  void Set(KELIPYLObject* iCell, int iKey, T* iValue) {
+    if (Mark* mark = Take(iCell)) {
+      mark->Values[iKey] = const_cast<void*>(static_cast<const void*>(iValue));
+      mark->Present |= 1u << iKey;
+    }
   }
-  bool Has(KELIPYLObject* iCell, int iKey) const { return iCell->GetAttribute(iKey) != nullptr; }
-  void Remove(KELIPYLObject* iCell, int iKey) const { iCell->RemoveAttribute(iKey); }
+  bool Has(KELIPYLObject* iCell, int iKey) const {
+    const Mark* mark = _Marks.Find(iCell);
+    return mark && (mark->Present & (1u << iKey));
+  }
+  void Remove(KELIPYLObject* iCell, int iKey) {
+    if (Mark* mark = _Marks.Find(iCell)) mark->Present &= ~(1u << iKey);
+  }
 
-  int StateKey() const { return _State; }
-  int ImageKey() const { return _Image; }
-  int OwnerKey() const { return _Owner; }
-  int SourceKey() const { return _Source; }
+  int StateKey() const { return kState; }
+  int ImageKey() const { return kImage; }
+  int OwnerKey() const { return kOwner; }
+  int SourceKey() const { return kSource; }
 
  private:
-  int _State, _Image, _Owner, _Source;
+  static constexpr int kState = 0, kImage = 1, kOwner = 2, kSource = 3;
+  struct Mark {
+    void* Values[4] = {};  // image, owner, source by key; the state slot unused
+    int State = KELKept;
+    unsigned Present = 0;  // a bit per key
+  };
+  Mark* Take(KELIPYLObject* iCell) {
+    if (!iCell) return nullptr;
+    return _Marks.Insert(iCell, Mark{}).first;
+  }
+  KELFlatMap<const KELIPYLObject*, Mark> _Marks;
 };
 
 int KELDimensionOf(const KELIPYLObject* iObject) {
@@ -456,7 +477,7 @@ void KELZEBBody::Update(KELBody* iNewBody, KELPYLJournalList* iJournal, KELZEBLo
     for (KELZEBAtom* a = GetLastAtom(); a; a = GetPreviousAtom(a)) oldAtoms.push_back(a);
   }
 
-  const KELUpdateMarks marks;
+  KELUpdateMarks marks(newCells.size() + oldAtoms.size());
   // 4. Every new cell starts untaken.
   for (size_t i = newCells.size(); i-- > 0;) {
     marks.SetState(newCells[i], KELUntaken);

@@ -59,10 +59,17 @@ bool KELZEBBody::SelectChangedCells(KELBody* iNewBody, KELPYLJournalList* iJourn
   // The old cells the update changes are the ones that left; the new cells
   // it must visit are the ones that came and the images those old cells
   // may go to. Every other cell keeps its atom.
-  std::vector<KELCell*> cells;
+  // The scratch of the selection is the index's, kept from one update to
+  // the next: an allocation each would land anywhere in the heap.
+  std::vector<KELCell*>& cells = index->Cells;
+  cells.clear();
   iNewBody->GetCellsGivenUp(cells);
-  KELFlatMap<const KELGeometry*, char> seenOld, seenNew;
-  std::vector<const KELAtomIndex::Entry*> old;
+  KELFlatMap<const KELGeometry*, char>& seenOld = index->SeenOld;
+  KELFlatMap<const KELGeometry*, char>& seenNew = index->SeenNew;
+  seenOld.Clear(cells.size());
+  seenNew.Clear(cells.size());
+  std::vector<const KELAtomIndex::Entry*>& old = index->Old;
+  old.clear();
   index->Visited.clear();
   index->Staying.clear();
   auto takeOld = [&](const KELGeometry* iCell) {
@@ -73,7 +80,7 @@ bool KELZEBBody::SelectChangedCells(KELBody* iNewBody, KELPYLJournalList* iJourn
   const size_t gone = old.size();
   iNewBody->GetCellsEntered(oNewCells);
   for (KELCell* cell : oNewCells) seenNew.Insert(cell, 0);
-  std::vector<KELIPYLObject*> images;
+  std::vector<KELIPYLObject*>& images = index->Images;
   for (size_t i = 0; i < gone && iJournal; ++i) {
     KELGeometry* cell = old[i]->Atom->GetPYLGeometry();
     images.clear();
