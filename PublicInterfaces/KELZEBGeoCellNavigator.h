@@ -19,6 +19,9 @@ class KELZEBGeoCellNavigator : public KELZEBSysOperator {
  public:
   // Null only when memory runs out.
   static KELZEBGeoCellNavigator* Create(KELZEBContainer* iContainer);
+  // What a run from the one cell at depth 1 gives (dimension as SetDimension, neither
+  // natural, boolean nor lower, nothing restricted), without making a navigator.
+  static void GetAdjacent(KELZEBGeometry* iCell, int iDimension, KELListPtrKELZEBGeometry& oGeometries);
   ~KELZEBGeoCellNavigator() override;
 
   // Forgets the last run; a non-empty list replaces the start geometries.

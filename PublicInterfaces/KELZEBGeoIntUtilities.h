@@ -3,6 +3,8 @@
 // own nothing.
 #pragma once
 
+#include <functional>
+
 #include "KELRawCollint.h"
 #include "KELTypes.h"
 #include "ListPOfKELCell.h"
@@ -293,6 +295,12 @@ class KELZEBGeoIntUtilities {
   static void GetTangentFaces(KELTopData& iTopData, KELZEBGeometry* iFace, KELListPtrKELZEBGeometry& ioTangent,
                               KELListPtrKELZEBGeometry& ioNotTangent, KELListPtrKELZEBGeometry& ioVisitedEdges,
                               bool iPlanarOnly);
+  // The same, with the neighbours of depth 1 (the plain form of GetNeighbours) asked of
+  // iNeighbours, which may answer from what it knows of the model.
+  using NeighbourQuery = std::function<void(KELZEBGeometry*, int, KELListPtrKELZEBGeometry&)>;
+  static void GetTangentFaces(KELTopData& iTopData, KELZEBGeometry* iFace, KELListPtrKELZEBGeometry& ioTangent,
+                              KELListPtrKELZEBGeometry& ioNotTangent, KELListPtrKELZEBGeometry& ioVisitedEdges,
+                              bool iPlanarOnly, const NeighbourQuery& iNeighbours);
   // Appends the edges continuing the edge smoothly or straight at one of its
   // vertices; duplicates are then removed from the whole list.
   static void FindTangentEdge(KELZEBGeometry* iEdge, KELListPtrKELZEBGeometry& ioEdges);

@@ -1,5 +1,6 @@
 #include "KELZEBGeoCellNavigator.h"
 
+#include <algorithm>
 #include <iostream>
 #include <new>
 #include <vector>
@@ -44,6 +45,47 @@ void KELBoundary(KELCell* iCell, int iDimension, KELListPtrKELCell& ioList) {
   iCell->GetBoundaryCells(iDimension, cells);
   KELAppend(cells, ioList);
 }
+// The cells next to a cell (of dimension d, -1 for any; lower: the cells one dimension
+// down too), in the order a run meets them, duplicates kept.
+void KELAdjacentCells(KELBody* iBody, KELCell* iCell, int d, bool lower, KELListPtrKELCell& oCells) {
+  switch (iCell->GetDimension()) {
+    case KELFaceDimension:
+      if (d == KELAnyDimension || (d == KELEdgeDimension && lower)) KELBoundary(iCell, KELAnyDimension, oCells);
+      else if (d == KELVertexDimension || d == KELEdgeDimension) KELBoundary(iCell, d, oCells);
+      return;
+    case KELEdgeDimension:
+      if (d == KELAnyDimension || d == KELFaceDimension) KELBoundOfDimension(iBody, iCell, KELFaceDimension, oCells);
+      if (d == KELAnyDimension || d == KELVertexDimension || (d == KELEdgeDimension && lower))
+        KELBoundary(iCell, KELVertexDimension, oCells);
+      return;
+    default: {
+      const bool faces = d == KELAnyDimension || d == KELFaceDimension;
+      const bool edges = d == KELAnyDimension || d == KELEdgeDimension || (d == KELFaceDimension && lower);
+      if (!faces && !edges) return;
+      std::vector<KELCell*> bound;
+      iBody->GetBoundCells(iCell, bound);
+      KELListPtrKELCell edgeList;
+      for (KELCell* cell : bound) {
+        if (!cell) continue;
+        if (cell->GetDimension() == KELEdgeDimension) {
+          if (!edgeList.Locate(cell, 1)) edgeList.Append(cell);
+        } else if (faces && cell->GetDimension() == KELFaceDimension && !oCells.Locate(cell, 1)) {
+          oCells.Append(cell);
+        }
+      }
+      if (faces)
+        for (int i = 1; i <= edgeList.Size(); ++i) {
+          bound.clear();
+          iBody->GetBoundCells(edgeList[i], bound);
+          for (KELCell* cell : bound)
+            if (cell && !oCells.Locate(cell, 1)) oCells.Append(cell);
+        }
+      if (edges) oCells.Append(edgeList);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 KELZEBGeoCellNavigator* KELZEBGeoCellNavigator::Create(KELZEBContainer* iContainer) {
@@ -237,42 +279,29 @@ void KELZEBGeoCellNavigator::RunCell(KELCell* iCell, KELListPtrKELCell& oCells, 
   const int d = _Dimension;
   const bool lower = _AcceptLowerDimensions != 0;
   if (d < KELAnyDimension || d > KELFaceDimension) return;
+  KELAdjacentCells(_PYLBody, iCell, d, lower, oCells);
+}
 
-  switch (iCell->GetDimension()) {
-    case KELFaceDimension:
-      if (d == KELAnyDimension || (d == KELEdgeDimension && lower)) KELBoundary(iCell, KELAnyDimension, oCells);
-      else if (d == KELVertexDimension || d == KELEdgeDimension) KELBoundary(iCell, d, oCells);
-      return;
-    case KELEdgeDimension:
-      if (d == KELAnyDimension || d == KELFaceDimension) KELBoundOfDimension(_PYLBody, iCell, KELFaceDimension, oCells);
-      if (d == KELAnyDimension || d == KELVertexDimension || (d == KELEdgeDimension && lower))
-        KELBoundary(iCell, KELVertexDimension, oCells);
-      return;
-    default: {
-      const bool faces = d == KELAnyDimension || d == KELFaceDimension;
-      const bool edges = d == KELAnyDimension || d == KELEdgeDimension || (d == KELFaceDimension && lower);
-      if (!faces && !edges) return;
-      std::vector<KELCell*> bound;
-      _PYLBody->GetBoundCells(iCell, bound);
-      KELListPtrKELCell edgeList;
-      for (KELCell* cell : bound) {
-        if (!cell) continue;
-        if (cell->GetDimension() == KELEdgeDimension) {
-          if (!edgeList.Locate(cell, 1)) edgeList.Append(cell);
-        } else if (faces && cell->GetDimension() == KELFaceDimension && !oCells.Locate(cell, 1)) {
-          oCells.Append(cell);
-        }
-      }
-      if (faces)
-        for (int i = 1; i <= edgeList.Size(); ++i) {
-          bound.clear();
-          _PYLBody->GetBoundCells(edgeList[i], bound);
-          for (KELCell* cell : bound)
-            if (cell && !oCells.Locate(cell, 1)) oCells.Append(cell);
-        }
-      if (edges) oCells.Append(edgeList);
-      return;
-    }
+void KELZEBGeoCellNavigator::GetAdjacent(KELZEBGeometry* iCell, int iDimension, KELListPtrKELZEBGeometry& oGeometries) {
+  oGeometries.RemoveAll(KELCollec::KeepAllocation);
+  KELGeometry* start = iCell ? iCell->GetPYLGeometry() : nullptr;
+  KELZEBBody* body = iCell ? iCell->GetBody() : nullptr;
+  KELBody* pylBody = body ? body->GetPYLBody() : nullptr;
+  KELCell* cell = iCell && start ? iCell->GetPYLCell() : nullptr;
+  if (!pylBody || !cell || cell->GetDimension() > KELFaceDimension) return;
+  if (iDimension < KELAnyDimension || iDimension > KELFaceDimension) return;
+  KELListPtrKELCell cells;
+  KELAdjacentCells(pylBody, cell, iDimension, false, cells);
+  // As a run admits them: each once, never the start, only cells the body mirrors.
+  std::vector<KELCell*> admitted;
+  for (int i = 1; i <= cells.Size(); ++i) {
+    KELCell* next = cells[i];
+    if (!next || static_cast<KELGeometry*>(next) == start) continue;
+    if (std::find(admitted.begin(), admitted.end(), next) != admitted.end()) continue;
+    KELZEBGeometry* geometry = body->FindGeometry(next);
+    if (!geometry) continue;
+    admitted.push_back(next);
+    oGeometries.Append(geometry);
   }
 }
 

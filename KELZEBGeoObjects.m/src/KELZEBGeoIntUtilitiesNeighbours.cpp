@@ -242,7 +242,7 @@ bool KELZEBGeoIntUtilities::AreFacesTangent(KELTopData& iTopData, KELZEBGeometry
                          iPlanarOnly);
 }
 
-bool KELZEBGeoIntUtilities::AreFacesTangent(KELTopData& iTopData, KELFace* iFace1, KELEdge* iEdge, KELFace* iFace2,
+bool KELZEBGeoIntUtilities::AreFacesTangent(KELTopData&, KELFace* iFace1, KELEdge* iEdge, KELFace* iFace2,
                                             KELZEBGeoContainer* iContainer, bool iPlanarOnly) {
   const KELSurface* s1 = BasisOf(iFace1);
   const KELSurface* s2 = BasisOf(iFace2);
@@ -265,10 +265,8 @@ bool KELZEBGeoIntUtilities::AreFacesTangent(KELTopData& iTopData, KELFace* iFace
     }
   }
   if (iEdge && iFace1->GetEdgeSide(iEdge) != 0 && iFace2->GetEdgeSide(iEdge) != 0 && (!iPlanarOnly || planar)) {
-    KELTopSharpness record;
-    short sharpness = 0;
-    KELSharpness::EvalEdge(&iTopData, iEdge, iFace1, iFace2, record, &sharpness, SharpnessTolerance);
-    tangent = sharpness == KELSharpnessSmooth;
+    // Only the answer is wanted: the samples stop at the first one over the tolerance.
+    tangent = KELSharpness::IsEdgeSmooth(iEdge, iFace1, iFace2, SharpnessTolerance);
   }
   return tangent;
 }
@@ -276,24 +274,34 @@ bool KELZEBGeoIntUtilities::AreFacesTangent(KELTopData& iTopData, KELFace* iFace
 void KELZEBGeoIntUtilities::GetTangentFaces(KELTopData& iTopData, KELZEBGeometry* iFace,
                                             KELListPtrKELZEBGeometry& ioTangent, KELListPtrKELZEBGeometry& ioNotTangent,
                                             KELListPtrKELZEBGeometry& ioVisitedEdges, bool iPlanarOnly) {
+  GetTangentFaces(iTopData, iFace, ioTangent, ioNotTangent, ioVisitedEdges, iPlanarOnly,
+                  [](KELZEBGeometry* iCell, int iDimension, KELListPtrKELZEBGeometry& oCells) {
+                    Navigate(iCell, iDimension, false, false, 1, oCells);
+                  });
+}
+
+void KELZEBGeoIntUtilities::GetTangentFaces(KELTopData& iTopData, KELZEBGeometry* iFace,
+                                            KELListPtrKELZEBGeometry& ioTangent, KELListPtrKELZEBGeometry& ioNotTangent,
+                                            KELListPtrKELZEBGeometry& ioVisitedEdges, bool iPlanarOnly,
+                                            const NeighbourQuery& iNeighbours) {
   if (!iFace) {
     KELPYLNULL();
     return;
   }
   ioTangent.Append(iFace);
   KELListPtrKELZEBGeometry edges, faces;
-  Navigate(iFace, 1, false, false, 1, edges);
+  iNeighbours(iFace, 1, edges);
   for (int i = 1; i <= edges.Size(); ++i) {
     KELZEBGeometry* edge = edges[i];
     if (ioVisitedEdges.Locate(edge, 1)) continue;
     ioVisitedEdges.Append(edge);
-    Navigate(edge, 2, false, false, 1, faces);
+    iNeighbours(edge, 2, faces);
     for (int j = 1; j <= faces.Size(); ++j) {
       KELZEBGeometry* face = faces[j];
       if (!face || face == iFace || ioTangent.Locate(face, 1) || ioNotTangent.Locate(face, 1)) continue;
       if (AreFacesTangent(iTopData, iFace->GetPYLFace(), edge->GetPYLEdge(), face->GetPYLFace(),
                           iFace->GetZEBGeoContainer(), iPlanarOnly))
-        GetTangentFaces(iTopData, face, ioTangent, ioNotTangent, ioVisitedEdges, iPlanarOnly);
+        GetTangentFaces(iTopData, face, ioTangent, ioNotTangent, ioVisitedEdges, iPlanarOnly, iNeighbours);
       else
         ioNotTangent.Append(face);
     }

@@ -209,4 +209,13 @@ class KELZEBGeoConstraintManager : public KELZEBGeoOperatorExt {
   // How many times the neighbour caches around the user-moved cells were filled.
   int _NeighbourCacheFills;
   bool _Usable;  // a container and top data were given
+
+  // ---- what one walk has asked of the navigator ----
+  // The plain neighbours (depth 1) of a cell of one dimension (-1 for all): from the
+  // walk's cache while a walk runs (the model is not edited during it), else asked again.
+  void WalkNeighbours(KELZEBGeometry* iCell, int iDimension, KELListPtrKELZEBGeometry& oCells);
+  // Filled and emptied by Propagate, one table per dimension + 1.
+  std::unordered_map<KELZEBGeometry*, KELListPtrKELZEBGeometry> _WalkNeighbours[4];
+  bool _WalkCacheOn;       // a walk runs
+  bool _WalkCacheAllowed;  // off: every question goes to the navigator
 };

@@ -52,7 +52,9 @@ KELZEBGeoConstraintManager::KELZEBGeoConstraintManager(KELZEBGeoContainer* iCont
       _MultipleUserTransfo(false),
       _MoveRefused(false),
       _NeighbourCacheFills(0),
-      _Usable(iContainer != nullptr && iTopData != nullptr) {}
+      _Usable(iContainer != nullptr && iTopData != nullptr),
+      _WalkCacheOn(false),
+      _WalkCacheAllowed(true) {}
 
 KELZEBGeoConstraintManager::~KELZEBGeoConstraintManager() {
   delete _Solver;

@@ -3,9 +3,11 @@
 // of their edges. The walk and its rules live beside this file.
 #include "KEL3DSkConstraintSolver.h"
 #include "KEL3DSkVORRigidSet.h"
+#include "KELCell.h"
 #include "KELDomain.h"
 #include "KELFace.h"
 #include "KELPYLnull.h"
+#include "KELZEBGeoCellNavigator.h"
 #include "KELZEBGeoCellTools.h"
 #include "KELZEBGeoConstraintManager.h"
 #include "KELZEBBody.h"
@@ -53,8 +55,44 @@ void KELZEBGeoConstraintManager::Propagate() {
   // The walk maps modeller cells back to model geometries at every step: with each body's
   // reverse links on for its length, that is a look-up, not a scan of the body.
   ReverseLinks links(GetZEBGeoContainer());
+  // Each cell's neighbourhood is asked of the navigator once per walk.
+  struct WalkCache {
+    explicit WalkCache(KELZEBGeoConstraintManager& ioManager) : Manager(ioManager) {
+      Manager._WalkCacheOn = Manager._WalkCacheAllowed;
+    }
+    ~WalkCache() {
+      Manager._WalkCacheOn = false;
+      for (auto& table : Manager._WalkNeighbours) table.clear();
+    }
+    WalkCache(const WalkCache&) = delete;
+    WalkCache& operator=(const WalkCache&) = delete;
+    KELZEBGeoConstraintManager& Manager;
+  } cache(*this);
   PropagateOld();
   if (!_ExtrudeMode) AddConstraintsToKeepTangencies();
+}
+
+void KELZEBGeoConstraintManager::WalkNeighbours(KELZEBGeometry* iCell, int iDimension,
+                                                KELListPtrKELZEBGeometry& oCells) {
+  if (!_WalkCacheOn || !iCell || iDimension < -1 || iDimension > 2)
+    return KELZEBGeoIntUtilities::GetNeighbours(iCell, iDimension, oCells, false, false, 1);
+  auto [entry, added] = _WalkNeighbours[iDimension + 1].try_emplace(iCell);
+  if (added) {
+    // The navigator walks a cell's links in one order whatever the dimension asked: the
+    // neighbours of one dimension are those of every dimension, filtered, in their order.
+    if (iDimension == -1) {
+      // Read off the cell's own links, as a navigator run would give them.
+      KELZEBGeoCellNavigator::GetAdjacent(iCell, -1, entry->second);
+    } else {
+      KELListPtrKELZEBGeometry all;
+      WalkNeighbours(iCell, -1, all);
+      for (int i = 1; i <= all.Size(); ++i) {
+        const KELCell* cell = all[i] ? all[i]->GetPYLCell() : nullptr;
+        if (cell && cell->GetDimension() == iDimension) entry->second.Append(all[i]);
+      }
+    }
+  }
+  oCells = entry->second;
 }
 
 void KELZEBGeoConstraintManager::RemoveSmoothBoundariesFromMovedRS() {

@@ -29,9 +29,6 @@
 
 namespace {
 
-void Neighbours(KELZEBGeometry* iCell, int iDimension, KELListPtrKELZEBGeometry& oCells) {
-  KELZEBGeoIntUtilities::GetNeighbours(iCell, iDimension, oCells, false, false, 1);
-}
 
 // The basic surface of a face, with a soft assertion for each missing step.
 KELSurface* BasicSurface(KELZEBGeometry* iFace) {
@@ -154,7 +151,7 @@ void KELZEBGeoConstraintManager::AddConstraintsToKeepTangencies() {
       KELSurface* gSurface = BasicSurface(g);
       if (!gSurface || !IsCurved(gSurface)) continue;
       KELListPtrKELZEBGeometry edges;
-      Neighbours(g, 1, edges);
+      WalkNeighbours(g, 1, edges);
       for (int k = 1; k <= edges.Size(); ++k) {
         KELZEBGeometry* e = edges[k];
         if (!e) {
@@ -162,7 +159,7 @@ void KELZEBGeoConstraintManager::AddConstraintsToKeepTangencies() {
           continue;
         }
         KELListPtrKELZEBGeometry faces;
-        Neighbours(e, 2, faces);
+        WalkNeighbours(e, 2, faces);
         for (int j = 1; j <= faces.Size(); ++j) {
           KELZEBGeometry* f = faces[j];
           if (!f) {
@@ -194,7 +191,7 @@ void KELZEBGeoConstraintManager::AddConstraintsToKeepTangencies() {
       Circle first;
       if (!EdgeCircle(g, first)) continue;
       KELListPtrKELZEBGeometry vertices;
-      Neighbours(g, 0, vertices);
+      WalkNeighbours(g, 0, vertices);
       for (int k = 1; k <= vertices.Size(); ++k) {
         KELZEBGeometry* v = vertices[k];
         if (!v) {
@@ -202,7 +199,7 @@ void KELZEBGeoConstraintManager::AddConstraintsToKeepTangencies() {
           continue;
         }
         KELListPtrKELZEBGeometry edges;
-        Neighbours(v, 1, edges);
+        WalkNeighbours(v, 1, edges);
         for (int j = 1; j <= edges.Size(); ++j) {
           KELZEBGeometry* e = edges[j];
           if (!e) {

@@ -33,14 +33,9 @@ bool IsReplaceable(KELZEBCanonicity iKind) {
   return iKind == KELZEBCanonicitySurface || iKind == KELZEBCanonicityAxialSurface;
 }
 
-void Neighbours(KELZEBGeometry* iCell, int iDimension, KELListPtrKELZEBGeometry& oCells) {
-  KELZEBGeoIntUtilities::GetNeighbours(iCell, iDimension, oCells, false, false, 1);
-}
-
-// A curve other than a line or a circle that bounds a face the solver cannot hold stays out.
-bool BoundsSplineFace(KELZEBGeometry* iEdge) {
-  KELListPtrKELZEBGeometry faces;
-  Neighbours(iEdge, 2, faces);
+// A curve other than a line or a circle that bounds a face the solver cannot hold stays out:
+// whether one of the edge's faces is such a face.
+bool BoundsSplineFace(const KELListPtrKELZEBGeometry& faces) {
   for (int i = 1; i <= faces.Size(); ++i)
     if (faces[i] && KELZEBGeoCellTools::GetCanonicity(faces[i]) == KELZEBCanonicitySplineSurface) return true;
   return false;
@@ -99,13 +94,13 @@ unsigned char KELZEBGeoConstraintManager::CheckPyramid() {
   const double distance = container->GetDistanceTolerance();
   const double angle = container->GetAngleTolerance();
   KELListPtrKELZEBGeometry faces, accepted, firstBase, secondBase;
-  Neighbours(apex, 2, faces);
+  WalkNeighbours(apex, 2, faces);
   for (int i = 1; i <= faces.Size(); ++i) {
     KELZEBGeometry* face = faces[i];
     KELMathPlane plane;
     if (!face || !KELZEBGeoIntUtilities::GetMathPlane(face, plane, nullptr)) return 0;
     KELListPtrKELZEBGeometry vertices;
-    Neighbours(face, 0, vertices);
+    WalkNeighbours(face, 0, vertices);
     if (vertices.Size() < 3) return 0;
     // Each face keeps its own two base points: a face that gives other than two is no
     // triangle of a fan, and pairing by position would then shift onto the next face.
@@ -170,7 +165,7 @@ void KELZEBGeoConstraintManager::PropagateVertex(KELZEBGeometry* iVertex) {
   if (!iVertex->GetPYLGeometry()) KELPYLNULL();
   else if (!GetVORGeometry(iVertex, 0)) CreateVORGeometry(iVertex);
   KELListPtrKELZEBGeometry neighbours, edges;
-  Neighbours(iVertex, -1, neighbours);
+  WalkNeighbours(iVertex, -1, neighbours);
   for (int i = 1; i <= neighbours.Size(); ++i) {
     KELZEBGeometry* n = neighbours[i];
     if (!n) continue;
@@ -182,7 +177,11 @@ void KELZEBGeoConstraintManager::PropagateVertex(KELZEBGeometry* iVertex) {
     KELZEBGeometry* edge = edges[i];
     const KELZEBCanonicity kind = KELZEBGeoCellTools::GetCanonicity(edge);
     if (kind == KELZEBCanonicityLine) continue;
-    if (kind == KELZEBCanonicityCurve && BoundsSplineFace(edge)) continue;
+    if (kind == KELZEBCanonicityCurve) {
+      KELListPtrKELZEBGeometry faces;
+      WalkNeighbours(edge, 2, faces);
+      if (BoundsSplineFace(faces)) continue;
+    }
     JoinProblem(edge);
   }
 }
@@ -193,9 +192,9 @@ void KELZEBGeoConstraintManager::PropagateEdge(KELZEBGeometry* iEdge) {
   if (!iEdge->GetPYLGeometry()) KELPYLNULL();
   else if (!GetVORGeometry(iEdge, 0)) CreateVORGeometry(iEdge);
   KELListPtrKELZEBGeometry vertices, faces;
-  Neighbours(iEdge, 0, vertices);
+  WalkNeighbours(iEdge, 0, vertices);
   for (int i = 1; i <= vertices.Size(); ++i) AddCoincidence(iEdge, vertices[i]);
-  Neighbours(iEdge, 2, faces);
+  WalkNeighbours(iEdge, 2, faces);
   KELMathCircle circle;
   if (KELZEBGeoIntUtilities::GetMathCircle(iEdge, circle, nullptr)) {
     // A cylinder or a cone around the circle holds it; only a free circle pulls in what
@@ -232,11 +231,11 @@ void KELZEBGeoConstraintManager::AddNeighbourVertices(KELZEBGeometry* iCell) {
   if (!_Solver) return KELPYLNULL();
   if (!iCell) return;
   KELListPtrKELZEBGeometry faces;
-  Neighbours(iCell, 2, faces);
+  WalkNeighbours(iCell, 2, faces);
   for (int i = 1; i <= faces.Size(); ++i) {
     if (!faces[i] || IsInvariantForUserTransformation(faces[i])) continue;
     KELListPtrKELZEBGeometry around;
-    Neighbours(faces[i], -1, around);
+    WalkNeighbours(faces[i], -1, around);
     for (int k = 1; k <= around.Size(); ++k)
       if (around[k] && around[k]->GetPYLVertex()) JoinProblem(around[k]);
   }
@@ -255,12 +254,16 @@ void KELZEBGeoConstraintManager::PropagateFace(KELZEBGeometry* iFace, KELListPtr
     auto* configuration = new KELSoftwareConfiguration();
     KELTopData topData(configuration, nullptr);
     KELListPtrKELZEBGeometry patch, notTangent, visited;
-    KELZEBGeoIntUtilities::GetTangentFaces(topData, iFace, patch, notTangent, visited, true);
+    KELZEBGeoIntUtilities::GetTangentFaces(
+        topData, iFace, patch, notTangent, visited, true,
+        [this](KELZEBGeometry* iCell, int iDimension, KELListPtrKELZEBGeometry& oCells) {
+          WalkNeighbours(iCell, iDimension, oCells);
+        });
     configuration->Release();
     if (patch.Size() > 1) {
       ioTangentHandled.Append(iFace);
       KELListPtrKELZEBGeometry faceVertices;
-      Neighbours(iFace, 0, faceVertices);
+      WalkNeighbours(iFace, 0, faceVertices);
       KELZEBGeoContainer* container = GetZEBGeoContainer();
       const double angle = container ? container->GetAngleTolerance() : 0.0;
       for (int i = 2; i <= patch.Size(); ++i) {
@@ -273,7 +276,7 @@ void KELZEBGeoConstraintManager::PropagateFace(KELZEBGeometry* iFace, KELListPtr
           if (!a || !b || KELZEBGeoIntUtilities::IsFoldable(a, b, angle)) continue;
         }
         KELListPtrKELZEBGeometry otherVertices, common;
-        Neighbours(other, 0, otherVertices);
+        WalkNeighbours(other, 0, otherVertices);
         KELListPtrKELZEBGeometry::Intersection(faceVertices, otherVertices, common);
         if (common.Size() == 0) continue;
         AddCoincidence(iFace, other);
@@ -283,7 +286,7 @@ void KELZEBGeoConstraintManager::PropagateFace(KELZEBGeometry* iFace, KELListPtr
   }
 
   KELListPtrKELZEBGeometry neighbours;
-  Neighbours(iFace, -1, neighbours);
+  WalkNeighbours(iFace, -1, neighbours);
   for (int i = 1; i <= neighbours.Size(); ++i) {
     KELZEBGeometry* n = neighbours[i];
     if (!n) continue;
@@ -293,13 +296,17 @@ void KELZEBGeoConstraintManager::PropagateFace(KELZEBGeometry* iFace, KELListPtr
     } else if (n->GetPYLVertex()) {
       // The corner itself is decided by PropagateFaceToNMVertex; its curved edges join.
       KELListPtrKELZEBGeometry around;
-      Neighbours(n, -1, around);
+      WalkNeighbours(n, -1, around);
       for (int k = 1; k <= around.Size(); ++k) {
         KELZEBGeometry* edge = around[k];
         if (!edge || !edge->GetPYLEdge()) continue;
         const KELZEBCanonicity edgeKind = KELZEBGeoCellTools::GetCanonicity(edge);
         if (edgeKind == KELZEBCanonicityLine) continue;
-        if (edgeKind == KELZEBCanonicityCurve && BoundsSplineFace(edge)) continue;
+        if (edgeKind == KELZEBCanonicityCurve) {
+          KELListPtrKELZEBGeometry faces;
+          WalkNeighbours(edge, 2, faces);
+          if (BoundsSplineFace(faces)) continue;
+        }
         JoinProblem(edge);
       }
     }
@@ -312,7 +319,7 @@ void KELZEBGeoConstraintManager::PropagateFaceToNMVertex(KELZEBGeometry* iFace) 
   const bool userMoved = _UserMovedCells.Locate(iFace, 1) != 0;
   const unsigned char nearMove = userMoved || IsFaceAdjacentToUserMovedCell(iFace) ? 1 : 0;
   KELListPtrKELZEBGeometry vertices;
-  Neighbours(iFace, 0, vertices);
+  WalkNeighbours(iFace, 0, vertices);
   vertices.RemoveDuplicates(nullptr);
   for (int i = 1; i <= vertices.Size(); ++i) {
     KELZEBGeometry* v = vertices[i];
@@ -320,7 +327,7 @@ void KELZEBGeoConstraintManager::PropagateFaceToNMVertex(KELZEBGeometry* iFace) 
     JoinProblem(v);
     if (!userMoved) continue;
     KELListPtrKELZEBGeometry faces;
-    Neighbours(v, 2, faces);
+    WalkNeighbours(v, 2, faces);
     for (int k = 1; k <= faces.Size(); ++k) {
       KELZEBGeometry* other = faces[k];
       if (!other || _UserMovedCells.Locate(other, 1) || IsInvariantForUserTransformation(other)) continue;
@@ -332,7 +339,7 @@ void KELZEBGeoConstraintManager::PropagateFaceToNMVertex(KELZEBGeometry* iFace) 
 unsigned char KELZEBGeoConstraintManager::MustPropagateVertex(KELZEBGeometry* iVertex, unsigned char iNearMove) {
   if (!iVertex) return 0;
   KELListPtrKELZEBGeometry faces;
-  Neighbours(iVertex, 2, faces);
+  WalkNeighbours(iVertex, 2, faces);
   if (faces.Size() >= 2) {
     // Every face around it already in the problem: the corner follows them.
     bool all = true;
@@ -411,30 +418,30 @@ void KELZEBGeoConstraintManager::PropagateTangentEdges(KELZEBGeometry* iFace) {
       KELZEBGeometry* cell = _UserMovedCells[i];
       if (!cell || !cell->GetPYLFace()) continue;
       KELListPtrKELZEBGeometry edges;
-      Neighbours(cell, 1, edges);
+      WalkNeighbours(cell, 1, edges);
       _UserMovedFaceEdges.Append(edges);
     }
     _UserMovedFaceEdges.RemoveDuplicates(nullptr);
   }
   if (!iFace->GetPYLFace() || _UserMovedCells.Locate(iFace, 1)) return;
   KELListPtrKELZEBGeometry edges, shared;
-  Neighbours(iFace, 1, edges);
+  WalkNeighbours(iFace, 1, edges);
   KELListPtrKELZEBGeometry::Intersection(_UserMovedFaceEdges, edges, shared);
   if (shared.Size() == 0) return;
   for (int i = 1; i <= edges.Size(); ++i) {
     KELZEBGeometry* e = edges[i];
     if (!e || KELZEBGeoCellTools::GetCanonicity(e) != KELZEBCanonicityLine) continue;
     KELListPtrKELZEBGeometry faces;
-    Neighbours(e, 2, faces);
+    WalkNeighbours(e, 2, faces);
     faces.RemoveDuplicates(nullptr);
     if (faces.Size() != 1) continue;
     KELListPtrKELZEBGeometry ends;
-    Neighbours(e, 0, ends);
+    WalkNeighbours(e, 0, ends);
     for (int k = 1; k <= shared.Size(); ++k) {
       KELZEBGeometry* x = shared[k];
       if (!x || x == e || KELZEBGeoCellTools::GetCanonicity(x) != KELZEBCanonicityLine) continue;
       KELListPtrKELZEBGeometry xEnds, common;
-      Neighbours(x, 0, xEnds);
+      WalkNeighbours(x, 0, xEnds);
       KELListPtrKELZEBGeometry::Intersection(ends, xEnds, common);
       common.RemoveDuplicates(nullptr);
       if (common.Size() != 1) continue;
@@ -472,12 +479,12 @@ void KELZEBGeoConstraintManager::AddExternalLoopVerticesOfAdjacentFace(KELZEBGeo
 void KELZEBGeoConstraintManager::AddMissingVerticesForFixedFaces(KELZEBGeometry* iFace) {
   if (!iFace) return;
   KELListPtrKELZEBGeometry vertices;
-  Neighbours(iFace, 0, vertices);
+  WalkNeighbours(iFace, 0, vertices);
   for (int i = 1; i <= vertices.Size(); ++i) {
     KELZEBGeometry* v = vertices[i];
     if (!v || IsInProblem(v)) continue;
     KELListPtrKELZEBGeometry faces;
-    Neighbours(v, 2, faces);
+    WalkNeighbours(v, 2, faces);
     if (faces.Size() < 2) continue;
     bool all = true;
     for (int k = 1; k <= faces.Size() && all; ++k)

@@ -40,6 +40,15 @@ KELMathVector FaceNormal(const KELFace* iFace, const KELMathPoint& iPoint) {
     ThrowBadCell("no normal of a face along the edge");
   return orientation * KELMathVector(normal);
 }
+
+// The angle between the faces' normals at one of the edge's samples.
+double SampleAngle(const KELEdge* iEdge, const KELFace* iFace1, const KELFace* iFace2, int iSample) {
+  const KELCurve* curve = CurveOf(iEdge);
+  const double t =
+      iEdge->GetStartParam() + (iEdge->GetEndParam() - iEdge->GetStartParam()) * iSample / KELSharpnessSamples;
+  const KELMathPoint point = curve->EvalPoint(t);
+  return FaceNormal(iFace1, point).GetAngleTo(FaceNormal(iFace2, point));
+}
 }  // namespace
 
 void KELSharpness::EvalEdge(KELTopData*, const KELEdge* iEdge, const KELFace* iFace1, const KELFace* iFace2,
@@ -53,16 +62,23 @@ void KELSharpness::EvalEdge(KELTopData*, const KELEdge* iEdge, const KELFace* iF
     if (oSharpness) *oSharpness = oRecord.Sharpness;
     return;
   }
-  const KELCurve* curve = CurveOf(iEdge);
   double worst = 0.0;
-  for (int i = 0; i <= KELSharpnessSamples; ++i) {
-    const double t = iEdge->GetStartParam() + (iEdge->GetEndParam() - iEdge->GetStartParam()) * i / KELSharpnessSamples;
-    const KELMathPoint point = curve->EvalPoint(t);
-    worst = std::max(worst, FaceNormal(iFace1, point).GetAngleTo(FaceNormal(iFace2, point)));
-  }
+  for (int i = 0; i <= KELSharpnessSamples; ++i) worst = std::max(worst, SampleAngle(iEdge, iFace1, iFace2, i));
   oRecord.Angle = worst;
   oRecord.Sharpness = worst <= iTolerance ? KELSharpnessSmooth : KELSharpnessSharp;
   if (oSharpness) *oSharpness = oRecord.Sharpness;
+}
+
+bool KELSharpness::IsEdgeSmooth(const KELEdge* iEdge, const KELFace* iFace1, const KELFace* iFace2, double iTolerance) {
+  if (!iEdge || !iFace1 || !iFace2) {
+    KELPYLNULL();
+    return false;
+  }
+  if (!iFace1->GetEdgeSide(iEdge) || !iFace2->GetEdgeSide(iEdge) || !(iTolerance >= 0.0)) return false;
+  // A sample that is no number counts for nothing, as in EvalEdge's maximum.
+  for (int i = 0; i <= KELSharpnessSamples; ++i)
+    if (SampleAngle(iEdge, iFace1, iFace2, i) > iTolerance) return false;
+  return true;
 }
 
 short KELSharpness::EvalVertex(const KELVertex* iVertex, const KELEdge* iEdge1, const KELEdge* iEdge2, double* oAngle,

@@ -20,6 +20,10 @@ class KELSharpness {
   // output, when given, receives the code too.
   static void EvalEdge(KELTopData* iTopData, const KELEdge* iEdge, const KELFace* iFace1, const KELFace* iFace2,
                        KELTopSharpness& oRecord, short* oSharpness, double iTolerance);
+  // Whether EvalEdge would call the edge smooth: the same samples, stopping at
+  // the first one over the tolerance (no angle is kept). Null cells: soft
+  // assertion, false.
+  static bool IsEdgeSmooth(const KELEdge* iEdge, const KELFace* iFace1, const KELFace* iFace2, double iTolerance);
   // The vertex between two edges it bounds: the angle between their
   // tangents leaving the vertex (pi when they continue each other) and the
   // code, smooth when that angle is within iTolerance of pi. Null cells:

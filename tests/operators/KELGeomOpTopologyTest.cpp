@@ -129,6 +129,9 @@ TEST_F(GeomOpTopology, EdgeSharpnessTable) {
     KELSharpness::EvalEdge(&data, shared, plate, other, record, &code, HalfDegree);
     EXPECT_EQ(record.Sharpness, c.Sharpness);
     EXPECT_EQ(code, c.Sharpness);
+    // The answer alone, in either order of the faces.
+    EXPECT_EQ(KELSharpness::IsEdgeSmooth(shared, plate, other, HalfDegree), c.Sharpness == KELSharpnessSmooth);
+    EXPECT_EQ(KELSharpness::IsEdgeSmooth(shared, other, plate, HalfDegree), c.Sharpness == KELSharpnessSmooth);
   }
   // An edge off one face: sharp without evaluation; null cells: soft.
   Sheet sheet(F());
@@ -141,6 +144,9 @@ TEST_F(GeomOpTopology, EdgeSharpnessTable) {
   KELPYLnullCounter soft;
   KELSharpness::EvalEdge(nullptr, nullptr, plate, plate, record, nullptr, HalfDegree);
   EXPECT_EQ(soft.Count(), 1);
+  EXPECT_FALSE(KELSharpness::IsEdgeSmooth(loose, plate, plate, HalfDegree));
+  EXPECT_FALSE(KELSharpness::IsEdgeSmooth(nullptr, plate, plate, HalfDegree));
+  EXPECT_EQ(soft.Count(), 2);
 }
 
 TEST_F(GeomOpTopology, VertexSharpnessTable) {

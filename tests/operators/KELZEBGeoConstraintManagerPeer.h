@@ -114,4 +114,6 @@ class KELZEBGeoConstraintManagerPeer {
   static void PropagateEdge(M& iManager, KELZEBGeometry* iEdge) { iManager.PropagateEdge(iEdge); }
   static void KeepTangencies(M& iManager) { iManager.AddConstraintsToKeepTangencies(); }
   static const KELListPtrKELZEBGeometry& UserMovedFaceEdges(M& iManager) { return iManager._UserMovedFaceEdges; }
+  // Off: the walk asks the navigator every time, as it did without its cache.
+  static void SetWalkCache(M& iManager, bool iOn) { iManager._WalkCacheAllowed = iOn; }
 };
