@@ -29,8 +29,8 @@ constexpr int KELNewtonIterations = 100;
 constexpr double KELStepUlps = 4.0;
 // Beyond this condition number the Jacobian at a box centre proves nothing.
 constexpr double KELWorstCondition = 1.0e12;
-// Newton steps through LU above this reciprocal condition, through a
-// complete orthogonal decomposition (least steps) below.
+// Newton steps through LU when its pivots stay above this share of the
+// largest, through a complete orthogonal decomposition (least steps) else.
 constexpr double KELLuCondition = 1.0e-10;
 // Two roots closer than this share of the box on every variable are one.
 constexpr double KELSameRootShare = 1.0e-6;
@@ -57,7 +57,8 @@ KELMathSystem::Verdict KELMathSystem::Examine(const Box& iBox) {
   // The Jacobian at the centre, then at each corner.
   double samples[(KELMaxCorners + 1) * KELMaxVariables * KELMaxVariables];
   // The largest entries of J and of J - J(centre) over the samples.
-  double jmax[KELMaxVariables * KELMaxVariables] = {}, jdev[KELMaxVariables * KELMaxVariables] = {};
+  double jmax[KELMaxVariables * KELMaxVariables], jdev[KELMaxVariables * KELMaxVariables];
+  for (int k = 0; k < nn; ++k) jmax[k] = jdev[k] = 0.0;
   // Corners differ only in the variables the box is not flat in.
   int free[KELMaxVariables], nbFree = 0;
   for (int i = 0; i < n; ++i) {
@@ -120,13 +121,18 @@ KELMathSystem::Verdict KELMathSystem::Examine(const Box& iBox) {
   if (q >= 1.0) return Verdict::Unknown;
   // A root r in the box has |(A f(c))_i| = |r_i - c_i - (g(r) - g(c))_i|
   // <= half_i + q max(half).
+  // That is, it lies within q max(half) of the Newton point c - A f(c);
+  // when that whole neighbourhood lies in the box, g maps it into itself
+  // and the root is there.
   const double widest = *std::max_element(half, half + n);
+  bool inside = true;
   for (int r = 0; r < n; ++r) {
     double d = 0.0;
     for (int k = 0; k < n; ++k) d += inverse(r, k) * f[k];
     if (std::fabs(d) > half[r] + q * widest + _Residual) return Verdict::NoRoot;
+    if (half[r] > 0.0 && std::fabs(d) + q * widest > half[r]) inside = false;
   }
-  return Verdict::AtMostOne;
+  return inside ? Verdict::One : Verdict::AtMostOne;
 }
 
 bool KELMathSystem::Newton(double iScale, double* ioX) {
@@ -144,7 +150,8 @@ bool KELMathSystem::Newton(double iScale, double* ioX) {
     // A rank-deficient Jacobian (a tangent root) still gives the least step.
     // A well-conditioned Jacobian is factored the cheap way.
     const Eigen::PartialPivLU<SmallMatrix> lu(j);
-    if (lu.rcond() > KELLuCondition)
+    const auto pivots = lu.matrixLU().diagonal().cwiseAbs();
+    if (pivots.minCoeff() > KELLuCondition * pivots.maxCoeff())
       step = lu.solve(-f);
     else
       step = j.completeOrthogonalDecomposition().solve(-f);
@@ -212,11 +219,11 @@ int KELMathSystem::Solve(const double* iLow, const double* iHigh, KELMathSetOfPo
       const Verdict verdict = Examine(box);
       if (verdict == Verdict::NoRoot) continue;
       // One root at most, and Newton reached one in the box: it is the one.
-      if (verdict == Verdict::AtMostOne) {
+      if (verdict == Verdict::AtMostOne || verdict == Verdict::One) {
         // A root already found in the box is its only one.
         const bool known = std::any_of(found.begin(), found.end(),
                                        [&](const std::vector<double>& r) { return holds(box, r.data()); });
-        if (known || rootFrom(box)) continue;
+        if (known || (verdict == Verdict::One && rootFrom(box))) continue;
       }
     }
     if (cut < 0 || share <= leaf) {

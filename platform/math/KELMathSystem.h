@@ -49,8 +49,9 @@ class KELMathSystem {
  private:
   struct Box;
   // What the sampled Jacobian says of a box: no root in it, at most one
-  // (the fixed-point map of the centre's Newton step contracts), or unknown.
-  enum class Verdict { NoRoot, AtMostOne, Unknown };
+  // (the fixed-point map of the centre's Newton step contracts), exactly
+  // one (and it contracts into the box), or unknown.
+  enum class Verdict { NoRoot, AtMostOne, One, Unknown };
   Verdict Examine(const Box& iBox);
   // Newton from ioX; true with ioX the root when the residual is met.
   bool Newton(double iScale, double* ioX);
