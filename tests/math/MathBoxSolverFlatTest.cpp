@@ -96,6 +96,13 @@ void Close(const double* x, double* f, double* j) {
   f[0] = (x[0] - 0.3) * (x[0] - 0.5), f[1] = x[1];
   j[0] = 2 * x[0] - 0.8, j[1] = 0, j[2] = 0, j[3] = 1;
 }
+// (x - 0.28)(x - 0.42) = 0 on the line through (0.28, 0) and (0.42, 0.1):
+// two roots in one coarse box, the first on its side.
+void CloseOnASide(const double* x, double* f, double* j) {
+  const double slope = 0.1 / 0.14;
+  f[0] = (x[0] - 0.28) * (x[0] - 0.42), f[1] = x[1] - slope * (x[0] - 0.28);
+  j[0] = 2 * x[0] - 0.7, j[1] = 0, j[2] = -slope, j[3] = 1;
+}
 }  // namespace
 
 TEST(MathBoxSolverRoots, RootsOnAndNearTheSidesAndDoubleRoots) {
@@ -122,6 +129,7 @@ TEST(MathBoxSolverRoots, RootsOnAndNearTheSidesAndDoubleRoots) {
       {"double", Double, {-2, -2}, {2, 2}, {{0.5, -0.5}}},
       {"double on the side", Double, {0.5, -2}, {2, 2}, {{0.5, -0.5}}},
       {"close", Close, {-1, -1}, {1, 1}, {{0.3, 0.0}, {0.5, 0.0}}},
+      {"close, one on a side", CloseOnASide, {-1, -1}, {1, 1}, {{0.28, 0.0}, {0.42, 0.1}}},
   };
   KELMathAttributeList easy;
   easy.Add("EasySolver", 1);
