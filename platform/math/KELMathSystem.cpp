@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "KELMathSetOfPoints.h"
 
 namespace {
 constexpr int KELMaxVariables = 6;
+constexpr int KELMaxCorners = 1 << KELMaxVariables;
+// Sized on the stack: a solve allocates nothing per box or Newton step.
+using SmallMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, KELMaxVariables, KELMaxVariables>;
+using SmallVector = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, KELMaxVariables, 1>;
 // Boxes are cut without exclusion down to this share of the start box:
 // the exclusion test samples the Jacobian and needs boxes where it varies
 // little.
@@ -20,6 +25,13 @@ constexpr double KELEasyLeafShare = 1.0 / 32.0;
 // Margin on the sampled variation of the equations over a box.
 constexpr double KELBoundSafety = 2.0;
 constexpr int KELNewtonIterations = 100;
+// Newton stops once a step is this many units in the last place of the point.
+constexpr double KELStepUlps = 4.0;
+// Beyond this condition number the Jacobian at a box centre proves nothing.
+constexpr double KELWorstCondition = 1.0e12;
+// Newton steps through LU when its pivots stay above this share of the
+// largest, through a complete orthogonal decomposition (least steps) else.
+constexpr double KELLuCondition = 1.0e-10;
 // Two roots closer than this share of the box on every variable are one.
 constexpr double KELSameRootShare = 1.0e-6;
 }  // namespace
@@ -31,7 +43,7 @@ int KELMathAttributeList::Get(const std::string& iName, int iDefault) const {
 }
 
 struct KELMathSystem::Box {
-  std::vector<double> Low, High;
+  double Low[KELMaxVariables], High[KELMaxVariables];
 };
 
 KELMathSystem::KELMathSystem(int iNbVariables, const KELTolerance& iTolerance)
@@ -39,48 +51,115 @@ KELMathSystem::KELMathSystem(int iNbVariables, const KELTolerance& iTolerance)
 
 KELMathSystem::~KELMathSystem() = default;
 
-bool KELMathSystem::MayHoldRoot(const Box& iBox) {
-  const int n = _NbVariables;
-  std::vector<double> centre(n), half(n), x(n), f(n), j(static_cast<size_t>(n * n)),
-      jmax(static_cast<size_t>(n * n), 0.0);
+KELMathSystem::Verdict KELMathSystem::Examine(const Box& iBox) {
+  const int n = _NbVariables, nn = n * n;
+  double centre[KELMaxVariables], half[KELMaxVariables], x[KELMaxVariables], f[KELMaxVariables];
+  // The Jacobian at the centre, then at each corner.
+  double samples[(KELMaxCorners + 1) * KELMaxVariables * KELMaxVariables];
+  // The largest entries of J and of J - J(centre) over the samples.
+  double jmax[KELMaxVariables * KELMaxVariables], jdev[KELMaxVariables * KELMaxVariables];
+  for (int k = 0; k < nn; ++k) jmax[k] = jdev[k] = 0.0;
+  // Corners differ only in the variables the box is not flat in.
+  int free[KELMaxVariables], nbFree = 0;
   for (int i = 0; i < n; ++i) {
     centre[i] = 0.5 * (iBox.Low[i] + iBox.High[i]);
     half[i] = 0.5 * (iBox.High[i] - iBox.Low[i]);
+    if (iBox.High[i] > iBox.Low[i]) free[nbFree++] = i;
   }
-  Eval(centre.data(), f.data());
-  // The Jacobian's largest entries over the centre and the corners.
-  for (int corner = -1; corner < (1 << n); ++corner) {
-    for (int i = 0; i < n; ++i)
-      x[i] = corner < 0 ? centre[i] : ((corner >> i) & 1 ? iBox.High[i] : iBox.Low[i]);
-    EvalJacobian(x.data(), j.data());
-    for (size_t k = 0; k < j.size(); ++k) jmax[k] = std::max(jmax[k], std::fabs(j[k]));
+  Eval(centre, f);
+  const int nbSamples = 1 + (1 << nbFree);
+  for (int s = 0; s < nbSamples; ++s) {
+    for (int i = 0; i < n; ++i) x[i] = centre[i];
+    if (s > 0)
+      for (int k = 0; k < nbFree; ++k) x[free[k]] = ((s - 1) >> k) & 1 ? iBox.High[free[k]] : iBox.Low[free[k]];
+    double* j = samples + s * nn;
+    EvalJacobian(x, j);
+    for (int k = 0; k < nn; ++k) {
+      jmax[k] = std::max(jmax[k], std::fabs(j[k]));
+      jdev[k] = std::max(jdev[k], std::fabs(j[k] - samples[k]));
+    }
   }
+  // Two bounds on |f_i(x) - f_i(c)| over the box: the largest slope times
+  // the half widths, and the centre's slope plus the slope's change (the
+  // tighter where the equations are nearly linear over the box).
   for (int i = 0; i < n; ++i) {
-    double bound = _Residual;
-    for (int k = 0; k < n; ++k) bound += KELBoundSafety * jmax[static_cast<size_t>(i * n + k)] * half[k];
-    if (std::fabs(f[i]) > bound) return false;
+    double slopes = 0.0, centred = 0.0;
+    for (int k = 0; k < n; ++k) {
+      slopes += KELBoundSafety * jmax[i * n + k] * half[k];
+      centred += (std::fabs(samples[i * n + k]) + KELBoundSafety * jdev[i * n + k]) * half[k];
+    }
+    if (std::fabs(f[i]) > _Residual + std::min(slopes, centred)) return Verdict::NoRoot;
   }
-  return true;
+
+  // A = the inverse of the Jacobian at the centre. Where I - A J(x) stays
+  // small over the box, g(x) = x - A f(x) contracts there and f meets zero
+  // at most once in it.
+  SmallMatrix jacobian(n, n);
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) jacobian(r, c) = samples[r * n + c];
+  const double norm = jacobian.lpNorm<Eigen::Infinity>();
+  if (!std::isfinite(norm) || norm <= 0.0) return Verdict::Unknown;
+  Eigen::PartialPivLU<SmallMatrix> lu(jacobian);
+  if (!(std::fabs(lu.determinant()) > 0.0)) return Verdict::Unknown;
+  const SmallMatrix inverse = lu.inverse();
+  // A nearly singular Jacobian (a double root) proves nothing.
+  if (!inverse.allFinite() || inverse.lpNorm<Eigen::Infinity>() * norm >= KELWorstCondition) return Verdict::Unknown;
+  double q = 0.0;
+  for (int s = 1; s < nbSamples; ++s) {
+    const double* j = samples + s * nn;
+    for (int r = 0; r < n; ++r) {
+      double row = 0.0;
+      for (int c = 0; c < n; ++c) {
+        double product = 0.0;
+        for (int k = 0; k < n; ++k) product += inverse(r, k) * j[k * n + c];
+        row += std::fabs((r == c ? 1.0 : 0.0) - product);
+      }
+      q = std::max(q, row);
+    }
+  }
+  q *= KELBoundSafety;
+  if (q >= 1.0) return Verdict::Unknown;
+  // A root r in the box has |(A f(c))_i| = |r_i - c_i - (g(r) - g(c))_i|
+  // <= half_i + q max(half).
+  // That is, it lies within q max(half) of the Newton point c - A f(c);
+  // when that whole neighbourhood lies in the box, g maps it into itself
+  // and the root is there.
+  const double widest = *std::max_element(half, half + n);
+  bool inside = true;
+  for (int r = 0; r < n; ++r) {
+    double d = 0.0;
+    for (int k = 0; k < n; ++k) d += inverse(r, k) * f[k];
+    if (std::fabs(d) > half[r] + q * widest + _Residual) return Verdict::NoRoot;
+    if (half[r] > 0.0 && std::fabs(d) + q * widest > half[r]) inside = false;
+  }
+  return inside ? Verdict::One : Verdict::AtMostOne;
 }
 
-bool KELMathSystem::Newton(const Box& iBox, std::vector<double>& ioX) {
+bool KELMathSystem::Newton(double iScale, double* ioX) {
   const int n = _NbVariables;
-  Eigen::VectorXd x(n), f(n);
-  Eigen::MatrixXd j(n, n);
+  SmallVector x(n), f(n), step(n);
+  SmallMatrix j(n, n);
+  double jr[KELMaxVariables * KELMaxVariables];
   for (int i = 0; i < n; ++i) x[i] = ioX[i];
-  double scale = 0.0;
-  for (int i = 0; i < n; ++i) scale = std::max(scale, iBox.High[i] - iBox.Low[i]);
   for (int it = 0; it < KELNewtonIterations; ++it) {
     Eval(x.data(), f.data());
-    std::vector<double> jr(static_cast<size_t>(n * n));
-    EvalJacobian(x.data(), jr.data());
+    if (f.lpNorm<Eigen::Infinity>() == 0.0) break;
+    EvalJacobian(x.data(), jr);
     for (int r = 0; r < n; ++r)
-      for (int c = 0; c < n; ++c) j(r, c) = jr[static_cast<size_t>(r * n + c)];
+      for (int c = 0; c < n; ++c) j(r, c) = jr[r * n + c];
     // A rank-deficient Jacobian (a tangent root) still gives the least step.
-    const Eigen::VectorXd step = j.completeOrthogonalDecomposition().solve(-f);
+    // A well-conditioned Jacobian is factored the cheap way.
+    const Eigen::PartialPivLU<SmallMatrix> lu(j);
+    const auto pivots = lu.matrixLU().diagonal().cwiseAbs();
+    if (pivots.minCoeff() > KELLuCondition * pivots.maxCoeff())
+      step = lu.solve(-f);
+    else
+      step = j.completeOrthogonalDecomposition().solve(-f);
     if (!step.allFinite()) return false;
     x += step;
-    if (step.lpNorm<Eigen::Infinity>() <= 1.0e-15 * std::max(scale, 1.0)) break;
+    // Below a few units in the last place of the point, steps only wander.
+    const double size = std::max({iScale, x.lpNorm<Eigen::Infinity>(), 1.0});
+    if (step.lpNorm<Eigen::Infinity>() <= KELStepUlps * std::numeric_limits<double>::epsilon() * size) break;
   }
   Eval(x.data(), f.data());
   if (!x.allFinite() || f.lpNorm<Eigen::Infinity>() > _Residual) return false;
@@ -92,48 +171,71 @@ int KELMathSystem::Solve(const double* iLow, const double* iHigh, KELMathSetOfPo
                          const KELMathAttributeList* iAttributes) {
   const int n = _NbVariables;
   if (!iLow || !iHigh || oRoots.GetDimension() != n) return 1;
-  Box start{std::vector<double>(iLow, iLow + n), std::vector<double>(iHigh, iHigh + n)};
-  std::vector<double> width(n);
+  Box start;
+  double width[KELMaxVariables];
   for (int i = 0; i < n; ++i) {
     if (!std::isfinite(iLow[i]) || !std::isfinite(iHigh[i]) || iLow[i] > iHigh[i]) return 1;
+    start.Low[i] = iLow[i];
+    start.High[i] = iHigh[i];
     width[i] = iHigh[i] - iLow[i];
   }
   const double leaf = iAttributes && iAttributes->Get("EasySolver") == 1 ? KELEasyLeafShare : KELLeafShare;
   _Residual = 1.0e-3 * _Tolerance.EpsgForLengthTest();
+  double scale = 0.0;
+  for (int i = 0; i < n; ++i) scale = std::max(scale, width[i]);
 
+  // A root from the centre of iBox, kept when it lies in iBox (within a
+  // rounding margin) and in the start box.
   std::vector<std::vector<double>> found;
+  auto holds = [&](const Box& iBox, const double* iX) {
+    for (int i = 0; i < n; ++i) {
+      const double margin = 1.0e-9 * std::max(width[i], 1.0);
+      if (iX[i] < iBox.Low[i] - margin || iX[i] > iBox.High[i] + margin) return false;
+    }
+    return true;
+  };
+  auto rootFrom = [&](const Box& iBox) {
+    double x[KELMaxVariables];
+    for (int i = 0; i < n; ++i) x[i] = 0.5 * (iBox.Low[i] + iBox.High[i]);
+    if (!Newton(scale, x) || !holds(iBox, x)) return false;
+    std::vector<double> root(x, x + n);
+    for (int i = 0; i < n; ++i) root[i] = std::clamp(root[i], iLow[i], iHigh[i]);
+    found.push_back(std::move(root));
+    return true;
+  };
+
   std::vector<Box> stack{start};
   while (!stack.empty()) {
-    Box box = std::move(stack.back());
+    Box box = stack.back();
     stack.pop_back();
     // The variable cut next: the widest against its start width.
     int cut = -1;
-    double widest = 0.0, share = 0.0;
+    double share = 0.0;
     for (int i = 0; i < n; ++i) {
       const double s = width[i] > 0.0 ? (box.High[i] - box.Low[i]) / width[i] : 0.0;
       if (s > share) share = s, cut = i;
-      widest = std::max(widest, s);
     }
-    if (widest <= KELCoarseShare && !MayHoldRoot(box)) continue;
-    if (cut < 0 || widest <= leaf) {
-      std::vector<double> x(n);
-      for (int i = 0; i < n; ++i) x[i] = 0.5 * (box.Low[i] + box.High[i]);
-      if (!Newton(start, x)) continue;
-      bool inside = true;
-      for (int i = 0; i < n && inside; ++i) {
-        const double margin = 1.0e-9 * std::max(width[i], 1.0);
-        inside = x[i] >= iLow[i] - margin && x[i] <= iHigh[i] + margin;
-        x[i] = std::clamp(x[i], iLow[i], iHigh[i]);
+    if (share <= KELCoarseShare) {
+      const Verdict verdict = Examine(box);
+      if (verdict == Verdict::NoRoot) continue;
+      // One root at most, and Newton reached one in the box: it is the one.
+      if (verdict == Verdict::AtMostOne || verdict == Verdict::One) {
+        // A root already found in the box is its only one.
+        const bool known = std::any_of(found.begin(), found.end(),
+                                       [&](const std::vector<double>& r) { return holds(box, r.data()); });
+        if (known || (verdict == Verdict::One && rootFrom(box))) continue;
       }
-      if (inside) found.push_back(std::move(x));
+    }
+    if (cut < 0 || share <= leaf) {
+      rootFrom(box);
       continue;
     }
     Box other = box;
     const double middle = 0.5 * (box.Low[cut] + box.High[cut]);
     box.High[cut] = middle;
     other.Low[cut] = middle;
-    stack.push_back(std::move(other));
-    stack.push_back(std::move(box));
+    stack.push_back(other);
+    stack.push_back(box);
   }
 
   std::sort(found.begin(), found.end());

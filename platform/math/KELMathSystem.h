@@ -48,8 +48,13 @@ class KELMathSystem {
 
  private:
   struct Box;
-  bool MayHoldRoot(const Box& iBox);
-  bool Newton(const Box& iBox, std::vector<double>& ioX);
+  // What the sampled Jacobian says of a box: no root in it, at most one
+  // (the fixed-point map of the centre's Newton step contracts), exactly
+  // one (and it contracts into the box), or unknown.
+  enum class Verdict { NoRoot, AtMostOne, One, Unknown };
+  Verdict Examine(const Box& iBox);
+  // Newton from ioX; true with ioX the root when the residual is met.
+  bool Newton(double iScale, double* ioX);
 
   int _NbVariables;
   KELTolerance _Tolerance;
