@@ -174,6 +174,13 @@ int KELFreeDragExt::RunOperator() {
   };
   try {
     Rebuild(collected, moves, rebuilt);
+    // Each refilled face may be sound and the shell still turned inside out
+    // (a corner dragged through the body): the volume must keep its sign.
+    if (!rebuilt.Refused && body->GetNbCells(3) > 0) {
+      const double was = KELFreeDragSupport::LoopVolume(body, {});
+      const double is = KELFreeDragSupport::LoopVolume(body, rebuilt.Moved);
+      if ((was > 0.0 && is <= 0.0) || (was < 0.0 && is >= 0.0)) rebuilt.Refused = true;
+    }
     if (!rebuilt.Refused && rebuilt.FaceBodies.Size() == collected.Faces.Size())
       result = Combine(body, collected, rebuilt);
     // The refilled faces were checked one by one; the new body must not
