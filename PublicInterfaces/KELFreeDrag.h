@@ -69,6 +69,7 @@ class KELFreeDragExt : public KELExtTopOperator {
   bool Collect(KELBody* iBody, Collected& oCollected, Moves& oMoves) const;
   void Rebuild(const Collected& iCollected, const Moves& iMoves, Rebuilt& oRebuilt);
   KELBody* Combine(KELBody* iBody, const Collected& iCollected, Rebuilt& ioRebuilt);
+  bool CollidesNowhere(KELGeoFactory* iF2, KELBody* iResult);
   KELBody* MakeRestBody(KELBody* iBody, const Collected& iCollected, KELGeoFactory* iF2);
 
   KELListPtrKELCell _Cells;           // the cells to drag, in the order given
