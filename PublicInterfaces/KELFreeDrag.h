@@ -4,9 +4,11 @@
 // protocol; the result body is the factory's. Owned by the caller of Create.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "KELExtTopOperator.h"
+#include "KELMathPoint.h"
 #include "KELMathVector.h"
 #include "KELTopOperator.h"
 #include "ListPOfKELBody.h"
@@ -61,11 +63,13 @@ class KELFreeDragExt : public KELExtTopOperator {
     KELListPtrKELBody FaceBodies;
     KELListPtrKELSurface Surfaces;
     bool Refused = false;  // a face, an edge or a consumed error refused the drag
+    std::map<const KELCell*, KELMathPoint> Moved;  // old vertex: its new point; old edge: its new middle
   };
 
   bool Collect(KELBody* iBody, Collected& oCollected, Moves& oMoves) const;
   void Rebuild(const Collected& iCollected, const Moves& iMoves, Rebuilt& oRebuilt);
   KELBody* Combine(KELBody* iBody, const Collected& iCollected, Rebuilt& ioRebuilt);
+  bool CollidesNowhere(KELGeoFactory* iF2, KELBody* iResult);
   KELBody* MakeRestBody(KELBody* iBody, const Collected& iCollected, KELGeoFactory* iF2);
 
   KELListPtrKELCell _Cells;           // the cells to drag, in the order given

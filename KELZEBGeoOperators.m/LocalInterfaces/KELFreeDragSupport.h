@@ -3,9 +3,13 @@
 // Static; own nothing.
 #pragma once
 
+#include <map>
 #include <vector>
 
+#include "KELMathPoint.h"
+
 class KELBody;
+class KELCell;
 class KELEdge;
 class KELGeoFactory;
 class KELListPtrKELBody;
@@ -26,4 +30,10 @@ class KELFreeDragSupport {
   // 25 with their vertices; vertices come with their edges and what the
   // assembly kept (27) is no history.
   static void TranslateAssembly(const KELPYLJournalList& iAssembly, KELPYLJournalList& ioJournal);
+  // The volume the body's volumes enclose, their faces taken as the
+  // polygons of their loops through each edge's end and middle, where a
+  // vertex or an edge found in iMoved is at its new point (its middle for
+  // an edge). Signed: a shell turned inside out encloses less than nothing.
+  static double LoopVolume(const KELBody* iBody, const std::map<const KELCell*, KELMathPoint>& iMoved);
+  static KELMathPoint MiddleOf(const KELEdge* iEdge);
 };

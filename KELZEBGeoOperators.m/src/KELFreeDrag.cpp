@@ -10,6 +10,7 @@
 #include "KEL3DSkToolkit.h"
 #include "KELAssemble.h"
 #include "KELBody.h"
+#include "KELBodyChecker.h"
 #include "KELCell.h"
 #include "KELCompatible.h"
 #include "KELDomain.h"
@@ -174,12 +175,18 @@ int KELFreeDragExt::RunOperator() {
   };
   try {
     Rebuild(collected, moves, rebuilt);
+    // Each refilled face may be sound and the shell still turned inside out
+    // (a corner dragged through the body): the volume must keep its sign.
+    if (!rebuilt.Refused && body->GetNbCells(3) > 0) {
+      const double was = KELFreeDragSupport::LoopVolume(body, {});
+      const double is = KELFreeDragSupport::LoopVolume(body, rebuilt.Moved);
+      if ((was > 0.0 && is <= 0.0) || (was < 0.0 && is >= 0.0)) rebuilt.Refused = true;
+    }
     if (!rebuilt.Refused && rebuilt.FaceBodies.Size() == collected.Faces.Size())
       result = Combine(body, collected, rebuilt);
-    // The refilled faces were checked one by one; the new body must not
-    // have one of them pushed through the rest.
-    KELTopData topData = GetTopData();
-    if (result && !KELZEBGeoIntUtilities::CheckCollisions(f2, &topData, result, nullptr)) {
+    // The refilled faces were checked one by one and the rest is the body's
+    // own: what is left to see is one of them pushed through the others.
+    if (result && !CollidesNowhere(f2, result)) {
       f2->Remove(result, 1);
       result = nullptr;
     }
@@ -196,6 +203,23 @@ int KELFreeDragExt::RunOperator() {
   if (!journal->Tass()) KELPYLNULL();
   SetResult(result);
   return 0;
+}
+
+bool KELFreeDragExt::CollidesNowhere(KELGeoFactory* iF2, KELBody* iResult) {
+  KELTopData topData = GetTopData();
+  bool valid = false;
+  KELTry {
+    std::unique_ptr<KELChecker> checker(KELCreateBodyChecker(iF2, &topData, iResult, nullptr));
+    auto* bodyChecker = dynamic_cast<KELBodyChecker*>(checker.get());
+    if (bodyChecker) bodyChecker->SetScope({});  // no cell measured again; collisions over the whole body
+    if (checker && checker->Run() == 0) valid = checker->GetLogicalResult();
+  }
+  KELCatch(KELError, error) {
+    Flush(error);
+    valid = false;
+  }
+  KELEndTry;
+  return valid;
 }
 
 KELBody* KELFreeDragExt::MakeRestBody(KELBody* iBody, const Collected& iCollected, KELGeoFactory* iF2) {

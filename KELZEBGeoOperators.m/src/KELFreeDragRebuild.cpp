@@ -353,6 +353,9 @@ void KELFreeDragExt::Rebuild(const Collected& iCollected, const Moves& iMoves, R
       oRebuilt.Surfaces.Append(dynamic_cast<KELSurface*>(newFace->GetSurface()));
       oRebuilt.FaceBodies.Append(filled);
     }
+    for (size_t i = 0; i < vertices.Old.size(); ++i) oRebuilt.Moved[vertices.Old[i]] = PointOf(vertices.New[i]);
+    for (size_t i = 0; i < edges.Old.size(); ++i)
+      oRebuilt.Moved[edges.Old[i]] = KELFreeDragSupport::MiddleOf(edges.New[i]);
   } catch (const KELError&) {
     oRebuilt.Refused = true;  // consumed: the clean-up runs and the drag is refused
   } catch (...) {

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "KELBody.h"
+#include "KELCurve.h"
+#include "KELDomain.h"
+#include "KELFace.h"
+#include "KELVolume.h"
 #include "KELEdge.h"
 #include "KELGeoFactory.h"
 #include "KELMathVector.h"
@@ -103,4 +107,67 @@ void KELFreeDragSupport::TranslateAssembly(const KELPYLJournalList& iAssembly, K
       default: KELPYLNULL(); return;
     }
   }
+}
+
+KELMathPoint KELFreeDragSupport::MiddleOf(const KELEdge* iEdge) {
+  const auto* curve = dynamic_cast<const KELCurve*>(iEdge ? iEdge->GetCurve() : nullptr);
+  if (!curve) return PointOf(iEdge ? iEdge->GetStartVertex() : nullptr);
+  return curve->EvalPoint(0.5 * (iEdge->GetStartParam() + iEdge->GetEndParam()));
+}
+
+double KELFreeDragSupport::LoopVolume(const KELBody* iBody, const std::map<const KELCell*, KELMathPoint>& iMoved) {
+  std::vector<KELCell*> volumes;
+  if (iBody) iBody->GetAllCells(3, volumes);
+  auto at = [&](const KELCell* iCell, const KELMathPoint& iOwn) {
+    auto found = iMoved.find(iCell);
+    return found == iMoved.end() ? iOwn : found->second;
+  };
+  // Measured from one of the body's own points, so that far from the
+  // origin the products keep their digits.
+  bool haveOrigin = false;
+  KELMathPoint origin;
+  double sixfold = 0.0;
+  std::vector<KELMathPoint> polygon;
+  for (const KELCell* cell : volumes) {
+    const auto* volume = static_cast<const KELVolume*>(cell);
+    for (int s = 1; s <= volume->GetNbShells(); ++s) {
+      const KELDomain* shell = volume->GetShell(s);
+      for (int i = 1; shell && i <= shell->GetNbCells(); ++i) {
+        short side = 1;
+        const auto* face = dynamic_cast<const KELFace*>(shell->GetCell(i, &side));
+        if (!face) continue;
+        short faceSense = 1;
+        face->GetSurface(&faceSense);
+        for (int l = 1; l <= face->GetNbLoops(); ++l) {
+          short location = 0;
+          const KELDomain* loop = face->GetLoop(l, &location);
+          polygon.clear();
+          for (int c = 1; loop && c <= loop->GetNbCells(); ++c) {
+            short edgeSide = 1;
+            const auto* edge = dynamic_cast<const KELEdge*>(loop->GetCell(c, &edgeSide));
+            if (!edge) continue;
+            const KELVertex* first = edgeSide > 0 ? edge->GetStartVertex() : edge->GetEndVertex();
+            polygon.push_back(at(first, PointOf(first)));
+            polygon.push_back(at(edge, MiddleOf(edge)));
+          }
+          if (polygon.size() < 3) continue;
+          if (!haveOrigin) {
+            origin = polygon[0];
+            haveOrigin = true;
+          }
+          // A fan from the polygon's centre: each triangle's cone from the origin.
+          KELMathVector centre;
+          for (const KELMathPoint& p : polygon) centre = centre + (p - origin);
+          centre = (1.0 / static_cast<double>(polygon.size())) * centre;
+          double loopSixfold = 0.0;
+          for (size_t k = 0; k < polygon.size(); ++k) {
+            const KELMathVector a = polygon[k] - origin, b = polygon[(k + 1) % polygon.size()] - origin;
+            loopSixfold += centre * (a ^ b);
+          }
+          sixfold += side * faceSense * loopSixfold;
+        }
+      }
+    }
+  }
+  return sixfold / 6.0;
 }

@@ -11,7 +11,6 @@
 #include <BRepTools_History.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <GeomAPI_ProjectPointOnSurf.hxx>
 #include <ShapeFix_Face.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -40,8 +39,6 @@
 
 namespace {
 constexpr int KELFillRefused = 1;
-// Samples per edge of the check that the surface holds its boundary.
-constexpr int KELBoundarySamples = 20;
 
 // The edge's point at its start (iStart) or end, as the wire runs.
 gp_Pnt EndOf(const TopoDS_Edge& iEdge, bool iStart) {
@@ -146,17 +143,9 @@ class KELTopologicalFillExt : public KELExtTopOperator {
         const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(filling.Shape()));
         if (surface.IsNull()) return KELFillRefused;
         face = _KeepGivenEdges ? onSurface(surface) : TopoDS::Face(filling.Shape());
-        // The surface must hold its boundary.
-        GeomAPI_ProjectPointOnSurf project;
-        for (const TopoDS_Edge& edge : images) {
-          BRepAdaptor_Curve curve(edge);
-          for (int k = 0; k <= KELBoundarySamples; ++k) {
-            const double t = curve.FirstParameter() +
-                             (curve.LastParameter() - curve.FirstParameter()) * k / KELBoundarySamples;
-            project.Init(curve.Value(t), surface);
-            if (project.NbPoints() == 0 || project.LowerDistance() > resolution) return KELFillRefused;
-          }
-        }
+        // The surface must hold its boundary: the plate measures its own
+        // distance to each constraint as it builds.
+        if (!(filling.G0Error() <= resolution)) return KELFillRefused;
       }
     } catch (const Standard_Failure&) {
       return KELFillRefused;

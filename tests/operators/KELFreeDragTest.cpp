@@ -18,6 +18,7 @@
 #include "KELBody.h"
 #include "KELBodyChecker.h"
 #include "KELCell.h"
+#include "KELDomain.h"
 #include "KELEdge.h"
 #include "KELFace.h"
 #include "KELMath3x3Matrix.h"
@@ -30,6 +31,7 @@
 #include "KELFailureSeam.h"
 #include "KELZEBGeoOperator.h"
 #include "KELFreeDrag.h"
+#include "KELFreeDragSupport.h"
 #include "KELGeoFactory.h"
 #include "KELMathVector.h"
 #include "KELModellerFixtures.h"
@@ -324,6 +326,10 @@ TEST_F(KELFreeDragTest, RefusedDragsLeaveTheFactoryTheModelAndTheJournalAsTheyWe
       // The rebuilt edge to (-0.5, 1, 1) crosses the edge x = 0 of face y = 1.
       {"pushed_across_a_face", [](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); },
        {{0, {1, 1, 1}, {-1.5, 0, 0}}}},
+      // Every new face sound and none crossing another, but the shell turned
+      // inside out: the corner passes through the opposite one.
+      {"through_the_body", [](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); },
+       {{0, {1, 1, 1}, {-1.5, -1.5, -1.5}}}},
       {"collapsed_edge", [](KELGeoFactory* f) { return KELFixtures::MakeSquare(f, 1.0); },
        {{0, {1, 1, 0}, {0, -1, 0}}}},
       {"not_finite", [](KELGeoFactory* f) { return KELFixtures::MakeSquare(f, 1.0); },
@@ -508,6 +514,46 @@ TEST_F(KELFreeDragTest, ARigidMotionChangesNoCountAndNoArea) {
       EXPECT_NEAR(AreaOf(result), k.Area, 1e-9);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The volume enclosed by the loops' polygons, with cells moved: closed forms
+// of boxes whose faces stay planar, and the sign of one turned inside out.
+TEST_F(KELFreeDragTest, TheLoopVolumeKeepsItsSignOnlyWhileTheShellIsNotTurned) {
+  KELBody* box = KELFixtures::MakeUnitBox(Factory());
+  ASSERT_EQ(box->GetNbCells(3), 1);
+  const double unit = KELFreeDragSupport::LoopVolume(box, {});
+  ASSERT_NEAR(std::fabs(unit), 1.0, 1e-12);
+  // Old cells at new points; an edge at its new middle.
+  auto moved = [&](const std::vector<KELXYZ>& iVertices, const KELMathVector& iBy) {
+    std::map<const KELCell*, KELMathPoint> points;
+    for (const KELXYZ& at : iVertices) {
+      KELCell* vertex = KELFixtures::CellAt(box, 0, at);
+      EXPECT_NE(vertex, nullptr);
+      points[vertex] = KELMathPoint(at[0], at[1], at[2]) + iBy;
+    }
+    std::vector<KELCell*> edges;
+    box->GetAllCells(1, edges);
+    for (KELCell* cell : edges) {
+      auto* edge = static_cast<KELEdge*>(cell);
+      auto start = points.find(edge->GetStartVertex()), end = points.find(edge->GetEndVertex());
+      const KELMathPoint s = start != points.end() ? start->second : PointOf(edge->GetStartVertex());
+      const KELMathPoint e = end != points.end() ? end->second : PointOf(edge->GetEndVertex());
+      points[edge] = s + 0.5 * (e - s);
+    }
+    return KELFreeDragSupport::LoopVolume(box, points) / unit;
+  };
+  const std::vector<KELXYZ> top = {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const std::vector<KELXYZ> all = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  EXPECT_NEAR(moved(top, KELMathVector(0, 0, 0.5)), 1.5, 1e-12) << "the top raised";
+  EXPECT_NEAR(moved(top, KELMathVector(0.5, 0, 0)), 1.0, 1e-12) << "sheared";
+  EXPECT_NEAR(moved(top, KELMathVector(0, 0, -2)), -1.0, 1e-12) << "the top pushed through the bottom";
+  EXPECT_NEAR(moved(all, KELMathVector(1e6, -1e6, 1e6)), 1.0, 1e-6) << "far from the origin";
+  EXPECT_LT(moved({{1, 1, 1}}, KELMathVector(-1.5, -1.5, -1.5)), 0.0) << "the corner through the body";
+  EXPECT_GT(moved({{1, 1, 1}}, KELMathVector(-0.5, -0.5, -0.5)), 0.0) << "the corner pushed in, not through";
 }
 
 }  // namespace
