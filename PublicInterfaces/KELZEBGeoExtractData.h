@@ -98,6 +98,28 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   const KELMathPlane& GetReferencePlane() const { return _ReferencePlane; }
   const KELMathPlane& GetViewPlane() const { return _ViewPlane; }
 
+  // ---- paste placement ----
+  // A new view plane asks for the reference plane again.
+  HRESULT SetViewPlane(const KELMathPlane& iPlane);
+  HRESULT SetTargetViewPlane(const KELMathPlane& iPlane);
+  // A non-zero reset on a data already placed restarts from the identity.
+  HRESULT SetTargetPlane(const KELMathPlane& iPlane, unsigned char iReset);
+  // E_FAIL, nothing changed, outside the modelling cube (within the
+  // distance tolerance it is inside).
+  HRESULT SetReferencePoint(const KELMathPoint& iPoint);
+  // E_FAIL, the result untouched, before a view plane.
+  HRESULT GetReferencePlane(KELMathPlane& oPlane);
+  HRESULT GetTargetPlane(KELMathPlane& oPlane);
+  // The paste transformation followed by the temporary one. A failed step
+  // answers E_FAIL with the caller's own move composed in, and keeps the
+  // placement as it was: the next call computes again.
+  HRESULT GetTransformation(KELMathTransformation& ioTransformation);
+  HRESULT SetTemporaryTransformation(const KELMathTransformation& iTransformation);
+  HRESULT GetTemporaryTransformation(KELMathTransformation& oTransformation) const;
+  HRESULT ResetTemporaryTransformation();
+  // Folds the temporary move into the paste transformation.
+  HRESULT CommitTemporaryTransformation();
+
   // Planes that are set, target interface and body, bodies and paths; to
   // the standard output for null.
   void Dump(std::ostream* iStream) const;
@@ -108,6 +130,7 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
 
  private:
   friend class KELZEBGeoExtractDataPeer;
+  friend class KELZEBGeoExtractDataPlacementPeer;
   // A failed extraction takes back the copies it made: the data forgets
   // them and the seam recorded on them.
   friend class KELZEBGeoExtractExt;
@@ -120,6 +143,13 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   KELMathLine* GetSewZenith(KELFace* iFace, KELEdge* iEdge);
   // Through the point, with the given directions or the current ones.
   HRESULT SetReferencePlane(const KELMathPoint& iPoint, const KELMathVector* iFirst, const KELMathVector* iSecond);
+  void ComputeReferencePlane();
+  // The plane through the plane's origin with a horizontal second direction
+  // (or X, Y when it is horizontal), its normal turned towards the
+  // orientation plane's when sewn onto a target.
+  HRESULT PlaneAdaptation(const KELMathPlane& iOrientation, const KELMathPlane& iPlane, KELMathPlane& oResult,
+                          const KELMathPlane* iSecond);
+  KELZEBGeoContainer* GetMeasuringContainer() const;
 
   KELZEBGeoContainer* _Container;     // not referenced
   KELZEBPSContainer* _PSContainer;    // one reference held
