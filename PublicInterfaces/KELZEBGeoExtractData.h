@@ -29,9 +29,11 @@ class KELPYLJournalList;
 class KELZEBBody;
 class KELZEBGeoContainer;
 class KELZEBGeoCopy;
+class KELZEBGeoMesh;
 class KELZEBInstancePath;
 class KELZEBObject;
 class KELZEBPSContainer;
+class KELZEBReference;
 
 class KELZEBGeoExtractData : public KELBaseUnknown {
  public:
@@ -120,6 +122,15 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   // Folds the temporary move into the paste transformation.
   HRESULT CommitTemporaryTransformation();
 
+  // ---- magnets and scale check ----
+  // The held magnets (no reference for the caller). A type-2 data computes
+  // them on first need; a type-1 data before its transfer: E_FAIL.
+  HRESULT GetMagnetList(KELListPtrKELZEBGeoCopilot2Magnet& oMagnets);
+  // S_OK when every object placed by the paste transformation stays in the
+  // modelling cube; E_FAIL when one leaves it, cannot be tested, or before
+  // any placement.
+  HRESULT GetOutOfScaleFailure();
+
   // Planes that are set, target interface and body, bodies and paths; to
   // the standard output for null.
   void Dump(std::ostream* iStream) const;
@@ -150,6 +161,12 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   HRESULT PlaneAdaptation(const KELMathPlane& iOrientation, const KELMathPlane& iPlane, KELMathPlane& oResult,
                           const KELMathPlane* iSecond);
   KELZEBGeoContainer* GetMeasuringContainer() const;
+  // The assistant's candidates of the bodies, then 27 box points per path.
+  HRESULT ComputeMagnetPosition();
+  HRESULT IsBoxContaining(KELZEBBody* iBody, const KELMathBox& iBox, const KELMathTransformation& iT) const;
+  HRESULT IsBoxContaining(KELZEBGeoMesh* iMesh, const KELMathBox& iBox, const KELMathTransformation& iT) const;
+  HRESULT IsBoxContaining(KELZEBReference* iReference, const KELMathBox& iBox, const KELMathTransformation& iT) const;
+  HRESULT IsSystemContained(KELZEBObject* iSystem, const KELMathBox& iBox, const KELMathTransformation& iT) const;
 
   KELZEBGeoContainer* _Container;     // not referenced
   KELZEBPSContainer* _PSContainer;    // one reference held

@@ -12,6 +12,8 @@
 #include "KELMath3x3Matrix.h"
 #include "KELPYLOutput.h"
 #include "KELSessionModelFixture.h"
+#include "KELZEBGeoCopilot2Magnet.h"
+#include "KELZEBGeoCopilot2Snap.h"
 #include "KELZEBGeoExtract.h"
 #include "KELZEBGeoExtractData.h"
 #include "KELZEBGeoIntUtilities.h"
@@ -282,6 +284,111 @@ TEST_F(ZEBGeoExtractPlacementTest, TheReferencePointStaysInsideTheModellingCube)
   }
   EXPECT_EQ(data->SetReferencePoint(KELMathPoint(0, size + 0.5 * tolerance, 0)), S_OK);
   KELExpectNear(data->GetReferencePlane().GetOrigin(), KELMathPoint(0, size + 0.5 * tolerance, 0));
+}
+
+// ---- magnets and scale check ----
+
+TEST_F(ZEBGeoExtractPlacementTest, APathGivesTheTwentySevenPointsOfItsPlacedBoxOnce) {
+  KELZEBInstancePath* path = PathToPart(KELMathTransformation(KELMathVector(5, 0, 0)));
+  KELZEBGeoContainer* partData = KELZEBGeoContainer::CreateContainer(_Part);
+  ASSERT_NE(partData, nullptr);
+  _Part->SetDataContainer(partData);
+  partData->Release();
+  KELZEBGeoExtractData* empty = KELZEBGeoExtractData::Create(_Structure, KELZEBGeoExtractData::ReferenceToInstantiate);
+  ASSERT_NE(empty, nullptr);
+  empty->AddZEBObjectToList(path, 0);
+  KELListPtrKELZEBGeoCopilot2Magnet magnets;
+  EXPECT_EQ(empty->GetMagnetList(magnets), S_OK);
+  EXPECT_EQ(magnets.Size(), 0) << "an empty box gives no magnet";
+  {
+    KELPYLOutputCapture quiet;
+    KELZEBGeoExtractData::Release(empty);
+  }
+
+  KELBody* body = partData->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(body, 0, 0, 0, 1);
+  body->Completed();
+  ASSERT_NE(KELZEBGeoUtilities::CreateZEBBody(partData, body, nullptr, nullptr, nullptr), nullptr);
+  KELZEBGeoExtractData* data = KELZEBGeoExtractData::Create(_Structure, KELZEBGeoExtractData::ReferenceToInstantiate);
+  ASSERT_NE(data, nullptr);
+  struct Guard {
+    KELZEBGeoExtractData* Data;
+    ~Guard() {
+      KELPYLOutputCapture quiet;
+      KELZEBGeoExtractData::Release(Data);
+    }
+  } guard{data};
+  data->AddZEBObjectToList(path, 0);
+  ASSERT_EQ(data->GetMagnetList(magnets), S_OK);
+  ASSERT_EQ(magnets.Size(), 27);
+  int k = 0;
+  for (double x : {5.0, 5.5, 6.0})
+    for (double y : {0.0, 0.5, 1.0})
+      for (double z : {0.0, 0.5, 1.0}) {
+        KELZEBGeoCopilot2Magnet* magnet = magnets[++k];
+        ASSERT_NE(magnet, nullptr);
+        KELMathPoint point;
+        ASSERT_TRUE(magnet->GetPoint(point));
+        KELExpectNear(point, KELMathPoint(x, y, z));
+        KELListPtrKELZEBGeoCopilot2Snap snaps;
+        magnet->GetSnapList(snaps);
+        ASSERT_EQ(snaps.Size(), 1);
+        EXPECT_EQ(snaps[1]->GetType(), KELZEBSnapType_GeoMeshPoint);
+      }
+  KELListPtrKELZEBGeoCopilot2Magnet again;
+  ASSERT_EQ(data->GetMagnetList(again), S_OK);
+  ASSERT_EQ(again.Size(), 27);
+  for (int i = 1; i <= 27; ++i) EXPECT_EQ(again[i], magnets[i]) << "not computed again";
+
+  // A type-1 data waits for its transfer.
+  KELZEBGeoExtractData* extracted = Extract({AddBox()});
+  ASSERT_NE(extracted, nullptr);
+  again.Append(nullptr);
+  EXPECT_EQ(extracted->GetMagnetList(again), E_FAIL);
+  EXPECT_EQ(again.Size(), 0);
+}
+
+TEST_F(ZEBGeoExtractPlacementTest, TheScaleCheckTestsEveryPlacedVertexWithinTheTolerance) {
+  const double size = _Container->GetModelSize(), tolerance = _Container->GetDistanceTolerance();
+  struct Row {
+    std::string Name;
+    double Beyond;  // how far past the cube's +x face the box reaches
+    KELMathVector Placement;
+    HRESULT Expected;
+  };
+  const std::vector<Row> rows = {
+      {"inside", -1.0, KELMathVector(0, 0, 0), S_OK},
+      {"half a tolerance out", 0.5 * tolerance, KELMathVector(0, 0, 0), S_OK},
+      {"two tolerances out", 2 * tolerance, KELMathVector(0, 0, 0), E_FAIL},
+      {"placed out", -1.0, KELMathVector(2, 0, 0), E_FAIL},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    KELBody* body = Factory()->CreateBody();
+    KELFixtures::AddBox(body, size + row.Beyond - 10, 0, 0, 10);
+    body->Completed();
+    KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(_Container, body, nullptr, nullptr, nullptr);
+    KELZEBGeoExtractData* data = Extract({box});
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetOutOfScaleFailure(), E_FAIL) << "no placement yet";
+    ASSERT_EQ(data->SetReferencePoint(KELMathPoint(0, 0, 0)), S_OK);
+    ASSERT_EQ(data->SetViewPlane(Horizontal(0, 0, 0)), S_OK);
+    data->SetTargetViewPlane(Horizontal(0, 0, 0));
+    data->SetTargetPlane(PlaneAt(KELMathPoint() + row.Placement, KELMathVector(1, 0, 0), KELMathVector(0, 1, 0)), 0);
+    EXPECT_EQ(data->GetOutOfScaleFailure(), row.Expected);
+    {
+      KELPYLOutputCapture quiet;
+      KELZEBGeoExtractData::Release(_Data);
+    }
+    _Data = nullptr;
+  }
+  // A geometry cannot be tested.
+  KELZEBBody* box = AddBox();
+  KELZEBGeoExtractData* data = Extract({box});
+  ASSERT_NE(data, nullptr);
+  data->AddZEBObjectToList(FaceAt(box, {5, 5, 10}), 0);
+  ASSERT_EQ(data->SetViewPlane(Horizontal(0, 0, 0)), S_OK);
+  EXPECT_EQ(data->GetOutOfScaleFailure(), E_FAIL);
 }
 
 }  // namespace
