@@ -27,6 +27,7 @@ class KELEdge;
 class KELMathLine;
 class KELPYLJournalList;
 class KELZEBBody;
+class KELZEBContainer;
 class KELZEBGeoContainer;
 class KELZEBGeoCopy;
 class KELZEBGeoMesh;
@@ -70,6 +71,14 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   // and empty lists before.
   HRESULT GetImageList(KELZEBInstancePath* iTarget, KELListPtrKELZEBObject& oClipboard,
                        KELListPtrKELZEBObject& oTargets);
+
+  // Copies the objects into a clipboard container (geometric, or product
+  // structure for a data made on one), deletes the extraction's temporaries
+  // from the document, computes the magnets; the data then describes the
+  // copies. Once per data; no undo memento is made. A failed copy leaves
+  // the data and the document as they were.
+  HRESULT TransferToClipBoard(KELZEBContainer* iTarget);
+  bool IsTransferred() const { return _MagnetsComputed; }
 
   // ---- sewing interface ----
   // One cut: the source body, the faces left behind, the partial body, the
@@ -163,6 +172,7 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   KELZEBGeoContainer* GetMeasuringContainer() const;
   // The assistant's candidates of the bodies, then 27 box points per path.
   HRESULT ComputeMagnetPosition();
+  void ReleaseMagnets();
   HRESULT IsBoxContaining(KELZEBBody* iBody, const KELMathBox& iBox, const KELMathTransformation& iT) const;
   HRESULT IsBoxContaining(KELZEBGeoMesh* iMesh, const KELMathBox& iBox, const KELMathTransformation& iT) const;
   HRESULT IsBoxContaining(KELZEBReference* iReference, const KELMathBox& iBox, const KELMathTransformation& iT) const;

@@ -1,5 +1,6 @@
 // The magnets extracted objects carry while dragged for a paste, and the
 // check that a placement keeps them inside the modelling cube.
+#include <memory>
 #include <vector>
 
 #include "KELBody.h"
@@ -59,10 +60,14 @@ HRESULT KELZEBGeoExtractData::GetMagnetList(KELListPtrKELZEBGeoCopilot2Magnet& o
   return _MagnetsComputed ? S_OK : E_FAIL;
 }
 
-HRESULT KELZEBGeoExtractData::ComputeMagnetPosition() {
+void KELZEBGeoExtractData::ReleaseMagnets() {
   for (int i = _Magnets.Size(); i >= 1; --i)
     if (KELZEBGeoCopilot2Magnet* magnet = _Magnets[i]) magnet->Release();
   _Magnets.RemoveAll(KELCollec::KeepAllocation);
+}
+
+HRESULT KELZEBGeoExtractData::ComputeMagnetPosition() {
+  ReleaseMagnets();
   if (_Objects.Size() == 0) return S_OK;
 
   HRESULT rc = E_FAIL;
@@ -74,7 +79,12 @@ HRESULT KELZEBGeoExtractData::ComputeMagnetPosition() {
     KELZEBContainer* data = root ? root->GetDataContainer() : nullptr;
     if (data && data->GetType() == ZEBGeoContainerType) container = static_cast<KELZEBGeoContainer*>(data);
   }
-  KELZEBGeoCopilot2* copilot = container ? KELZEBGeoCopilot2::Create(container, &topData) : nullptr;
+  KELZEBGeoCopilot2* copilot = nullptr;
+  try {
+    copilot = container ? KELZEBGeoCopilot2::Create(container, &topData) : nullptr;
+  } catch (const KELError&) {
+    copilot = nullptr;
+  }
   if (copilot) copilot->SetLog(nullptr);
 
   KELListPtrKELZEBGeoCopilot2Magnet boxMagnets;
@@ -87,15 +97,19 @@ HRESULT KELZEBGeoExtractData::ComputeMagnetPosition() {
       KELZEBReference* reference = path->GetLastReference();
       KELMathTransformation placement;
       if (!reference || path->ComputeCompleteTransformation(placement, 0) < 0) continue;
-      KELZEBGeoBoundingBoxOperator* boxer = KELZEBGeoBoundingBoxOperator::Create(path);
-      if (!boxer) continue;
-      KELListPtrKELZEBObject measured;
-      measured.Append(reference);
-      boxer->SetObjects(measured);
-      boxer->Run();
       KELMathBox box;
-      boxer->GetResult(box);
-      delete boxer;
+      try {
+        std::unique_ptr<KELZEBGeoBoundingBoxOperator> boxer(KELZEBGeoBoundingBoxOperator::Create(path));
+        if (!boxer) continue;
+        KELListPtrKELZEBObject measured;
+        measured.Append(reference);
+        boxer->SetObjects(measured);
+        boxer->Run();
+        boxer->GetResult(box);
+      } catch (const KELError&) {
+        // A box that cannot be measured gives no magnet.
+        box.SetToEmpty();
+      }
       if (!box.IsEmpty()) AppendBoxMagnets(box, placement, boxMagnets);
     } else if (object->GetType() == ZEBBodyType) {
       bodies.Append(static_cast<KELZEBBody*>(object));

@@ -10,14 +10,17 @@
 #include <vector>
 
 #include "KELMath3x3Matrix.h"
+#include "KELFailureSeam.h"
 #include "KELPYLOutput.h"
 #include "KELSessionModelFixture.h"
+#include "KELZEBGeoClipboard.h"
 #include "KELZEBGeoCopilot2Magnet.h"
 #include "KELZEBGeoCopilot2Snap.h"
 #include "KELZEBGeoExtract.h"
 #include "KELZEBGeoExtractData.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeometry.h"
+#include "KELZEBSysUndoRedoFnb.h"
 
 class KELZEBGeoExtractDataPlacementPeer {
  public:
@@ -71,6 +74,10 @@ class ZEBGeoExtractPlacementTest : public KELSessionModelTest {
       KELZEBGeoExtractData::Release(_Data);
     }
     _Data = nullptr;
+    {
+      KELPYLOutputCapture quiet;
+      KELZEBGeoClipboard::Delete();
+    }
     KELSessionModelTest::TearDown();
   }
   KELZEBGeoExtractData* Extract(std::initializer_list<KELZEBObject*> iObjects) {
@@ -96,6 +103,18 @@ class ZEBGeoExtractPlacementTest : public KELSessionModelTest {
   KELZEBGeometry* FaceAt(KELZEBBody* iBody, std::array<double, 3> iCentre) {
     KELCell* cell = KELFixtures::CellAt(iBody->GetPYLBody(), 2, iCentre);
     return cell ? iBody->FindGeometry(cell) : nullptr;
+  }
+  int NbBodies(KELZEBGeoContainer* iContainer) {
+    KELListPtrKELZEBBody bodies;
+    if (iContainer) KELZEBGeoIntUtilities::GetAllZEBBodies(iContainer, bodies, nullptr);
+    return bodies.Size();
+  }
+  // Hands the fixture's data to the clipboard, which takes its reference.
+  HRESULT ToClipboard() {
+    KELPYLOutputCapture quiet;
+    const HRESULT rc = KELZEBGeoClipboard::SetExtractData(_Data);
+    if (KELZEBGeoClipboard::GetExtractData() == _Data) _Data = nullptr;
+    return rc;
   }
   KELZEBGeoExtractData* _Data = nullptr;
 };
@@ -389,6 +408,177 @@ TEST_F(ZEBGeoExtractPlacementTest, TheScaleCheckTestsEveryPlacedVertexWithinTheT
   data->AddZEBObjectToList(FaceAt(box, {5, 5, 10}), 0);
   ASSERT_EQ(data->SetViewPlane(Horizontal(0, 0, 0)), S_OK);
   EXPECT_EQ(data->GetOutOfScaleFailure(), E_FAIL);
+}
+
+// ---- clipboard ----
+
+TEST_F(ZEBGeoExtractPlacementTest, ACutTopFaceMovesToTheClipboardWithoutAnUndoStep) {
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAt(box, {5, 5, 10});
+  ASSERT_NE(top, nullptr);
+  {
+    KELPYLOutputCapture quiet;
+    EXPECT_EQ(KELZEBGeoClipboard::SetExtractData(nullptr), S_OK);
+  }
+  EXPECT_EQ(KELZEBGeoClipboard::GetExtractData(), nullptr);
+  KELZEBGeoExtractData* data = Extract({top});
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(NbBodies(_Container), 2) << "the cut's partial copy";
+  const int pairs = data->GetInterfacePairs().Size();
+  ASSERT_EQ(pairs, 8);
+
+  KELZEBSysUndoRedoFnb::Activate(_Container);
+  KELZEBSysUndoRedoFnb::SetUndoPoint();
+  KELZEBSysUndoRedoMemento* current = KELZEBSysUndoRedoFnb::GetCurrentMemento();
+  ASSERT_EQ(ToClipboard(), S_OK);
+  KELZEBSysUndoRedoFnb::EndAction();
+  EXPECT_EQ(KELZEBSysUndoRedoFnb::GetCurrentMemento(), current) << "the transfer is no undoable action";
+  KELZEBSysUndoRedoFnb::Deactivate();
+
+  ASSERT_EQ(KELZEBGeoClipboard::GetExtractData(), data);
+  KELZEBGeoContainer* clipboard = KELZEBGeoClipboard::GetGeoContainer();
+  ASSERT_NE(clipboard, nullptr);
+  EXPECT_NE(clipboard, _Container);
+  EXPECT_EQ(NbBodies(_Container), 1) << "the partial copy left the document";
+  EXPECT_EQ(NbBodies(clipboard), 1);
+  EXPECT_EQ(data->GetZEBGeoContainer(), clipboard);
+  KELListPtrKELZEBObject held;
+  data->GetObjectList(held);
+  ASSERT_EQ(held.Size(), 1);
+  ASSERT_EQ(held[1]->GetType(), ZEBBodyType);
+  auto* copy = static_cast<KELZEBBody*>(held[1]);
+  EXPECT_EQ(copy->GetContainer(), clipboard);
+  EXPECT_EQ(data->GetOwnershipFlags()[1], 1);
+  ASSERT_NE(copy->GetPYLBody(), nullptr);
+  EXPECT_EQ(copy->GetPYLBody()->GetNbCells(0), 4);
+  EXPECT_EQ(copy->GetPYLBody()->GetNbCells(2), 1);
+  // The seam runs along the copy's edges, the source faces dropped.
+  ASSERT_EQ(data->GetInterfacePairs().Size(), pairs);
+  for (int p = 1; p <= pairs; p += 2) {
+    ASSERT_NE(data->GetInterfacePairs()[p], nullptr);
+    EXPECT_EQ(data->GetInterfacePairs()[p]->GetBody(), copy);
+    EXPECT_EQ(data->GetInterfacePairs()[p + 1], nullptr);
+  }
+  for (int i = 1; i <= data->GetInterfaceEdges().Size(); ++i)
+    EXPECT_EQ(data->GetInterfaceEdges()[i]->GetBody(), copy);
+  for (int i = 1; i <= data->GetReferenceVertices().Size(); ++i)
+    EXPECT_EQ(data->GetReferenceVertices()[i]->GetBody(), copy);
+  KELListPtrKELZEBGeoCopilot2Magnet magnets;
+  EXPECT_EQ(data->GetMagnetList(magnets), S_OK) << "computed by the transfer";
+
+  // The held data again: nothing is done.
+  {
+    KELPYLOutputCapture quiet;
+    EXPECT_EQ(KELZEBGeoClipboard::SetExtractData(data), S_OK);
+  }
+  EXPECT_EQ(KELZEBGeoClipboard::GetExtractData(), data);
+  EXPECT_EQ(NbBodies(clipboard), 1);
+  // A transferred data placed again from the clipboard's copy.
+  ASSERT_EQ(data->SetReferencePoint(KELMathPoint(5, 5, 10)), S_OK);
+  ASSERT_EQ(data->SetViewPlane(Horizontal(0, 0, 0)), S_OK);
+  data->SetTargetViewPlane(Horizontal(0, 0, 0));
+  data->SetTargetPlane(Horizontal(25, 5, 10), 0);
+  KELMathTransformation t;
+  ASSERT_EQ(data->GetTransformation(t), S_OK);
+  ExpectTranslation(t, KELMathVector(20, 0, 0));
+  EXPECT_EQ(data->GetOutOfScaleFailure(), S_OK);
+}
+
+TEST_F(ZEBGeoExtractPlacementTest, TheClipboardRefusesWhatTheTransferWouldRefuseAndKeepsItsData) {
+  ASSERT_NE(Extract({AddBox()}), nullptr);
+  KELZEBGeoExtractData* first = _Data;
+  first->AddRef();  // kept past its release by the clipboard
+  ASSERT_EQ(ToClipboard(), S_OK);
+  KELZEBGeoContainer* clipboard = KELZEBGeoClipboard::GetGeoContainer();
+  ASSERT_NE(clipboard, nullptr);
+  EXPECT_EQ(NbBodies(clipboard), 1);
+  EXPECT_EQ(NbBodies(_Container), 1) << "a whole body is copied, not moved";
+
+  ASSERT_NE(Extract({AddBox()}), nullptr);
+  KELZEBGeoExtractData* second = _Data;
+  ASSERT_EQ(ToClipboard(), S_OK);
+  EXPECT_EQ(first->GetRefCount(), 1u);
+  EXPECT_EQ(NbBodies(clipboard), 2) << "the first data still owns its copy";
+
+  struct Row {
+    std::string Name;
+    KELZEBGeoExtractData* Data;
+  };
+  KELZEBGeoExtractData* reference =
+      KELZEBGeoExtractData::Create(_Structure, KELZEBGeoExtractData::ReferenceToInstantiate);
+  const std::vector<Row> rows = {{"type 2", reference}, {"transferred before", first}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    KELPYLOutputCapture quiet;
+    EXPECT_EQ(KELZEBGeoClipboard::SetExtractData(row.Data), E_FAIL);
+    EXPECT_EQ(KELZEBGeoClipboard::GetExtractData(), second);
+    EXPECT_EQ(NbBodies(clipboard), 2);
+    KELListPtrKELZEBObject held;
+    second->GetObjectList(held);
+    EXPECT_EQ(held.Size(), 1);
+  }
+  {
+    KELPYLOutputCapture quiet;
+    KELZEBGeoExtractData::Release(reference);
+    KELZEBGeoExtractData::Release(first);
+    EXPECT_EQ(KELZEBGeoClipboard::SetExtractData(nullptr), S_OK);
+  }
+  EXPECT_EQ(KELZEBGeoClipboard::GetExtractData(), nullptr);
+  EXPECT_EQ(KELZEBGeoClipboard::GetGeoContainer(), clipboard) << "the containers stay";
+  EXPECT_EQ(NbBodies(clipboard), 0);
+}
+
+TEST_F(ZEBGeoExtractPlacementTest, AFailureAnywhereInTheTransferLeavesDataAndDocumentAsTheyWere) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "no failure seam in this build";
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAt(box, {5, 5, 10});
+  ASSERT_NE(top, nullptr);
+  int failed = 0, passed = 0;
+  for (int step = 1; step < 200; ++step) {
+    SCOPED_TRACE(step);
+    KELZEBGeoExtractData* data = Extract({top});
+    ASSERT_NE(data, nullptr);
+    KELListPtrKELZEBObject before;
+    data->GetObjectList(before);
+    ASSERT_EQ(before.Size(), 1);
+    HRESULT rc = S_OK;
+    bool fired = false;
+    {
+      KELFailureSeamGuard seam(step, KELSeamFailure::KELError);
+      rc = ToClipboard();
+      fired = KELFailureSeam::HasFired();
+    }
+    KELZEBGeoContainer* clipboard = KELZEBGeoClipboard::GetGeoContainer();
+    if (rc == S_OK) {
+      ++passed;
+      KELListPtrKELZEBObject held;
+      data->GetObjectList(held);
+      ASSERT_EQ(held.Size(), 1);
+      EXPECT_EQ(static_cast<KELZEBBody*>(held[1])->GetContainer(), clipboard);
+      EXPECT_EQ(NbBodies(clipboard), 1);
+    } else {
+      ++failed;
+      KELListPtrKELZEBObject held;
+      data->GetObjectList(held);
+      ASSERT_EQ(held.Size(), 1);
+      EXPECT_EQ(held[1], before[1]) << "the data as it was";
+      EXPECT_EQ(NbBodies(_Container), 2);
+      EXPECT_EQ(NbBodies(clipboard), 0) << "nothing appended";
+    }
+    {
+      KELPYLOutputCapture quiet;
+      KELZEBGeoClipboard::SetExtractData(nullptr);
+    }
+    if (_Data) {
+      KELPYLOutputCapture quiet;
+      KELZEBGeoExtractData::Release(_Data);
+      _Data = nullptr;
+    }
+    EXPECT_EQ(NbBodies(_Container), 1);
+    if (!fired) break;
+  }
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(passed, 0);
 }
 
 }  // namespace
