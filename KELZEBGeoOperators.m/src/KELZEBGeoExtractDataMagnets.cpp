@@ -71,19 +71,23 @@ HRESULT KELZEBGeoExtractData::ComputeMagnetPosition() {
   if (_Objects.Size() == 0) return S_OK;
 
   HRESULT rc = E_FAIL;
-  KELSoftwareConfiguration* configuration = new KELSoftwareConfiguration();
-  KELTopData topData(configuration, nullptr);
+  // Released however the computation ends, a foreign error included.
+  struct Configuration {
+    KELSoftwareConfiguration* Held = new KELSoftwareConfiguration();
+    ~Configuration() { Held->Release(); }
+  } configuration;
+  KELTopData topData(configuration.Held, nullptr);
   KELZEBGeoContainer* container = _Container;
   if (!container && _PSContainer) {
     KELZEBReference* root = _PSContainer->GetRootReference();
     KELZEBContainer* data = root ? root->GetDataContainer() : nullptr;
     if (data && data->GetType() == ZEBGeoContainerType) container = static_cast<KELZEBGeoContainer*>(data);
   }
-  KELZEBGeoCopilot2* copilot = nullptr;
+  std::unique_ptr<KELZEBGeoCopilot2> copilot;
   try {
-    copilot = container ? KELZEBGeoCopilot2::Create(container, &topData) : nullptr;
+    if (container) copilot.reset(KELZEBGeoCopilot2::Create(container, &topData));
   } catch (const KELError&) {
-    copilot = nullptr;
+    copilot.reset();
   }
   if (copilot) copilot->SetLog(nullptr);
 
@@ -138,11 +142,10 @@ HRESULT KELZEBGeoExtractData::ComputeMagnetPosition() {
       _Magnets.RemoveAll(KELCollec::KeepAllocation);
       rc = E_FAIL;
     }
-    delete copilot;
+    copilot.reset();
   }
   // The box magnets stay whatever the assistant did.
   for (int i = 1; i <= boxMagnets.Size(); ++i) _Magnets.Append(boxMagnets[i]);
-  configuration->Release();
   return rc;
 }
 

@@ -227,6 +227,21 @@ TEST_F(ZEBGeoExtractPlacementTest, ATargetMovedTwiceStartsFromTheTargetBeforeThe
   data->ResetTemporaryTransformation();
   ASSERT_EQ(data->GetTransformation(t), S_OK);
   ExpectTranslation(t, KELMathVector(40, 0, 0));
+
+  // A quarter turn about Z comes after the paste: (40,0,0) turns to (0,40,0).
+  const KELMathTransformation quarter(
+      KELMath3x3Matrix(KELMathVector(0, 1, 0), KELMathVector(-1, 0, 0), KELMathVector(0, 0, 1)), KELMathVector(0, 0, 0));
+  data->SetTemporaryTransformation(quarter);
+  for (int commit = 0; commit < 2; ++commit) {
+    SCOPED_TRACE(commit);
+    if (commit) {
+      ASSERT_EQ(data->CommitTemporaryTransformation(), S_OK);
+    }
+    ASSERT_EQ(data->GetTransformation(t), S_OK);
+    ExpectRigid(t);
+    KELExpectNear(t * KELMathPoint(0, 0, 0), KELMathPoint(0, 40, 0));
+    KELExpectNear(t * KELMathVector(1, 0, 0), KELMathVector(0, 1, 0));
+  }
 }
 
 TEST_F(ZEBGeoExtractPlacementTest, SewnOntoASideFaceTheNormalTurnsTowardsTheTargetView) {
