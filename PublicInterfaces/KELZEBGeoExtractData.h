@@ -27,11 +27,14 @@ class KELEdge;
 class KELMathLine;
 class KELPYLJournalList;
 class KELZEBBody;
+class KELZEBContainer;
 class KELZEBGeoContainer;
 class KELZEBGeoCopy;
+class KELZEBGeoMesh;
 class KELZEBInstancePath;
 class KELZEBObject;
 class KELZEBPSContainer;
+class KELZEBReference;
 
 class KELZEBGeoExtractData : public KELBaseUnknown {
  public:
@@ -69,6 +72,14 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   HRESULT GetImageList(KELZEBInstancePath* iTarget, KELListPtrKELZEBObject& oClipboard,
                        KELListPtrKELZEBObject& oTargets);
 
+  // Copies the objects into a clipboard container (geometric, or product
+  // structure for a data made on one), deletes the extraction's temporaries
+  // from the document, computes the magnets; the data then describes the
+  // copies. Once per data; no undo memento is made. A failed copy leaves
+  // the data and the document as they were.
+  HRESULT TransferToClipBoard(KELZEBContainer* iTarget);
+  bool IsTransferred() const { return _MagnetsComputed; }
+
   // ---- sewing interface ----
   // One cut: the source body, the faces left behind, the partial body, the
   // flat (edge, face left) pairs and one side per pair.
@@ -98,6 +109,37 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   const KELMathPlane& GetReferencePlane() const { return _ReferencePlane; }
   const KELMathPlane& GetViewPlane() const { return _ViewPlane; }
 
+  // ---- paste placement ----
+  // A new view plane asks for the reference plane again.
+  HRESULT SetViewPlane(const KELMathPlane& iPlane);
+  HRESULT SetTargetViewPlane(const KELMathPlane& iPlane);
+  // A non-zero reset on a data already placed restarts from the identity.
+  HRESULT SetTargetPlane(const KELMathPlane& iPlane, unsigned char iReset);
+  // E_FAIL, nothing changed, outside the modelling cube (within the
+  // distance tolerance it is inside).
+  HRESULT SetReferencePoint(const KELMathPoint& iPoint);
+  // E_FAIL, the result untouched, before a view plane.
+  HRESULT GetReferencePlane(KELMathPlane& oPlane);
+  HRESULT GetTargetPlane(KELMathPlane& oPlane);
+  // The paste transformation followed by the temporary one. A failed step
+  // answers E_FAIL with the caller's own move composed in, and keeps the
+  // placement as it was: the next call computes again.
+  HRESULT GetTransformation(KELMathTransformation& ioTransformation);
+  HRESULT SetTemporaryTransformation(const KELMathTransformation& iTransformation);
+  HRESULT GetTemporaryTransformation(KELMathTransformation& oTransformation) const;
+  HRESULT ResetTemporaryTransformation();
+  // Folds the temporary move into the paste transformation.
+  HRESULT CommitTemporaryTransformation();
+
+  // ---- magnets and scale check ----
+  // The held magnets (no reference for the caller). A type-2 data computes
+  // them on first need; a type-1 data before its transfer: E_FAIL.
+  HRESULT GetMagnetList(KELListPtrKELZEBGeoCopilot2Magnet& oMagnets);
+  // S_OK when every object placed by the paste transformation stays in the
+  // modelling cube; E_FAIL when one leaves it, cannot be tested, or before
+  // any placement.
+  HRESULT GetOutOfScaleFailure();
+
   // Planes that are set, target interface and body, bodies and paths; to
   // the standard output for null.
   void Dump(std::ostream* iStream) const;
@@ -108,6 +150,7 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
 
  private:
   friend class KELZEBGeoExtractDataPeer;
+  friend class KELZEBGeoExtractDataPlacementPeer;
   // A failed extraction takes back the copies it made: the data forgets
   // them and the seam recorded on them.
   friend class KELZEBGeoExtractExt;
@@ -120,6 +163,20 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   KELMathLine* GetSewZenith(KELFace* iFace, KELEdge* iEdge);
   // Through the point, with the given directions or the current ones.
   HRESULT SetReferencePlane(const KELMathPoint& iPoint, const KELMathVector* iFirst, const KELMathVector* iSecond);
+  void ComputeReferencePlane();
+  // The plane through the plane's origin with a horizontal second direction
+  // (or X, Y when it is horizontal), its normal turned towards the
+  // orientation plane's when sewn onto a target.
+  HRESULT PlaneAdaptation(const KELMathPlane& iOrientation, const KELMathPlane& iPlane, KELMathPlane& oResult,
+                          const KELMathPlane* iSecond);
+  KELZEBGeoContainer* GetMeasuringContainer() const;
+  // The assistant's candidates of the bodies, then 27 box points per path.
+  HRESULT ComputeMagnetPosition();
+  void ReleaseMagnets();
+  HRESULT IsBoxContaining(KELZEBBody* iBody, const KELMathBox& iBox, const KELMathTransformation& iT) const;
+  HRESULT IsBoxContaining(KELZEBGeoMesh* iMesh, const KELMathBox& iBox, const KELMathTransformation& iT) const;
+  HRESULT IsBoxContaining(KELZEBReference* iReference, const KELMathBox& iBox, const KELMathTransformation& iT) const;
+  HRESULT IsSystemContained(KELZEBObject* iSystem, const KELMathBox& iBox, const KELMathTransformation& iT) const;
 
   KELZEBGeoContainer* _Container;     // not referenced
   KELZEBPSContainer* _PSContainer;    // one reference held

@@ -212,21 +212,6 @@ HRESULT KELZEBGeoExtractData::GetImageList(KELZEBInstancePath* iTarget, KELListP
   return _MagnetsComputed ? S_OK : E_FAIL;
 }
 
-HRESULT KELZEBGeoExtractData::SetReferencePlane(const KELMathPoint& iPoint, const KELMathVector* iFirst,
-                                                const KELMathVector* iSecond) {
-  KELMathVector first, second;
-  _ReferencePlane.GetDirections(first, second);
-  if (iFirst) first = *iFirst;
-  if (iSecond) second = *iSecond;
-  if (_ReferencePlaneComputed && !_InitialReferencePlaneSaved) {
-    _InitialReferencePlane = _ReferencePlane;
-    _InitialReferencePlaneSaved = true;
-  }
-  _ReferencePlane = KELMathPlane(iPoint, first, second);
-  _TransformationComputed = false;
-  return S_OK;
-}
-
 void KELZEBGeoExtractData::Dump(std::ostream* iStream) const {
   std::ostream& out = iStream ? *iStream : std::cout;
   out << KELDashes << " KELZEBGeoExtractData Object Dump \n" << KELDashes;

@@ -1,0 +1,272 @@
+#include "KELZEBGeoClipboard.h"
+
+#include <memory>
+
+#include "KELError.h"
+#include "KELSoftwareConfiguration.h"
+#include "KELTopData.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoCopy.h"
+#include "KELZEBGeoDelete.h"
+#include "KELZEBGeoExtractData.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoOperatorExt.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBInstance.h"
+#include "KELZEBInstancePath.h"
+#include "KELZEBLog.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
+#include "KELZEBSysUndoRedoFnb.h"
+#include "ListPOfKELZEBSystem.h"
+
+KELZEBGeoExtractData* KELZEBGeoClipboard::_ExtractData = nullptr;
+KELZEBPSContainer* KELZEBGeoClipboard::_PSContainer = nullptr;
+KELZEBGeoContainer* KELZEBGeoClipboard::_GeoContainer = nullptr;
+
+KELZEBGeoExtractData* KELZEBGeoClipboard::GetExtractData() { return _ExtractData; }
+KELZEBGeoContainer* KELZEBGeoClipboard::GetGeoContainer() { return _GeoContainer; }
+KELZEBPSContainer* KELZEBGeoClipboard::GetPSContainer() { return _PSContainer; }
+
+HRESULT KELZEBGeoClipboard::SetExtractData(KELZEBGeoExtractData* iData) {
+  if (iData == _ExtractData) return S_OK;
+  // A data the transfer would refuse leaves the held one in place.
+  if (iData && (iData->GetExtractDataType() != KELZEBGeoExtractData::ExtractedObjects || iData->IsTransferred()))
+    return E_FAIL;
+  KELZEBGeoExtractData* former = _ExtractData;
+  _ExtractData = nullptr;
+  KELZEBGeoExtractData::Release(former);
+  if (!iData) return S_OK;
+
+  KELZEBContainer* target = nullptr;
+  if (iData->GetZEBGeoContainer()) {
+    if (!_GeoContainer) _GeoContainer = KELZEBGeoContainer::CreateContainer(nullptr);
+    target = _GeoContainer;
+  } else {
+    if (!_PSContainer) {
+      KELZEBPSContainer* structure = KELZEBPSContainer::CreateContainer(nullptr);
+      KELZEBReference* root = structure ? KELZEBReference::Create(structure) : nullptr;
+      KELZEBGeoContainer* data = root ? KELZEBGeoContainer::CreateContainer(root) : nullptr;
+      if (data) {
+        structure->SetRootReference(root);
+        root->SetDataContainer(data);
+        // The reference holds its container alone.
+        data->Release();
+        root->Release();
+        _PSContainer = structure;
+      } else {
+        if (root) root->Release();
+        if (structure) structure->Release();
+      }
+    }
+    target = _PSContainer;
+  }
+  // Without a container the data cannot be held: the caller keeps it.
+  if (!target) return E_FAIL;
+  _ExtractData = iData;
+  return iData->TransferToClipBoard(target);
+}
+
+void KELZEBGeoClipboard::Delete() {
+  KELZEBGeoExtractData* former = _ExtractData;
+  _ExtractData = nullptr;
+  KELZEBGeoExtractData::Release(former);
+  if (_PSContainer) _PSContainer->Release();
+  _PSContainer = nullptr;
+  if (_GeoContainer) _GeoContainer->Release();
+  _GeoContainer = nullptr;
+}
+
+namespace {
+
+// Mementos off for the scope: the transfer is no edit of the user's.
+struct KELNoMementos {
+  KELNoMementos() { KELZEBSysUndoRedoFnb::MementoDeactivation(); }
+  ~KELNoMementos() { KELZEBSysUndoRedoFnb::MementoActivation(); }
+  KELNoMementos(const KELNoMementos&) = delete;
+  KELNoMementos& operator=(const KELNoMementos&) = delete;
+};
+
+struct KELTransferFrame {
+  KELSoftwareConfiguration* Configuration = new KELSoftwareConfiguration();
+  KELTopData Data{Configuration, nullptr};
+  KELZEBInstancePath* SourcePath = nullptr;
+  KELZEBInstancePath* TargetPath = nullptr;
+  ~KELTransferFrame() {
+    if (SourcePath) SourcePath->Release();
+    if (TargetPath) TargetPath->Release();
+    Configuration->Release();
+  }
+  KELTransferFrame() = default;
+  KELTransferFrame(const KELTransferFrame&) = delete;
+  KELTransferFrame& operator=(const KELTransferFrame&) = delete;
+};
+
+}  // namespace
+
+HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
+  if (_MagnetsComputed || !iTarget) return E_FAIL;
+  const bool toGeo = iTarget->GetType() == ZEBGeoContainerType && _Container;
+  const bool toPS = iTarget->GetType() == ZEBPSContainerType && _PSContainer;
+  if (!toGeo && !toPS) return E_FAIL;
+  KELTransferFrame frame;
+  if (toPS) {
+    frame.TargetPath = KELZEBInstancePath::Create(static_cast<KELZEBPSContainer*>(iTarget));
+    frame.SourcePath = KELZEBInstancePath::Create(_PSContainer);
+    if (!frame.TargetPath || !frame.SourcePath) return E_FAIL;
+  }
+  if (FAILED(ComputeMagnetPosition())) {
+    // Nothing is kept of a computation that failed.
+    ReleaseMagnets();
+    return E_FAIL;
+  }
+  _ClipboardReferences.RemoveAll(KELCollec::KeepAllocation);
+  _SourceTags.Size(0);
+
+  KELNoMementos noMementos;
+  KELListPtrKELZEBSystem systems;
+  KELListPtrKELZEBObject paths;
+  std::unique_ptr<KELZEBLog> log;
+  std::unique_ptr<KELZEBGeoCopy> copy;
+  if (_Objects.Size() > 0) {
+    try {
+      copy.reset(toGeo ? KELZEBGeoCopy::Create(_Container, &frame.Data)
+                       : KELZEBGeoCopy::Create(frame.SourcePath, &frame.Data));
+    } catch (const KELError&) {
+      copy.reset();
+    }
+    if (copy) {
+      if (toGeo && iTarget != _Container) copy->SetTargetContainer(static_cast<KELZEBGeoContainer*>(iTarget));
+      if (toPS) copy->SetTargetInstancePath(frame.TargetPath);
+      log.reset(KELZEBLog::Create(nullptr));
+      copy->SetLog(log.get());
+      KELListPtrKELZEBObject objects = _Objects;
+      copy->SetObjectList(objects);
+      if (KELZEBGeoOperatorExt::RunNoThrow(copy.get()) == S_OK) {
+        copy->GetResultingSystems(systems);
+        copy->GetResultingInstancePathList(paths);
+      } else {
+        // What the failed copy left is taken back.
+        KELListPtrKELZEBObject made;
+        copy->GetResultingSystems(systems);
+        copy->GetResultingInstancePathList(paths);
+        for (int i = 1; i <= systems.Size(); ++i) made.Append(systems[i]);
+        for (int i = 1; i <= paths.Size(); ++i) made.Append(paths[i]);
+        copy.reset();
+        if (made.Size() > 0) KELZEBGeoIntUtilities::ZEBObjectListDelete(made);
+        systems.RemoveAll(KELCollec::KeepAllocation);
+        paths.RemoveAll(KELCollec::KeepAllocation);
+      }
+    }
+  }
+  bool any = false;
+  for (int i = 1; i <= systems.Size() && !any; ++i)
+    any = systems[i] && (systems[i]->GetType() == ZEBBodyType);
+  for (int i = 1; i <= paths.Size() && !any; ++i) any = paths[i] && paths[i]->GetType() == ZEBInstancePathType;
+  if (!any) {
+    // No copy: the data and the document stay as they were, and the data
+    // may be handed over again.
+    if (systems.Size() + paths.Size() > 0) {
+      KELListPtrKELZEBObject made;
+      for (int i = 1; i <= systems.Size(); ++i) made.Append(systems[i]);
+      for (int i = 1; i <= paths.Size(); ++i) made.Append(paths[i]);
+      copy.reset();
+      KELZEBGeoIntUtilities::ZEBObjectListDelete(made);
+    }
+    ReleaseMagnets();
+    return E_FAIL;
+  }
+  _MagnetsComputed = true;
+
+  // The seam now runs along the copies; the source faces stay with the
+  // document.
+  auto imageOf = [&](KELZEBGeometry* iSource) -> KELZEBGeometry* {
+    KELZEBObject* image = iSource ? copy->GetCopy(iSource) : nullptr;
+    return image && image->IsA(ZEBGeometryType) ? static_cast<KELZEBGeometry*>(image) : nullptr;
+  };
+  for (int p = _InterfacePairs.Size() - 1; p >= 1; p -= 2) {
+    _InterfacePairs[p + 1] = nullptr;
+    _InterfacePairs[p] = imageOf(_InterfacePairs[p]);
+  }
+  for (int i = _InterfaceEdges.Size(); i >= 1; --i) _InterfaceEdges[i] = imageOf(_InterfaceEdges[i]);
+  // The reference vertices lay on the temporaries deleted below.
+  for (int i = _ReferenceVertices.Size(); i >= 1; --i) {
+    KELZEBGeometry* image = imageOf(_ReferenceVertices[i]);
+    if (image) _ReferenceVertices[i] = image;
+    else _ReferenceVertices.RemovePosition(i);
+  }
+  _SewImageEdges.RemoveAll(KELCollec::KeepAllocation);
+
+  std::unique_ptr<KELZEBGeoDelete> remover;
+  KELListPtrKELZEBObject temporaries;
+  for (int i = 1; i <= _Objects.Size() && i <= _Owned.Size(); ++i) {
+    if (_Owned[i] != 1 || !_Objects[i] || _Objects[i]->GetType() != ZEBBodyType) continue;
+    temporaries.Append(_Objects[i]);
+    if (!remover) {
+      try {
+        remover.reset(toGeo ? KELZEBGeoDelete::Create(_Container, &frame.Data)
+                            : KELZEBGeoDelete::Create(frame.SourcePath, &frame.Data));
+      } catch (const KELError&) {
+        // The temporaries stay behind; the copies are made.
+        break;
+      }
+    }
+    if (remover) remover->AddBody(static_cast<KELZEBBody*>(_Objects[i]));
+  }
+
+  _Objects.RemoveAll(KELCollec::KeepAllocation);
+  _Owned.Size(0);
+  for (int i = 1; i <= systems.Size(); ++i)
+    if (systems[i] && systems[i]->GetType() == ZEBBodyType) AddZEBObjectToList(systems[i], 1);
+  for (int i = 1; i <= paths.Size(); ++i) {
+    KELZEBObject* object = paths[i];
+    if (!object || object->GetType() != ZEBInstancePathType) continue;
+    AddZEBObjectToList(object, 1);
+    KELZEBInstance* last = nullptr;
+    static_cast<KELZEBInstancePath*>(object)->GetLastInstance(last);
+    KELZEBReference* reference = last ? last->GetZEBReference() : nullptr;
+    if (!reference) continue;
+    KELListPtrKELZEBObject sources;
+    log->GetAssociatedZEBObjects(reference, sources);
+    _ClipboardReferences.Append(reference);
+    _SourceTags.Append(sources.Size() > 0 && sources[1] ? sources[1]->GetTag() : 0);
+  }
+  copy.reset();
+  log.reset();
+  bool removed = temporaries.Size() == 0;
+  if (remover) {
+    remover->SetLog(nullptr);
+    removed = KELZEBGeoOperatorExt::RunNoThrow(remover.get()) == S_OK;
+    remover.reset();
+  }
+  // The data owns the temporaries no more: those a failed deletion left in
+  // the document go now, or nothing would ever take them out.
+  KELZEBGeoContainer* source = toGeo ? _Container : nullptr;
+  if (!removed && source) {
+    KELListPtrKELZEBBody alive;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(source, alive, nullptr);
+    KELListPtrKELZEBObject left;
+    for (int i = 1; i <= temporaries.Size(); ++i)
+      if (alive.Locate(static_cast<KELZEBBody*>(temporaries[i]), 1) != 0) left.Append(temporaries[i]);
+    if (left.Size() > 0) {
+      try {
+        KELZEBGeoIntUtilities::ZEBObjectListDelete(left);
+      } catch (const KELError&) {
+      }
+    }
+  }
+
+  if (toGeo) {
+    KELZEBGeoIntUtilities::CheckUp(_Container, nullptr);
+    KELZEBGeoIntUtilities::CheckUp(static_cast<KELZEBGeoContainer*>(iTarget), nullptr);
+    _Container = static_cast<KELZEBGeoContainer*>(iTarget);
+    SetZEBPSContainer(nullptr);
+  } else {
+    KELZEBGeoIntUtilities::CheckUp(_PSContainer);
+    KELZEBGeoIntUtilities::CheckUp(static_cast<KELZEBPSContainer*>(iTarget));
+    _Container = nullptr;
+    SetZEBPSContainer(static_cast<KELZEBPSContainer*>(iTarget));
+  }
+  return S_OK;
+}
