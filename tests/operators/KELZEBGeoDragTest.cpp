@@ -1,0 +1,245 @@
+// The drag operator on model bodies: cells through the model-level solve and
+// the sketch drag, whole bodies, the setters' rules, the record text, and the
+// solver adapters handed from the model to the sketch.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "KEL3DSkCell.h"
+#include "KEL3DSkContainer.h"
+#include "KEL3DSkToolkit.h"
+#include "KELBodyMeasures.h"
+#include "KELConstraintManagerFixture.h"
+#include "KELMathBox.h"
+#include "KELMath3x3Matrix.h"
+#include "KELPYLOutput.h"
+#include "KELZEBDistance.h"
+#include "KELZEBDoFImp.h"
+#include "KELZEBFix.h"
+#include "KELZEBGeoDrag.h"
+#include "KELZEBGeoDragExt.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBSysUtilities.h"
+
+namespace {
+
+struct DragDeleter {
+  void operator()(KELZEBGeoDrag* iDrag) const { delete iDrag; }
+};
+using DragPtr = std::unique_ptr<KELZEBGeoDrag, DragDeleter>;
+
+KELMathTransformation Shift(double iX, double iY, double iZ) { return KELMathTransformation(KELMathVector(iX, iY, iZ)); }
+
+class DragTest : public KELConstraintManagerModelTest {
+ protected:
+  KELZEBBody* Box() { return Add([](KELGeoFactory* f) { return KELFixtures::MakeUnitBox(f); }); }
+  DragPtr Make() { return DragPtr(KELZEBGeoDrag::Create(_Geo, &_TopData)); }
+  static double Volume(KELZEBBody* iBody) { return KELBodyMeasures::GetVolume(iBody->GetPYLBody()); }
+  static KELMathBox Extent(KELZEBBody* iBody) {
+    KELMathBox box;
+    KELBodyMeasures::AddBoundingBox(iBody->GetPYLBody(), box);
+    return box;
+  }
+  // One face dragged by a move, as the host does it.
+  static int DragCells(KELZEBGeoDrag& ioDrag, KELZEBGeometry* iCell, KELMathTransformation iMove) {
+    KELListPtrKELZEBGeometry cells;
+    cells.Append(iCell);
+    KELListPtrKELZEBBody none;
+    ioDrag.SetCells(cells, none, 0);
+    KELRawColldouble deltas;
+    ioDrag.SetTransformation(iMove, deltas);
+    return ioDrag.Run();
+  }
+};
+
+void ExpectBox(const KELMathBox& iBox, double x0, double y0, double z0, double x1, double y1, double z1) {
+  EXPECT_NEAR(iBox.GetLow().GetX(), x0, 1e-9);
+  EXPECT_NEAR(iBox.GetLow().GetY(), y0, 1e-9);
+  EXPECT_NEAR(iBox.GetLow().GetZ(), z0, 1e-9);
+  EXPECT_NEAR(iBox.GetHigh().GetX(), x1, 1e-9);
+  EXPECT_NEAR(iBox.GetHigh().GetY(), y1, 1e-9);
+  EXPECT_NEAR(iBox.GetHigh().GetZ(), z1, 1e-9);
+}
+
+// Face x = 1 pulled by 0.5 through the model-level solve: the box grows to
+// 1.5, every check passes and the move applied is the move asked.
+TEST_F(DragTest, AFacePulledThroughTheModelSolveGrowsTheBox) {
+  KELZEBSysSwitchGuard partial(KELZEBSwitch::PartialImportExport, 1);
+  KELZEBBody* box = Box();
+  KELZEBGeometry* face = Cell(box, 2, {1, 0.5, 0.5});
+  ASSERT_NE(face, nullptr);
+  DragPtr drag = Make();
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(DragCells(*drag, face, Shift(0.5, 0, 0)), 0);
+  EXPECT_TRUE(drag->AreAllChecksOK());
+  EXPECT_NEAR(Volume(box), 1.5, 1e-9);
+  ExpectBox(Extent(box), 0, 0, 0, 1.5, 1, 1);
+  const KELMathTransformation out = drag->GetOutputTransformation();
+  EXPECT_NEAR(out.GetVector().GetX(), 0.5, 1e-9);
+  EXPECT_NEAR(out.GetVector().GetY(), 0.0, 1e-9);
+  EXPECT_TRUE(out.GetMatrix().IsIdentity());
+  EXPECT_EQ(box->CheckUp(0), S_OK);
+}
+
+// With the switch off the sketch drag solves on its own: the same result.
+TEST_F(DragTest, WithTheSwitchOffTheSketchDragMovesTheFace) {
+  KELZEBSysSwitchGuard partial(KELZEBSwitch::PartialImportExport, 0);
+  KELZEBBody* box = Box();
+  KELZEBGeometry* face = Cell(box, 2, {1, 0.5, 0.5});
+  DragPtr drag = Make();
+  EXPECT_EQ(DragCells(*drag, face, Shift(0.5, 0, 0)), 0);
+  EXPECT_TRUE(drag->AreAllChecksOK());
+  EXPECT_NEAR(Volume(box), 1.5, 1e-9);
+}
+
+// A fix on x = 0 and a distance of 1 to x = 1 hold the face: nothing moves,
+// the checks fail, the output is the identity and the face keeps two
+// translations in its plane and the turn about its normal.
+TEST_F(DragTest, AHeldDistanceStopsTheMoveAndReportsWhatIsLeft) {
+  KELZEBSysSwitchGuard partial(KELZEBSwitch::PartialImportExport, 1);
+  KELZEBBody* box = Box();
+  KELZEBGeometry* face = Cell(box, 2, {1, 0.5, 0.5});
+  KELZEBGeometry* back = Cell(box, 2, {0, 0.5, 0.5});
+  ASSERT_NE(back, nullptr);
+  const double one = 1.0;
+  Relate<KELZEBFix>({back});
+  Relate<KELZEBDistance>({back, face}, &one);
+  DragPtr drag = Make();
+  EXPECT_EQ(DragCells(*drag, face, Shift(0.5, 0, 0)), 0);
+  EXPECT_FALSE(drag->AreAllChecksOK());
+  EXPECT_NEAR(Volume(box), 1.0, 1e-9);
+  ExpectBox(Extent(box), 0, 0, 0, 1, 1, 1);
+  EXPECT_TRUE(drag->GetOutputTransformation().IsIdentity());
+  KELZEBDoF* dof = drag->GetDoF();
+  ASSERT_NE(dof, nullptr);
+  EXPECT_EQ(dof->GetNbTranslations(), 2);
+  EXPECT_EQ(dof->GetNbRotations(), 1);
+  EXPECT_EQ(dof->GetNbScrews(), 0);
+  delete static_cast<KELZEBDoFImp*>(dof);
+}
+
+// The identity with no delta builds no sketch drag: the model stays, the
+// checks hold.
+TEST_F(DragTest, TheIdentityMovesNothingAndPasses) {
+  KELZEBSysSwitchGuard partial(KELZEBSwitch::PartialImportExport, 1);
+  KELZEBBody* box = Box();
+  KELBody* before = box->GetPYLBody();
+  DragPtr drag = Make();
+  EXPECT_EQ(DragCells(*drag, Cell(box, 2, {1, 0.5, 0.5}), KELMathTransformation()), 0);
+  EXPECT_TRUE(drag->AreAllChecksOK());
+  EXPECT_EQ(box->GetPYLBody(), before);
+  KELZEBDoF* dof = drag->GetDoF();
+  EXPECT_NE(dof, nullptr);
+  delete static_cast<KELZEBDoFImp*>(dof);
+}
+
+// A body given with all its geometries moves whole; the default six
+// degrees of freedom are left.
+TEST_F(DragTest, ABodyGivenWithAllItsGeometriesMovesWhole) {
+  KELZEBBody* box = Box();
+  KELListPtrKELZEBObject objects;
+  objects.Append(box);
+  for (KELZEBAtom* a = box->GetNextAtom(nullptr, ZEBGeometryType); a; a = box->GetNextAtom(a, ZEBGeometryType))
+    objects.Append(a);
+  DragPtr drag = Make();
+  drag->SetObjects(objects, 0);
+  KELMathTransformation up = Shift(0, 0, 2);
+  drag->SetTransformation(up, 0.0);
+  EXPECT_EQ(drag->Run(), 0);
+  EXPECT_TRUE(drag->AreAllChecksOK());
+  ExpectBox(Extent(box), 0, 0, 2, 1, 1, 3);
+  EXPECT_NEAR(Volume(box), 1.0, 1e-9);
+  EXPECT_EQ(drag->GetCellsToDrag()->Size(), 0);
+  KELZEBDoF* dof = drag->GetDoF();
+  ASSERT_NE(dof, nullptr);
+  EXPECT_EQ(dof->GetNbTranslations(), 3);
+  EXPECT_EQ(dof->GetNbRotations(), 3);
+  // Handed over: the same pointer again, and the operator no longer deletes it.
+  EXPECT_EQ(drag->GetDoF(), dof);
+  drag.reset();
+  delete static_cast<KELZEBDoFImp*>(dof);
+}
+
+// A shear is no similitude: the bodies road refuses and moves nothing.
+TEST_F(DragTest, AShearOnBodiesIsRefused) {
+  KELZEBBody* box = Box();
+  KELListPtrKELZEBGeometry cells;
+  KELListPtrKELZEBBody bodies;
+  bodies.Append(box);
+  DragPtr drag = Make();
+  drag->SetCells(cells, bodies, 0);
+  KELMathTransformation shear(KELMath3x3Matrix(1, 0.5, 0, 0, 1, 0, 0, 0, 1), KELMathVector(0, 0, 0));
+  drag->SetTransformation(shear, 0.0);
+  EXPECT_EQ(drag->Run(), 1);
+  ExpectBox(Extent(box), 0, 0, 0, 1, 1, 1);
+}
+
+// Deltas all 0 keep none; one NaN keeps the list, and the run refuses it.
+TEST_F(DragTest, DeltasAreKeptOnlyWhenOneIsNotZeroAndANaNIsRefused) {
+  KELZEBBody* box = Box();
+  DragPtr drag = Make();
+  KELZEBGeoDragExt* ext = drag->GetDragExt();
+  KELMathTransformation move = Shift(0.5, 0, 0);
+  KELRawColldouble zeros;
+  zeros.Append(0.0);
+  zeros.Append(0.0);
+  drag->SetTransformation(move, zeros);
+  EXPECT_EQ(ext->_ListOfDeltaParameter.Size(), 0);
+  KELRawColldouble nan;
+  nan.Append(0.0);
+  nan.Append(std::numeric_limits<double>::quiet_NaN());
+  drag->SetTransformation(move, nan);
+  EXPECT_EQ(ext->_ListOfDeltaParameter.Size(), 2);
+  KELListPtrKELZEBGeometry cells;
+  cells.Append(Cell(box, 2, {1, 0.5, 0.5}));
+  KELListPtrKELZEBBody none;
+  drag->SetCells(cells, none, 0);
+  KELBody* before = box->GetPYLBody();
+  EXPECT_EQ(drag->Run(), 1);
+  EXPECT_FALSE(drag->AreAllChecksOK());
+  EXPECT_TRUE(drag->GetOutputTransformation().IsIdentity());
+  EXPECT_EQ(box->GetPYLBody(), before);
+  // SetDoF(null) changes nothing.
+  drag->SetDoF(nullptr);
+  EXPECT_EQ(drag->GetDoF(), nullptr);
+}
+
+// The record text, spelt out by hand.
+TEST_F(DragTest, DumpWritesTheRecordText) {
+  DragPtr drag = Make();
+  KELMathTransformation move;
+  KELRawColldouble deltas;
+  deltas.Append(1.5);
+  deltas.Append(2.0);
+  drag->SetTransformation(move, deltas);
+  std::ostringstream transformation;
+  std::string got;
+  {
+    KELPYLOutputCapture capture;
+    drag->GetDragExt()->Dump(KELPYLOutput::GetOut());
+    got = capture.Text();
+  }
+  move.Dump(transformation);
+  const std::string d = "-----------------------------------------------\n";
+  const std::string want = d + " Operator KELZEBGeoDrag\n" + d + "   _Transformation informations \n" +
+                           transformation.str() + " Number of DeltaParamemer 2 \n" +
+                           " _ListOfDeltaParameter[1]: 1.5 _ListOfDeltaParameter[2]: 2" + d +
+                           "   _InputCellsToDrag Size = 0 \n" + d + d + "   _BodiesToDrag Size =0 \n" + d + d +
+                           "   _DragForExtrudeMode = 0 \n" + d + d + "   _AreThereOnlyBodies = 1 \n" + d;
+  EXPECT_EQ(got, want);
+}
+
+// Creation without a container or a path gives null.
+TEST_F(DragTest, CreateRefusesANullContainerOrPath) {
+  KELPYLnullCounter soft;
+  EXPECT_EQ(KELZEBGeoDrag::Create(static_cast<KELZEBGeoContainer*>(nullptr), &_TopData), nullptr);
+  EXPECT_EQ(KELZEBGeoDrag::Create(static_cast<KELZEBInstancePath*>(nullptr), &_TopData), nullptr);
+  EXPECT_EQ(soft.Count(), 2);
+  EXPECT_STREQ(KELZEBGeoDrag::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoDrag");
+}
+
+}  // namespace
