@@ -19,6 +19,7 @@
 #include "KELMathLine.h"
 #include "KELPYLnull.h"
 #include "KELTopData.h"
+#include "KELVertex.h"
 #include "KELZEBBody.h"
 #include "KELZEBDoFImp.h"
 #include "KELZEBGeoCellNavigator.h"
@@ -140,11 +141,18 @@ void KELZEBGeoDragExt::MakeCellMoves() {
     double delta = 0.0;
     bool known = true;
     switch (kind) {
-      case KELZEBCanonicityVertex:
-      case KELZEBCanonicityLine:
-      case KELZEBCanonicityPlane:
-        known = KELZEBGeoCellTools::GetOrigin(cell, p);
+      case KELZEBCanonicityVertex: {
+        auto* vertex = dynamic_cast<KELVertex*>(cell->GetPYLGeometry());
+        known = vertex != nullptr;
+        if (vertex) KELZEBGeoIntUtilities::GetMathPoint(vertex, p);
         break;
+      }
+      case KELZEBCanonicityLine:
+      case KELZEBCanonicityPlane: {
+        KELMathVector direction;
+        known = KELZEBGeoCellTools::GetOrigin(cell, p) || KELZEBGeoCellTools::GetAxis(cell, p, direction);
+        break;
+      }
       case KELZEBCanonicityCircle: {
         KELMathCircle circle;
         known = KELZEBGeoIntUtilities::GetMathCircle(cell, circle, nullptr);

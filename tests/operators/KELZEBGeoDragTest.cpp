@@ -243,3 +243,107 @@ TEST_F(DragTest, CreateRefusesANullContainerOrPath) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scaling by 2 about the origin becomes one translation and one delta per
+// cell, read back from the operator.
+struct ScaleCase {
+  const char* Name;
+  bool Cylinder;  // the solid cylinder, else the unit box
+  int Dimension;
+  Centre At;
+  double T[3];
+  double Delta;
+};
+
+class DragScaleTest : public DragTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(DragScaleTest, EachCellGetsItsOwnMove) {
+  const ScaleCase& c = GetParam();
+  KELZEBBody* body = c.Cylinder ? Add([](KELGeoFactory* f) { return KELFixtures::MakeSolidCylinder(f); }) : Box();
+  KELZEBGeometry* cell = Cell(body, c.Dimension, c.At);
+  ASSERT_NE(cell, nullptr);
+  DragPtr drag = Make();
+  KELListPtrKELZEBGeometry cells;
+  cells.Append(cell);
+  KELListPtrKELZEBBody none;
+  drag->SetCells(cells, none, 0);
+  KELMathTransformation scale(KELMath3x3Matrix(2, 0, 0, 0, 2, 0, 0, 0, 2), KELMathVector(0, 0, 0));
+  KELRawColldouble deltas;
+  drag->SetTransformation(scale, deltas);
+  drag->Run();
+  KELZEBGeoDragExt* ext = drag->GetDragExt();
+  ASSERT_TRUE(ext->_MultipleTransformationMode);
+  const int at = ext->_CellsToDrag.Locate(cell, 1);
+  ASSERT_GT(at, 0);
+  ASSERT_GE(ext->_CellTransformations.Size(), at);
+  const KELMathVector t = ext->_CellTransformations[at]->GetVector();
+  EXPECT_NEAR(t.GetX(), c.T[0], 1e-9);
+  EXPECT_NEAR(t.GetY(), c.T[1], 1e-9);
+  EXPECT_NEAR(t.GetZ(), c.T[2], 1e-9);
+  EXPECT_NEAR(ext->_ListOfDeltaParameter[at], c.Delta, 1e-9);
+  // The output of a per-cell move is the user's scaling.
+  if (drag->AreAllChecksOK()) {
+    EXPECT_NEAR(drag->GetOutputTransformation().GetMatrix().GetCoef(0, 0), 2.0, 1e-12);
+  }
+}
+
+const ScaleCase KELScaleCases[] = {
+    {"vertex", false, 0, {1, 1, 1}, {1, 1, 1}, 0.0},
+    {"circle", true, 1, {1, 0, 1}, {0, 0, 1}, 1.0},
+    {"cylinder", true, 2, {1, 0, 0.5}, {0, 0, 0}, 1.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cells, DragScaleTest, ::testing::ValuesIn(KELScaleCases),
+                         [](const ::testing::TestParamInfo<ScaleCase>& i) { return std::string(i.param.Name); });
+
+// After the import each adapter the model-level solve made sits on the
+// sketch cell of its modeller cell and the modeller cell no longer carries
+// it; the sketch then deletes each once and the manager none (ASan).
+TEST_F(DragTest, TheSketchTakesOverTheSolveAdapters) {
+  KELZEBBody* box = Box();
+  KELZEBBody* other = Add([](KELGeoFactory* f) {
+    KELBody* b = f->CreateBody();
+    KELFixtures::AddBox(b, 5, 0, 0, 1);
+    b->Completed();
+    return b;
+  });
+  KELZEBGeometry* face = Cell(box, 2, {1, 0.5, 0.5});
+  ManagerPtr manager = KELConstraintManagerModelTest::Make();
+  Manager* m = manager.get();
+  KELListPtrKELZEBGeometry cells;
+  cells.Append(face);
+  m->SetUserMovedCells(cells);
+  KELMathTransformation move = Shift(0.5, 0, 0);
+  KELRawColldouble deltas;
+  m->SetUserTransfo(move, deltas);
+  m->SetVORMode(Manager::KELVORUserMove);
+  m->Run();
+  KELListPtrKELZEBGeometry withData;
+  m->GetGeometriesWithVORData(withData);
+  ASSERT_GT(withData.Size(), 0);
+  std::vector<KELCSGeometryLeaf*> leaves;
+  for (int i = 1; i <= withData.Size(); ++i) leaves.push_back(m->ReadAttributeOnPYL(withData[i]->GetPYLGeometry()));
+  KEL3DSkContainer* sketch =
+      KEL3DSkToolkit::CreateContainer(_Geo, _Geo->GetGeoFactory(), nullptr, nullptr, nullptr, m, nullptr, nullptr, 2);
+  ASSERT_NE(sketch, nullptr);
+  // Only the body of the cells to move is imported.
+  EXPECT_NE(sketch->Get3DSkBody(box->GetPYLBody()), nullptr);
+  EXPECT_EQ(sketch->Get3DSkBody(other->GetPYLBody()), nullptr);
+  sketch->ImportVORData();
+  int onSketch = 0;
+  for (int i = 1; i <= withData.Size(); ++i) {
+    KELGeometry* pyl = withData[i]->GetPYLGeometry();
+    KEL3DSkCell* cell = sketch->Get3DSkCell(dynamic_cast<KELCell*>(pyl));
+    if (!cell) continue;
+    ++onSketch;
+    EXPECT_EQ(cell->ReadVORGeometry(), leaves[static_cast<size_t>(i - 1)]);
+    EXPECT_EQ(m->ReadAttributeOnPYL(pyl), nullptr);
+  }
+  EXPECT_GT(onSketch, 0);
+  KEL3DSkToolkit::DestroyContainer(sketch);
+  manager.reset();
+}
+
+}  // namespace
