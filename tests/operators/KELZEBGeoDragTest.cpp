@@ -347,3 +347,60 @@ TEST_F(DragTest, TheSketchTakesOverTheSolveAdapters) {
 }
 
 }  // namespace
+
+namespace {
+
+// The flank of the solid cylinder widened by 0.25: radius 1.25, the point
+// grabbed on it at (1, 0, 0.5) moves out radially to (1.25, 0, 0.5), and a
+// second read answers the same point.
+TEST_F(DragTest, AWidenedCylinderCarriesTheGrabbedPointOnce) {
+  KELZEBSysSwitchGuard partial(KELZEBSwitch::PartialImportExport, 1);
+  KELZEBBody* body = Add([](KELGeoFactory* f) { return KELFixtures::MakeSolidCylinder(f); });
+  KELZEBGeometry* flank = Cell(body, 2, {1, 0, 0.5});
+  ASSERT_NE(flank, nullptr);
+  DragPtr drag = Make();
+  KELListPtrKELZEBGeometry cells;
+  cells.Append(flank);
+  KELListPtrKELZEBBody none;
+  drag->SetCells(cells, none, 0);
+  KELMathTransformation identity;
+  drag->SetTransformation(identity, 0.25);
+  KELMathPoint grabbed(1, 0, 0.5);
+  drag->SetManipulatorPoint(grabbed, flank);
+  EXPECT_EQ(drag->Run(), 0);
+  EXPECT_TRUE(drag->AreAllChecksOK());
+  EXPECT_NEAR(Volume(body), std::acos(-1.0) * 1.25 * 1.25, 1e-6);
+  for (int read = 0; read < 2; ++read) {
+    const KELMathPoint p = drag->GetManipulatorPoint();
+    EXPECT_NEAR(p.GetX(), 1.25, 1e-9) << read;
+    EXPECT_NEAR(p.GetY(), 0.0, 1e-9) << read;
+    EXPECT_NEAR(p.GetZ(), 0.5, 1e-9) << read;
+  }
+}
+
+// A rigid drag of a face carries the point by the move; a point on a cell
+// that is not dragged is forgotten as a cell and follows the move only.
+TEST_F(DragTest, ARigidDragCarriesThePoint) {
+  KELZEBSysSwitchGuard partial(KELZEBSwitch::PartialImportExport, 1);
+  KELZEBBody* box = Box();
+  KELZEBGeometry* face = Cell(box, 2, {1, 0.5, 0.5});
+  KELZEBGeometry* top = Cell(box, 2, {0.5, 0.5, 1});
+  DragPtr drag = Make();
+  KELListPtrKELZEBGeometry cells;
+  cells.Append(face);
+  KELListPtrKELZEBBody none;
+  drag->SetCells(cells, none, 0);
+  KELMathPoint grabbed(0.5, 0.5, 1);
+  drag->SetManipulatorPoint(grabbed, top);
+  EXPECT_EQ(drag->GetDragExt()->_ManipulatorGeometry, nullptr);
+  KELMathTransformation move = Shift(0.5, 0, 0);
+  KELRawColldouble deltas;
+  drag->SetTransformation(move, deltas);
+  EXPECT_EQ(drag->Run(), 0);
+  const KELMathPoint p = drag->GetManipulatorPoint();
+  EXPECT_NEAR(p.GetX(), 1.0, 1e-9);
+  EXPECT_NEAR(p.GetY(), 0.5, 1e-9);
+  EXPECT_NEAR(p.GetZ(), 1.0, 1e-9);
+}
+
+}  // namespace
