@@ -404,3 +404,25 @@ TEST_F(DragTest, ARigidDragCarriesThePoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edge of the box touches two faces: the degrees of freedom to offer
+// first are a copy of the drag's, owned by the caller.
+TEST_F(DragTest, PrivilegedDegreesOfFreedomOfAnEdgeOnTwoFacesAreACopy) {
+  KELListPtrKELZEBBody none;
+  KELMathTransformation identity;
+  KELZEBBody* box = Box();
+  DragPtr other = Make();
+  KELListPtrKELZEBGeometry boxEdge;
+  boxEdge.Append(Cell(box, 1, {1, 0.5, 1}));
+  other->SetCells(boxEdge, none, 0);
+  other->SetTransformation(identity, 0.0);
+  EXPECT_EQ(other->Run(), 0);
+  std::unique_ptr<KELZEBDoFImp> copy(static_cast<KELZEBDoFImp*>(other->GetPrivilegedDoF()));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy.get(), other->GetDragExt()->_DoF);
+  EXPECT_EQ(copy->GetNbDoF(), other->GetDragExt()->_DoF->GetNbDoF());
+}
+
+}  // namespace
