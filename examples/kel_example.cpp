@@ -57,6 +57,7 @@
 #include "kel_example_walk.h"
 #include "kel_example_extract.h"
 #include "kel_example_clipboard.h"
+#include "kel_example_geo_drag.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -244,6 +245,7 @@ int main() {
   if (KELExampleWalk() != 0) std::fprintf(stderr, "constrained face drag demonstration failed\n");
   if (KELExampleExtract() != 0) std::fprintf(stderr, "extraction demonstration failed\n");
   if (KELExampleClipboard() != 0) std::fprintf(stderr, "clipboard demonstration failed\n");
+  if (KELExampleGeoDrag() != 0) std::fprintf(stderr, "drag operator demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -3,7 +3,10 @@
 
 #include "KEL3DSkBody.h"
 #include "KEL3DSkContainer.h"
+#include "KEL3DSkCell.h"
 #include "KELBody.h"
+#include "KELCell.h"
+#include "KELZEBGeoConstraintManager.h"
 #include "KELGeoFactory.h"
 #include "KELPYLnull.h"
 #include "KELRawCollint.h"
@@ -57,9 +60,9 @@ void KEL3DSkContainer::Import(KELZEBCopy*, KELListPtrKELZEBBody* iBodies, KELLis
   KELGeoFactory* target = _TargetGeoFactory ? _TargetGeoFactory : implicit;
   KELZEBGeoContainer* geo = _GeoContainer;
 
-  // The constraint manager's cells to move come with the constrained drag;
-  // until then only the geometries given are moved.
+  // What the model-level solve moves comes first, then the geometries given.
   KELListPtrKELZEBGeometry toMove;
+  if (_ConstraintManager) _ConstraintManager->GetCellsToMove(toMove);
   if (iGeometries) toMove.Append(*iGeometries);
   toMove.RemoveNulls();
 
@@ -124,7 +127,18 @@ KEL3DSkBody* KEL3DSkContainer::Import(KELBody* iBody, KELListPtrKELCell& iVolume
 
 void KEL3DSkContainer::ImportVORData() {
   if (!_ConstraintManager) return;
-  // The constraint manager's solver data come with the constrained drag;
-  // a manager set before then has nothing this sketch can read.
-  KELPYLNULL();
+  // Each solver adapter of the model-level solve moves to the sketch cell of
+  // its modeller cell, which then owns it: the manager no longer finds it.
+  KELListPtrKELZEBGeometry geometries;
+  _ConstraintManager->GetGeometriesWithVORData(geometries);
+  for (int i = 1; i <= geometries.Size(); ++i) {
+    KELGeometry* pyl = geometries[i] ? geometries[i]->GetPYLGeometry() : nullptr;
+    KELCSGeometryLeaf* leaf = pyl ? _ConstraintManager->ReadAttributeOnPYL(pyl) : nullptr;
+    auto* cell = dynamic_cast<KELCell*>(pyl);
+    KEL3DSkCell* sketchCell = cell && leaf ? Get3DSkCell(cell) : nullptr;
+    if (!sketchCell) continue;
+    sketchCell->DeleteVORGeometry();
+    sketchCell->SetVORGeometry(leaf);
+    _ConstraintManager->DeleteAttributeOnPYL(pyl);
+  }
 }

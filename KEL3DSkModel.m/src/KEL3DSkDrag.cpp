@@ -7,6 +7,9 @@
 
 #include "KEL3DSkApplySolution.h"
 #include "KEL3DSkConstraintManager.h"
+#include "KELZEBGeoConstraintManager.h"
+#include "KELZEBGeometry.h"
+#include "ListPOfKELZEBGeometry.h"
 #include "KEL3DSkConstraintSolver.h"
 #include "KEL3DSkContainer.h"
 #include "KEL3DSkFace.h"
@@ -155,9 +158,19 @@ void KEL3DSkDrag::Run() {
   unsigned char ownConstraints = 0;
   const bool modelSolve = container->GetConstraintManager() != nullptr;
   if (modelSolve) {
-    // The model-level manager's solution cannot be read in this build:
-    // nothing is taken from it, so nothing moves.
-    KELPYLNULL();
+    // The model-level solve ran already: its moved geometries are what
+    // moves, their solved adapters sit on the sketch cells.
+    KELListPtrKELZEBGeometry geometries;
+    container->GetConstraintManager()->GetCellsToMove(geometries);
+    for (int i = 1; i <= geometries.Size(); ++i) {
+      auto* pyl = geometries[i] ? dynamic_cast<KELCell*>(geometries[i]->GetPYLGeometry()) : nullptr;
+      KEL3DSkCell* cell = pyl ? container->Get3DSkCell(pyl) : nullptr;
+      if (!cell) {
+        KELPYLNULL();
+        continue;
+      }
+      if (!moved.Locate(cell, 1)) moved.Append(cell);
+    }
   } else {
     KELListPtrKEL3DSkConstraint own;
     container->GetConstraintsDebug(own);
@@ -207,7 +220,17 @@ void KEL3DSkDrag::Run() {
   KEL3DSkUtilities::AddAdjacentCells(GetBody(), moved);
   _CellsToIntersect.Append(moved);
 
-  if (modelSolve || !_ComputeDoF) return;
+  if (modelSolve) {
+    // The adapters taken over from the model-level solve are spent.
+    KELListPtrKELZEBGeometry geometries;
+    container->GetConstraintManager()->GetGeometriesWithVORData(geometries);
+    for (int i = 1; i <= geometries.Size(); ++i) {
+      auto* pyl = geometries[i] ? dynamic_cast<KELCell*>(geometries[i]->GetPYLGeometry()) : nullptr;
+      if (KEL3DSkCell* cell = pyl ? container->Get3DSkCell(pyl) : nullptr) cell->DeleteVORGeometry();
+    }
+    return;
+  }
+  if (!_ComputeDoF) return;
   ComputeDoF(std::move(manager), ownConstraints);
 }
 

@@ -1,0 +1,4 @@
+// The one instantiation of the pointer list of instance paths.
+#include "ListPOfKELZEBInstancePath.h"
+
+KEL_DEFINE_LISTPTR(KELZEBInstancePath)
