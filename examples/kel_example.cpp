@@ -56,6 +56,7 @@
 #include "kel_example_instance.h"
 #include "kel_example_walk.h"
 #include "kel_example_extract.h"
+#include "kel_example_pipeline.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -242,6 +243,7 @@ int main() {
   if (KELExampleInstance() != 0) std::fprintf(stderr, "instance demonstration failed\n");
   if (KELExampleWalk() != 0) std::fprintf(stderr, "constrained face drag demonstration failed\n");
   if (KELExampleExtract() != 0) std::fprintf(stderr, "extraction demonstration failed\n");
+  if (KELExamplePipeline() != 0) std::fprintf(stderr, "snapping magnets demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
