@@ -58,6 +58,7 @@
 #include "kel_example_extract.h"
 #include "kel_example_clipboard.h"
 #include "kel_example_geo_drag.h"
+#include "kel_example_pipeline.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -246,6 +247,7 @@ int main() {
   if (KELExampleExtract() != 0) std::fprintf(stderr, "extraction demonstration failed\n");
   if (KELExampleClipboard() != 0) std::fprintf(stderr, "clipboard demonstration failed\n");
   if (KELExampleGeoDrag() != 0) std::fprintf(stderr, "drag operator demonstration failed\n");
+  if (KELExamplePipeline() != 0) std::fprintf(stderr, "snapping magnets demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

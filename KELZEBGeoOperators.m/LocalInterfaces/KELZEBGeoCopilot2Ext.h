@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -227,6 +228,29 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   bool IsPointInCirclePlane(const KELMathPoint& iPoint, const KELMathCircle& iCircle) const;
   bool GetAxisLine(KELZEBGeometry* iFace, KELMathLine& oLine) const;
 
+  // ---- magnet pipeline (KELZEBGeoCopilot2ExtPipeline.cpp) ----
+  // The builders in their fixed order, the candidates made current, then
+  // the intersection pass. Returns early on an interrupt.
+  void ComputeMagnets();
+  int ComputeCoincidentVertexSupportMagnets(bool iCheck);
+  int ComputeCoincidentMiddleSupportMagnets(bool iCheck);
+  int ComputeCoincidentEdgeSupportMagnets(bool iCheck);
+  int ComputeCoincidentFaceSupportMagnets(bool iCheck);
+  int ComputeCoincidentEdgeLineSupportMagnets();
+  int ComputeCoincidentFacePlaneSupportMagnets();
+  int ComputeCoincidentAxisSupportMagnets();
+  int ComputeProjectedVertexPointMagnets();
+  int ComputeProjectedMiddlePointMagnets();
+  int ComputeProjectedCircleCenterPointMagnets();
+  int ComputeProjectedSphereCenterPointMagnets();
+  int ComputeGeoMeshPointMagnets();
+  int ComputeReferencePlanePointMagnets();
+
+  // ---- intersection pass (KELZEBGeoCopilot2ExtIntersect.cpp) ----
+  void IntersectMagnets();
+  // The bucket a magnet of this kind enters; -1 for an unknown kind.
+  static int BucketOfMagnet(KELZEBGeoCopilot2MagnetImp* iMagnet);
+
  protected:
   ~KELZEBGeoCopilot2Ext() override;
 
@@ -280,6 +304,30 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   // The points of the vertices of a face's first loop, in loop order; false
   // when the face has no loop or a vertex or point is missing.
   static bool GetFirstLoopPoints(KELFace* iFace, std::vector<KELMathPoint>& oPoints, bool* oHasLoop);
+  // ---- pipeline support ----
+  // A check of the pipeline: true when it must end (after the pass when the
+  // intersection-after-interrupt option asks for it).
+  bool PipelineInterrupted();
+  // The exit itself: the pass once when the option asks for it.
+  void InterruptExit();
+  // The pending additions of these types join their current candidates.
+  void MakeCurrent(std::initializer_list<int> iTypes);
+  // Appends, and lists the magnet as never reported.
+  void AppendHiddenMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet);
+  // The pipeline steps that make magnets themselves.
+  void ComputeRestrictedDistanceCircle();
+  void ComputeCentreMagnets(int iType, bool iCheck, bool (*iCentre)(KELZEBGeometry*, KELMathPoint&));
+  void ComputeAlignedPoints(int iPlain, int iTwin, bool iCellTestFirst, bool iOnEdges, bool iUV,
+                            bool (*iPoint)(KELZEBGeometry*, KELMathPoint&));
+  void ComputeAlignedSphereCentres();
+  void ComputePlaneOrigin();
+  int ComputeProjectedPoints(int iType, bool (*iPoint)(KELZEBGeometry*, KELMathPoint&));
+  // A poll inside the pass: true when the pass must end.
+  bool PassInterrupted();
+  // Entries of a bucket passing a filter, in bucket order; iSnap >= 0 keeps
+  // those whose magnet holds a snap of that type.
+  std::vector<KELZEBGeoCopilot2MagnetImp*> Entries(int iBucket, unsigned int iFilter, int iSnap = -1) const;
+
   // The box of a modeller cell, kept by the cell's tag (cells are frozen).
   bool GetCellBox(KELZEBGeometry* iGeometry, KELMathBox& oBox);
 

@@ -321,6 +321,7 @@ int KELZEBGeoCopilot2Ext::RunOperator() {
     CleanRunData();
     return 0;
   }
+  ComputeMagnets();
   if (PollInterrupt()) {
     FinishRun();
     CleanRunData();
@@ -333,6 +334,10 @@ int KELZEBGeoCopilot2Ext::RunOperator() {
 
 void KELZEBGeoCopilot2Ext::Reset() {
   CleanRunData();
+  // What an interrupted run left pending goes too.
+  for (auto& list : _PendingAdditions) list.RemoveAll(KELCollec::KeepAllocation);
+  _PendingMeshAdditions.RemoveAll(KELCollec::KeepAllocation);
+  _AlignmentEdgesAdded.RemoveAll(KELCollec::KeepAllocation);
   ReleaseAllMagnets();
   // Their magnets are released: the lists must not hand them out again.
   _ToAdd.RemoveAll(KELCollec::KeepAllocation);

@@ -24,9 +24,9 @@ constexpr KELZEBComputationMode KELComputeWithoutMerge = 2;
 
 // The context-driven snap types, built once without a candidate when none
 // is current.
-constexpr int KELContextDrivenTypes[] = {0, 35, 10, 25, 26, 27, 28};
+constexpr int KELContextDrivenTypes[] = {0, 35, 10, 25, 26, 27, 28, 44};
 // The types each change requeues.
-constexpr int KELPreviousPointTypes[] = {0, 1, 2, 3, 22, 23, 24, 35, 36, 37, 38};
+constexpr int KELPreviousPointTypes[] = {0, 1, 2, 3, 22, 23, 24, 35, 36, 37, 38, 44};
 constexpr int KELReferencePointTypes[] = {48};
 constexpr int KELUVFaceTypes[] = {35, 36, 37, 38, 39, 40, 41, 42};
 constexpr int KELArcExtremityTypes[] = {25, 26, 27};
@@ -208,8 +208,11 @@ void KELZEBGeoCopilot2Ext::RequeueSnapType(int iType) {
 
 void KELZEBGeoCopilot2Ext::MergePendingCandidates() {
   const unsigned int start = KELGetTimes();
-  for (int t : KELContextDrivenTypes)
-    if (_Candidates[static_cast<size_t>(t)].Size() == 0) _PendingAdditions[static_cast<size_t>(t)].Append(nullptr);
+  // An interrupted run may have left the request pending already.
+  for (int t : KELContextDrivenTypes) {
+    KELListPtrKELZEBGeometry& pending = _PendingAdditions[static_cast<size_t>(t)];
+    if (_Candidates[static_cast<size_t>(t)].Size() == 0 && pending.Locate(nullptr, 1) == 0) pending.Append(nullptr);
+  }
 
   if (_RestrictingPlane._Changed || _DomainChanged || _ExtrudeDirection._Changed || _RestrictingDistance._Changed) {
     // Everything is rebuilt from its current candidates, less those the
@@ -345,11 +348,11 @@ void KELZEBGeoCopilot2Ext::FinishRun() {
 }
 
 void KELZEBGeoCopilot2Ext::CleanRunData() {
-  _AlignmentEdgesAdded.RemoveAll(KELCollec::KeepAllocation);
+  // Additions the pipeline did not reach (an interrupt) stay pending for
+  // the next run; those it reached it made current. Removals are always
+  // consumed before the first poll.
   _AlignmentEdgesRemoved.RemoveAll(KELCollec::KeepAllocation);
-  for (auto& list : _PendingAdditions) list.RemoveAll(KELCollec::KeepAllocation);
   for (auto& list : _PendingRemovals) list.RemoveAll(KELCollec::KeepAllocation);
-  _PendingMeshAdditions.RemoveAll(KELCollec::KeepAllocation);
   _PendingMeshRemovals.RemoveAll(KELCollec::KeepAllocation);
   _ShortEdgeVertices.RemoveAll(KELCollec::KeepAllocation);
   // The UV face's mark stays until Reset.

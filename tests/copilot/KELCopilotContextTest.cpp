@@ -157,7 +157,8 @@ TEST_F(KELCopilotContextTest, ARunInsideAnotherOperatorRunsAtLevelTwo) {
   EXPECT_EQ(copilot->Run(), 0);
   KELZEBGeoOperator::_CallRecursivityLevel = previous;
   EXPECT_EQ(gPolls._Level, 2);
-  EXPECT_EQ(gPolls._Count, 2);
+  // Step 4, the pipeline's 17 checks, the pass's 18 polls, step 6.
+  EXPECT_EQ(gPolls._Count, 37);
 }
 
 // ---- setters ----
@@ -507,11 +508,11 @@ TEST_F(KELCopilotContextTest, TheInterruptFunctionIsTakenOnceFromTheLiveTransact
     bool _Unplug, _Debug;
     int _Polls;        // per run
   };
-  const Case cases[] = {{"0x4000", 0x4000, false, false, true, 2},
+  const Case cases[] = {{"0x4000", 0x4000, false, false, true, 37},
                         {"0x2000 only", 0x2000, false, false, true, 0},
                         {"made after", 0, true, false, true, 0},
                         {"unplugged", 0x4000, false, true, true, 0},
-                        {"unplugged without debugging", 0x4000, false, true, false, 2}};
+                        {"unplugged without debugging", 0x4000, false, true, false, 37}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k._Name);
     gPolls = KELPolls();
@@ -544,8 +545,15 @@ TEST_F(KELCopilotContextTest, AnInterruptedRunAnswersZeroWithEmptyListsAndClears
     copilot->SetIntersectionPostInterrupt(1);
     Peer::Interrupted(copilot.get()) = true;  // left by an earlier run
     EXPECT_EQ(copilot->Run(), 0);
-    EXPECT_EQ(gPolls._Count, from);  // it stops at the first interrupt
-    EXPECT_FALSE(Peer::Interrupted(copilot.get()));
+    if (from == 1) {
+      EXPECT_EQ(gPolls._Count, 1);  // it stops at the first interrupt
+      EXPECT_FALSE(Peer::Interrupted(copilot.get()));
+    } else {
+      // The pipeline's first check: the mark of this run, one pass that
+      // ends at its first poll, then step 6.
+      EXPECT_EQ(gPolls._Count, 4);
+      EXPECT_TRUE(Peer::Interrupted(copilot.get()));
+    }
     EXPECT_EQ(copilot->RunSafe(), S_OK);
     KELListPtrKELZEBGeoCopilot2Magnet toAdd;
     copilot->GetMagnetListToAdd(toAdd);

@@ -281,8 +281,8 @@ TEST_F(KELCopilotStoreTest, InterruptedRunsStillReport) {
   KELZEBGeoCopilot2MagnetImp* m = Place(0, {0, 0, 0}, KELZEBSnapType_CoincidentVertexSupport, _Vertices[0]);
   EXPECT_EQ(_Copilot->Run(), 0);
   EXPECT_EQ(ToAdd(), Magnets{m});
-  // The run's requests are gone after it.
-  EXPECT_EQ(Add(0).Size(), 0);
+  // The run stopped before the pipeline: its requests wait for the next.
+  EXPECT_EQ(Of(Add(0)), std::vector<KELZEBGeometry*>{nullptr});
 }
 
 // ---- before a run ----
@@ -292,7 +292,7 @@ TEST_F(KELCopilotStoreTest, ContextDrivenRequests) {
   Ext()->MergePendingCandidates();
   for (int t = 0; t < KELZEBSnapTypeCount; ++t) {
     SCOPED_TRACE(t);
-    const bool requested = t == 35 || t == 10 || t == 25 || t == 26 || t == 27 || t == 28;
+    const bool requested = t == 35 || t == 10 || t == 25 || t == 26 || t == 27 || t == 28 || t == 44;
     EXPECT_EQ(Of(Add(t)), requested ? std::vector<KELZEBGeometry*>{nullptr} : std::vector<KELZEBGeometry*>{});
   }
 }
@@ -315,7 +315,7 @@ TEST_F(KELCopilotStoreTest, RequeuedTypesPerChange) {
     std::set<int> requeued;
   };
   const std::vector<Case> cases = {
-      {"previous point", [&](auto* c) { c->SetPreviousPoint(&point); }, {0, 1, 2, 3, 22, 23, 24, 35, 36, 37, 38}},
+      {"previous point", [&](auto* c) { c->SetPreviousPoint(&point); }, {0, 1, 2, 3, 22, 23, 24, 35, 36, 37, 38, 44}},
       {"reference point", [&](auto* c) { c->SetRefPoint(&point); }, {48}},
       {"UV face", [&](auto* c) { c->SetComputeUVMagnetsOnFace(_Faces[0]); }, range(35, 42)},
       {"arc extremities", [&](auto* c) { c->SetArcExtremities(one, oneGeometry); }, {25, 26, 27}},
@@ -366,7 +366,8 @@ TEST_F(KELCopilotStoreTest, FullRecomputation) {
   Ext()->AppendMagnet(4, plane);
   Ext()->AddHiddenMagnet(plane);
   EXPECT_EQ(_Copilot->Run(), 0);
-  Current(10).Append(nullptr);
+  // The pipeline made the request current.
+  EXPECT_EQ(Of(Current(10)), std::vector<KELZEBGeometry*>{nullptr});
   ASSERT_EQ(ToAdd().size(), 2u);
 
   // A new restricting plane; one of the two candidates removed in the same

@@ -31,6 +31,7 @@
 #include "KELZEBBody.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoCopilot2.h"
+#include "KELZEBGeoCopilot2Magnet.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 
@@ -113,12 +114,22 @@ class KELFuzzSession {
   }
   ~KELFuzzSession() {
     _Copilot.reset();
+    ReleaseOwned();
     _Configuration->Release();
     _Container->Release();
   }
 
+  // Under external management every reported magnet is the host's, one
+  // reference each, once the assistant is gone.
+  void ReleaseOwned() {
+    for (KELZEBGeoCopilot2Magnet* m : _Owned) m->Release();
+    _Owned.clear();
+    _External = false;
+  }
+
   void Recreate() {
     _Copilot.reset();
+    ReleaseOwned();
     _Copilot.reset(KELZEBGeoCopilot2::Create(_Container, &_TopData));
     if (!_Copilot) std::abort();
     _Alive.clear();
@@ -279,7 +290,10 @@ class KELFuzzSession {
         c->SetMagnetComputationMode(mode);
         return true;
       }
-      case 0x19: c->SetExternalMagnetManagement(); return true;
+      case 0x19:
+        c->SetExternalMagnetManagement();
+        _External = true;
+        return true;
       case 0x1A: c->SetNoScreenLengthOptimization(); return true;
       case 0x1B: {
         int on = 0;
@@ -405,6 +419,9 @@ class KELFuzzSession {
     }
     for (int i = 1; i <= toModify.Size(); ++i)
       if (!_Alive.count(toModify[i])) std::abort();
+    if (_External)
+      for (const KELListPtrKELZEBGeoCopilot2Magnet* list : {&toAdd, &toRemove, &toModify})
+        for (int i = 1; i <= list->Size(); ++i) _Owned.insert((*list)[i]);
     return true;
   }
 
@@ -416,6 +433,8 @@ class KELFuzzSession {
   std::unique_ptr<KELZEBGeoCopilot2> _Copilot;
   std::set<const void*> _Alive;    // reported in ToAdd, not removed since
   std::set<const void*> _Removed;  // reported in ToRemove
+  bool _External = false;
+  std::set<KELZEBGeoCopilot2Magnet*> _Owned;  // the host's under external management
 };
 }  // namespace
 
