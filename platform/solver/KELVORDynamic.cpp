@@ -168,6 +168,7 @@ bool Engine::Reach(int ci, int& iters) {
   if (whole <= kStepTolerance && ComponentHolds(ci)) return true;
   double done = 0.0, part = 1.0;
   int corrections = 0, refused = 0, backoffs = 0;
+  bool bent = false;
   const Saved first = Save(ci);
   // Where the last sub-step started, and how much of the pull it took.
   Saved last = first;
@@ -187,6 +188,14 @@ bool Engine::Reach(int ci, int& iters) {
       Restore(ci, at);
     }
     return false;
+  };
+  // The last sub-step taken again in halves.
+  auto BackOff = [&]() {
+    Restore(ci, last);
+    done = lastDone, part = 0.5 * lastPart;
+    corrections = refused = 0;
+    ++backoffs;
+    linearised = false;
   };
   for (int step = 0; step < kReachBudget; ++step) {
     const bool predict = done < 1.0;
@@ -261,25 +270,50 @@ bool Engine::Reach(int ci, int& iters) {
         if (corrected > 0) linearised = false;
         ++refused;
         part *= std::isfinite(grow) ? std::clamp(0.7 * grow, 0.1, 0.5) : 0.5;
+        if (part < kReachSmallest && done == 0.0 && !bent && Bend(ci, iters, first)) {
+          bent = true;
+          done = lastDone = 0.0, part = lastPart = 1.0;
+          corrections = refused = backoffs = 0;
+          last = Save(ci);
+          linearised = false;
+          continue;
+        }
         if (part < kReachSmallest) return false;
       }
       continue;
     }
     if (!predict) {
       if (corrections >= kReachStall && backoffs < kReachBackoffs && rNow > kReachStallResidual * whole) {
-        Restore(ci, last);
-        done = lastDone, part = 0.5 * lastPart;
-        corrections = refused = 0;
-        ++backoffs;
-        linearised = false;
+        BackOff();
         continue;
       }
       if (++corrections > kReachSteps) return Settle(ci, iters, first);
     }
-    if (!Descend(dx, r.squaredNorm() + e.squaredNorm(), rest)) return correct ? false : Settle(ci, iters, first);
+    const bool descended = Descend(dx, r.squaredNorm() + e.squaredNorm(), rest);
+    if (!descended && !correct && backoffs < kReachBackoffs && lastDone < done) {
+      // Near a stretched position the end of the pull is met no better than it started:
+      // the last sub-step went too far along a singular path, and is taken in halves.
+      BackOff();
+      continue;
+    }
+    if (!descended) return correct ? false : Settle(ci, iters, first);
     linearised = false;
     if (correct && rn.lpNorm<Eigen::Infinity>() <= kReachLinear * part * whole) refused = 0;
   }
+  return false;
+}
+
+// A mechanism stretched straight meets a pull that shortens it only to second order: no
+// sub-step of any length holds its linearisation. A small bend of every unknown, put back
+// on the constraints, leaves that singular position; the pull then bends it further.
+bool Engine::Bend(int ci, int& iters, const Saved& iStart) {
+  Restore(ci, iStart);
+  const int n = d.comps[ci].cols;
+  VectorXd dz(n);
+  for (int j = 0; j < n; ++j) dz[j] = kReachBend * std::sin(1.7 * j + 0.3);
+  Apply(ci, dz);
+  if (Polish(ci, iters, 50) && ChiralityKept(ci)) return true;
+  Restore(ci, iStart);
   return false;
 }
 

@@ -40,7 +40,10 @@ inline constexpr double kFlatTriangle = 1e-9;
 // Gauss-Newton steps that try to meet the targets outright once the sub-steps are there,
 // all the steps of one pull, and the weight that holds the driven unknowns to them.
 inline constexpr int kReachSteps = 10;
-inline constexpr int kReachBudget = 80;
+inline constexpr int kReachBudget = 200;
+// The bend, in characteristic lengths and radians, that takes a stretched mechanism off
+// its singular position.
+inline constexpr double kReachBend = 1e-3;
 inline constexpr double kReachWeight = 1e8;
 // Residual a sub-step of a pull may leave, relative to its length; the smallest part of
 // the pull a sub-step may take; the residual (scaled) at which the pull has converged.
@@ -484,6 +487,7 @@ struct Engine {
   // Restores the constraints with least motion; true when they hold. With weights,
   // the weighted unknowns (the driven ones) are the last to give way; an infinite
   // metric keeps its unknowns where they are.
+  bool Bend(int ci, int& iters, const Saved& iStart);
   bool Polish(int ci, int& iters, int maxIt, const VectorXd* iWeights = nullptr, double iMu = 1.0,
               const VectorXd* iMetric = nullptr);
 

@@ -492,3 +492,44 @@ TEST(SolverDynamic, AStretchedElbowKeepsItsSide) {
 }
 
 }  // namespace
+
+// Short chains swept by two bar lengths a frame, past their full stretch and back: a
+// frame whose target lies within the stretch, (n - 1) * 1.6 from the pin, is reached
+// outright, also when the frame before left the chain straight towards a target out of
+// reach; one out of reach is followed. Every bar and link keeps its length.
+TEST(SolverDynamic, ShortChainsNearTheirFullStretchAreReachedOutright) {
+  int afterStraight = 0;
+  for (const int n : {6}) {
+    SCOPED_TRACE(n);
+    BarChain bars(n);
+    const double home = bars.a.back()[1], stretch = 1.6 * (n - 1);
+    double cursor = home, sense = 1.0;
+    bool straight = false;
+    for (int f = 0; f < 4; ++f) {
+      SCOPED_TRACE(f);
+      cursor += sense * 2.0;
+      if (std::fabs(cursor - home) > 5.0) sense = -sense, cursor += 4.0 * sense;
+      const Vec start = bars.a.back();
+      const double away = std::hypot(start[0], cursor);
+      const bool met = bars.Frame({0, cursor - start[1], 0});
+      if (away < stretch - 1e-3) {
+        EXPECT_TRUE(met);
+        EXPECT_EQ(bars.followed, 0);
+        ExpectNear(bars.a.back(), {start[0], cursor, 0}, 1e-9);
+        if (straight) ++afterStraight;
+      } else if (away > stretch + 1e-3) {
+        EXPECT_FALSE(met);
+        EXPECT_EQ(bars.followed, 1);
+      }
+      straight = away > stretch + 1e-3;
+      for (size_t i = 0; i < bars.a.size(); ++i) {
+        EXPECT_NEAR(Len(Sub(bars.b[i], bars.a[i])), 1.0, 1e-9);
+        if (i > 0) {
+          EXPECT_NEAR(Len(Sub(bars.a[i], bars.b[i - 1])), 0.6, 1e-6);
+        }
+      }
+    }
+  }
+  // The sweep does start from straight chains.
+  EXPECT_GT(afterStraight, 0);
+}
