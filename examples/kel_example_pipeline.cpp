@@ -65,7 +65,7 @@ void PrintMagnets(const char* iTitle, KELZEBGeoCopilot2* iCopilot, int& oPoints,
     std::string snaps;
     KELListPtrKELZEBGeoCopilot2Snap list;
     m->GetSnapList(list);
-    for (int s = 1; s <= list.Size(); ++s) snaps += " " + std::to_string(static_cast<int>(list[s]->GetType()));
+    for (int s = 1; s <= list.Size(); ++s) (snaps += ' ') += std::to_string(static_cast<int>(list[s]->GetType()));
     std::printf("  %s %s snaps%s\n", KindName(m->GetType()), where.c_str(), snaps.c_str());
   }
 }

@@ -149,7 +149,7 @@ class KELCopilotPipelineTest : public KELCopilotServicesTest {
     std::vector<std::string> out;
     for (double x : {0.0, 10.0})
       for (double y : {0.0, 10.0})
-        for (double z : {0.0, 10.0}) out.push_back("P" + Pt({x, y, z}) + "[4x2 4x2 4x2 X]");
+        for (double z : {0.0, 10.0}) out.push_back(std::string("P").append(Pt({x, y, z})).append("[4x2 4x2 4x2 X]"));
     return out;
   }
   static std::vector<std::string> Lines() {

@@ -131,9 +131,11 @@ class WalkCacheTest : public ::testing::Test {
     auto moveText = [](const KELVORProbe::Move& iMove) {
       std::string text = std::to_string(iMove.rigid) + std::to_string(iMove.size) + " " +
                          std::to_string(iMove.value1) + " " + std::to_string(iMove.value2);
+      // Appended piece by piece: " " + a temporary trips g++ 12's false
+      // overlapping-copy warning in Release builds.
       for (const auto& row : iMove.matrix)
-        for (double v : row) text += " " + std::to_string(v);
-      for (double v : iMove.vector) text += " " + std::to_string(v);
+        for (double v : row) (text += ' ') += std::to_string(v);
+      for (double v : iMove.vector) (text += ' ') += std::to_string(v);
       return text;
     };
     for (const KELVORProbe::Geometry& g : listing.geometries)
