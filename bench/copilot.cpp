@@ -20,6 +20,8 @@
 #include "KELZEBBody.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoCopilot2.h"
+#include "KELZEBGeoCopilot2Ext.h"
+#include "KELZEBGeoCopilot2MagnetImp.h"
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
@@ -181,6 +183,96 @@ void BM_CandidateCircles(benchmark::State& state) {
 }
 BENCHMARK(BM_CandidateCircles)->Arg(KELFewCylinders)->Arg(KELManyCylinders)->Unit(benchmark::kMicrosecond);
 
+// ---- the magnet store alone ----
+
+const int64_t KELFewMagnets = KELBenchSize(2500, 40);
+const int64_t KELStoreMagnets = KELBenchSize(15000, 240);
+const int64_t KELManyMagnets = KELBenchSize(40000, 640);
+constexpr int64_t KELMagnetsPerCell = 4;
+constexpr int KELRemovedCells = 4;
+constexpr int KELAddedPoints = 100;
+
+// Point magnets in bucket 0 of an assistant's store, four on each cell of
+// a grid (a vertex snap on it), each at a point of its own.
+struct KELStore {
+  explicit KELStore(int64_t iMagnets) : _Grid(iMagnets / KELMagnetsPerCell / KELCellsPerBox + 1), _Count(iMagnets) {
+    _Ext = new KELZEBGeoCopilot2Ext(_Grid._Container, &_Grid._TopData);
+    _Ext->InitTolerancesLazily();  // as the first candidate would
+    for (int64_t i = 0; i < iMagnets; ++i) {
+      auto* magnet = new KELZEBGeoCopilot2MagnetImp(_Ext, Point(i));
+      magnet->AddSnap(KELZEBSnapType_CoincidentVertexSupport, Cell(i / KELMagnetsPerCell));
+      _Ext->AddMagnet(0, magnet);
+      _Magnets.push_back(magnet);  // points 0.01 apart: none merges
+    }
+    _Ext->FinishRun();  // all current
+    _Ext->CleanRunData();
+  }
+  ~KELStore() { _Ext->Release(); }
+  KELZEBGeometry* Cell(int64_t i) const { return _Grid._Cells[static_cast<size_t>(i) % _Grid._Cells.size()]; }
+  static KELMathPoint Point(int64_t i) { return KELMathPoint(0.01 * double(i % 1000), 0.01 * double(i / 1000), 0.5); }
+
+  KELGrid _Grid;
+  int64_t _Count;
+  KELZEBGeoCopilot2Ext* _Ext = nullptr;
+  std::vector<KELZEBGeoCopilot2MagnetImp*> _Magnets;
+};
+
+// The removal of the snaps on four cells (16 magnets) among the store's.
+void BM_StaleSnapRemoval(benchmark::State& state) {
+  KELStore store(state.range(0));
+  const int64_t cells = store._Count / KELMagnetsPerCell;
+  int64_t next = 0;
+  for (auto _ : state) {
+    KELListPtrKELZEBGeometry removed;
+    const int64_t first = next;
+    for (int k = 0; k < KELRemovedCells; ++k) removed.Append(store.Cell(next++ % cells));
+    store._Ext->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, removed);
+    store._Ext->RemoveStaleSnaps();
+    state.PauseTiming();
+    // The snaps and states given back, so that every iteration removes as much.
+    for (int64_t c = first; c < next; ++c)
+      for (int64_t m = 0; m < KELMagnetsPerCell; ++m) {
+        KELZEBGeoCopilot2MagnetImp* magnet = store._Magnets[static_cast<size_t>((c % cells) * KELMagnetsPerCell + m)];
+        if (magnet->FindSnap(KELZEBSnapType_CoincidentVertexSupport)) state.SkipWithError("a snap was not removed");
+        magnet->AddSnap(KELZEBSnapType_CoincidentVertexSupport, store.Cell(c % cells));
+        store._Ext->GetBucket(0)->SetStateOf(magnet, KELMagnetStateCurrent);
+      }
+    store._Ext->CleanRunData();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StaleSnapRemoval)->Arg(KELFewMagnets)->Arg(KELStoreMagnets)->Arg(KELManyMagnets);
+
+// A hundred points landing on points of the store: each found through the
+// grid and merged.
+void BM_AddMergingPoints(benchmark::State& state) {
+  KELStore store(state.range(0));
+  int64_t next = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < KELAddedPoints; ++k) {
+      auto* magnet = new KELZEBGeoCopilot2MagnetImp(store._Ext, KELStore::Point(next++ % store._Count));
+      magnet->AddSnap(KELZEBSnapType_CoincidentVertexSupport, store.Cell(0));
+      store._Ext->AddMagnet(0, magnet);
+    }
+  }
+}
+BENCHMARK(BM_AddMergingPoints)->Arg(KELFewMagnets)->Arg(KELStoreMagnets)->Arg(KELManyMagnets);
+
+// The plain loop over as many magnets: each one's point read once.
+void BM_ReadMagnetPoints(benchmark::State& state) {
+  std::vector<KELZEBGeoCopilot2MagnetImp*> magnets;
+  for (int64_t i = 0; i < state.range(0); ++i) magnets.push_back(new KELZEBGeoCopilot2MagnetImp(nullptr, KELStore::Point(i)));
+  for (auto _ : state) {
+    double sum = 0.0;
+    KELMathPoint p;
+    for (KELZEBGeoCopilot2MagnetImp* m : magnets)
+      if (m->GetPoint(p)) sum += p.GetX();
+    benchmark::DoNotOptimize(sum);
+  }
+  for (KELZEBGeoCopilot2MagnetImp* m : magnets) m->Release();
+}
+BENCHMARK(BM_ReadMagnetPoints)->Arg(KELStoreMagnets);
+
 void PrintRatios(const KELBenchTimes& iTimes) {
   auto ratio = [&](const char* iLabel, const char* iName, int64_t iSize, const char* iBase, int64_t iBaseSize) {
     const double t = iTimes.Time(iName, iSize), base = iTimes.Time(iBase, iBaseSize);
@@ -207,6 +299,17 @@ void PrintRatios(const KELBenchTimes& iTimes) {
     std::printf("ratio %-52s %.3f\n", "plain read, time(41 600 cells)/(16 x time(2 600))",
                 manyRead / (fewRead * double(KELManyBoxes) / double(KELFewBoxes)));
   }
+  // The store's own steps: against the plain loop over 15 000 magnets, and
+  // by their growth from 2 500 to 40 000 magnets (1 at best: the cost
+  // follows what changed, not what the store holds).
+  ratio("stale-snap removal of 4 cells / read of 15 000 magnets", "BM_StaleSnapRemoval", KELStoreMagnets,
+        "BM_ReadMagnetPoints", KELStoreMagnets);
+  ratio("100 merging points / read of 15 000 magnets", "BM_AddMergingPoints", KELStoreMagnets, "BM_ReadMagnetPoints",
+        KELStoreMagnets);
+  iTimes.PrintGrowth("stale-snap removal, time(40 000)/time(2 500)", "BM_StaleSnapRemoval", KELManyMagnets,
+                     KELFewMagnets, 1.0);
+  iTimes.PrintGrowth("100 merging points, time(40 000)/time(2 500)", "BM_AddMergingPoints", KELManyMagnets,
+                     KELFewMagnets, 1.0);
   iTimes.PrintGrowth("equal circles, time(400 cylinders)/(4 x time(100))", "BM_CandidateCircles", KELManyCylinders,
                      KELFewCylinders, double(KELManyCylinders) / double(KELFewCylinders));
 }

@@ -41,6 +41,7 @@ class KELMathLine2D;
 class KELMathPoint2D;
 class KELSurParam;
 class KELZEBGeoCopilot2MagnetImp;
+class KELZEBGeoCopilot2Snap;
 class KELVertex;
 class KELZEBGeometry;
 
@@ -184,8 +185,13 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   void ReleaseAllMagnets();
   void ReleaseMagnets(KELListPtrKELZEBGeoCopilot2Magnet& ioMagnets);
   // Tests: merge candidates found by walking the bucket instead of through
-  // the point grid (the answers are the same).
+  // the point grid, and stale snaps by walking every entry instead of
+  // through the snap index (the answers are the same).
   static inline bool _PlainWalks = false;
+  // A stored magnet of this assistant took a snap: it is indexed under the
+  // snap's geometries (called by the magnet; nothing for a magnet not
+  // stored yet, which is indexed whole when it enters a bucket).
+  void NoteSnap(KELZEBGeoCopilot2MagnetImp* iMagnet, KELZEBGeoCopilot2Snap* iSnap);
 
   // ---- geometric services (KELZEBGeoCopilot2ExtServices.cpp) ----
   int AddAlignedMagnets(KELZEBSnapType iType, KELZEBGeometry* iGeometry, const KELMathPoint& iPoint);
@@ -263,8 +269,20 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
     bool operator==(const GridKey&) const = default;
   };
   struct GridHash {
+    // Cell indices of magnets on a model's round coordinates are multiples
+    // of large powers of ten: each index is mixed in full, or they share
+    // buckets.
+    static unsigned long long Mix(unsigned long long iX) {
+      iX ^= iX >> 30;
+      iX *= 0xbf58476d1ce4e5b9ULL;
+      iX ^= iX >> 27;
+      iX *= 0x94d049bb133111ebULL;
+      return iX ^ (iX >> 31);
+    }
     size_t operator()(const GridKey& iKey) const {
-      return std::hash<long long>()(iKey.X * 73856093LL ^ iKey.Y * 19349663LL ^ iKey.Z * 83492791LL);
+      return static_cast<size_t>(Mix(static_cast<unsigned long long>(iKey.X) ^
+                                     Mix(static_cast<unsigned long long>(iKey.Y) ^
+                                         Mix(static_cast<unsigned long long>(iKey.Z)))));
     }
   };
 
@@ -291,6 +309,28 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   void GridErase(KELZEBGeoCopilot2Magnet* iMagnet);
   // The first merge through the grid: true when iMagnet was absorbed.
   bool MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet);
+  // The snap index: which stored magnets may hold a snap of a type on a
+  // geometry (or on a second geometry, or of the type at all). Entries may
+  // be stale (a snap removed since, a magnet gone); none is ever missing.
+  struct SnapKey {
+    int Type;
+    const void* Geometry;  // null: any snap of the type
+    bool Second;
+    bool operator==(const SnapKey&) const = default;
+  };
+  struct SnapKeyHash {
+    size_t operator()(const SnapKey& iKey) const {
+      return std::hash<const void*>()(iKey.Geometry) ^ (static_cast<size_t>(iKey.Type) * 2654435761u) ^
+             (iKey.Second ? 0x9e3779b9u : 0u);
+    }
+  };
+  void IndexMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet);
+  void IndexSnap(KELZEBGeoCopilot2MagnetImp* iMagnet, KELZEBGeoCopilot2Snap* iSnap);
+  void UnindexMagnet(KELZEBGeoCopilot2Magnet* iMagnet);
+  // Applies a removal to the stored magnets the key names, in the order the
+  // walk of every bucket meets them, with the walk's state changes.
+  template <class Removal>
+  void ApplyIndexedRemoval(const SnapKey& iKey, Removal iRemoval);
   bool IsHidden(KELZEBGeoCopilot2Magnet* iMagnet) const;
   void RecordExternal(KELZEBGeoCopilot2Magnet* iMagnet);
   bool IsExternal(KELZEBGeoCopilot2Magnet* iMagnet) const;
@@ -422,6 +462,10 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   std::unordered_map<GridKey, std::vector<KELZEBGeoCopilot2Magnet*>, GridHash> _PointGrid;
   std::unordered_map<const KELZEBGeoCopilot2Magnet*, GridKey> _GridCells;
   int _OtherKindsInBucket0 = 0;  // magnets the grid does not hold
+  std::unordered_map<SnapKey, std::vector<KELZEBGeoCopilot2MagnetImp*>, SnapKeyHash> _SnapIndex;
+  std::unordered_map<const KELZEBGeoCopilot2Magnet*, int> _IndexedBuckets;  // stored magnet -> its bucket
+  size_t _SnapIndexEntries = 0;  // entries of _SnapIndex, stale ones included
+  size_t _SnapIndexRebuiltEntries = 0;
 
   // ---- run support ----
   KELPYLTransaction::InterruptFunction _Interrupt = nullptr;  // taken at construction

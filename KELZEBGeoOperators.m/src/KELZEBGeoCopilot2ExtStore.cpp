@@ -10,6 +10,7 @@
 #include "KELTimes.h"
 #include "KELZEBGeoCopilot2Ext.h"
 #include "KELZEBGeoCopilot2MagnetImp.h"
+#include "KELZEBGeoCopilot2SnapImp.h"
 
 namespace {
 // Row: the bucket given to AddMagnet; column: a bucket searched for an
@@ -83,12 +84,15 @@ void KELZEBGeoCopilot2Ext::AppendMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp*
   }
   bucket->Append(iMagnet, KELMagnetStateNew);
   if (iBucket == 0) GridInsert(iMagnet);
+  IndexMagnet(iBucket, iMagnet);
 }
 
 // ---- the point grid of bucket 0 ----
 
 KELZEBGeoCopilot2Ext::GridKey KELZEBGeoCopilot2Ext::GridCellOf(const KELMathPoint& iPoint) const {
-  const double cell = _TolConfusion > 0.0 ? _TolConfusion : 1.0;
+  // Cells twice the merge distance wide: the points within it of any point
+  // lie in the 2 x 2 x 2 cells its tolerance box meets.
+  const double cell = _TolConfusion > 0.0 ? 2.0 * _TolConfusion : 1.0;
   return {static_cast<long long>(std::floor(iPoint.GetX() / cell)),
           static_cast<long long>(std::floor(iPoint.GetY() / cell)),
           static_cast<long long>(std::floor(iPoint.GetZ() / cell))};
@@ -124,13 +128,15 @@ bool KELZEBGeoCopilot2Ext::MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet)
   KELMathPoint point;
   if (!iMagnet->GetPoint(point)) return false;
   KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[0];
-  const GridKey centre = GridCellOf(point);
+  const double tol = _TolConfusion > 0.0 ? _TolConfusion : 0.5;
+  const GridKey low = GridCellOf(KELMathPoint(point.GetX() - tol, point.GetY() - tol, point.GetZ() - tol));
+  const GridKey high = GridCellOf(KELMathPoint(point.GetX() + tol, point.GetY() + tol, point.GetZ() + tol));
   // The live neighbours in bucket order, as the walk meets them.
   std::vector<std::pair<unsigned long long, KELZEBGeoCopilot2Magnet*>> candidates;
-  for (long long dx = -1; dx <= 1; ++dx)
-    for (long long dy = -1; dy <= 1; ++dy)
-      for (long long dz = -1; dz <= 1; ++dz) {
-        auto cell = _PointGrid.find({centre.X + dx, centre.Y + dy, centre.Z + dz});
+  for (long long x = low.X; x <= high.X; ++x)
+    for (long long y = low.Y; y <= high.Y; ++y)
+      for (long long z = low.Z; z <= high.Z; ++z) {
+        auto cell = _PointGrid.find({x, y, z});
         if (cell == _PointGrid.end()) continue;
         for (KELZEBGeoCopilot2Magnet* held : cell->second) {
           unsigned int state = 0;
@@ -184,6 +190,89 @@ void KELZEBGeoCopilot2Ext::AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iM
   }
   _Buckets[static_cast<size_t>(iBucket)]->Append(iMagnet, KELMagnetStateNew);
   if (iBucket == 0) GridInsert(iMagnet);
+  IndexMagnet(iBucket, iMagnet);
+}
+
+// ---- the snap index ----
+
+void KELZEBGeoCopilot2Ext::IndexMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  _IndexedBuckets[iMagnet] = iBucket;
+  KELListPtrKELZEBGeoCopilot2Snap snaps;
+  iMagnet->GetSnapList(snaps);
+  for (int i = 1; i <= snaps.Size(); ++i) IndexSnap(iMagnet, snaps[i]);
+}
+
+void KELZEBGeoCopilot2Ext::NoteSnap(KELZEBGeoCopilot2MagnetImp* iMagnet, KELZEBGeoCopilot2Snap* iSnap) {
+  if (iMagnet && _IndexedBuckets.count(iMagnet)) IndexSnap(iMagnet, iSnap);
+}
+
+void KELZEBGeoCopilot2Ext::IndexSnap(KELZEBGeoCopilot2MagnetImp* iMagnet, KELZEBGeoCopilot2Snap* iSnap) {
+  if (!iSnap) return;
+  const int type = static_cast<int>(iSnap->GetType());
+  auto add = [&](const void* iGeometry, bool iSecond) {
+    _SnapIndex[{type, iGeometry, iSecond}].push_back(iMagnet);
+    ++_SnapIndexEntries;
+  };
+  add(nullptr, false);
+  if (type == KELMeshType) {
+    KELListPtrKELZEBGeoMesh meshes;
+    iSnap->GetGeoMeshes(meshes);
+    for (int i = 1; i <= meshes.Size(); ++i)
+      if (meshes[i]) add(meshes[i], false);
+  } else {
+    KELListPtrKELZEBGeometry geometries;
+    iSnap->GetGeometries(geometries);
+    for (int i = 1; i <= geometries.Size(); ++i)
+      if (geometries[i]) add(geometries[i], false);
+  }
+  KELZEBGeometry* second = nullptr;
+  if (iSnap->GetSecondGeometry(second) && second) add(second, true);
+}
+
+void KELZEBGeoCopilot2Ext::UnindexMagnet(KELZEBGeoCopilot2Magnet* iMagnet) {
+  // Its entries in the lists go stale; they are dropped when a lookup
+  // meets them or when the stale outnumber the live.
+  _IndexedBuckets.erase(iMagnet);
+}
+
+template <class Removal>
+void KELZEBGeoCopilot2Ext::ApplyIndexedRemoval(const SnapKey& iKey, Removal iRemoval) {
+  auto where = _SnapIndex.find(iKey);
+  if (where == _SnapIndex.end()) return;
+  struct Hit {
+    int Bucket;
+    unsigned long long Order;
+    KELZEBGeoCopilot2MagnetImp* Magnet;
+    unsigned int State;
+  };
+  std::vector<Hit> hits;
+  std::vector<KELZEBGeoCopilot2MagnetImp*>& listed = where->second;
+  for (KELZEBGeoCopilot2MagnetImp* magnet : listed) {
+    auto stored = _IndexedBuckets.find(magnet);
+    unsigned int state = 0;
+    unsigned long long order = 0;
+    if (stored != _IndexedBuckets.end() &&
+        _Buckets[static_cast<size_t>(stored->second)]->GetStateOf(magnet, state, order))
+      hits.push_back({stored->second, order, magnet, state});
+  }
+  // The walk meets each entry once, bucket after bucket in entry order.
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    return a.Bucket != b.Bucket ? a.Bucket < b.Bucket : a.Order < b.Order;
+  });
+  hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.Magnet == b.Magnet; }),
+             hits.end());
+  // The key's list keeps its live magnets once each.
+  _SnapIndexEntries -= listed.size() - hits.size();
+  listed.clear();
+  for (const Hit& hit : hits) listed.push_back(hit.Magnet);
+  for (const Hit& hit : hits) {
+    const int result = iRemoval(hit.Magnet);
+    // As the walk: a removed entry stays removed.
+    if (hit.State == KELMagnetStateRemoved) continue;
+    KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[static_cast<size_t>(hit.Bucket)];
+    if (result == 1) bucket.SetStateOf(hit.Magnet, KELMagnetStateModified);
+    else if (result == 2) bucket.SetStateOf(hit.Magnet, KELMagnetStateRemoved);
+  }
 }
 
 // ---- before a run ----
@@ -285,7 +374,9 @@ void KELZEBGeoCopilot2Ext::RemoveStaleSnaps() {
       for (int k = 1; k <= _PendingMeshRemovals.Size(); ++k) {
         // A mesh snap keeps its meshes in its geometry list as they are.
         auto* mesh = reinterpret_cast<KELZEBGeometry*>(_PendingMeshRemovals[k]);
-        ApplyRemoval([&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnap(type, mesh); });
+        auto removal = [&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnap(type, mesh); };
+        if (_PlainWalks) ApplyRemoval(removal);
+        else ApplyIndexedRemoval({t, mesh, false}, removal);
       }
       // "All" forgets every candidate, so none comes back on a requeue.
       if (IsRemoveAll(_PendingMeshRemovals)) _MeshCandidates.RemoveAll(KELCollec::KeepAllocation);
@@ -294,7 +385,9 @@ void KELZEBGeoCopilot2Ext::RemoveStaleSnaps() {
     }
     for (int k = 1; k <= _PendingRemovals[i].Size(); ++k) {
       KELZEBGeometry* geometry = _PendingRemovals[i][k];
-      ApplyRemoval([&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnap(type, geometry); });
+      auto removal = [&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnap(type, geometry); };
+      if (_PlainWalks) ApplyRemoval(removal);
+      else ApplyIndexedRemoval({t, geometry, false}, removal);
     }
     if (IsRemoveAll(_PendingRemovals[i])) _Candidates[i].RemoveAll(KELCollec::KeepAllocation);
     else TakeOut(_Candidates[i], _PendingRemovals[i]);
@@ -303,7 +396,9 @@ void KELZEBGeoCopilot2Ext::RemoveStaleSnaps() {
     KELZEBGeometry* edge = _AlignmentEdgesRemoved[k];
     for (int t : KELAlignmentEdgeSnapTypes) {
       const auto type = static_cast<KELZEBSnapType>(t);
-      ApplyRemoval([&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnapEdge(type, edge); });
+      auto removal = [&](KELZEBGeoCopilot2MagnetImp* iMagnet) { return iMagnet->RemoveSnapEdge(type, edge); };
+      if (_PlainWalks) ApplyRemoval(removal);
+      else ApplyIndexedRemoval({t, edge, true}, removal);
     }
   }
   TakeOut(_AlignmentEdges, _AlignmentEdgesRemoved);
@@ -317,6 +412,14 @@ void KELZEBGeoCopilot2Ext::FinishRun() {
   _ToAdd.RemoveAll(KELCollec::KeepAllocation);
   _ToRemove.RemoveAll(KELCollec::KeepAllocation);
   _ToModify.RemoveAll(KELCollec::KeepAllocation);
+  // The snap index is made anew from the entries this walk keeps once it
+  // doubled since it was last made: stale entries stay in proportion to the
+  // store, at a cost spread over the entries added.
+  const bool reindex = _SnapIndexEntries > 2 * _SnapIndexRebuiltEntries + 256;
+  if (reindex) {
+    _SnapIndex.clear();
+    _SnapIndexEntries = 0;
+  }
   for (size_t b = 0; b < _Buckets.size(); ++b) {
     auto& bucket = _Buckets[b];
     bucket->ResetCursors();
@@ -324,6 +427,8 @@ void KELZEBGeoCopilot2Ext::FinishRun() {
       KELZEBGeoCopilot2Magnet* magnet = nullptr;
       unsigned int state = 0;
       if (!bucket->Get(magnet, state, 0) || !magnet) continue;
+      if (reindex && state != KELMagnetStateRemoved)
+        IndexMagnet(static_cast<int>(b), static_cast<KELZEBGeoCopilot2MagnetImp*>(magnet));
       const bool hidden = IsHidden(magnet);
       if (state == KELMagnetStateNew || state == KELMagnetStateModified) {
         if (!hidden) {
@@ -339,11 +444,13 @@ void KELZEBGeoCopilot2Ext::FinishRun() {
           _HiddenMagnets.RemoveValue(magnet);
         }
         if (b == 0) GridErase(magnet);
+        UnindexMagnet(magnet);
         bucket->RemoveCurrent(0);
         _Trash.Append(magnet);
       }
     }
   }
+  if (reindex) _SnapIndexRebuiltEntries = _SnapIndexEntries;
   _Timers[Finish] = KELGetTimes() - start;
 }
 
@@ -397,6 +504,9 @@ void KELZEBGeoCopilot2Ext::ReleaseAllMagnets() {
   _PointGrid.clear();
   _GridCells.clear();
   _OtherKindsInBucket0 = 0;
+  _SnapIndex.clear();
+  _IndexedBuckets.clear();
+  _SnapIndexEntries = _SnapIndexRebuiltEntries = 0;
 }
 
 void KELZEBGeoCopilot2Ext::ReleaseMagnets(KELListPtrKELZEBGeoCopilot2Magnet& ioMagnets) {

@@ -186,6 +186,9 @@ bool KELZEBGeoCopilot2MagnetImp::GetArcExtremities(KELListValKELMathPoint& oPoin
 void KELZEBGeoCopilot2MagnetImp::AddAndMergeSnap(KELZEBGeoCopilot2SnapImp* iSnap) {
   if (!iSnap) return KELPYLNULL(), void();
   iSnap->SetMagnet(this);
+  // A stored magnet's new snap (or new geometries of a held one) must be
+  // found by the stale-snap removal.
+  if (_Owner) _Owner->NoteSnap(this, iSnap);
   for (int i = 1; i <= _Snaps.Size(); ++i) {
     // Only this magnet fills its list, with snaps of its own making.
     auto* held = static_cast<KELZEBGeoCopilot2SnapImp*>(_Snaps[i]);

@@ -540,6 +540,27 @@ struct KELPlainWalksGuard {
   ~KELPlainWalksGuard() { KELZEBGeoCopilot2Ext::_PlainWalks = _Was; }
   bool _Was;
 };
+
+// A run's three lists as rows of numbers: each magnet's point, then what
+// iDescribe adds of it.
+using KELListsTrace = std::vector<std::vector<double>>;
+template <class Describe>
+void KELTraceLists(KELZEBGeoCopilot2* iCopilot, Describe iDescribe, KELListsTrace& ioTrace) {
+  KELListPtrKELZEBGeoCopilot2Magnet lists[3];
+  iCopilot->GetMagnetListToAdd(lists[0]);
+  iCopilot->GetMagnetListToRemove(lists[1]);
+  iCopilot->GetMagnetListToModify(lists[2]);
+  for (auto& list : lists) {
+    std::vector<double> row;
+    for (int i = 1; i <= list.Size(); ++i) {
+      KELMathPoint p;
+      list[i]->GetPoint(p);
+      row.insert(row.end(), {p.GetX(), p.GetY(), p.GetZ()});
+      iDescribe(list[i], row);
+    }
+    ioTrace.push_back(row);
+  }
+}
 }  // namespace
 
 TEST_F(KELCopilotStoreTest, GridAndWalkGiveTheSameLists) {
@@ -563,21 +584,14 @@ TEST_F(KELCopilotStoreTest, GridAndWalkGiveTheSameLists) {
         copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, removed);
       }
       EXPECT_EQ(copilot->Run(), 0);
-      KELListPtrKELZEBGeoCopilot2Magnet lists[3];
-      copilot->GetMagnetListToAdd(lists[0]);
-      copilot->GetMagnetListToRemove(lists[1]);
-      copilot->GetMagnetListToModify(lists[2]);
-      for (auto& list : lists) {
-        std::vector<double> row;
-        for (int i = 1; i <= list.Size(); ++i) {
-          KELMathPoint p;
-          list[i]->GetPoint(p);
-          auto snaps = Snaps(list[i]);
-          row.insert(row.end(), {p.GetX(), p.GetY(), p.GetZ(), static_cast<double>(snaps.size()),
-                                 snaps.empty() ? 0.0 : static_cast<double>(Geometries(snaps[0]).size())});
-        }
-        trace.push_back(row);
-      }
+      KELTraceLists(
+          copilot.get(),
+          [&](KELZEBGeoCopilot2Magnet* iMagnet, std::vector<double>& ioRow) {
+            auto snaps = Snaps(iMagnet);
+            ioRow.insert(ioRow.end(), {static_cast<double>(snaps.size()),
+                                       snaps.empty() ? 0.0 : static_cast<double>(Geometries(snaps[0]).size())});
+          },
+          trace);
     }
     return trace;
   };
@@ -588,4 +602,97 @@ TEST_F(KELCopilotStoreTest, GridAndWalkGiveTheSameLists) {
   size_t reported = 0;
   for (const auto& row : walked) reported += row.size();
   EXPECT_GT(reported, 100u);
+}
+
+// The stale-snap removal through the snap index against the walk of every
+// entry: several buckets and types, snaps with a second geometry, snaps
+// given to magnets already stored, removals of one geometry, of every
+// candidate of a type and of alignment edges, and removals in a run that
+// rebuilds everything; each run's three lists with
+// every magnet's snaps must be the same.
+TEST_F(KELCopilotStoreTest, SnapIndexAndWalkRemoveTheSameSnaps) {
+  using Trace = std::vector<std::vector<double>>;
+  const KELZEBSnapType types[] = {KELZEBSnapType_CoincidentVertexSupport, KELZEBSnapType_CoincidentMiddleSupport,
+                                  KELZEBSnapType_AlignedVertexPoint};
+  auto play = [&](bool iPlain) {
+    KELPlainWalksGuard guard(iPlain);
+    auto copilot = MakeCopilot();
+    KELZEBGeoCopilot2Ext* ext = Peer::Ext(copilot.get());
+    std::mt19937 random(11);
+    std::vector<std::pair<int, KELZEBGeoCopilot2MagnetImp*>> placed;
+    Trace trace;
+    for (int run = 0; run < 16; ++run) {
+      for (int k = 0; k < 30; ++k) {
+        const int bucket = static_cast<int>(random() % 4);
+        const KELZEBSnapType type = types[random() % 3];
+        const KELMathPoint p(0.0007 * static_cast<double>(random() % 10), 0.0007 * static_cast<double>(random() % 10),
+                             0.0);
+        KELZEBGeometry* geometry = type == KELZEBSnapType_CoincidentVertexSupport ? _Vertices[random() % 8]
+                                                                                   : _Edges[random() % 12];
+        auto* magnet = new KELZEBGeoCopilot2MagnetImp(ext, p);
+        if (type == KELZEBSnapType_AlignedVertexPoint) magnet->AddSnap(type, _Vertices[random() % 8], geometry);
+        else magnet->AddSnap(type, geometry);
+        ext->AddMagnet(bucket, magnet);
+        auto& current = Peer::Candidates(copilot.get())[static_cast<size_t>(type)];
+        if (!current.Locate(geometry, 1)) current.Append(geometry);
+        placed.emplace_back(bucket, magnet);
+      }
+      // A snap given to a magnet already stored (one that a merge did not
+      // absorb: still in its bucket).
+      for (int k = 0; k < 5; ++k) {
+        const auto& [bucket, magnet] = placed[random() % placed.size()];
+        unsigned int state = 0;
+        unsigned long long order = 0;
+        if (!ext->GetBucket(bucket)->GetStateOf(magnet, state, order) || state == KELMagnetStateRemoved) continue;
+        magnet->AddSnap(KELZEBSnapType_CoincidentEdgeSupport, _Edges[random() % 12]);
+      }
+      KELListPtrKELZEBGeometry removed;
+      switch (run % 4) {
+        case 0:
+          removed.Append(_Vertices[random() % 8]);
+          copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, removed);
+          removed.RemoveAll(KELCollec::KeepAllocation);
+          removed.Append(_Edges[random() % 12]);
+          copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentEdgeSupport, removed);
+          break;
+        case 1: copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentMiddleSupport); break;
+        case 2:
+          removed.Append(_Edges[random() % 12]);
+          removed.Append(_Edges[random() % 12]);
+          ext->RemoveAlignmentEdges(removed);
+          break;
+        default: {
+          // A new domain: every entry removed and rebuilt, and a removal in
+          // the same run must leave the removed entries removed.
+          KELListValKELMathPoint corners = KELViewB();
+          ext->SetDomain(&corners, nullptr, nullptr);
+          for (int v = 0; v < 4; ++v) removed.Append(_Vertices[random() % 8]);
+          copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, removed);
+          break;
+        }
+      }
+      EXPECT_EQ(copilot->Run(), 0);
+      KELTraceLists(
+          copilot.get(),
+          [&](KELZEBGeoCopilot2Magnet* iMagnet, std::vector<double>& ioRow) {
+            for (KELZEBGeoCopilot2Snap* snap : Snaps(iMagnet))
+              ioRow.insert(ioRow.end(),
+                           {static_cast<double>(snap->GetType()), static_cast<double>(Geometries(snap).size())});
+            ioRow.push_back(-1.0);
+          },
+          trace);
+    }
+    return trace;
+  };
+  const Trace walked = play(true);
+  const Trace indexed = play(false);
+  EXPECT_EQ(walked, indexed);
+  // Not empty: reports in every list.
+  size_t removedRows = 0, modifiedRows = 0;
+  for (size_t r = 0; r < walked.size(); r += 3) {
+    removedRows += walked[r + 1].empty() ? 0 : 1;
+    modifiedRows += walked[r + 2].empty() ? 0 : 1;
+  }
+  EXPECT_GT(removedRows, 4u);
+  EXPECT_GT(modifiedRows, 4u);
 }
