@@ -304,11 +304,24 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   void ApplyRemoval(Removal iRemoval);
   void ReleaseMagnet(KELZEBGeoCopilot2Magnet* iMagnet);
   GridKey GridCellOf(const KELMathPoint& iPoint) const;
-  // Keeps the grid in step with bucket 0.
-  void GridInsert(KELZEBGeoCopilot2MagnetImp* iMagnet);
-  void GridErase(KELZEBGeoCopilot2Magnet* iMagnet);
+  // The grids of the merging buckets 0 (points, by their point) and 1
+  // (segments and lines, by both ends), cells twice the merge distance
+  // wide; lines of bucket 1 are also listed apart, since two lines merge
+  // by direction and distance, not by their ends.
+  struct EndGrid {
+    std::unordered_map<GridKey, std::vector<KELZEBGeoCopilot2Magnet*>, GridHash> _Cells;
+    std::unordered_map<const KELZEBGeoCopilot2Magnet*, std::vector<GridKey>> _Keys;
+    std::unordered_set<const KELZEBGeoCopilot2Magnet*> _Lines;
+    int _OtherKinds = 0;  // magnets the grid does not hold: the bucket is walked
+  };
+  static bool HasEndGrid(int iBucket) { return iBucket == 0 || iBucket == 1; }
+  // The points a magnet of the bucket is found by; false for another kind.
+  bool GetEnds(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet, std::vector<KELMathPoint>& oEnds) const;
+  // Keep a grid in step with its bucket.
+  void GridInsert(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet);
+  void GridErase(int iBucket, KELZEBGeoCopilot2Magnet* iMagnet);
   // The first merge through the grid: true when iMagnet was absorbed.
-  bool MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet);
+  bool MergeThroughGrid(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet);
   // The snap index: which stored magnets may hold a snap of a type on a
   // geometry (or on a second geometry, or of the type at all). Entries may
   // be stale (a snap removed since, a magnet gone); none is ever missing.
@@ -459,9 +472,7 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   // The point magnets of bucket 0 by grid cell of TolConfusion, so that a
   // new point meets only its neighbours: two points closer than the cell
   // lie in neighbouring cells.
-  std::unordered_map<GridKey, std::vector<KELZEBGeoCopilot2Magnet*>, GridHash> _PointGrid;
-  std::unordered_map<const KELZEBGeoCopilot2Magnet*, GridKey> _GridCells;
-  int _OtherKindsInBucket0 = 0;  // magnets the grid does not hold
+  EndGrid _EndGrids[2];
   std::unordered_map<SnapKey, std::vector<KELZEBGeoCopilot2MagnetImp*>, SnapKeyHash> _SnapIndex;
   std::unordered_map<const KELZEBGeoCopilot2Magnet*, int> _IndexedBuckets;  // stored magnet -> its bucket
   size_t _SnapIndexEntries = 0;  // entries of _SnapIndex, stale ones included

@@ -83,7 +83,7 @@ void KELZEBGeoCopilot2Ext::AppendMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp*
     return;
   }
   bucket->Append(iMagnet, KELMagnetStateNew);
-  if (iBucket == 0) GridInsert(iMagnet);
+  if (HasEndGrid(iBucket)) GridInsert(iBucket, iMagnet);
   IndexMagnet(iBucket, iMagnet);
 }
 
@@ -98,54 +98,85 @@ KELZEBGeoCopilot2Ext::GridKey KELZEBGeoCopilot2Ext::GridCellOf(const KELMathPoin
           static_cast<long long>(std::floor(iPoint.GetZ() / cell))};
 }
 
-void KELZEBGeoCopilot2Ext::GridInsert(KELZEBGeoCopilot2MagnetImp* iMagnet) {
-  KELMathPoint point;
-  if (!iMagnet->GetPoint(point)) {
-    ++_OtherKindsInBucket0;
-    return;
+bool KELZEBGeoCopilot2Ext::GetEnds(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet,
+                                   std::vector<KELMathPoint>& oEnds) const {
+  oEnds.clear();
+  if (iBucket == 0) {
+    KELMathPoint point;
+    if (!iMagnet->GetPoint(point)) return false;
+    oEnds.push_back(point);
+    return true;
   }
-  const GridKey key = GridCellOf(point);
-  _PointGrid[key].push_back(iMagnet);
-  _GridCells[iMagnet] = key;
+  KELListValKELMathPoint ends;
+  if (!iMagnet->GetSegment(ends) || ends.Size() != 2) return false;
+  oEnds = {ends[1], ends[2]};
+  return true;
 }
 
-void KELZEBGeoCopilot2Ext::GridErase(KELZEBGeoCopilot2Magnet* iMagnet) {
-  auto where = _GridCells.find(iMagnet);
-  if (where == _GridCells.end()) {
-    --_OtherKindsInBucket0;
+void KELZEBGeoCopilot2Ext::GridInsert(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  EndGrid& grid = _EndGrids[iBucket];
+  std::vector<KELMathPoint> ends;
+  if (!GetEnds(iBucket, iMagnet, ends)) {
+    ++grid._OtherKinds;
     return;
   }
-  auto cell = _PointGrid.find(where->second);
-  if (cell != _PointGrid.end()) {
+  std::vector<GridKey>& keys = grid._Keys[iMagnet];
+  for (const KELMathPoint& end : ends) {
+    const GridKey key = GridCellOf(end);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    keys.push_back(key);
+    grid._Cells[key].push_back(iMagnet);
+  }
+  if (iMagnet->IsInfinite()) grid._Lines.insert(iMagnet);
+}
+
+void KELZEBGeoCopilot2Ext::GridErase(int iBucket, KELZEBGeoCopilot2Magnet* iMagnet) {
+  EndGrid& grid = _EndGrids[iBucket];
+  auto where = grid._Keys.find(iMagnet);
+  if (where == grid._Keys.end()) {
+    --grid._OtherKinds;
+    return;
+  }
+  for (const GridKey& key : where->second) {
+    auto cell = grid._Cells.find(key);
+    if (cell == grid._Cells.end()) continue;
     auto& magnets = cell->second;
     magnets.erase(std::find(magnets.begin(), magnets.end(), iMagnet));
-    if (magnets.empty()) _PointGrid.erase(cell);
+    if (magnets.empty()) grid._Cells.erase(cell);
   }
-  _GridCells.erase(where);
+  grid._Keys.erase(where);
+  grid._Lines.erase(iMagnet);
 }
 
-bool KELZEBGeoCopilot2Ext::MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet) {
-  KELMathPoint point;
-  if (!iMagnet->GetPoint(point)) return false;
-  KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[0];
+bool KELZEBGeoCopilot2Ext::MergeThroughGrid(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet) {
+  std::vector<KELMathPoint> ends;
+  if (!GetEnds(iBucket, iMagnet, ends)) return false;
+  EndGrid& grid = _EndGrids[iBucket];
+  KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[static_cast<size_t>(iBucket)];
+  // Whatever merges has an end within the tolerance of the first end; two
+  // lines may merge whatever their ends.
+  std::vector<KELZEBGeoCopilot2Magnet*> near;
   const double tol = _TolConfusion > 0.0 ? _TolConfusion : 0.5;
-  const GridKey low = GridCellOf(KELMathPoint(point.GetX() - tol, point.GetY() - tol, point.GetZ() - tol));
-  const GridKey high = GridCellOf(KELMathPoint(point.GetX() + tol, point.GetY() + tol, point.GetZ() + tol));
-  // The live neighbours in bucket order, as the walk meets them.
-  std::vector<std::pair<unsigned long long, KELZEBGeoCopilot2Magnet*>> candidates;
+  const KELMathPoint& end = ends.front();
+  const GridKey low = GridCellOf(KELMathPoint(end.GetX() - tol, end.GetY() - tol, end.GetZ() - tol));
+  const GridKey high = GridCellOf(KELMathPoint(end.GetX() + tol, end.GetY() + tol, end.GetZ() + tol));
   for (long long x = low.X; x <= high.X; ++x)
     for (long long y = low.Y; y <= high.Y; ++y)
       for (long long z = low.Z; z <= high.Z; ++z) {
-        auto cell = _PointGrid.find({x, y, z});
-        if (cell == _PointGrid.end()) continue;
-        for (KELZEBGeoCopilot2Magnet* held : cell->second) {
-          unsigned int state = 0;
-          unsigned long long order = 0;
-          if (bucket.GetStateOf(held, state, order) && state != KELMagnetStateRemoved)
-            candidates.emplace_back(order, held);
-        }
+        auto cell = grid._Cells.find({x, y, z});
+        if (cell != grid._Cells.end()) near.insert(near.end(), cell->second.begin(), cell->second.end());
       }
+  if (iMagnet->IsInfinite())
+    for (const KELZEBGeoCopilot2Magnet* line : grid._Lines) near.push_back(const_cast<KELZEBGeoCopilot2Magnet*>(line));
+  // The live ones in bucket order, as the walk meets them.
+  std::vector<std::pair<unsigned long long, KELZEBGeoCopilot2Magnet*>> candidates;
+  for (KELZEBGeoCopilot2Magnet* held : near) {
+    unsigned int state = 0;
+    unsigned long long order = 0;
+    if (bucket.GetStateOf(held, state, order) && state != KELMagnetStateRemoved) candidates.emplace_back(order, held);
+  }
   std::sort(candidates.begin(), candidates.end());
+  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
   for (const auto& [order, held] : candidates) {
     auto* magnet = static_cast<KELZEBGeoCopilot2MagnetImp*>(held);
     if (!magnet->MergeWith(iMagnet, _TolConfusion, _TolAngle)) continue;
@@ -153,9 +184,9 @@ bool KELZEBGeoCopilot2Ext::MergeThroughGrid(KELZEBGeoCopilot2MagnetImp* iMagnet)
     unsigned long long rank = 0;
     bucket.GetStateOf(held, state, rank);
     if (state == KELMagnetStateCurrent) bucket.SetStateOf(held, KELMagnetStateModified);
-    // The merge moved its point.
-    GridErase(held);
-    GridInsert(magnet);
+    // The merge moved its points.
+    GridErase(iBucket, held);
+    GridInsert(iBucket, magnet);
     iMagnet->Release();
     return true;
   }
@@ -167,8 +198,8 @@ void KELZEBGeoCopilot2Ext::AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iM
     return AppendMagnet(iBucket, iMagnet);
   for (int j = 0; j < BucketCount; ++j) {
     if (!KELMergeTable[iBucket][j]) continue;
-    if (j == 0 && !_PlainWalks && _OtherKindsInBucket0 == 0) {
-      if (MergeThroughGrid(iMagnet)) return;
+    if (HasEndGrid(j) && !_PlainWalks && _EndGrids[j]._OtherKinds == 0) {
+      if (MergeThroughGrid(j, iMagnet)) return;
       continue;
     }
     KELZEBGeoCopilot2MagnetBucket& bucket = *_Buckets[static_cast<size_t>(j)];
@@ -180,16 +211,16 @@ void KELZEBGeoCopilot2Ext::AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iM
       // Only the assistant fills its buckets, with magnets of its making.
       if (!static_cast<KELZEBGeoCopilot2MagnetImp*>(held)->MergeWith(iMagnet, _TolConfusion, _TolAngle)) continue;
       if (state == KELMagnetStateCurrent) bucket.SetState(KELMagnetStateModified, 0);
-      if (j == 0) {
-        GridErase(held);
-        GridInsert(static_cast<KELZEBGeoCopilot2MagnetImp*>(held));
+      if (HasEndGrid(j)) {
+        GridErase(j, held);
+        GridInsert(j, static_cast<KELZEBGeoCopilot2MagnetImp*>(held));
       }
       iMagnet->Release();
       return;
     }
   }
   _Buckets[static_cast<size_t>(iBucket)]->Append(iMagnet, KELMagnetStateNew);
-  if (iBucket == 0) GridInsert(iMagnet);
+  if (HasEndGrid(iBucket)) GridInsert(iBucket, iMagnet);
   IndexMagnet(iBucket, iMagnet);
 }
 
@@ -443,7 +474,7 @@ void KELZEBGeoCopilot2Ext::FinishRun() {
         } else {
           _HiddenMagnets.RemoveValue(magnet);
         }
-        if (b == 0) GridErase(magnet);
+        if (HasEndGrid(static_cast<int>(b))) GridErase(static_cast<int>(b), magnet);
         UnindexMagnet(magnet);
         bucket->RemoveCurrent(0);
         _Trash.Append(magnet);
@@ -501,9 +532,7 @@ void KELZEBGeoCopilot2Ext::ReleaseAllMagnets() {
     }
     bucket->Clear();
   }
-  _PointGrid.clear();
-  _GridCells.clear();
-  _OtherKindsInBucket0 = 0;
+  for (EndGrid& grid : _EndGrids) grid = EndGrid();
   _SnapIndex.clear();
   _IndexedBuckets.clear();
   _SnapIndexEntries = _SnapIndexRebuiltEntries = 0;

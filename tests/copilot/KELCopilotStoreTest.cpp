@@ -696,3 +696,60 @@ TEST_F(KELCopilotStoreTest, SnapIndexAndWalkRemoveTheSameSnaps) {
   EXPECT_GT(removedRows, 4u);
   EXPECT_GT(modifiedRows, 4u);
 }
+
+// Segments and lines merged through the grid of their ends (and the list of
+// lines) against the walk of bucket 1: bounded and infinite pieces on a
+// lattice finer than the tolerance, either way round, some lines parallel
+// but apart; each run's three lists must be the same.
+TEST_F(KELCopilotStoreTest, SegmentGridAndWalkGiveTheSameLists) {
+  auto play = [&](bool iPlain) {
+    KELPlainWalksGuard guard(iPlain);
+    auto copilot = MakeCopilot();
+    KELZEBGeoCopilot2Ext* ext = Peer::Ext(copilot.get());
+    std::mt19937 random(5);
+    KELListsTrace trace;
+    auto lattice = [&](double iZ) {
+      return KELMathPoint(0.0007 * static_cast<double>(random() % 6), 0.0007 * static_cast<double>(random() % 6), iZ);
+    };
+    for (int run = 0; run < 10; ++run) {
+      for (int k = 0; k < 30; ++k) {
+        KELMathPoint a = lattice(0.0), b = lattice(1.0);
+        if (random() % 2) std::swap(a, b);
+        // A line's defining points anywhere along it: merged with another
+        // line by direction and distance alone.
+        const bool infinite = random() % 3 == 0;
+        if (infinite && random() % 2) b = KELMathPoint(a.GetX(), a.GetY(), a.GetZ() + 2.0 + 0.5 * (random() % 3));
+        auto* magnet = new KELZEBGeoCopilot2MagnetImp(ext, a, b, infinite ? 1 : 0);
+        magnet->AddSnap(KELZEBSnapType_CoincidentEdgeLineSupport, _Edges[random() % 12]);
+        ext->AddMagnet(1, magnet);
+      }
+      if (run % 3 == 2) {
+        KELListPtrKELZEBGeometry removed;
+        removed.Append(_Edges[random() % 12]);
+        copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentEdgeLineSupport, removed);
+      }
+      EXPECT_EQ(copilot->Run(), 0);
+      KELTraceLists(
+          copilot.get(),
+          [&](KELZEBGeoCopilot2Magnet* iMagnet, std::vector<double>& ioRow) {
+            KELListValKELMathPoint ends;
+            iMagnet->GetSegment(ends);
+            for (int e = 1; e <= ends.Size(); ++e) ioRow.insert(ioRow.end(), {ends[e].GetX(), ends[e].GetY(), ends[e].GetZ()});
+            auto snaps = Snaps(iMagnet);
+            ioRow.push_back(snaps.empty() ? 0.0 : static_cast<double>(Geometries(snaps[0]).size()));
+          },
+          trace);
+    }
+    return trace;
+  };
+  const KELListsTrace walked = play(true);
+  const KELListsTrace gridded = play(false);
+  EXPECT_EQ(walked, gridded);
+  size_t reported = 0, modified = 0;
+  for (size_t r = 0; r < walked.size(); ++r) {
+    reported += walked[r].size();
+    if (r % 3 == 2) modified += walked[r].empty() ? 0 : 1;
+  }
+  EXPECT_GT(reported, 100u);
+  EXPECT_GT(modified, 3u) << "merges happened";
+}
