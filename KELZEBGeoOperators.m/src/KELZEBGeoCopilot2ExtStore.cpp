@@ -196,6 +196,11 @@ bool KELZEBGeoCopilot2Ext::MergeThroughGrid(int iBucket, KELZEBGeoCopilot2Magnet
 void KELZEBGeoCopilot2Ext::AddMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp* iMagnet) {
   if (!iMagnet || !GetBucket(iBucket) || !iMagnet->IsFinite() || (_ComputationMode & KELComputeWithoutMerge))
     return AppendMagnet(iBucket, iMagnet);
+  // Edges, faces (the planes of bucket 4) and circles never merge: no walk
+  // can find them an equal.
+  const KELZEBMagnetType kind = iMagnet->GetType();
+  if (kind == KELZEBMagnetType_Edge || kind == KELZEBMagnetType_Face || kind == KELZEBMagnetType_Circle)
+    return AppendMagnet(iBucket, iMagnet);
   for (int j = 0; j < BucketCount; ++j) {
     if (!KELMergeTable[iBucket][j]) continue;
     if (HasEndGrid(j) && !_PlainWalks && _EndGrids[j]._OtherKinds == 0) {
