@@ -204,7 +204,9 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // A deferred face that nothing moved takes its old modeller face back;
   // TRUE when it did.
   unsigned char TakeBackOldFace(KEL3DSkFace* iFace);
-  // Faces planes and cylinders cannot rebuild.
+  // Faces planes and cylinders cannot rebuild, carried over from the old
+  // modeller body by a free drag (KEL3DSkBodyExportNonCanonical.cpp); a
+  // drag that refuses or makes no body fails the export.
   void ExportNonCanonicalFaces(KELListPtrKEL3DSkFace& iFaces);
 
   // ---- modeller domains (KEL3DSkBodyDomains.cpp) ----
