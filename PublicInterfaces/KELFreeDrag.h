@@ -42,6 +42,12 @@ class KELFreeDragExt : public KELExtTopOperator {
   void SetIntersectMode(unsigned char iMode) { _IntersectMode = iMode != 0; }
 
   const KELListPtrKELCell& GetCells() const { return _Cells; }
+  const std::vector<KELMathVector> GetVectors() const {
+    return _Vectors ? std::vector<KELMathVector>(_Vectors, _Vectors + _Cells.Size()) : std::vector<KELMathVector>();
+  }
+  // The cells given with an image, of every dimension, and their images.
+  int GetNbImages() const { return _SourceVertices.Size() + _SourceEdges.Size() + _SourceFaces.Size(); }
+  void GetImagePairs(KELListPtrKELCell& oSources, KELListPtrKELCell& oImages) const;
 
  protected:
   ~KELFreeDragExt() override;

@@ -28,6 +28,10 @@ class KELZEBGeoCompare {
   // The geometric containers' comparison when both are set, else the
   // product structures'; 1 when they are the same.
   unsigned char Run();
+  // Structural mode: the same systems and the same cells with the same
+  // kinds and adjacency; vertex positions and geometry samples are not
+  // compared (a replay that rebuilds a gesture moves the cells elsewhere).
+  void SetStructural(bool iStructural) { _Structural = iStructural; }
 
  private:
   KELZEBGeoCompare() = default;
@@ -47,4 +51,5 @@ class KELZEBGeoCompare {
   KELZEBGeoContainer* _SecondGeoContainer = nullptr;  // not owned
   KELZEBPSContainer* _FirstPSContainer = nullptr;     // not owned
   KELZEBPSContainer* _SecondPSContainer = nullptr;    // not owned
+  bool _Structural = false;
 };

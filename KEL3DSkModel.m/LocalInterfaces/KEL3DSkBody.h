@@ -49,6 +49,8 @@ enum KEL3DSkExportDiagnostic {
   KEL3DSkExportFailed = 3
 };
 
+class KELFreeDrag;
+
 class KEL3DSkBody : public KEL3DSkTopology {
   KELPYLDeclareMemorySize(KEL3DSkBody)
  public:
@@ -189,6 +191,10 @@ class KEL3DSkBody : public KEL3DSkTopology {
   void AddNewPYLVertex(KEL3DSkCell* iCell);
   const KELListPtrKELCell& GetNewPYLCells() const { return _NewPYLCells; }
   const KELListPtrKELCell& GetNewPYLVertices() const { return _NewPYLVertices; }
+  // Test hook: called with the free drag of the export of non-canonical
+  // faces once its cells and images are set, before it runs.
+  using KELFreeDragSpy = void (*)(KELFreeDrag* iDrag);
+  static void SetFreeDragSpy(KELFreeDragSpy iSpy);
 
  private:
   // ---- export steps (KEL3DSkBodyExport.cpp) ----
@@ -198,7 +204,9 @@ class KEL3DSkBody : public KEL3DSkTopology {
   // A deferred face that nothing moved takes its old modeller face back;
   // TRUE when it did.
   unsigned char TakeBackOldFace(KEL3DSkFace* iFace);
-  // Faces planes and cylinders cannot rebuild.
+  // Faces planes and cylinders cannot rebuild, carried over from the old
+  // modeller body by a free drag (KEL3DSkBodyExportNonCanonical.cpp); a
+  // drag that refuses or makes no body fails the export.
   void ExportNonCanonicalFaces(KELListPtrKEL3DSkFace& iFaces);
 
   // ---- modeller domains (KEL3DSkBodyDomains.cpp) ----

@@ -114,14 +114,6 @@ unsigned char KEL3DSkBody::TakeBackOldFace(KEL3DSkFace* iFace) {
   return 1;
 }
 
-void KEL3DSkBody::ExportNonCanonicalFaces(KELListPtrKEL3DSkFace& iFaces) {
-  // Such a face needs the free drag of the previous modeller body, which
-  // the modeller does not offer: the export fails (and is undone by the
-  // visualisation) rather than hand over a body with a hole.
-  if (iFaces.Size() > 0)
-    KELThrow(KELTopOpIntError("KELTopologicalOperators", "TopOpIntBadTopology", 15));
-}
-
 void KEL3DSkBody::CreatePYLObject() {
   if (GetPYLObject()) return;
   KEL3DSkContainer* container = GetContainerNoCheck();

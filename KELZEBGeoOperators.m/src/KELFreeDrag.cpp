@@ -89,6 +89,21 @@ void KELFreeDragExt::AddCellImage(KELBody* iBody, KELCell* iCell, KELCell* iImag
   _ImageBodies.Append(iImageBody);
 }
 
+void KELFreeDragExt::GetImagePairs(KELListPtrKELCell& oSources, KELListPtrKELCell& oImages) const {
+  for (int i = 1; i <= _SourceVertices.Size(); ++i) {
+    oSources.Append(_SourceVertices[i]);
+    oImages.Append(_ImageVertices[i]);
+  }
+  for (int i = 1; i <= _SourceEdges.Size(); ++i) {
+    oSources.Append(_SourceEdges[i]);
+    oImages.Append(_ImageEdges[i]);
+  }
+  for (int i = 1; i <= _SourceFaces.Size(); ++i) {
+    oSources.Append(_SourceFaces[i]);
+    oImages.Append(_ImageFaces[i]);
+  }
+}
+
 // The work list grows while it is walked: a vertex brings in its edges, an
 // edge its faces. A cell that already has an image is neither moved nor
 // rebuilt, but a source vertex's edges are still walked. Each collected

@@ -112,6 +112,53 @@ bool KELSamePoints(const std::vector<KELMathPoint>& iFirst, const std::vector<KE
   return true;
 }
 
+// What a cell is without its place: its kind, how many vertices it holds
+// and how many cells of each dimension it bounds.
+struct KELCellShape {
+  unsigned int _Kind = 0;
+  size_t _Vertices = 0;
+  std::vector<size_t> _Above = std::vector<size_t>(KELCellDimensions, 0);
+  bool operator==(const KELCellShape& iOther) const {
+    return _Kind == iOther._Kind && _Vertices == iOther._Vertices && _Above == iOther._Above;
+  }
+};
+
+std::vector<std::vector<KELCellShape>> KELShapes(KELBody* iBody) {
+  const auto places = KELPlaces(iBody);
+  std::vector<std::vector<KELCellShape>> shapes(KELCellDimensions);
+  for (int d = 0; d < KELCellDimensions; ++d)
+    for (const KELCellPlace& place : places[d]) {
+      KELCellShape shape;
+      shape._Kind = place._Kind;
+      shape._Vertices = place._Points.size();
+      std::vector<KELCell*> above;
+      iBody->GetBoundCells(place._Cell, above);
+      for (KELCell* cell : above)
+        if (cell && cell->GetDimension() >= 0 && cell->GetDimension() < KELCellDimensions)
+          ++shape._Above[static_cast<size_t>(cell->GetDimension())];
+      shapes[d].push_back(shape);
+    }
+  return shapes;
+}
+
+// The structural mapping: 0 when every cell of the first body has a cell of
+// the same shape of its own in the second.
+int KELMapBodyShapes(KELBody* iFirst, KELBody* iSecond) {
+  const auto first = KELShapes(iFirst);
+  const auto second = KELShapes(iSecond);
+  for (int d = 0; d < KELCellDimensions; ++d) {
+    if (first[d].size() != second[d].size()) return d + 1;
+    std::vector<bool> used(second[d].size(), false);
+    for (const KELCellShape& shape : first[d]) {
+      bool found = false;
+      for (size_t j = 0; j < second[d].size() && !found; ++j)
+        if (!used[j] && shape == second[d][j]) found = used[j] = true;
+      if (!found) return d + 1;
+    }
+  }
+  return 0;
+}
+
 // The mapping of the first body's cells onto the second's, dimension by
 // dimension: 0 when every cell has its own image at the tolerance.
 int KELMapBodies(KELBody* iFirst, KELBody* iSecond, double iTolerance) {
@@ -313,5 +360,6 @@ unsigned char KELZEBGeoCompare::ComparePYLBodies(KELBody* iFirst, KELBody* iSeco
     KELPYLNULL();
     return 0;
   }
+  if (_Structural) return KELMapBodyShapes(iFirst, iSecond) == 0;
   return KELMapBodies(iFirst, iSecond, factory->GetResolution(0)) == 0;
 }

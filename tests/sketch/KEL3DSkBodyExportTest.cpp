@@ -16,7 +16,11 @@
 #include "KEL3DSkImportFixture.h"
 #include "KEL3DSkPlane.h"
 #include "KEL3DSkToolkit.h"
+#include "KEL3DSkVORPoint.h"
 #include "KEL3DSkVertex.h"
+#include "KEL3DSkBody.h"
+#include "KELFreeDrag.h"
+#include "KELMathVector.h"
 #include "KEL3DSkVolume.h"
 #include "KELBodyMeasures.h"
 #include "KELCell.h"
@@ -620,9 +624,9 @@ TEST_F(SketchBodyExportTest, DebugTracesNameTheBodiesBeforeAndAfterTheExport) {
 
 // Under a constraint manager a face planes and cylinders cannot rebuild
 // is left out of the direct export. Flagged while nothing around it moved,
-// it comes back as its old modeller face; once a vertex of it moved, the
-// export fails (the free drag it would need is not there) and everything is
-// as before.
+// it comes back as its old modeller face; once a vertex of it moved without
+// a displacement from the solver, the free drag that would carry it over has
+// nothing to move and refuses: the export fails and everything is as before.
 TEST_F(SketchBodyExportTest, FaceOnAFreeFormSurfaceComesBackOnlyWhenNothingMovedIt) {
   KEL3DSkBody* body = Import(MakeSaddle);
   ASSERT_NE(body, nullptr);
@@ -926,6 +930,122 @@ TEST_F(SketchBodyExportTest, AnOutOfScaleBodyStaysRefusedOnEveryExport) {
       EXPECT_EQ(Check(), "");
     }
   }
+}
+
+// ---- the free drag that carries the deferred faces over ----
+
+struct KELHandedToTheDrag {
+  int Drags = 0;
+  std::vector<KELCell*> Cells;
+  std::vector<KELMathVector> Vectors;
+  KELListPtrKELCell Sources, Images;
+};
+KELHandedToTheDrag gHanded;
+void KELSpyOnTheDrag(KELFreeDrag* iDrag) {
+  ++gHanded.Drags;
+  const KELFreeDragExt* ext = iDrag->GetFreeDragExt();
+  for (int i = 1; i <= ext->GetCells().Size(); ++i) gHanded.Cells.push_back(ext->GetCells()[i]);
+  gHanded.Vectors = ext->GetVectors();
+  ext->GetImagePairs(gHanded.Sources, gHanded.Images);
+}
+
+class SketchNonCanonicalExportTest : public SketchBodyExportTest {
+ protected:
+  void SetUp() override {
+    SketchBodyExportTest::SetUp();
+    gHanded = KELHandedToTheDrag();
+    KEL3DSkBody::SetFreeDragSpy(&KELSpyOnTheDrag);
+  }
+  void TearDown() override {
+    KEL3DSkBody::SetFreeDragSpy(nullptr);
+    if (_Sketch) _Sketch->SetConstraintManager(nullptr);
+    SketchBodyExportTest::TearDown();
+  }
+  // The saddle under a constraint manager (only its presence is asked).
+  KEL3DSkBody* Saddle() {
+    KEL3DSkBody* body = Import(MakeSaddle);
+    _Sketch->SetConstraintManager(reinterpret_cast<KELZEBGeoConstraintManager*>(&_Manager));
+    return body;
+  }
+  int _Manager = 0;
+};
+
+// Nothing deferred (no manager, or nothing moved): no free drag is made.
+TEST_F(SketchNonCanonicalExportTest, WithoutADeferredFaceNoFreeDragIsMade) {
+  KEL3DSkBody* body = Saddle();
+  KEL3DSkExportDiagnostic diagnostic;
+  body->GetFaces()[1]->SetPYLTopologyToBeExported(1);
+  EXPECT_TRUE(Visualize(body, diagnostic));
+  EXPECT_EQ(gHanded.Drags, 0) << "the unmoved face takes its old modeller face back";
+  _Sketch->SetConstraintManager(nullptr);
+  Move(VertexAt(body, KELMathPoint(1, 1, 1)), KELMathPoint(1, 1, 1.5));
+  Visualize(body, diagnostic);
+  EXPECT_EQ(gHanded.Drags, 0);
+}
+
+// The saddle alone: every edge is an inner edge, so nothing is fixed and no
+// border reaches the drag; the corner the solver moved is the one cell
+// dragged, by its displacement; the unmoved corners are paired with
+// themselves, each once. The export ends with the saddle's corner moved.
+TEST_F(SketchNonCanonicalExportTest, AnInnerVertexMovedByTheSolverIsDraggedByItsDisplacement) {
+  KEL3DSkBody* body = Saddle();
+  KEL3DSkVertex* corner = VertexAt(body, KELMathPoint(1, 1, 1));
+  ASSERT_NE(corner, nullptr);
+  KELCell* oldCorner = corner->GetPYLCell();
+  Move(corner, KELMathPoint(1, 1, 1.5));
+  auto* point = dynamic_cast<KEL3DSkVORPoint*>(corner->GetVORGeometry());
+  ASSERT_NE(point, nullptr);
+  const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double shift[3] = {0, 0, 0.5};
+  point->ApplyTransformation(identity, shift);
+  KEL3DSkExportDiagnostic diagnostic;
+  const unsigned char exported = Visualize(body, diagnostic);
+  ASSERT_EQ(gHanded.Drags, 1);
+  ASSERT_EQ(gHanded.Cells.size(), 1u);
+  EXPECT_EQ(gHanded.Cells[0], oldCorner);
+  ASSERT_EQ(gHanded.Vectors.size(), 1u);
+  EXPECT_EQ(gHanded.Vectors[0].GetX(), 0.0);
+  EXPECT_EQ(gHanded.Vectors[0].GetY(), 0.0);
+  EXPECT_NEAR(gHanded.Vectors[0].GetZ(), 0.5, 1e-12);
+  // Each source once (inner edges carry a mark of their own).
+  for (int i = 1; i <= gHanded.Sources.Size(); ++i) {
+    EXPECT_EQ(gHanded.Sources.Locate(gHanded.Sources[i], 1), i);
+    EXPECT_NE(gHanded.Sources[i], oldCorner) << "the moved corner is dragged, not paired";
+  }
+  EXPECT_TRUE(exported);
+  EXPECT_EQ(diagnostic, KEL3DSkExported);
+  if (exported) {
+    EXPECT_NE(VertexAt(body, KELMathPoint(1, 1, 1.5)), nullptr);
+    EXPECT_EQ(CellCounts(body->GetPYLBody()), (std::array<int, 4>{4, 4, 1, 0}));
+    EXPECT_EQ(Check(), "");
+  }
+}
+
+// A displacement that collapses an edge of the saddle: the free drag
+// refuses, so the export fails (never taking a null body) and the model,
+// its bytes and the sketch body's modeller body are as they were.
+TEST_F(SketchNonCanonicalExportTest, AFreeDragThatRefusesFailsTheExportAndKeepsTheModel) {
+  KEL3DSkBody* body = Saddle();
+  KEL3DSkVertex* corner = VertexAt(body, KELMathPoint(1, 1, 1));
+  Move(corner, KELMathPoint(1, 1, 1.5));
+  auto* point = dynamic_cast<KEL3DSkVORPoint*>(corner->GetVORGeometry());
+  ASSERT_NE(point, nullptr);
+  const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double onto[3] = {-1, 0, -1};  // the corner onto (0, 1, 0)
+  point->ApplyTransformation(identity, onto);
+  KELBody* old = body->GetPYLBody();
+  const ModelState model = StateOf(_Model);
+  const std::vector<unsigned char> bytes = KELContainerBytes(_Geo);
+  KEL3DSkExportDiagnostic diagnostic;
+  EXPECT_FALSE(Visualize(body, diagnostic));
+  EXPECT_EQ(gHanded.Drags, 1);
+  ASSERT_EQ(gHanded.Vectors.size(), 1u);
+  EXPECT_NEAR(gHanded.Vectors[0].GetX(), -1.0, 1e-12);
+  EXPECT_EQ(diagnostic, KEL3DSkExportFailed);
+  EXPECT_EQ(body->GetPYLBody(), old);
+  EXPECT_EQ(StateOf(_Model), model);
+  EXPECT_EQ(KELContainerBytes(_Geo), bytes);
+  EXPECT_EQ(Check(), "");
 }
 
 }  // namespace
