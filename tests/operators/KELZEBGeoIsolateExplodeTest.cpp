@@ -42,6 +42,7 @@
 #include "KELZEBReference.h"
 #include "KELZEBSession.h"
 #include "KELZEBSysUtilities.h"
+#include "../fuzz/KELFuzzStructureForm.h"
 #include "../stream/KELGoldenBytes.h"
 
 namespace {
@@ -651,6 +652,69 @@ TEST_F(IsolateExplodeTest, EditInPlaceRecord) {
   EXPECT_NE(replayed->RunSafe(), S_OK);
   EXPECT_TRUE(KELContainerBytes(_Container) == root);
   edited->Release();
+}
+
+// The seeds of the loaders' fuzz targets: each operator's record on the
+// targets' structure (the root and the part's instance "A"), and one made
+// of such a record's head and a tail spelt by hand.
+TEST(IsolateExplodeSeeds, RecordsOnTheFuzzStructure) {
+  KELPYLOutputCapture quiet;
+  KELZEBGeoSessionScaleGuard scale;
+  const KELScratchDir scratch;
+  KELZEBPSContainer* ps = nullptr;
+  KELZEBReference* root = nullptr;
+  KELZEBSession* session = KELMakeFuzzStructure(ps, root);
+  auto* configuration = new KELSoftwareConfiguration();
+  KELTopData topData(configuration);
+  KELZEBInstancePath* work = KELZEBInstancePath::Create(ps);
+  KELZEBInstancePath* a = KELZEBInstancePath::Create(ps);
+  ASSERT_EQ(a->AddInstance(static_cast<KELZEBInstance*>(ps->FindObjectFromName("A"))), S_OK);
+  const auto record = [&scratch](const char* iName, KELZEBGeoOperator* iOperator) {
+    const std::string path = scratch.Path(iName);
+    {
+      KELPYLStream stream(path.c_str(), KELPYLStreamWrite);
+      iOperator->WriteInput(stream);
+    }
+    return FileBytes(path);
+  };
+  // The path to "A": count 1, then the name; the path to the root: count 0.
+  const Bytes toA = {0x69, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x73, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x41};
+  const Bytes toRoot = {0x69, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  const auto seeds = [&](const char* iTarget, const char* iWritten, const char* iSpelt, const Bytes& iBytes) {
+    SCOPED_TRACE(iTarget);
+    ASSERT_TRUE(EndsWith(iBytes, toA));
+    KELGoldenBytes::ExpectSeed(iTarget, iWritten, iBytes);
+    Bytes seed(iBytes.begin(), iBytes.end() - static_cast<long>(toA.size()));
+    seed.insert(seed.end(), toRoot.begin(), toRoot.end());
+    KELGoldenBytes::ExpectSeed(iTarget, iSpelt, seed);
+  };
+  {
+    std::unique_ptr<KELZEBGeoIsolate> isolate(KELZEBGeoIsolate::Create(work, &topData));
+    ASSERT_EQ(isolate->SetInstancePath(a), S_OK);
+    seeds("replay_isolate_load", "isolate-of-a.rec", "isolate-of-the-root.rec", record("isolate.rec", isolate.get()));
+  }
+  {
+    std::unique_ptr<KELZEBGeoExplode> explode(KELZEBGeoExplode::Create(work, &topData));
+    ASSERT_EQ(explode->SetInstancePath(a), S_OK);
+    seeds("replay_explode_load", "explode-of-a.rec", "explode-of-the-root.rec", record("explode.rec", explode.get()));
+  }
+  {
+    std::unique_ptr<KELZEBGeoEditInPlace> edit(KELZEBGeoEditInPlace::Create(work, &topData));
+    KELPYLStream input(nullptr, KELPYLStreamWrite);
+    edit->WriteInput(input);
+    const Bytes bytes = KELGoldenBytes::Written(input);
+    KELGoldenBytes::ExpectSeed("replay_edit_in_place_load", "edit-in-place.bin", bytes);
+    // The topological data without a configuration.
+    const Bytes bare = {0x69, 0x0A, 0x00, 'K', 'E', 'L', 'T', 'o', 'p', 'D', 'a', 't', 'a', 0x01, 0x00, 0x00, 0x00,
+                        0x42, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00, 0x00};
+    Bytes seed(bytes.begin(), bytes.end() - static_cast<long>(bare.size()));
+    seed.insert(seed.end(), bare.begin(), bare.end());
+    KELGoldenBytes::ExpectSeed("replay_edit_in_place_load", "edit-in-place-bare.bin", seed);
+  }
+  a->Release();
+  work->Release();
+  configuration->Release();
+  session->Release();
 }
 
 }  // namespace
