@@ -516,6 +516,35 @@ TEST_F(IsolateExplodeTest, ExplodeDissolvesTheReferenceIntoItsUsers) {
   path->Release();
 }
 
+// RB placed in two owners, the assembly (by B) and the root (by B2, 50 up):
+// each owner receives a copy placed in its own frame, B's 5 along x in the
+// assembly's model (not turned by A: the assembly is the work context),
+// B2's in the root; then RB and both its instances are gone.
+TEST_F(IsolateExplodeTest, ExplodeIntoTwoOwners) {
+  KELZEBSysSwitchGuard level(KELZEBSwitch::CheckUpLevel, 3);
+  KELPYLOutputCapture quiet;
+  KELZEBInstance* b2 = Place(_RB, _Root, Translation(0, 0, 50), "B2");
+  KELZEBInstancePath* path = PathTo({_A, _B});
+  std::unique_ptr<KELZEBGeoExplode> explode(KELZEBGeoExplode::Create(path, &_TopData));
+  ASSERT_EQ(explode->SetInstancePath(path), S_OK);
+  ASSERT_EQ(explode->RunSafe(), S_OK);
+  EXPECT_FALSE(explode->HasFailedAfter());
+  KELListPtrKELZEBSystem made;
+  ASSERT_EQ(explode->GetResultingSystems(&made), S_OK);
+  ASSERT_EQ(made.Size(), 2);
+  ASSERT_EQ(made[1]->GetContainer(), _RAContainer);
+  ExpectBox(BoxOf(_RAContainer, made[1]), {5, 0, 0, 15, 10, 10});
+  ASSERT_EQ(made[2]->GetContainer(), _Container);
+  ExpectBox(BoxOf(_Container, made[2]), {0, 0, 50, 10, 10, 60});
+  EXPECT_EQ(BodiesOf(_RAContainer).size(), 1u) << "nothing of the assembly's own copied into it";
+  EXPECT_FALSE(_PS->IsListed(_RB));
+  EXPECT_FALSE(_PS->IsListed(_B));
+  EXPECT_FALSE(_PS->IsListed(b2));
+  EXPECT_TRUE(_PS->IsListed(_A));
+  b2->Release();
+  path->Release();
+}
+
 // A failure at any step: the run answers failure. Where the first instance
 // was handled before the failure, its duplicate stays, listed, and the
 // part is kept; some step stops the second edit in place that way.
