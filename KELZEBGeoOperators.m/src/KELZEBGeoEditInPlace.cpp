@@ -49,6 +49,14 @@ bool KELCopyInto(KELZEBGeoContainer* iFrom, KELZEBGeoContainer* iTarget, const K
   return true;
 }
 
+// Whether the container lists the system itself (a deleted one keeps its
+// container but is no longer listed).
+bool KELLists(KELZEBContainer* iContainer, KELZEBSystem* iSystem) {
+  for (int i = 1; iContainer && i <= iContainer->GetNbSystems(); ++i)
+    if (iContainer->GetSystem(i) == iSystem) return true;
+  return false;
+}
+
 }  // namespace
 
 KELZEBGeoEditInPlaceExt::KELZEBGeoEditInPlaceExt(KELTopData* iTopData) : KELZEBGeoOperatorExt(iTopData) {}
@@ -212,8 +220,8 @@ int KELZEBGeoEditInPlaceExt::PutBack() {
     // The duplicate still where the first run put it; the source a body of
     // a reference's model.
     if (!source || !duplicate || duplicate->GetType() != ZEBBodyType || source->GetType() != ZEBBodyType ||
-        duplicate->GetContainer() != GetZEBGeoContainer() || duplicate->GetOwnerComponent() ||
-        source->GetOwnerComponent() || !source->GetContainer() || !source->GetContainer()->GetReference() ||
+        !KELLists(GetZEBGeoContainer(), duplicate) || source->GetOwnerComponent() ||
+        !KELLists(source->GetContainer(), source) || !source->GetContainer()->GetReference() ||
         !source->GetContainer()->IsA(ZEBGeoContainerType))
       return KELPYLNULL(), KELEditFailed;
   }

@@ -31,6 +31,7 @@
 #include "KELZEBComponent.h"
 #include "KELZEBGeoBoundingBoxOperator.h"
 #include "KELZEBGeoContainer.h"
+#include "KELZEBGeoDelete.h"
 #include "KELZEBGeoEditInPlace.h"
 #include "KELZEBGeoExplode.h"
 #include "KELZEBGeoIsolate.h"
@@ -438,49 +439,86 @@ TEST_F(IsolateExplodeTest, EditInPlaceRefusals) {
 TEST_F(IsolateExplodeTest, AFailedEditInPlaceRunChangesNothing) {
   if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
   KELPYLOutputCapture quiet;
-  for (int run = 1; run <= 2; ++run) {
-    SCOPED_TRACE(testing::Message() << "run " << run);
-    int steps = 0;
-    {
-      TearDown();
-      SetUp();
-      KELZEBInstancePath* path = PathTo({_A, _B});
-      std::unique_ptr<KELZEBGeoEditInPlace> counted(KELZEBGeoEditInPlace::Create(_Work, &_TopData));
-      counted->SetInstancePath(path);
-      path->Release();
-      if (run == 2) {
-        ASSERT_EQ(counted->RunSafe(), S_OK);
-      }
-      KELFailureSeamGuard counting(0, KELSeamFailure::Result);
-      ASSERT_EQ(counted->RunSafe(), S_OK);
-      steps = KELFailureSeam::GetCount();
-      ASSERT_GE(steps, 1);
-    }
-    for (KELSeamFailure failure : {KELSeamFailure::Result, KELSeamFailure::KELError}) {
-      for (int step = 1; step <= steps; ++step) {
-        SCOPED_TRACE(testing::Message() << "step " << step << " " << static_cast<int>(failure));
-        TearDown();
-        SetUp();
-        KELZEBInstancePath* path = PathTo({_A, _B});
-        std::unique_ptr<KELZEBGeoEditInPlace> edit(KELZEBGeoEditInPlace::Create(_Work, &_TopData));
-        edit->SetInstancePath(path);
+  // With a box in the assembly too, the path has two levels: a failure in
+  // the second level's copy takes the first level's back.
+  const auto prepare = [this](bool iTwoLevels) {
+    TearDown();
+    SetUp();
+    if (iTwoLevels) AddBox(_RAContainer, 20, 0, 0, 1);
+    KELZEBInstancePath* path = PathTo({_A, _B});
+    KELZEBGeoEditInPlace* edit = KELZEBGeoEditInPlace::Create(_Work, &_TopData);
+    edit->SetInstancePath(path);
+    path->Release();
+    return std::unique_ptr<KELZEBGeoEditInPlace>(edit);
+  };
+  for (bool twoLevels : {false, true}) {
+    for (int run = 1; run <= 2; ++run) {
+      SCOPED_TRACE(testing::Message() << (twoLevels ? "two levels" : "one level") << ", run " << run);
+      int steps = 0;
+      {
+        std::unique_ptr<KELZEBGeoEditInPlace> counted = prepare(twoLevels);
         if (run == 2) {
-          ASSERT_EQ(edit->RunSafe(), S_OK);
+          ASSERT_EQ(counted->RunSafe(), S_OK);
         }
-        const Bytes rb = KELContainerBytes(_RBContainer), root = KELContainerBytes(_Container);
-        const int objects = _RBContainer->GetImplicitGeoFactory()->GetNbObjects();
-        {
-          KELFailureSeamGuard seam(step, failure);
-          EXPECT_NE(edit->RunSafe(), S_OK);
-          EXPECT_TRUE(KELFailureSeam::HasFired());
+        KELFailureSeamGuard counting(0, KELSeamFailure::Result);
+        ASSERT_EQ(counted->RunSafe(), S_OK);
+        steps = KELFailureSeam::GetCount();
+        ASSERT_GE(steps, twoLevels && run == 1 ? 2 : 1);
+      }
+      for (KELSeamFailure failure : {KELSeamFailure::Result, KELSeamFailure::KELError}) {
+        for (int step = 1; step <= steps; ++step) {
+          SCOPED_TRACE(testing::Message() << "step " << step << " " << static_cast<int>(failure));
+          std::unique_ptr<KELZEBGeoEditInPlace> edit = prepare(twoLevels);
+          if (run == 2) {
+            ASSERT_EQ(edit->RunSafe(), S_OK);
+          }
+          const Bytes ra = KELContainerBytes(_RAContainer), rb = KELContainerBytes(_RBContainer);
+          const Bytes root = KELContainerBytes(_Container);
+          const int objects = _RBContainer->GetImplicitGeoFactory()->GetNbObjects();
+          const int rootObjects = _Container->GetImplicitGeoFactory()->GetNbObjects();
+          {
+            KELFailureSeamGuard seam(step, failure);
+            EXPECT_NE(edit->RunSafe(), S_OK);
+            EXPECT_TRUE(KELFailureSeam::HasFired());
+          }
+          EXPECT_TRUE(KELContainerBytes(_RAContainer) == ra);
+          EXPECT_TRUE(KELContainerBytes(_RBContainer) == rb);
+          EXPECT_TRUE(KELContainerBytes(_Container) == root);
+          EXPECT_EQ(_RBContainer->GetImplicitGeoFactory()->GetNbObjects(), objects);
+          EXPECT_EQ(_Container->GetImplicitGeoFactory()->GetNbObjects(), rootObjects);
         }
-        EXPECT_TRUE(KELContainerBytes(_RBContainer) == rb);
-        EXPECT_TRUE(KELContainerBytes(_Container) == root);
-        EXPECT_EQ(_RBContainer->GetImplicitGeoFactory()->GetNbObjects(), objects);
-        path->Release();
       }
     }
   }
+}
+
+// Every pair is checked before anything moves: with the second level's
+// duplicate deleted by the host, the second run answers failure, the first
+// level's duplicate stays where it is and both models are as they were.
+TEST_F(IsolateExplodeTest, EditInPlaceChecksEveryPairBeforeMoving) {
+  KELPYLOutputCapture quiet;
+  AddBox(_RAContainer, 20, 0, 0, 1);
+  KELZEBInstancePath* path = PathTo({_A, _B});
+  std::unique_ptr<KELZEBGeoEditInPlace> edit(KELZEBGeoEditInPlace::Create(_Work, &_TopData));
+  edit->SetInstancePath(path);
+  ASSERT_EQ(edit->RunSafe(), S_OK);
+  KELListPtrKELZEBSystem duplicates;
+  edit->GetDuplicatedSystemList(duplicates);
+  ASSERT_EQ(duplicates.Size(), 2);
+  ASSERT_EQ(edit->GetEditInPlaceExt()->GetNbLevels(), 2);
+  // The assembly's box [20,21]x[0,1]x[0,1] turned a quarter about z.
+  ExpectBox(BoxOf(_Container, duplicates[1]), {-1, 20, 0, 0, 21, 1});
+  std::unique_ptr<KELZEBGeoDelete> remover(KELZEBGeoDelete::Create(_Container, &_TopData));
+  remover->AddBody(static_cast<KELZEBBody*>(duplicates[2]));
+  ASSERT_EQ(remover->RunSafe(), S_OK);
+  const Bytes ra = KELContainerBytes(_RAContainer), rb = KELContainerBytes(_RBContainer);
+  const Bytes root = KELContainerBytes(_Container);
+  EXPECT_NE(edit->RunSafe(), S_OK);
+  EXPECT_TRUE(KELContainerBytes(_RAContainer) == ra);
+  EXPECT_TRUE(KELContainerBytes(_RBContainer) == rb);
+  EXPECT_TRUE(KELContainerBytes(_Container) == root);
+  ExpectBox(BoxOf(_Container, duplicates[1]), {-1, 20, 0, 0, 21, 1});
+  path->Release();
 }
 
 // ---- explode ----
