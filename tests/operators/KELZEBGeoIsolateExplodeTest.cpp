@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KELBody.h"
@@ -624,6 +625,26 @@ TEST_F(IsolateExplodeTest, AnExplodeStoppedEarlyAnswersFailure) {
     path->Release();
   }
   EXPECT_GT(halfway, 0) << "a failure in the second edit in place";
+}
+
+// Each operator dumps its id between two lines of 47 dashes.
+TEST_F(IsolateExplodeTest, DumpsNameTheOperator) {
+  KELZEBInstancePath* path = PathTo({_I1});
+  std::unique_ptr<KELZEBGeoIsolate> isolate(KELZEBGeoIsolate::Create(path, &_TopData));
+  std::unique_ptr<KELZEBGeoExplode> explode(KELZEBGeoExplode::Create(path, &_TopData));
+  std::unique_ptr<KELZEBGeoEditInPlace> edit(KELZEBGeoEditInPlace::Create(_Work, &_TopData));
+  const std::string dash(47, '-');
+  const std::pair<KELZEBGeoOperatorExt*, const char*> cases[] = {{isolate->GetIsolateExt(), "KELZEBGeoIsolate"},
+                                                                 {explode->GetExplodeExt(), "KELZEBGeoExplode"},
+                                                                 {edit->GetEditInPlaceExt(), "KELZEBGeoEditInPlace"}};
+  for (const auto& [ext, id] : cases) {
+    KELPYLOutputCapture trace;
+    ext->Dump(KELPYLOutput::GetOut());
+    std::string expected = dash;
+    ((((expected += "\n Operator ") += id) += '\n') += dash) += '\n';
+    EXPECT_EQ(trace.Text(), expected);
+  }
+  path->Release();
 }
 
 // ---- records ----
