@@ -60,6 +60,7 @@
 #include "kel_example_geo_drag.h"
 #include "kel_example_pipeline.h"
 #include "kel_example_freedragop.h"
+#include "kel_example_isolate.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -250,6 +251,7 @@ int main() {
   if (KELExampleGeoDrag() != 0) std::fprintf(stderr, "drag operator demonstration failed\n");
   if (KELExamplePipeline() != 0) std::fprintf(stderr, "snapping magnets demonstration failed\n");
   if (KELExampleFreeDragOperator() != 0) std::fprintf(stderr, "free drag operator demonstration failed\n");
+  if (KELExampleIsolate() != 0) std::fprintf(stderr, "isolate demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -1,5 +1,7 @@
 #include "KELZEBInstance.h"
 
+#include <vector>
+
 #include "KELPYLnull.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
@@ -46,6 +48,27 @@ int KELZEBInstance::IsA(KELZEBObjectType iType) const {
 KELZEBReference* KELZEBInstance::GetOwnerReference() const {
   auto* ps = static_cast<KELZEBPSContainer*>(GetContainer());
   return _Parent && ps && ps->IsListed(this) ? _Parent : nullptr;
+}
+
+KELZEBInstance* KELZEBInstance::GetNextZEBInstance(KELZEBInstance* iStop) const {
+  auto* ps = static_cast<KELZEBPSContainer*>(GetContainer());
+  if (!ps || !ps->IsListed(this)) return nullptr;
+  std::vector<KELZEBInstance*> chain;
+  ps->GetInstances(_Reference, false, chain);
+  for (size_t i = 0; i < chain.size(); ++i) {
+    if (chain[i] != this) continue;
+    KELZEBInstance* next = chain[(i + 1) % chain.size()];
+    return next == this || next == iStop ? nullptr : next;
+  }
+  return nullptr;
+}
+
+int KELZEBInstance::AddToSystemChain(KELZEBReference* iReference) {
+  if (!iReference || iReference->GetPSContainer() != GetContainer()) return -1;
+  iReference->AddRef();
+  _Reference->Release();
+  _Reference = iReference;
+  return 0;
 }
 
 void KELZEBInstance::SetParentReference(KELZEBReference* iParent) {

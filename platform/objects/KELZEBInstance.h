@@ -39,6 +39,18 @@ class KELZEBInstance : public KELZEBSystem {
   const KELMathTransformation& GetTransformation() const { return _Placement; }
   void SetTransformation(const KELMathTransformation& iPlacement) { _Placement = iPlacement; }
 
+  // The chain of a reference's instances is the structure's listing order
+  // of the instances of that reference, closed into a ring: the instance
+  // after this one, wrapping from the last to the first; null when that is
+  // iStop or this instance itself (the only one), or the instance is not
+  // listed.
+  KELZEBInstance* GetNextZEBInstance(KELZEBInstance* iStop) const;
+  // Leaves the chain of its reference's instances for that of the given
+  // reference, which it then places; 0, or -1 (nothing changed) for null
+  // or a reference of another structure. The instance keeps its parent and
+  // its placement.
+  int AddToSystemChain(KELZEBReference* iReference);
+
  protected:
   KELZEBInstance(KELZEBPSContainer* iPSContainer, KELZEBReference* iReference, KELZEBReference* iParent);
   ~KELZEBInstance() override;

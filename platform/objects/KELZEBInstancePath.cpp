@@ -194,3 +194,8 @@ HRESULT KELZEBInstancePath::UnStream(KELZEBSysStream* iStream, KELZEBContainer*)
   }
   return S_OK;
 }
+
+HRESULT KELZEBInstancePath::GetInstanceList(std::vector<KELZEBInstance*>& oInstances) const {
+  oInstances.insert(oInstances.end(), _Instances.begin(), _Instances.end());
+  return S_OK;
+}

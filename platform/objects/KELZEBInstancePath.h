@@ -47,6 +47,8 @@ class KELZEBInstancePath : public KELZEBObject {
   // The reference the path ends at: the last instance's, the root reference
   // for an empty path.
   KELZEBReference* GetLastReference() const;
+  // The instances, root first, appended (not referenced for the caller).
+  HRESULT GetInstanceList(std::vector<KELZEBInstance*>& oInstances) const;
 
   // The product of the placements, root first: maps the last reference's
   // frame into the host's. 0, or negative when the path holds no usable

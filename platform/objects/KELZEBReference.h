@@ -7,6 +7,7 @@
 #include "KELZEBSystem.h"
 #include "KELZEBSystemList.h"
 
+class KELZEBInstance;
 class KELZEBPSContainer;
 class KELZEBSystem;
 
@@ -43,6 +44,10 @@ class KELZEBReference : public KELZEBSystem {
   // For the reference tables that stream readers keep.
   static unsigned int Hash(void* iReference);
   static int SimpleCompare(void* iRef1, void* iRef2);
+
+  // The first listed instance of the reference, where the chain of its
+  // instances begins; null for none.
+  KELZEBInstance* GetAccessInstance() const;
 
  protected:
   explicit KELZEBReference(KELZEBPSContainer* iPSContainer);

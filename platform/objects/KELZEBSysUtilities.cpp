@@ -4,10 +4,13 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "KELPYLHashTable.h"
 #include "KELPYLOutput.h"
 #include "KELZEBComponent.h"
+#include "KELZEBInstance.h"
+#include "KELZEBInstancePath.h"
 #include "KELZEBSystem.h"
 
 namespace {
@@ -44,6 +47,23 @@ void KELZEBSysUtilities::SetSwitch(KELZEBSwitch iSwitch, int iValue) {
 }
 
 HRESULT KELZEBSysUtilities::Failure(HRESULT iCode) { return (iCode == S_FALSE || SUCCEEDED(iCode)) ? E_FAIL : iCode; }
+
+HRESULT KELZEBSysUtilities::CloneInstancePath(const KELZEBInstancePath* iPath, KELZEBInstancePath*& oClone) {
+  oClone = nullptr;
+  if (!iPath) return E_POINTER;
+  KELZEBInstancePath* clone = KELZEBInstancePath::Create(iPath->GetPSContainer());
+  if (!clone) return E_FAIL;
+  std::vector<KELZEBInstance*> instances;
+  iPath->GetInstanceList(instances);
+  for (KELZEBInstance* instance : instances) {
+    if (clone->AddInstance(instance) != S_OK) {
+      clone->Release();
+      return E_FAIL;
+    }
+  }
+  oClone = clone;
+  return S_OK;
+}
 
 void KELZEBSysUtilities::Reset_ZEB_Timer(const char* iName, int) {
   if (iName) KELTimers()[iName] = KELTimerClock::now();

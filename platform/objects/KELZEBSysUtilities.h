@@ -9,6 +9,7 @@
 
 class KELZEBSystem;
 class KELZEBContainer;
+class KELZEBInstancePath;
 class KELPYLHashTable;
 
 // Every switch and level the layer answers; one slot each.
@@ -73,6 +74,11 @@ class KELZEBSysUtilities {
   // Appends every system of the type under the system (the system itself
   // included when it is of the type), each once: the table, when given,
   // holds those already collected.
+  // A new path of the same container through the same instances (the
+  // caller's reference); E_POINTER and null for a null path, E_FAIL and
+  // null when it cannot be made.
+  static HRESULT CloneInstancePath(const KELZEBInstancePath* iPath, KELZEBInstancePath*& oClone);
+
   static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
                                KELZEBObjectType iType, KELPYLHashTable* ioTable);
 

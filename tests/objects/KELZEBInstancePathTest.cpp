@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "KELMath3x3Matrix.h"
 #include "KELMathCircle.h"
 #include "KELMathDirection.h"
@@ -13,6 +15,7 @@
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
+#include "KELZEBSysUtilities.h"
 
 namespace {
 constexpr double KELTol = 1e-12;
@@ -132,4 +135,63 @@ TEST_F(InstancePathTest, ScalingAndSingularPlacements) {
   EXPECT_LT(_Path->TransformInput(circle, 0), 0) << "a circle cannot be flattened";
   EXPECT_NEAR(circle.GetRadius(), 6.0, KELTol);
 }
+}  // namespace
+
+namespace {
+
+// The chain of a reference's instances: three placed instances of one part
+// (and one of another) in listing order, closed into a ring; the access
+// instance is the first; an instance that joins another chain leaves this
+// one. A clone walks the same instances and is a path of its own.
+TEST(InstanceChainTest, RingAccessCloneAndJoin) {
+  KELZEBPSContainer* ps = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBReference* root = KELZEBReference::Create(ps);
+  ps->SetRootReference(root);
+  KELZEBReference* part = KELZEBReference::Create(ps);
+  KELZEBReference* other = KELZEBReference::Create(ps);
+  KELZEBInstance* a = KELZEBInstance::Create(ps, part, root);
+  KELZEBInstance* x = KELZEBInstance::Create(ps, other, root);
+  KELZEBInstance* b = KELZEBInstance::Create(ps, part, root);
+  KELZEBInstance* c = KELZEBInstance::Create(ps, part, root);
+  EXPECT_EQ(part->GetAccessInstance(), a);
+  EXPECT_EQ(other->GetAccessInstance(), x);
+  EXPECT_EQ(root->GetAccessInstance(), nullptr);
+  EXPECT_EQ(a->GetNextZEBInstance(nullptr), b);
+  EXPECT_EQ(b->GetNextZEBInstance(nullptr), c);
+  EXPECT_EQ(c->GetNextZEBInstance(nullptr), a) << "the last wraps to the first";
+  EXPECT_EQ(c->GetNextZEBInstance(a), nullptr) << "the walk stops where it began";
+  EXPECT_EQ(x->GetNextZEBInstance(nullptr), nullptr) << "the only one of its reference";
+
+  EXPECT_EQ(b->AddToSystemChain(nullptr), -1);
+  ASSERT_EQ(b->AddToSystemChain(other), 0);
+  EXPECT_EQ(b->GetZEBReference(), other);
+  EXPECT_EQ(b->GetOwnerReference(), root);
+  EXPECT_EQ(a->GetNextZEBInstance(nullptr), c);
+  EXPECT_EQ(x->GetNextZEBInstance(nullptr), b);
+  KELZEBPSContainer* elsewhere = KELZEBPSContainer::CreateContainer(nullptr);
+  KELZEBReference* foreign = KELZEBReference::Create(elsewhere);
+  EXPECT_EQ(c->AddToSystemChain(foreign), -1) << "a reference of another structure";
+  EXPECT_EQ(c->GetZEBReference(), part);
+
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(ps);
+  path->AddInstance(x);
+  KELZEBInstancePath* clone = nullptr;
+  ASSERT_EQ(KELZEBSysUtilities::CloneInstancePath(path, clone), S_OK);
+  ASSERT_NE(clone, nullptr);
+  EXPECT_NE(clone, path);
+  std::vector<KELZEBInstance*> walked;
+  ASSERT_EQ(clone->GetInstanceList(walked), S_OK);
+  EXPECT_EQ(walked, std::vector<KELZEBInstance*>{x});
+  clone->RemoveLastInstance();
+  EXPECT_EQ(path->GetNbInstances(), 1) << "the clone is a path of its own";
+  KELZEBInstancePath* none = nullptr;
+  EXPECT_EQ(KELZEBSysUtilities::CloneInstancePath(nullptr, none), E_POINTER);
+  EXPECT_EQ(none, nullptr);
+  clone->Release();
+  path->Release();
+  for (KELZEBObject* object : std::vector<KELZEBObject*>{c, b, x, a, other, part, root, foreign}) object->Release();
+  elsewhere->Release();
+  ps->Release();
+}
+
 }  // namespace
