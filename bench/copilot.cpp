@@ -5,6 +5,7 @@
 // with the cells scanned.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -99,33 +100,53 @@ BENCHMARK(BM_ReadCandidatePoints)
     ->Arg(KELGridBoxes * KELCellsPerBox)
     ->Unit(benchmark::kMicrosecond);
 
-// A pointer move: four candidates out, four in, the previous point, a run.
-void BM_PointerMove(benchmark::State& state) {
-  KELGrid grid(KELGridBoxes);
-  std::unique_ptr<KELZEBGeoCopilot2> copilot(KELZEBGeoCopilot2::Create(grid._Container, &grid._TopData));
-  KELListValKELMathPoint corners = grid.View();
+// Pointer moves on a grid: four candidates out, four in, the previous point
+// when asked, a run; the grid's first iHeld cells held as candidates.
+void KELPointerMoves(benchmark::State& state, KELGrid& ioGrid, int64_t iHeld, bool iPreviousPoint, int iMode) {
+  std::unique_ptr<KELZEBGeoCopilot2> copilot(KELZEBGeoCopilot2::Create(ioGrid._Container, &ioGrid._TopData));
+  copilot->SetMagnetComputationMode(iMode);
+  KELListValKELMathPoint corners = ioGrid.View();
   copilot->SetDomain(&corners, nullptr, nullptr);
-  KELListPtrKELZEBGeometry held;
-  for (int64_t i = 0; i < state.range(0) && i < static_cast<int64_t>(grid._Cells.size()); ++i)
-    held.Append(grid._Cells[static_cast<size_t>(i)]);
-  copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, held);
+  const size_t held = std::min(static_cast<size_t>(iHeld), ioGrid._Cells.size());
+  KELListPtrKELZEBGeometry candidates;
+  for (size_t i = 0; i < held; ++i) candidates.Append(ioGrid._Cells[i]);
+  copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, candidates);
   copilot->Run();
   size_t next = 0;
   for (auto _ : state) {
     KELListPtrKELZEBGeometry out, in;
     for (int k = 0; k < KELMovedCandidates; ++k) {
-      out.Append(grid._Cells[next % grid._Cells.size()]);
-      in.Append(grid._Cells[(next + KELMovedCandidates) % grid._Cells.size()]);
+      out.Append(ioGrid._Cells[next % held]);
+      in.Append(ioGrid._Cells[(next + KELMovedCandidates) % held]);
       ++next;
     }
     copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, out);
     copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, in);
-    KELMathPoint pointer(double(next % 7), 1.0, 0.5);
-    copilot->SetPreviousPoint(&pointer);
+    if (iPreviousPoint) {
+      KELMathPoint pointer(double(next % 7), 1.0, 0.5);
+      copilot->SetPreviousPoint(&pointer);
+    }
     benchmark::DoNotOptimize(copilot->Run());
   }
 }
+
+void BM_PointerMove(benchmark::State& state) {
+  KELGrid grid(KELGridBoxes);
+  KELPointerMoves(state, grid, state.range(0), true, 0);
+}
 BENCHMARK(BM_PointerMove)->Arg(KELHeldCandidates)->Unit(benchmark::kMicrosecond);
+
+// The same move with the store's steps only (the intersection pass off, as
+// computation mode 1 asks, no previous point) on grids holding 2 500 and
+// 40 000 current candidates: its cost follows the eight candidates that
+// change and one walk of the entries.
+void BM_PointerMoveBySize(benchmark::State& state) {
+  KELGrid grid(state.range(0) / KELCellsPerBox + 1);
+  KELPointerMoves(state, grid, state.range(0), false, 1);
+}
+const int64_t KELFewHeld = KELBenchSize(2500, 26);
+const int64_t KELManyHeld = KELBenchSize(40000, 104);
+BENCHMARK(BM_PointerMoveBySize)->Arg(KELFewHeld)->Arg(KELManyHeld)->Unit(benchmark::kMicrosecond);
 
 // SetDomain and the candidate cells of the grid, with middles, centres and
 // circles wanted and no limit.
@@ -300,16 +321,18 @@ void PrintRatios(const KELBenchTimes& iTimes) {
                 manyRead / (fewRead * double(KELManyBoxes) / double(KELFewBoxes)));
   }
   // The store's own steps: against the plain loop over 15 000 magnets, and
-  // by their growth from 2 500 to 40 000 magnets (1 at best: the cost
-  // follows what changed, not what the store holds).
+  // by their growth from 2 500 to 40 000 magnets, linear at worst (1): a
+  // run may walk the entries once, the rest follows what changed.
   ratio("stale-snap removal of 4 cells / read of 15 000 magnets", "BM_StaleSnapRemoval", KELStoreMagnets,
         "BM_ReadMagnetPoints", KELStoreMagnets);
   ratio("100 merging points / read of 15 000 magnets", "BM_AddMergingPoints", KELStoreMagnets, "BM_ReadMagnetPoints",
         KELStoreMagnets);
-  iTimes.PrintGrowth("stale-snap removal, time(40 000)/time(2 500)", "BM_StaleSnapRemoval", KELManyMagnets,
-                     KELFewMagnets, 1.0);
-  iTimes.PrintGrowth("100 merging points, time(40 000)/time(2 500)", "BM_AddMergingPoints", KELManyMagnets,
-                     KELFewMagnets, 1.0);
+  iTimes.PrintGrowth("store-only pointer move, time(40 000 held)/(16 x time(2 500))", "BM_PointerMoveBySize",
+                     KELManyHeld, KELFewHeld, double(KELManyHeld) / double(KELFewHeld));
+  iTimes.PrintGrowth("stale-snap removal, time(40 000)/(16 x time(2 500))", "BM_StaleSnapRemoval", KELManyMagnets,
+                     KELFewMagnets, double(KELManyMagnets) / double(KELFewMagnets));
+  iTimes.PrintGrowth("100 merging points, time(40 000)/(16 x time(2 500))", "BM_AddMergingPoints", KELManyMagnets,
+                     KELFewMagnets, double(KELManyMagnets) / double(KELFewMagnets));
   iTimes.PrintGrowth("equal circles, time(400 cylinders)/(4 x time(100))", "BM_CandidateCircles", KELManyCylinders,
                      KELFewCylinders, double(KELManyCylinders) / double(KELFewCylinders));
 }

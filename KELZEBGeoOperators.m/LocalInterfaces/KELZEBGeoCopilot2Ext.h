@@ -305,7 +305,7 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   void ReleaseMagnet(KELZEBGeoCopilot2Magnet* iMagnet);
   GridKey GridCellOf(const KELMathPoint& iPoint) const;
   // The grids of the merging buckets 0 (points, by their point) and 1
-  // (segments and lines, by both ends), cells twice the merge distance
+  // (segments and lines, by both ends), cells eight merge distances
   // wide; lines of bucket 1 are also listed apart, since two lines merge
   // by direction and distance, not by their ends.
   struct EndGrid {

@@ -1,6 +1,11 @@
 // The intersection pass of the snapping assistant: the magnets new or
 // modified in this run against each other and against those that exist,
 // group by group, the results entering the buckets of their kind.
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "KELTimes.h"
 #include "KELZEBGeoCopilot2Ext.h"
 #include "KELZEBGeoCopilot2MagnetImp.h"
@@ -66,6 +71,44 @@ void KELZEBGeoCopilot2Ext::IntersectMagnets() {
   const unsigned int start = KELGetTimes();
   if (_ComputationMode & KELComputeWithoutIntersection) return;
   KELListPtrKELZEBGeoCopilot2Magnet results;
+  // The pass changes no entry's state before its results are added: each
+  // bucket is walked once, and its new and modified entries, the first side
+  // of every group, are kept apart so that a group with none costs nothing.
+  struct Listed {
+    std::vector<std::pair<Magnet*, unsigned int>> All;
+    Magnets New, Modified;
+  };
+  std::array<Listed, BucketCount> listed;
+  for (int b = 0; b < BucketCount; ++b) {
+    KELZEBGeoCopilot2MagnetBucket* bucket = GetBucket(b);
+    bucket->ResetCursor(0);
+    while (bucket->Next(0)) {
+      KELZEBGeoCopilot2Magnet* magnet = nullptr;
+      unsigned int state = 0;
+      if (!bucket->Get(magnet, state, 0) || !magnet) continue;
+      auto* imp = static_cast<Magnet*>(magnet);
+      Listed& list = listed[static_cast<size_t>(b)];
+      list.All.emplace_back(imp, state);
+      if (state == KELMagnetStateNew) list.New.push_back(imp);
+      if (state == KELMagnetStateModified) list.Modified.push_back(imp);
+    }
+  }
+  // As Entries, from the lists.
+  auto entries = [&](int iBucket, unsigned int iFilter, int iSnap = -1) {
+    const Listed& list = listed[static_cast<size_t>(iBucket)];
+    Magnets out;
+    if (iFilter == KELFilterNew || iFilter == KELFilterModified) {
+      out = iFilter == KELFilterNew ? list.New : list.Modified;
+    } else {
+      for (const auto& [magnet, state] : list.All)
+        if (state & iFilter) out.push_back(magnet);
+    }
+    if (iSnap >= 0)
+      out.erase(std::remove_if(out.begin(), out.end(),
+                               [&](Magnet* m) { return !m->FindSnap(static_cast<KELZEBSnapType>(iSnap)); }),
+                out.end());
+    return out;
+  };
   auto pair = [&](Magnet* iX, Magnet* iY) {
     KELListPtrKELZEBGeoCopilot2Magnet found;
     if (iX->IntersectWith(iY, _TolConfusion, found)) results.Append(found);
@@ -73,15 +116,15 @@ void KELZEBGeoCopilot2Ext::IntersectMagnets() {
   // Each unordered pair of distinct magnets once, in the order the square
   // walk meets them: every entry with the later ones.
   auto itself = [&](int iBucket, unsigned int iFilter) {
-    const Magnets entries = Entries(iBucket, iFilter);
-    for (size_t i = 0; i < entries.size(); ++i)
-      for (size_t j = i + 1; j < entries.size(); ++j)
-        if (entries[i] != entries[j]) pair(entries[i], entries[j]);
+    const Magnets held = entries(iBucket, iFilter);
+    for (size_t i = 0; i < held.size(); ++i)
+      for (size_t j = i + 1; j < held.size(); ++j)
+        if (held[i] != held[j]) pair(held[i], held[j]);
   };
   auto across = [&](int iA, unsigned int iFa, int iB, unsigned int iFb, int iSnap = -1) {
-    const Magnets first = Entries(iA, iFa, iSnap);
+    const Magnets first = entries(iA, iFa, iSnap);
     if (first.empty()) return;
-    const Magnets second = Entries(iB, iFb);
+    const Magnets second = entries(iB, iFb);
     for (Magnet* x : first)
       for (Magnet* y : second) pair(x, y);
   };

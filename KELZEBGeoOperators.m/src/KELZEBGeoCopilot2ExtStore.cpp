@@ -90,9 +90,10 @@ void KELZEBGeoCopilot2Ext::AppendMagnet(int iBucket, KELZEBGeoCopilot2MagnetImp*
 // ---- the point grid of bucket 0 ----
 
 KELZEBGeoCopilot2Ext::GridKey KELZEBGeoCopilot2Ext::GridCellOf(const KELMathPoint& iPoint) const {
-  // Cells twice the merge distance wide: the points within it of any point
-  // lie in the 2 x 2 x 2 cells its tolerance box meets.
-  const double cell = _TolConfusion > 0.0 ? 2.0 * _TolConfusion : 1.0;
+  // Cells eight merge distances wide: the tolerance box of a point meets
+  // two cells along an axis only within a distance of a cell's side, so a
+  // lookup reads two cells on average, at most eight.
+  const double cell = _TolConfusion > 0.0 ? 8.0 * _TolConfusion : 1.0;
   return {static_cast<long long>(std::floor(iPoint.GetX() / cell)),
           static_cast<long long>(std::floor(iPoint.GetY() / cell)),
           static_cast<long long>(std::floor(iPoint.GetZ() / cell))};
