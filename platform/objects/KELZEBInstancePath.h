@@ -47,6 +47,10 @@ class KELZEBInstancePath : public KELZEBObject {
   // The reference the path ends at: the last instance's, the root reference
   // for an empty path.
   KELZEBReference* GetLastReference() const;
+  // The instance at a depth, from 1 (root first); null outside.
+  KELZEBInstance* GetInstance(int iPos) const {
+    return iPos >= 1 && iPos <= GetNbInstances() ? _Instances[static_cast<size_t>(iPos - 1)] : nullptr;
+  }
 
   // The product of the placements, root first: maps the last reference's
   // frame into the host's. 0, or negative when the path holds no usable

@@ -3,6 +3,10 @@
 #include "KELZEBContainer.h"
 #include "KELZEBPSContainer.h"
 
+#include <vector>
+
+#include "KELZEBInstance.h"
+
 KELImplementClass(KELZEBReference, KELZEBSystem, "ZEBSystem")
 
 KELZEBReference* KELZEBReference::Create(KELZEBPSContainer* iPSContainer) {
@@ -61,4 +65,21 @@ unsigned int KELZEBReference::Hash(void* iReference) {
 int KELZEBReference::SimpleCompare(void* iRef1, void* iRef2) {
   // 0 means equal, as the hash tables expect.
   return iRef1 == iRef2 ? 0 : 1;
+}
+
+HRESULT KELZEBReference::TransferTo(KELZEBPSContainer* iTarget, KELListPtrKELZEBObject& oMoved) {
+  KELZEBPSContainer* from = GetPSContainer();
+  if (!iTarget || !from || from == iTarget || !from->IsListed(this)) return E_FAIL;
+  std::vector<KELZEBInstance*> placed;
+  from->GetInstances(this, true, placed);
+  if (!placed.empty()) return E_FAIL;
+  // Held across the move: the old listing's reference goes first.
+  AddRef();
+  from->RemoveSystem(this);
+  SetContainer(iTarget);
+  SetTag(iTarget->GetNewTag());
+  iTarget->AddSystem(this, 0);
+  Release();
+  oMoved.Append(this);
+  return S_OK;
 }
