@@ -49,7 +49,7 @@ constexpr KELZEBGeoMerge::Type KELPasteBoolean = KELZEBGeoMerge::CompatibleBoole
 // What one run works with, and what a failed run takes back.
 struct KELZEBGeoCopyPasteExt::KELPasteRun {
   explicit KELPasteRun(KELZEBGeoContainer* iTarget, const KELTopData& iTopData)
-      : TopData(iTopData), Rollback(iTarget) {
+      : TopData(iTopData), Rollback(std::make_unique<KELZEBGeoDeleteRollback>(iTarget)) {
     if (!iTarget) return;
     Factories[0] = iTarget->GetImplicitGeoFactory();
     Factories[1] = iTarget->GetGeoFactory();
@@ -69,7 +69,9 @@ struct KELZEBGeoCopyPasteExt::KELPasteRun {
   // body gets its cells back, the modeller objects made go.
   void TakeBack() {
     ReleaseHeldBodies();
-    Rollback.Restore();
+    Rollback->Restore();
+    // The images it kept hold the modeller bodies the run made.
+    Rollback.reset();
     for (int k = 0; k < 2; ++k)
       if (Factories[k]) Factories[k]->RemoveUnusedNewerThan(Marks[k], true);
   }
@@ -83,7 +85,7 @@ struct KELZEBGeoCopyPasteExt::KELPasteRun {
   KELZEBPSContainer* TargetPS = nullptr;
   KELListPtrKELZEBObject Objects;
   KELMathTransformation Transformation;
-  KELZEBGeoDeleteRollback Rollback;
+  std::unique_ptr<KELZEBGeoDeleteRollback> Rollback;  // null once kept or taken back
   std::vector<KELBody*> Held;  // one use each, raised by the merge step
   KELGeoFactory* Factories[2] = {nullptr, nullptr};
   int Marks[2] = {0, 0};
@@ -184,17 +186,24 @@ int KELZEBGeoCopyPasteExt::RunOperator() {
     }
     if (result == 0 && run.NestedResult != 0) result = (KELPYLNULL(), KELRunFailed);
     if (result != 0 && run.Pasted) {
-      // A failed paste leaves the document as it found it.
+      // A failed paste leaves the document as it found it. The log goes
+      // first: it holds what the run made.
       ReleaseResults();
+      DeleteLog();
       run.TakeBack();
     }
   }
   KELCatchOthers {
     ReleaseResults();
-    if (run.Pasted) run.TakeBack();
+    if (run.Pasted) {
+      DeleteLog();
+      run.TakeBack();
+    }
     KELRethrow;
   }
   KELEndTry
+  // Kept: the images let the target's old modeller body go.
+  run.Rollback.reset();
   // End of every path.
   if (KELZEBSysUtilities::Is_ZEB_Debug_Extract_Activated() &&
       data->GetExtractDataType() == KELZEBGeoExtractData::ExtractedObjects)
@@ -301,7 +310,7 @@ int KELZEBGeoCopyPasteExt::PasteReference(KELPasteRun& ioRun) {
   KELZEBInstance* instance = creation->GetResultingInstance();
   if (instance && instance->GetContainer()) {
     // The new instance leaves the structure again should the run fail.
-    ioRun.Rollback.Made(instance);
+    ioRun.Rollback->Made(instance);
     ioRun.Pasted = true;
   }
   if (FAILED(ran) || !instance) return KELPYLNULL(), KELRunFailed;
@@ -341,7 +350,7 @@ int KELZEBGeoCopyPasteExt::PasteObjects(KELPasteRun& ioRun) {
       Copy->GetResultingSystems(systems);
       for (int i = 1; i <= systems.Size(); ++i)
         if (systems[i]) {
-          Run.Rollback.Made(systems[i]);
+          Run.Rollback->Made(systems[i]);
           Run.Pasted = true;
         }
     }
@@ -376,6 +385,9 @@ int KELZEBGeoCopyPasteExt::PasteObjects(KELPasteRun& ioRun) {
       return KELPYLNULL(), KELRunFailed;
   }
   if (others.Size() > 0) KELZEBGeoIntUtilities::ZEBObjectListDelete(others);
+  // The copy answers 0 when its steps failed and it took back what it made:
+  // a paste of nothing is no success.
+  if (systems.Size() == 0 && paths.Size() == 0) return KELPYLNULL(), KELRunFailed;
   return 0;
 }
 
@@ -386,7 +398,7 @@ int KELZEBGeoCopyPasteExt::MergeStep(KELPasteRun& ioRun) {
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   const bool boolean = KELZEBSysUtilities::Is_PYL_Boolean_Activated();
   // The target body as it is now comes back should the run fail.
-  if (!ioRun.Rollback.Keep(target, true)) return KELPYLNULL(), KELRunFailed;
+  if (!ioRun.Rollback->Keep(target, true)) return KELPYLNULL(), KELRunFailed;
   std::unique_ptr<KELPYLJournalList> journal;
   std::vector<KELCell*> pasted;
   bool failed = false;
@@ -479,6 +491,12 @@ void KELZEBGeoCopyPasteExt::Sew(KELPasteRun& ioRun, KELPYLJournalList* iJournal,
   KELListPtrKELCell left, pairs;
   KELRawCollint sides;
   KELBody* partial = KELZEBGeoExtractExt::ComputePartialPYLBody(body, merged, &left, &pairs, &sides, nullptr, nullptr);
+  if (!partial) {
+    // No seam to sew: the paste would leave the enclosed faces behind.
+    KELPYLNULL();
+    ioRun.NestedResult = -1;
+    return;
+  }
   std::vector<int> marks(static_cast<size_t>(left.Size()), 0);
   for (int p = 1; 2 * p <= pairs.Size(); ++p) {
     KELCell* edge = pairs[2 * p - 1];
@@ -533,7 +551,7 @@ void KELZEBGeoCopyPasteExt::Sew(KELPasteRun& ioRun, KELPYLJournalList* iJournal,
     }
     left = kept;
   }
-  if (partial && partial != body) {
+  if (partial != body) {
     KELListPtrKELZEBGeometry inside, outside;
     if (sewing && left.Size() > 0) {
       std::vector<KELZEBAtom*> atoms;
