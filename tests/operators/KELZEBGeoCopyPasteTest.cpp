@@ -7,6 +7,7 @@
 #include <array>
 #include <iostream>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "KELPYLnull.h"
 #include "KELSessionModelFixture.h"
 #include "KELZEBBody.h"
+#include "KELZEBComponent.h"
 #include "KELZEBGeoClipboard.h"
 #include "KELZEBGeoContainer.h"
 #include "KELZEBGeoCopyPaste.h"
@@ -44,6 +46,8 @@
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
+#include "KELZEBSession.h"
+#include "KELZEBSysUtilities.h"
 
 namespace {
 
@@ -253,6 +257,256 @@ TEST_F(ZEBGeoCopyPasteTest, ACutPadSewnOntoAFaceOpensItUnderThePad) {
     EXPECT_EQ(Faults(merged), "");
     EXPECT_TRUE(PassesCheckup());
     KELZEBGeoClipboard::Delete();
+  }
+}
+
+// ---- a reference to instantiate ----
+
+class ZEBGeoCopyPasteReferenceTest : public ZEBGeoCopyPasteTest {
+ protected:
+  void TearDown() override {
+    for (int i = 1; i <= _Paths.Size(); ++i) _Paths[i]->Release();
+    if (_Work) _Work->Release();
+    ZEBGeoCopyPasteTest::TearDown();
+  }
+  // The root's own path, which the paste works in.
+  KELZEBInstancePath* Work() {
+    if (!_Work) _Work = KELZEBInstancePath::Create(_Structure);
+    return _Work;
+  }
+  // A type-2 data of the paths.
+  KELZEBGeoExtractData* ReferenceData(KELZEBPSContainer* iStructure, std::initializer_list<KELZEBInstancePath*> iPaths) {
+    _Own = KELZEBGeoExtractData::Create(iStructure, KELZEBGeoExtractData::ReferenceToInstantiate);
+    for (KELZEBInstancePath* path : iPaths) _Own->AddZEBObjectToList(path, 0);
+    return _Own;
+  }
+  HRESULT PasteOnPath(KELZEBGeoExtractData* iData, KELZEBGeoCopyPaste** oPaste = nullptr) {
+    std::unique_ptr<KELZEBGeoCopyPaste> paste(KELZEBGeoCopyPaste::Create(Work(), &_TopData));
+    EXPECT_NE(paste, nullptr);
+    if (!paste) return E_FAIL;
+    paste->SetExtractData(iData);
+    HRESULT rc;
+    {
+      KELPYLOutputCapture quiet;
+      rc = paste->RunSafe();
+    }
+    paste->GetObjectList(_Paths);
+    if (oPaste) *oPaste = paste.release();
+    return rc;
+  }
+  KELZEBInstancePath* _Work = nullptr;
+  KELListPtrKELZEBObject _Paths;  // the results taken, one reference each
+};
+
+TEST_F(ZEBGeoCopyPasteReferenceTest, InTheSameStructureTheReferenceGetsANewInstanceAndStays) {
+  KELZEBInstancePath* part = PathToPart(KELMathTransformation(KELMathVector(0, 50, 0)));
+  const int tag = _Part->GetTag();
+  const int systems = _Structure->GetNbSystems();
+  ASSERT_EQ(PasteOnPath(ReferenceData(_Structure, {part})), S_OK);
+  ASSERT_EQ(_Paths.Size(), 1);
+  ASSERT_EQ(_Paths[1]->GetType(), ZEBInstancePathType);
+  auto* made = static_cast<KELZEBInstancePath*>(_Paths[1]);
+  EXPECT_EQ(made->GetPSContainer(), _Structure);
+  ASSERT_EQ(made->GetNbInstances(), Work()->GetNbInstances() + 1) << "the work path's instances, then the new one";
+  KELZEBInstance* instance = made->GetInstance(made->GetNbInstances());
+  ASSERT_NE(instance, nullptr);
+  EXPECT_NE(instance, _Instance);
+  EXPECT_EQ(instance->GetZEBReference(), _Part);
+  EXPECT_EQ(instance->GetOwnerReference(), _Root);
+  EXPECT_EQ(_Structure->GetNbSystems(), systems + 1) << "one instance more, the reference not moved";
+  EXPECT_EQ(_Part->GetPSContainer(), _Structure);
+  EXPECT_EQ(_Part->GetTag(), tag);
+}
+
+TEST_F(ZEBGeoCopyPasteReferenceTest, FromAnotherStructureItsRootMovesInWithItsBodiesLoggedNew) {
+  KELZEBPSContainer* other = nullptr;
+  KELZEBReference* root = nullptr;
+  KELZEBGeoContainer* container = nullptr;
+  KELZEBSession* session = KELZEBGeoUtilities::CreateSession(&other, &root, &container);
+  ASSERT_NE(session, nullptr);
+  KELBody* boxBody = container->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(boxBody, 0, 0, 0, 10);
+  boxBody->Completed();
+  KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(container, boxBody, nullptr, nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  KELZEBInstancePath* rootPath = KELZEBInstancePath::Create(other);
+  KELZEBGeoCopyPaste* paste = nullptr;
+  ASSERT_EQ(PasteOnPath(ReferenceData(other, {rootPath}), &paste), S_OK);
+  std::unique_ptr<KELZEBGeoCopyPaste> owned(paste);
+  EXPECT_EQ(other->GetRootReference(), nullptr);
+  EXPECT_EQ(root->GetPSContainer(), _Structure) << "moved in";
+  EXPECT_TRUE(_Structure->IsListed(root));
+  EXPECT_FALSE(other->IsListed(root));
+  ASSERT_EQ(_Paths.Size(), 1);
+  auto* made = static_cast<KELZEBInstancePath*>(_Paths[1]);
+  ASSERT_EQ(made->GetNbInstances(), 1);
+  EXPECT_EQ(made->GetInstance(1)->GetZEBReference(), root);
+  KELListPtrKELZEBObject references, bodies;
+  paste->GetNewZEBObjects(references, ZEBReferenceType);
+  paste->GetNewZEBObjects(bodies, ZEBBodyType);
+  EXPECT_NE(references.Locate(root, 1), 0);
+  EXPECT_NE(bodies.Locate(box, 1), 0);
+  owned.reset();
+  for (int i = 1; i <= _Paths.Size(); ++i) _Paths[i]->Release();
+  _Paths.RemoveAll(KELCollec::KeepAllocation);
+  rootPath->Release();
+  {
+    KELPYLOutputCapture quiet;
+    KELZEBGeoExtractData::Release(_Own);
+  }
+  _Own = nullptr;
+  session->Release();
+}
+
+// ---- refusals ----
+
+TEST_F(ZEBGeoCopyPasteReferenceTest, RefusalsAnswerFailureAndLeaveTheDocumentAsItWas) {
+  KELZEBInstancePath* part = PathToPart(KELMathTransformation());
+  KELZEBBody* a = Box(0);
+  struct Case {
+    const char* Name;
+    std::function<KELZEBGeoExtractData*()> Data;
+    bool OnPath;
+  };
+  KELZEBGeoExtractData* empty = KELZEBGeoExtractData::Create(_Container);
+  KELZEBGeoExtractData* two = KELZEBGeoExtractData::Create(_Structure, KELZEBGeoExtractData::ReferenceToInstantiate);
+  two->AddZEBObjectToList(part, 0);
+  two->AddZEBObjectToList(part, 0);
+  KELZEBGeoExtractData* one = KELZEBGeoExtractData::Create(_Structure, KELZEBGeoExtractData::ReferenceToInstantiate);
+  one->AddZEBObjectToList(part, 0);
+  KELZEBGeoExtractData* body = KELZEBGeoExtractData::Create(_Structure, KELZEBGeoExtractData::ReferenceToInstantiate);
+  body->AddZEBObjectToList(a, 0);
+  const Case cases[] = {
+      {"no data", [] { return static_cast<KELZEBGeoExtractData*>(nullptr); }, false},
+      {"a data with no objects", [&] { return empty; }, false},
+      {"a reference data of two objects", [&] { return two; }, true},
+      {"a reference data without work path", [&] { return one; }, false},
+      {"a reference data holding a body", [&] { return body; }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<unsigned char> before = KELContainerBytes(_Container);
+    const int systems = _Structure->GetNbSystems();
+    std::unique_ptr<KELZEBGeoCopyPaste> paste(c.OnPath ? KELZEBGeoCopyPaste::Create(Work(), &_TopData)
+                                                       : KELZEBGeoCopyPaste::Create(_Container, &_TopData));
+    ASSERT_NE(paste, nullptr);
+    KELPYLnullCounter soft;
+    if (KELZEBGeoExtractData* data = c.Data()) paste->SetExtractData(data);
+    {
+      KELPYLOutputCapture quiet;
+      EXPECT_EQ(paste->RunSafe(), E_FAIL);
+    }
+    EXPECT_GE(soft.Count(), 1);
+    KELListPtrKELZEBObject results;
+    paste->GetObjectList(results);
+    EXPECT_EQ(results.Size(), 0);
+    EXPECT_EQ(KELContainerBytes(_Container), before);
+    EXPECT_EQ(_Structure->GetNbSystems(), systems);
+  }
+  KELPYLOutputCapture quiet;
+  for (KELZEBGeoExtractData* data : {empty, two, one, body}) KELZEBGeoExtractData::Release(data);
+}
+
+TEST_F(ZEBGeoCopyPasteTest, TheSettersTakeTheirArgumentsAsTheOperatorDocumentsThem) {
+  std::unique_ptr<KELZEBGeoCopyPaste> paste(KELZEBGeoCopyPaste::Create(_Container, &_TopData));
+  KELPYLnullCounter soft;
+  EXPECT_EQ(KELZEBGeoCopyPaste::Create(static_cast<KELZEBGeoContainer*>(nullptr), &_TopData), nullptr);
+  EXPECT_EQ(KELZEBGeoCopyPaste::Create(static_cast<KELZEBInstancePath*>(nullptr), &_TopData), nullptr);
+  EXPECT_EQ(soft.Count(), 2);
+  KELZEBGeoCopyPasteExt* ext = paste->GetCopyPasteExt();
+  KELZEBGeoExtractData* first = KELZEBGeoExtractData::Create(_Container);
+  KELZEBGeoExtractData* second = KELZEBGeoExtractData::Create(_Container);
+  paste->SetExtractData(first);
+  EXPECT_EQ(first->GetRefCount(), 2u) << "one reference taken";
+  paste->SetExtractData(first);
+  EXPECT_EQ(first->GetRefCount(), 2u) << "the same data again does nothing";
+  EXPECT_EQ(soft.Count(), 2);
+  paste->SetExtractData(nullptr);
+  EXPECT_EQ(soft.Count(), 3) << "null is reported";
+  EXPECT_EQ(ext->GetExtractData(), first) << "and ignored";
+  {
+    KELPYLOutputCapture quiet;
+    paste->SetExtractData(second);
+  }
+  EXPECT_EQ(soft.Count(), 4) << "a second data is reported";
+  EXPECT_EQ(ext->GetExtractData(), second) << "and replaces the first";
+  EXPECT_EQ(first->GetRefCount(), 1u);
+  // A host component of another container is reported and still taken.
+  KELZEBGeoContainer* elsewhere = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELZEBComponent* foreign = KELZEBComponent::Create(elsewhere);
+  paste->SetHostComponent(foreign);
+  EXPECT_EQ(soft.Count(), 5);
+  EXPECT_EQ(ext->GetHostComponent(), foreign);
+  EXPECT_EQ(ext->IsMergeActivated(), 0);
+  paste->MergeGeometry();
+  EXPECT_EQ(ext->IsMergeActivated(), 1);
+  // Never recorded; the id; the dump.
+  short first16 = 0, version = 0;
+  EXPECT_EQ(ext->IsRecordable(first16, version), nullptr);
+  EXPECT_STREQ(KELZEBGeoCopyPaste::GetDefaultOperatorId()->CastToCharPtr(), "KELZEBGeoCopyPaste");
+  EXPECT_FALSE(ext->IsUndoRedoAllowed());
+  {
+    KELPYLOutputCapture trace;
+    ext->Dump(KELPYLOutput::GetOut());
+    const std::string rule = "-----------------------------------------------\n";
+    const std::string text = trace.Text();
+    const std::string head = rule + " Operator KELZEBGeoCopyPaste\n" + rule + "   _IsMergeActivated  = 1 \n" + rule;
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_NE(text.find(" KELZEBGeoExtractData Object Dump \n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - rule.size()), rule);
+  }
+  paste.reset();
+  KELPYLOutputCapture quiet;
+  KELZEBGeoExtractData::Release(first);
+  KELZEBGeoExtractData::Release(second);
+  foreign->Release();
+  elsewhere->Release();
+}
+
+TEST_F(ZEBGeoCopyPasteTest, TheResultsAreHandedOverOnce) {
+  KELZEBBody* a = Box(0);
+  KELZEBGeoExtractData* data = Clip({a}, KELMathPoint(0, 0, 0));
+  ASSERT_NE(data, nullptr);
+  data->SetTargetPlane(Horizontal(0, 0, 40), 0);
+  std::unique_ptr<KELZEBGeoCopyPaste> paste(KELZEBGeoCopyPaste::Create(_Container, &_TopData));
+  paste->SetExtractData(data);
+  {
+    KELPYLOutputCapture quiet;
+    ASSERT_EQ(paste->RunSafe(), S_OK);
+  }
+  KELListPtrKELZEBObject first, second;
+  paste->GetObjectList(first);
+  paste->GetObjectList(second);
+  EXPECT_EQ(first.Size(), 1);
+  EXPECT_EQ(second.Size(), 0);
+  // A second run pastes once more.
+  {
+    KELPYLOutputCapture quiet;
+    ASSERT_EQ(paste->RunSafe(), S_OK);
+  }
+  paste->GetObjectList(second);
+  ASSERT_EQ(second.Size(), 1);
+  EXPECT_NE(second[1], first[1]);
+}
+
+TEST_F(ZEBGeoCopyPasteTest, UnderTheExtractDebugSwitchTheDataAndTheTargetAreTraced) {
+  KELZEBBody* a = Box(0);
+  KELZEBBody* b = Box(20);
+  KELZEBGeoExtractData* data = Clip({a}, KELMathPoint(0, 0, 0));
+  ASSERT_NE(data, nullptr);
+  data->SetTargetInterface(FaceAt(b, {25, 5, 10}), 1);
+  data->SetTargetPlane(Horizontal(20, 0, 10), 0);
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "on" : "off");
+    KELZEBSysSwitchGuard on(KELZEBSwitch::DebugExtract, debug ? 1 : 0);
+    std::unique_ptr<KELZEBGeoCopyPaste> paste(KELZEBGeoCopyPaste::Create(_Container, &_TopData));
+    paste->SetExtractData(data);
+    KELPYLOutputCapture trace;
+    ASSERT_EQ(paste->RunSafe(), S_OK);
+    const std::string text = trace.Text();
+    EXPECT_EQ(text.find(" KELZEBGeoExtractData Object Dump \n") != std::string::npos, debug);
+    EXPECT_EQ(KELPYLOutput::GetOut().precision() == 20, debug);
+    KELPYLOutput::GetOut().precision(6);
   }
 }
 
