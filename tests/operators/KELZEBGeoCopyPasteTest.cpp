@@ -299,23 +299,46 @@ class ZEBGeoCopyPasteReferenceTest : public ZEBGeoCopyPasteTest {
 };
 
 TEST_F(ZEBGeoCopyPasteReferenceTest, InTheSameStructureTheReferenceGetsANewInstanceAndStays) {
+  // The paste works in the part, which gets its own geometry; a second
+  // reference placed in the root is instantiated into it.
   KELZEBInstancePath* part = PathToPart(KELMathTransformation(KELMathVector(0, 50, 0)));
-  const int tag = _Part->GetTag();
+  KELZEBGeoContainer* partData = KELZEBGeoContainer::CreateContainer(_Part);
+  ASSERT_NE(partData, nullptr);
+  _Part->SetDataContainer(partData);
+  partData->Release();  // the part holds it
+  KELZEBReference* other = KELZEBReference::Create(_Structure);
+  KELZEBInstance* placed = KELZEBInstance::Create(_Structure, other, _Root);
+  KELZEBInstancePath* otherPath = KELZEBInstancePath::Create(_Structure);
+  otherPath->AddInstance(placed);
+  _Work = part;
+  _Work->AddRef();
+  const int tag = other->GetTag();
   const int systems = _Structure->GetNbSystems();
-  ASSERT_EQ(PasteOnPath(ReferenceData(_Structure, {part})), S_OK);
+  ASSERT_EQ(PasteOnPath(ReferenceData(_Structure, {otherPath})), S_OK);
   ASSERT_EQ(_Paths.Size(), 1);
   ASSERT_EQ(_Paths[1]->GetType(), ZEBInstancePathType);
   auto* made = static_cast<KELZEBInstancePath*>(_Paths[1]);
   EXPECT_EQ(made->GetPSContainer(), _Structure);
-  ASSERT_EQ(made->GetNbInstances(), Work()->GetNbInstances() + 1) << "the work path's instances, then the new one";
-  KELZEBInstance* instance = made->GetInstance(made->GetNbInstances());
+  ASSERT_EQ(made->GetNbInstances(), 2) << "the work path's instance, then the new one";
+  EXPECT_EQ(made->GetInstance(1), _Instance);
+  KELZEBInstance* instance = made->GetInstance(2);
   ASSERT_NE(instance, nullptr);
-  EXPECT_NE(instance, _Instance);
-  EXPECT_EQ(instance->GetZEBReference(), _Part);
-  EXPECT_EQ(instance->GetOwnerReference(), _Root);
+  EXPECT_NE(instance, placed);
+  EXPECT_EQ(instance->GetZEBReference(), other);
+  EXPECT_EQ(instance->GetOwnerReference(), _Part) << "placed in the work path's reference";
   EXPECT_EQ(_Structure->GetNbSystems(), systems + 1) << "one instance more, the reference not moved";
-  EXPECT_EQ(_Part->GetPSContainer(), _Structure);
-  EXPECT_EQ(_Part->GetTag(), tag);
+  EXPECT_EQ(other->GetPSContainer(), _Structure);
+  EXPECT_EQ(other->GetTag(), tag);
+  for (int i = 1; i <= _Paths.Size(); ++i) _Paths[i]->Release();
+  _Paths.RemoveAll(KELCollec::KeepAllocation);
+  {
+    KELPYLOutputCapture quiet;
+    KELZEBGeoExtractData::Release(_Own);
+  }
+  _Own = nullptr;
+  otherPath->Release();
+  placed->Release();
+  other->Release();
 }
 
 TEST_F(ZEBGeoCopyPasteReferenceTest, FromAnotherStructureItsRootMovesInWithItsBodiesLoggedNew) {
