@@ -109,7 +109,10 @@ class ZEBGeoCopyPasteTest : public KELSessionModelTest {
   }
   // The objects extracted and handed to the clipboard, placed from the
   // reference point and seen from above.
-  KELZEBGeoExtractData* Clip(std::initializer_list<KELZEBObject*> iObjects, const KELMathPoint& iReference) {
+  // Without iTransfer the data stays the caller's (released at tear-down),
+  // its seam still on the document.
+  KELZEBGeoExtractData* Clip(std::initializer_list<KELZEBObject*> iObjects, const KELMathPoint& iReference,
+                             bool iTransfer = true) {
     std::unique_ptr<KELZEBGeoExtract> extract(KELZEBGeoExtract::Create(_Container, &_TopData));
     KELListPtrKELZEBObject objects;
     for (KELZEBObject* object : iObjects) objects.Append(object);
@@ -123,7 +126,8 @@ class ZEBGeoCopyPasteTest : public KELSessionModelTest {
     EXPECT_EQ(data->SetReferencePoint(iReference), S_OK);
     EXPECT_EQ(data->SetViewPlane(Horizontal(0, 0, 0)), S_OK);
     data->GetInterface();
-    EXPECT_EQ(KELZEBGeoClipboard::SetExtractData(data), S_OK);
+    if (iTransfer) EXPECT_EQ(KELZEBGeoClipboard::SetExtractData(data), S_OK);
+    else _Own = data;
     data->SetTargetViewPlane(Horizontal(0, 0, 0));
     return data;
   }
@@ -222,9 +226,15 @@ TEST_F(ZEBGeoCopyPasteTest, AWholeBoxMergedOnTheTopOfAnotherSharesOneFace) {
   }
 }
 
+// From the clipboard the pasted cut edges are matched to the seam and the
+// square under the pad is the face on the wrong side; from a data never
+// transferred no edge matches and the square is found as the target's face
+// that the pad cuts off from the rest.
 TEST_F(ZEBGeoCopyPasteTest, ACutPadSewnOntoAFaceOpensItUnderThePad) {
-  for (bool turned : {false, true}) {
-    SCOPED_TRACE(turned ? "turned half about the target centre" : "straight");
+  for (int run = 0; run < 4; ++run) {
+    const bool turned = run % 2 == 1, transfer = run < 2;
+    SCOPED_TRACE(std::string(turned ? "turned half about the target centre" : "straight") +
+                 (transfer ? ", from the clipboard" : ", never transferred"));
     KELZEBBody* c = Pad();
     ASSERT_NE(c, nullptr);
     KELZEBBody* b = Box(20);
@@ -232,13 +242,13 @@ TEST_F(ZEBGeoCopyPasteTest, ACutPadSewnOntoAFaceOpensItUnderThePad) {
                                         FaceAt(c, {5, 3, 11}), FaceAt(c, {5, 7, 11})};
     for (KELZEBObject* face : faces) ASSERT_NE(face, nullptr);
     KELZEBGeoExtractData* data =
-        Clip({faces[0], faces[1], faces[2], faces[3], faces[4]}, KELMathPoint(5, 5, 10));
+        Clip({faces[0], faces[1], faces[2], faces[3], faces[4]}, KELMathPoint(5, 5, 10), transfer);
     ASSERT_NE(data, nullptr);
     data->SetTargetInterface(FaceAt(b, {25, 5, 10}), 1);
     data->SetTargetPlane(Horizontal(25, 5, 10), 0);
     if (turned) data->SetTemporaryTransformation(HalfTurnAboutBsTop());
     data->GetInterface();
-    ASSERT_TRUE(data->IsIntelligentMergeAllowed()) << data->GetInterfaceIndex() << " " << data->IsCutSpanningAPlane() << " " << data->GetInterfaceFaces().Size() << " pairs " << data->GetInterfacePairs().Size();
+    ASSERT_TRUE(data->IsIntelligentMergeAllowed());
     Pasted pasted = Paste(data, true);
     ASSERT_EQ(pasted.Result, S_OK);
     ASSERT_EQ(pasted.Objects.Size(), 1);
@@ -256,7 +266,10 @@ TEST_F(ZEBGeoCopyPasteTest, ACutPadSewnOntoAFaceOpensItUnderThePad) {
     for (size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], expected[i], KELVolumeTolerance) << i;
     EXPECT_EQ(Faults(merged), "");
     EXPECT_TRUE(PassesCheckup());
+    KELPYLOutputCapture quiet;
     KELZEBGeoClipboard::Delete();
+    KELZEBGeoExtractData::Release(_Own);
+    _Own = nullptr;
   }
 }
 
