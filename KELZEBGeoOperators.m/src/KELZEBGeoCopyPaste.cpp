@@ -70,6 +70,18 @@ struct KELZEBGeoCopyPasteExt::KELPasteRun {
   void TakeBack() {
     ReleaseHeldBodies();
     Rollback->Restore();
+    if (Moved) {
+      // The reference goes back to the root of its structure, as it was.
+      KELListPtrKELZEBObject back;
+      const int counter = MovedFrom->GetTagCounter();
+      if (SUCCEEDED(Moved->TransferTo(MovedFrom, back))) {
+        Moved->SetTag(MovedTag);
+        MovedFrom->SetTagCounter(counter);
+        MovedFrom->SetRootReference(Moved);
+        if (TargetPS) TargetPS->SetTagCounter(TargetPSTags);
+      }
+      Moved = nullptr;
+    }
     // The images it kept hold the modeller bodies the run made.
     Rollback.reset();
     for (int k = 0; k < 2; ++k)
@@ -90,6 +102,12 @@ struct KELZEBGeoCopyPasteExt::KELPasteRun {
   KELGeoFactory* Factories[2] = {nullptr, nullptr};
   int Marks[2] = {0, 0};
   bool Pasted = false;  // something entered the document: a failure takes it back
+  // A reference moved in from another structure, with what moving it back
+  // needs; the run holds it meanwhile.
+  KELZEBReference* Moved = nullptr;
+  KELZEBPSContainer* MovedFrom = nullptr;
+  int MovedTag = 0;
+  int TargetPSTags = 0;
   int NestedResult = 0;
 };
 
@@ -255,8 +273,17 @@ int KELZEBGeoCopyPasteExt::TransferReference(KELPasteRun& ioRun, KELZEBReference
   const bool mementos = KELZEBSysUndoRedoFnb::IsMementoActive();
   if (mementos) KELZEBSysUndoRedoFnb::MementoDeactivation();
   KELListPtrKELZEBObject moved;
+  const int tag = iReference->GetTag();
+  const int tags = ioRun.TargetPS->GetTagCounter();
   const HRESULT moving = iReference->TransferTo(ioRun.TargetPS, moved);
-  if (SUCCEEDED(moving)) from->SetRootReference(nullptr);
+  if (SUCCEEDED(moving)) {
+    from->SetRootReference(nullptr);
+    ioRun.Moved = iReference;
+    ioRun.MovedFrom = from;
+    ioRun.MovedTag = tag;
+    ioRun.TargetPSTags = tags;
+    ioRun.Pasted = true;
+  }
   if (mementos) KELZEBSysUndoRedoFnb::MementoActivation();
   if (FAILED(moving)) return KELPYLNULL(), KELRunFailed;
   KELZEBLog* log = GetLog();

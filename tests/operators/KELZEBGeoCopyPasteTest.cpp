@@ -21,6 +21,7 @@
 #include "KELBodyChecker.h"
 #include "KELCell.h"
 #include "KELContainerBytes.h"
+#include "KELFailureSeam.h"
 #include "KELMath3x3Matrix.h"
 #include "KELModellerFixtures.h"
 #include "KELOcctBridge.h"
@@ -391,6 +392,43 @@ TEST_F(ZEBGeoCopyPasteReferenceTest, FromAnotherStructureItsRootMovesInWithItsBo
     KELZEBGeoExtractData::Release(_Own);
   }
   _Own = nullptr;
+  session->Release();
+}
+
+// The instance creation fails after the root came over: it goes back.
+TEST_F(ZEBGeoCopyPasteReferenceTest, AFailedInstanceCreationSendsTheMovedRootBack) {
+  if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "no failure seam in this build";
+  KELZEBPSContainer* other = nullptr;
+  KELZEBReference* root = nullptr;
+  KELZEBGeoContainer* container = nullptr;
+  KELZEBSession* session = KELZEBGeoUtilities::CreateSession(&other, &root, &container);
+  ASSERT_NE(session, nullptr);
+  KELZEBInstancePath* rootPath = KELZEBInstancePath::Create(other);
+  const int tag = root->GetTag();
+  const int systems = _Structure->GetNbSystems();
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  for (KELSeamFailure failure : {KELSeamFailure::Result, KELSeamFailure::KELError}) {
+    SCOPED_TRACE(failure == KELSeamFailure::Result ? "failing result" : "error");
+    HRESULT rc;
+    {
+      KELFailureSeamGuard seam(1, failure);
+      rc = PasteOnPath(ReferenceData(other, {rootPath}));
+      EXPECT_TRUE(KELFailureSeam::HasFired());
+    }
+    EXPECT_EQ(rc, E_FAIL);
+    EXPECT_EQ(_Paths.Size(), 0);
+    EXPECT_EQ(other->GetRootReference(), root);
+    EXPECT_EQ(root->GetPSContainer(), other);
+    EXPECT_TRUE(other->IsListed(root));
+    EXPECT_FALSE(_Structure->IsListed(root));
+    EXPECT_EQ(root->GetTag(), tag);
+    EXPECT_EQ(_Structure->GetNbSystems(), systems);
+    EXPECT_EQ(KELContainerBytes(_Container), before);
+    KELPYLOutputCapture quiet;
+    KELZEBGeoExtractData::Release(_Own);
+    _Own = nullptr;
+  }
+  rootPath->Release();
   session->Release();
 }
 
