@@ -61,6 +61,7 @@
 #include "kel_example_pipeline.h"
 #include "kel_example_freedragop.h"
 #include "kel_example_isolate.h"
+#include "kel_example_copypaste.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -252,6 +253,7 @@ int main() {
   if (KELExamplePipeline() != 0) std::fprintf(stderr, "snapping magnets demonstration failed\n");
   if (KELExampleFreeDragOperator() != 0) std::fprintf(stderr, "free drag operator demonstration failed\n");
   if (KELExampleIsolate() != 0) std::fprintf(stderr, "isolate demonstration failed\n");
+  if (KELExampleCopyPaste() != 0) std::fprintf(stderr, "paste demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -49,6 +49,10 @@ class KELZEBInstancePath : public KELZEBObject {
   KELZEBReference* GetLastReference() const;
   // The instances, root first, appended (not referenced for the caller).
   HRESULT GetInstanceList(std::vector<KELZEBInstance*>& oInstances) const;
+  // The instance at a depth, from 1 (root first); null outside.
+  KELZEBInstance* GetInstance(int iPos) const {
+    return iPos >= 1 && iPos <= GetNbInstances() ? _Instances[static_cast<size_t>(iPos - 1)] : nullptr;
+  }
 
   // The product of the placements, root first: maps the last reference's
   // frame into the host's. 0, or negative when the path holds no usable

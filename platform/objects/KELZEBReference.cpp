@@ -5,6 +5,10 @@
 #include "KELZEBContainer.h"
 #include "KELZEBPSContainer.h"
 
+#include <vector>
+
+#include "KELZEBInstance.h"
+
 KELImplementClass(KELZEBReference, KELZEBSystem, "ZEBSystem")
 
 KELZEBReference* KELZEBReference::Create(KELZEBPSContainer* iPSContainer) {
@@ -71,4 +75,21 @@ KELZEBInstance* KELZEBReference::GetAccessInstance() const {
   std::vector<KELZEBInstance*> instances;
   ps->GetInstances(this, false, instances);
   return instances.empty() ? nullptr : instances.front();
+}
+
+HRESULT KELZEBReference::TransferTo(KELZEBPSContainer* iTarget, KELListPtrKELZEBObject& oMoved) {
+  KELZEBPSContainer* from = GetPSContainer();
+  if (!iTarget || !from || from == iTarget || !from->IsListed(this)) return E_FAIL;
+  std::vector<KELZEBInstance*> placed;
+  from->GetInstances(this, true, placed);
+  if (!placed.empty()) return E_FAIL;
+  // Held across the move: the old listing's reference goes first.
+  AddRef();
+  from->RemoveSystem(this);
+  SetContainer(iTarget);
+  SetTag(iTarget->GetNewTag());
+  iTarget->AddSystem(this, 0);
+  Release();
+  oMoved.Append(this);
+  return S_OK;
 }

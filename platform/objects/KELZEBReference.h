@@ -6,6 +6,7 @@
 
 #include "KELZEBSystem.h"
 #include "KELZEBSystemList.h"
+#include "ListPOfKELZEBObject.h"
 
 class KELZEBInstance;
 class KELZEBPSContainer;
@@ -44,6 +45,12 @@ class KELZEBReference : public KELZEBSystem {
   // For the reference tables that stream readers keep.
   static unsigned int Hash(void* iReference);
   static int SimpleCompare(void* iRef1, void* iRef2);
+  // Moves the reference into another product-structure container: it takes
+  // a new tag there and is appended to oMoved; its data container goes with
+  // it. E_FAIL, nothing moved, for a null or the same container, an
+  // unlisted reference, or one with instances placed in it (a structure
+  // below it is not moved yet).
+  HRESULT TransferTo(KELZEBPSContainer* iTarget, KELListPtrKELZEBObject& oMoved);
 
   // The first listed instance of the reference, where the chain of its
   // instances begins; null for none.
