@@ -426,4 +426,40 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   // ---- run support ----
   KELPYLTransaction::InterruptFunction _Interrupt = nullptr;  // taken at construction
   unsigned int _Timers[TimerCount] = {0, 0, 0, 0, 0, 0};
+
+ public:
+  // ---- direction and line builders (KELZEBGeoCopilot2ExtLines.cpp) ----
+  int ComputeReferenceDirectionMagnets();
+  int ComputeReferenceDirectionUVMagnets();
+  int ComputeParallelEdgeDirectionMagnets();
+  int ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType iType, const KELListPtrKELZEBGeometry& iCandidates,
+                                               const KELMathPoint& iOrigin);
+  int ComputePerpendicularInPlaneMagnet(KELZEBSnapType iType, const KELMathPlane& iPlane, const KELMathLine& iLine,
+                                        KELZEBGeometry* iCandidate, const KELMathPoint& iOrigin);
+  int ComputePerpendicularToReferenceMagnet(KELZEBSnapType iType, const KELMathLine& iLine,
+                                            KELZEBGeometry* iCandidate, const KELMathPoint& iOrigin);
+  int ComputeParallelAxisDirectionMagnets();
+  // Polls before each candidate; an interrupt makes current the candidates
+  // walked and leaves the rest pending (then GetTangentWalkInterrupted).
+  int ComputeCircleTangentDirectionMagnets();
+  bool GetTangentWalkInterrupted() const { return _TangentWalkInterrupted; }
+  int AddCircleTangentMagnets(KELZEBGeometry* iCandidate, KELZEBGeometry* iArc);
+  int ComputeCircleRadialDirectionMagnets();
+  int ComputeBisectorBetween2LinesMagnets();
+  int ComputeLinePassingThrough2PointsMagnets();
+  int ComputeDoubleCircleTangentDirectionMagnets();
+  int AddDoubleCircleTangentMagnets(KELZEBGeometry* iGa, KELZEBGeometry* iGb, double iR, double iRr,
+                                    const KELMathPoint& iCb, const KELMathPoint& iCs, const KELMathVector& iW,
+                                    bool iInner);
+  bool ComputeTangentDirectionInCirclePlane(double iSine, double iCosine, const KELMathVector& iE,
+                                            const KELMathVector& iU, const KELMathVector& iV,
+                                            KELMathVector& oW) const;
+
+ private:
+  // The previous point is set and, with a restricting plane, lies on it.
+  bool IsPreviousPointOnPlane() const;
+  // The clipped line through the point along the direction as an infinite
+  // Segment magnet; null when its visible piece is empty.
+  KELZEBGeoCopilot2MagnetImp* MakeLineMagnet(const KELMathPoint& iOrigin, const KELMathVector& iDirection);
+  bool _TangentWalkInterrupted = false;  // set by the last tangent walk
 };
