@@ -431,6 +431,9 @@ int KELZEBGeoCopilot2Ext::ComputeDoubleCircleTangentDirectionMagnets() {
   }
   // Outer common tangents.
   if (std::fabs(bigR - smallR) < tol) {
+    // A centre line leaving Ga's plane has no turned direction (as for
+    // unequal radii): the circles share no tangent line.
+    if (std::fabs(e * u) < tol && std::fabs(e * v) < tol) return 0;
     made += AddDoubleCircleTangentMagnets(ga, gb, bigR, smallR, cBig, cSmall, eTurned, false);
     made += AddDoubleCircleTangentMagnets(ga, gb, bigR, smallR, cBig, cSmall, -1.0 * eTurned, false);
   } else {

@@ -724,3 +724,19 @@ TEST_F(KELCopilotLinesTest, RunBuildsTheDirectionStepsAndMakesTheirCandidatesCur
   EXPECT_EQ(Peer::Candidates(_Copilot.get())[1].Size(), 1);
   EXPECT_EQ(Peer::Candidates(_Copilot.get())[48].Size(), 1);
 }
+
+TEST_F(KELCopilotLinesTest, EqualCirclesOnOneAxisInParallelPlanesShareNoTangent) {
+  // The Cylinder's two circles: their centre line is the axis, out of both
+  // planes. Unequal radii the same way.
+  KELZEBGeometry* bottom = Cell(Cylinder(), 1, {1, 0, 0});
+  KELZEBGeometry* top = Cell(Cylinder(), 1, {1, 0, 1});
+  KELZEBGeometry* wide =
+      Arcs(KELMathAxis(KELMathPoint(0, 0, 3), KELMathVector(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1)),
+           2.5)[0];
+  for (KELZEBGeometry* second : {top, wide}) {
+    Peer::PendingAdditions(_Copilot.get())[45].RemoveAll(KELCollec::KeepAllocation);
+    Pend(45, {bottom, second});
+    EXPECT_EQ(_Owner->ComputeDoubleCircleTangentDirectionMagnets(), 0);
+    for (int bucket : {0, 1, 6, 7}) EXPECT_TRUE(BucketMagnets(bucket).empty());
+  }
+}
