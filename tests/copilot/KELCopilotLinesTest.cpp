@@ -2,6 +2,7 @@
 // one on their pending candidates (and through Run for their steps): the
 // lines are checked by their clipped ends, worked out by hand from View B
 // [-5,15]^3 or View F.
+#include <cfenv>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -228,7 +229,7 @@ TEST_F(KELCopilotLinesTest, ParallelsFollowTheEdgeAndTheOnDemandTwinSkipsTheScre
   Pend(1, {E1(), tiny});
   EXPECT_EQ(_Owner->ComputeParallelEdgeDirectionMagnets(), 1);
   ExpectSegments({{{-5, 12, 10}, {15, 12, 10}}});
-  EXPECT_EQ(SnapGeometries(BucketMagnets(1)[0], KELZEBSnapType_ParallelEdgeDirection),
+  EXPECT_EQ(SnapGeometries(BucketMagnets(1).at(0), KELZEBSnapType_ParallelEdgeDirection),
             std::vector<KELZEBGeometry*>{E1()});
 
   Clear();
@@ -236,11 +237,13 @@ TEST_F(KELCopilotLinesTest, ParallelsFollowTheEdgeAndTheOnDemandTwinSkipsTheScre
   Pend(2, {tiny});
   EXPECT_EQ(_Owner->ComputeParallelEdgeDirectionMagnets(), 1);
   ExpectSegments({{{12, -5, 10}, {12, 15, 10}}});
-  EXPECT_EQ(SnapGeometries(BucketMagnets(1)[0], KELZEBSnapType_ParallelEdgeOnDemandDirection),
+  EXPECT_EQ(SnapGeometries(BucketMagnets(1).at(0), KELZEBSnapType_ParallelEdgeOnDemandDirection),
             std::vector<KELZEBGeometry*>{tiny});
 }
 
 TEST_F(KELCopilotLinesTest, ParallelsUnderAPlaneKeepOnlyEdgesOnIt) {
+  // View B sees e3 end on: keep it for the plane test to refuse.
+  _Owner->SetNoScreenLengthOptimization();
   Previous({12, 12, 10});
   Restrict(PlaneZ(10));
   Pend(1, {E3(), E1()});
@@ -617,7 +620,10 @@ TEST_F(KELCopilotLinesTest, CommonTangentsOfTwoCirclesInEveryPlacement) {
       KELZEBGeometry* first = Arcs(at.Frame(c.X1, 0), c.R1)[0];
       KELZEBGeometry* second = Arcs(at.Frame(c.X2, 0), c.R2)[0];
       Pend(45, {E1(), first, second});
+      // No division by a null centre distance, no quantity made of one.
+      std::feclearexcept(FE_ALL_EXCEPT);
       _Owner->ComputeDoubleCircleTangentDirectionMagnets();
+      EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID));
       // Point lists, each in order: the point on the larger circle first.
       const auto lists = BucketMagnets(7);
       ASSERT_EQ(lists.size(), c.PointLists.size());
@@ -739,4 +745,25 @@ TEST_F(KELCopilotLinesTest, EqualCirclesOnOneAxisInParallelPlanesShareNoTangent)
     EXPECT_EQ(_Owner->ComputeDoubleCircleTangentDirectionMagnets(), 0);
     for (int bucket : {0, 1, 6, 7}) EXPECT_TRUE(BucketMagnets(bucket).empty());
   }
+}
+
+TEST_F(KELCopilotLinesTest, PerpendicularOnATieTakesTheLaterFace) {
+  // Looking along (0,-1,-1): the top and front faces of e1 face the viewer
+  // alike, and the later of the edge's planar faces wins.
+  KELListPtrKELZEBGeometry faces;
+  KELZEBGeoIntUtilities::GetCommonPlaneFaces(E1(), E1(), faces);
+  ASSERT_EQ(faces.Size(), 2);
+  KELMathPlane later;
+  ASSERT_TRUE(KELZEBGeoIntUtilities::GetMathPlane(faces[2], later, nullptr));
+  KELListValKELMathPoint corners = KELViewB();
+  KELMathPoint eye(5, 20, 20), target(5, 10, 10);
+  _Owner->SetDomain(&corners, &eye, &target);
+  KELListPtrKELZEBGeometry list;
+  list.Append(E1());
+  EXPECT_EQ(_Owner->ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType_PerpendicularEdgeDirection, list,
+                                                             KELMathPoint(5, 0, 10)),
+            1);
+  // In the top plane the line runs along y, in the front plane along z.
+  const bool topLater = std::fabs(KELMathVector(later.GetNormal()) * KELMathVector(0, 0, 1)) > 0.5;
+  ExpectSegments({topLater ? Seg{{5, -5, 10}, {5, 15, 10}} : Seg{{5, 0, -5}, {5, 0, 15}}});
 }
