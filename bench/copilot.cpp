@@ -5,6 +5,8 @@
 // with the cells scanned.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "KELMathDirection.h"
 #include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
+#include "KELPYLTransaction.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELZEBBody.h"
@@ -262,6 +265,46 @@ BENCHMARK(BM_ClickRebuildsDirections)
     ->Arg(KELDirectionCandidates)
     ->Unit(benchmark::kMicrosecond);
 
+// An interrupt halfway through a click's rebuild: the time from the
+// interrupt function turning non-zero to Run's return (manual time); the
+// worst of the runs as a counter.
+std::chrono::steady_clock::time_point gKELInterruptAt;
+unsigned char KELInterruptByTime(int, int) { return std::chrono::steady_clock::now() >= gKELInterruptAt ? 1 : 0; }
+void BM_ClickInterrupted(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  gKELInterruptAt = Clock::time_point::max();
+  // The assistant takes the interrupt function at its creation.
+  KELPYLTransaction transaction(0x4000, &KELInterruptByTime);
+  KELGrid grid(KELGridBoxes);
+  std::unique_ptr<KELZEBGeoCopilot2> copilot(KELZEBGeoCopilot2::Create(grid._Container, &grid._TopData));
+  KELListValKELMathPoint corners = grid.View();
+  copilot->SetDomain(&corners, nullptr, nullptr);
+  KELGiveDirectionCandidates(copilot.get(), grid, state.range(0), true);
+  KELMathPoint previous(1.0, 1.0, 0.5);
+  copilot->SetPreviousPoint(&previous);
+  copilot->Run();
+  KELMathPoint moved(1.0 + KELBoxPitch, 1.0, 0.5);
+  copilot->SetPreviousPoint(&moved);
+  const Clock::time_point begin = Clock::now();
+  copilot->Run();
+  const Clock::duration click = Clock::now() - begin;
+  int64_t step = 0;
+  double worst = 0.0;
+  for (auto _ : state) {
+    KELMathPoint next(1.0 + double(++step % 7) * KELBoxPitch, 1.0, 0.5);
+    copilot->SetPreviousPoint(&next);
+    gKELInterruptAt = Clock::now() + click / 2;
+    copilot->Run();
+    const Clock::time_point end = Clock::now();
+    const double late = end > gKELInterruptAt ? std::chrono::duration<double>(end - gKELInterruptAt).count() : 0.0;
+    worst = std::max(worst, late);
+    state.SetIterationTime(late);
+  }
+  gKELInterruptAt = Clock::time_point::max();
+  state.counters["worst_us"] = worst * 1e6;
+}
+BENCHMARK(BM_ClickInterrupted)->Arg(KELDirectionCandidates)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void PrintRatios(const KELBenchTimes& iTimes) {
   auto ratio = [&](const char* iLabel, const char* iName, int64_t iSize, const char* iBase, int64_t iBaseSize) {
     const double t = iTimes.Time(iName, iSize), base = iTimes.Time(iBase, iBaseSize);
@@ -287,6 +330,9 @@ void PrintRatios(const KELBenchTimes& iTimes) {
   iTimes.PrintGrowth("click, time(2 000 candidates)/(4 x time(500))", "BM_ClickRebuildsDirections",
                      KELDirectionCandidates, KELFewDirectionCandidates,
                      double(KELDirectionCandidates) / double(KELFewDirectionCandidates));
+  // An interrupt should be honoured within 1 ms.
+  ratio("interrupt latency in a click / the click", "BM_ClickInterrupted", KELDirectionCandidates,
+        "BM_ClickRebuildsDirections", KELDirectionCandidates);
 }
 }  // namespace
 
