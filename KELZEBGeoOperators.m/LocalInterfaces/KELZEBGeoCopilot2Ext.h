@@ -440,9 +440,14 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
                                             KELZEBGeometry* iCandidate, const KELMathPoint& iOrigin);
   int ComputeParallelAxisDirectionMagnets();
   // Polls before each candidate; an interrupt makes current the candidates
-  // walked and leaves the rest pending (then GetTangentWalkInterrupted).
+  // walked and leaves the rest pending (then GetBuilderInterrupted).
   int ComputeCircleTangentDirectionMagnets();
-  bool GetTangentWalkInterrupted() const { return _TangentWalkInterrupted; }
+  // Whether the last builder called stopped on an interrupt: its candidates
+  // walked are current, the others pending, and the run is to end.
+  bool GetBuilderInterrupted() const { return _BuilderInterrupted; }
+  // How long the direction builders' candidate loops run between polls of
+  // their own; tests: 0 polls before every candidate, negative never.
+  static inline long long _TimePollNanoseconds = 250000;
   int AddCircleTangentMagnets(KELZEBGeometry* iCandidate, KELZEBGeometry* iArc);
   int ComputeCircleRadialDirectionMagnets();
   int ComputeBisectorBetween2LinesMagnets();
@@ -461,5 +466,14 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   // The clipped line through the point along the direction as an infinite
   // Segment magnet; null when its visible piece is empty.
   KELZEBGeoCopilot2MagnetImp* MakeLineMagnet(const KELMathPoint& iOrigin, const KELMathVector& iDirection);
-  bool _TangentWalkInterrupted = false;  // set by the last tangent walk
+  // A builder's loop starts: the pipeline has just polled.
+  void StartBuilderLoop();
+  // Polls when 0.25 ms have passed since the loop started or last polled;
+  // true when the loop must stop.
+  bool TimePollInterrupted();
+  // The loop over a copy of add[iType] stopped with iDone candidates walked:
+  // those become current, the rest stay pending, the builder is interrupted.
+  void KeepRestPending(int iType, const KELListPtrKELZEBGeometry& iCopy, int iDone);
+  bool _BuilderInterrupted = false;  // set by the last builder called
+  long long _LastBuilderPoll = 0;    // steady-clock nanoseconds
 };

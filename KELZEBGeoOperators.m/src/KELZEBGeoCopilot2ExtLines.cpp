@@ -1,6 +1,8 @@
 // The direction and line builders of the snapping assistant: infinite lines
 // through the previous point, the reference point or a computed point, each
 // clipped to the view domain, and the common tangents of two circles.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "KELCell.h"
@@ -37,6 +39,11 @@ bool EdgeLine(KELZEBGeometry* iGeometry, KELMathLine& oLine) {
          KELZEBGeoIntUtilities::GetMathLine(iGeometry, oLine) && oLine.GetDirection().GetSquareNorm() > 0.0;
 }
 
+long long KELNow() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 KELMathVector Unit(const KELMathVector& iVector) {
   KELMathVector unit = iVector;
   unit.Normalize();
@@ -51,6 +58,27 @@ bool KELZEBGeoCopilot2Ext::IsPreviousPointOnPlane() const {
   return !_RestrictingPlane._Set || _RestrictingPlane._Value.DistanceTo(_PreviousPoint._Value) < _TolConfusion;
 }
 
+void KELZEBGeoCopilot2Ext::StartBuilderLoop() {
+  _BuilderInterrupted = false;
+  _LastBuilderPoll = KELNow();
+}
+
+bool KELZEBGeoCopilot2Ext::TimePollInterrupted() {
+  if (_TimePollNanoseconds < 0 || !_Interrupt) return false;
+  const long long now = KELNow();
+  if (now - _LastBuilderPoll < _TimePollNanoseconds) return false;
+  _LastBuilderPoll = now;
+  return PollInterrupt();
+}
+
+void KELZEBGeoCopilot2Ext::KeepRestPending(int iType, const KELListPtrKELZEBGeometry& iCopy, int iDone) {
+  const size_t t = static_cast<size_t>(iType);
+  KELListPtrKELZEBGeometry rest;
+  for (int i = 1; i <= iCopy.Size(); ++i) (i <= iDone ? _Candidates[t] : rest).Append(iCopy[i]);
+  _PendingAdditions[t] = rest;
+  _BuilderInterrupted = true;
+}
+
 KELZEBGeoCopilot2MagnetImp* KELZEBGeoCopilot2Ext::MakeLineMagnet(const KELMathPoint& iOrigin,
                                                                  const KELMathVector& iDirection) {
   if (!(iDirection.GetSquareNorm() > 0.0)) return nullptr;
@@ -62,6 +90,7 @@ KELZEBGeoCopilot2MagnetImp* KELZEBGeoCopilot2Ext::MakeLineMagnet(const KELMathPo
 // ---- reference directions ----
 
 int KELZEBGeoCopilot2Ext::ComputeReferenceDirectionMagnets() {
+  _BuilderInterrupted = false;
   const auto type = KELZEBSnapType_ReferenceDirection;
   if (!_PreviousPoint._Set || _RectangleMode || _PendingAdditions[type].Size() == 0) return 0;
   if (!IsPreviousPointOnPlane()) return 0;
@@ -92,6 +121,7 @@ int KELZEBGeoCopilot2Ext::ComputeReferenceDirectionMagnets() {
 }
 
 int KELZEBGeoCopilot2Ext::ComputeReferenceDirectionUVMagnets() {
+  _BuilderInterrupted = false;
   const auto type = KELZEBSnapType_ReferenceDirectionUV;
   if (!_PreviousPoint._Set || !_UVFace._Set || !_UVFace._Value || _RectangleMode || _RestrictingPlane._Set ||
       _PendingAdditions[type].Size() == 0)
@@ -118,12 +148,18 @@ int KELZEBGeoCopilot2Ext::ComputeReferenceDirectionUVMagnets() {
 // ---- parallels ----
 
 int KELZEBGeoCopilot2Ext::ComputeParallelEdgeDirectionMagnets() {
+  StartBuilderLoop();
   if (!IsPreviousPointOnPlane()) return 0;
   const KELListPtrKELZEBGeometry plain = _PendingAdditions[KELZEBSnapType_ParallelEdgeDirection];
   const KELListPtrKELZEBGeometry twin = _PendingAdditions[KELZEBSnapType_ParallelEdgeOnDemandDirection];
   const int count = plain.Size() + twin.Size();
   int made = 0;
   for (int k = 1; k <= count; ++k) {
+    if (TimePollInterrupted()) {
+      KeepRestPending(KELZEBSnapType_ParallelEdgeDirection, plain, std::min(k - 1, plain.Size()));
+      KeepRestPending(KELZEBSnapType_ParallelEdgeOnDemandDirection, twin, std::max(0, k - 1 - plain.Size()));
+      return made;
+    }
     const bool isPlain = k <= plain.Size();
     KELZEBGeometry* g = isPlain ? plain[k] : twin[k - plain.Size()];
     KELMathLine line;
@@ -143,10 +179,15 @@ int KELZEBGeoCopilot2Ext::ComputeParallelEdgeDirectionMagnets() {
 
 int KELZEBGeoCopilot2Ext::ComputeParallelAxisDirectionMagnets() {
   const auto type = KELZEBSnapType_ParallelAxisDirection;
+  StartBuilderLoop();
   if (!_PreviousPoint._Set || _RestrictingPlane._Set) return 0;
   const KELListPtrKELZEBGeometry candidates = _PendingAdditions[type];
   int made = 0;
   for (int k = 1; k <= candidates.Size(); ++k) {
+    if (TimePollInterrupted()) {
+      KeepRestPending(type, candidates, k - 1);
+      return made;
+    }
     KELZEBGeometry* g = candidates[k];
     KELMathLine axis;
     if (!g || !GetAxisLine(g, axis) || !IsInDomain(g, true) || !PassScreenLengthFilter(g)) continue;
@@ -164,9 +205,17 @@ int KELZEBGeoCopilot2Ext::ComputeParallelAxisDirectionMagnets() {
 int KELZEBGeoCopilot2Ext::ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType iType,
                                                                    const KELListPtrKELZEBGeometry& iCandidates,
                                                                    const KELMathPoint& iOrigin) {
+  StartBuilderLoop();
   const KELListPtrKELZEBGeometry candidates = iCandidates;
+  // Only the pipeline's own list is split on an interrupt.
+  const bool pending = &iCandidates == &_PendingAdditions[static_cast<size_t>(iType)];
   int made = 0;
   for (int k = 1; k <= candidates.Size(); ++k) {
+    if (TimePollInterrupted()) {
+      if (pending) KeepRestPending(iType, candidates, k - 1);
+      _BuilderInterrupted = true;
+      return made;
+    }
     KELZEBGeometry* g = candidates[k];
     KELMathLine line;
     if (DimensionOf(g) != 1 || !IsInDomain(g, true)) continue;
@@ -238,7 +287,7 @@ int KELZEBGeoCopilot2Ext::ComputePerpendicularToReferenceMagnet(KELZEBSnapType i
 // ---- circle tangents and radials ----
 
 int KELZEBGeoCopilot2Ext::ComputeCircleTangentDirectionMagnets() {
-  _TangentWalkInterrupted = false;
+  StartBuilderLoop();
   if (!IsPreviousPointOnPlane()) return 0;
   const size_t type = KELZEBSnapType_CircleTangentDirection;
   const KELListPtrKELZEBGeometry candidates = _PendingAdditions[type];
@@ -247,10 +296,7 @@ int KELZEBGeoCopilot2Ext::ComputeCircleTangentDirectionMagnets() {
     if (PollInterrupt()) {
       if (_IntersectionAfterInterrupt) _Interrupted = true;
       // The candidates walked are done; the others wait for the next run.
-      KELListPtrKELZEBGeometry rest;
-      for (int i = 1; i <= candidates.Size(); ++i) (i < k ? _Candidates[type] : rest).Append(candidates[i]);
-      _PendingAdditions[type] = rest;
-      _TangentWalkInterrupted = true;
+      KeepRestPending(static_cast<int>(type), candidates, k - 1);
       return made;
     }
     KELZEBGeometry* g = candidates[k];
@@ -289,11 +335,16 @@ int KELZEBGeoCopilot2Ext::AddCircleTangentMagnets(KELZEBGeometry* iCandidate, KE
 
 int KELZEBGeoCopilot2Ext::ComputeCircleRadialDirectionMagnets() {
   const auto type = KELZEBSnapType_CircleRadialDirection;
+  StartBuilderLoop();
   if (!IsPreviousPointOnPlane()) return 0;
   const KELMathPoint& p = _PreviousPoint._Value;
   const KELListPtrKELZEBGeometry candidates = _PendingAdditions[type];
   int made = 0;
   for (int k = 1; k <= candidates.Size(); ++k) {
+    if (TimePollInterrupted()) {
+      KeepRestPending(type, candidates, k - 1);
+      return made;
+    }
     KELZEBGeometry* g = candidates[k];
     KELMathCircle circle;
     if (DimensionOf(g) != 1 || !KELZEBGeoIntUtilities::GetMathCircle(g, circle, nullptr) ||
@@ -315,6 +366,7 @@ int KELZEBGeoCopilot2Ext::ComputeCircleRadialDirectionMagnets() {
 // ---- bisector and two points ----
 
 int KELZEBGeoCopilot2Ext::ComputeBisectorBetween2LinesMagnets() {
+  _BuilderInterrupted = false;
   const auto type = KELZEBSnapType_BisectorBetween2Lines;
   const KELListPtrKELZEBGeometry candidates = _PendingAdditions[type];
   if (candidates.Size() != 2) return 0;
@@ -352,9 +404,14 @@ int KELZEBGeoCopilot2Ext::ComputeBisectorBetween2LinesMagnets() {
 
 int KELZEBGeoCopilot2Ext::ComputeLinePassingThrough2PointsMagnets() {
   const auto type = KELZEBSnapType_LinePassingThrough2Points;
+  StartBuilderLoop();
   const KELListPtrKELZEBGeometry candidates = _PendingAdditions[type];
   int made = 0;
   for (int k = 1; k + 1 <= candidates.Size(); k += 2) {
+    if (TimePollInterrupted()) {
+      KeepRestPending(type, candidates, k - 1);
+      return made;
+    }
     KELZEBGeometry* ga = candidates[k];
     KELZEBGeometry* gb = candidates[k + 1];
     KELMathPoint a, b;
@@ -374,6 +431,7 @@ int KELZEBGeoCopilot2Ext::ComputeLinePassingThrough2PointsMagnets() {
 // ---- common tangents of two circles ----
 
 int KELZEBGeoCopilot2Ext::ComputeDoubleCircleTangentDirectionMagnets() {
+  _BuilderInterrupted = false;
   const auto type = KELZEBSnapType_DoubleCircleTangentDirection;
   const KELListPtrKELZEBGeometry candidates = _PendingAdditions[type];
   const int n = candidates.Size();

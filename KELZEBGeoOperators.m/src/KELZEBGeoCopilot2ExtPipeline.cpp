@@ -126,29 +126,36 @@ void KELZEBGeoCopilot2Ext::ComputeMagnets() {
   MakeCurrent({30});
   if (PipelineInterrupted()) return;
   if (PipelineInterrupted()) return;
+  // A direction builder stopped by an interrupt made current what it walked
+  // and ends the run, so that the rest stays pending.
   ComputeParallelEdgeDirectionMagnets();
+  if (GetBuilderInterrupted()) return InterruptExit();
   MakeCurrent({1, 2});
-  if (_PreviousPoint._Set)
+  if (_PreviousPoint._Set) {
     ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType_PerpendicularEdgeDirection, _PendingAdditions[3],
                                              _PreviousPoint._Value);
+    if (GetBuilderInterrupted()) return InterruptExit();
+  }
   MakeCurrent({3});
-  if (_RefPoint._Set)
+  if (_RefPoint._Set) {
     ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType_PerpendicularInitEdgeDirection, _PendingAdditions[48],
                                              _RefPoint._Value);
+    if (GetBuilderInterrupted()) return InterruptExit();
+  }
   MakeCurrent({48});
   if (PipelineInterrupted()) return;
   ComputeParallelAxisDirectionMagnets();
+  if (GetBuilderInterrupted()) return InterruptExit();
   MakeCurrent({22});
   ComputeCircleTangentDirectionMagnets();
-  // An interrupted tangent walk made current what it walked and ends the
-  // run here, so that the rest stays pending.
-  if (GetTangentWalkInterrupted()) return InterruptExit();
+  if (GetBuilderInterrupted()) return InterruptExit();
   MakeCurrent({23});
   // The interrupted mark also counts here.
   if (_Interrupt && _Interrupted) return InterruptExit();
   if (PipelineInterrupted()) return;
   if (_Interrupted) return InterruptExit();
   ComputeCircleRadialDirectionMagnets();
+  if (GetBuilderInterrupted()) return InterruptExit();
   MakeCurrent({24});
   if (PipelineInterrupted()) return;
   MakeCurrent({25, 26});
@@ -185,8 +192,10 @@ void KELZEBGeoCopilot2Ext::ComputeMagnets() {
   MakeCurrent({46});
   ComputeDoubleCircleTangentDirectionMagnets();
   ComputeBisectorBetween2LinesMagnets();
+  MakeCurrent({45, 47});
   ComputeLinePassingThrough2PointsMagnets();
-  MakeCurrent({45, 47, 49});
+  if (GetBuilderInterrupted()) return InterruptExit();
+  MakeCurrent({49});
   if (PipelineInterrupted()) return;
   for (int t = 0; t < KELZEBSnapTypeCount; ++t) MakeCurrent({t});
   _Timers[Pipeline] = KELGetTimes() - start;

@@ -3,6 +3,7 @@
 // lines are checked by their clipped ends, worked out by hand from View B
 // [-5,15]^3 or View F.
 #include <cfenv>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -425,7 +426,7 @@ TEST_F(KELCopilotLinesTest, AnInterruptedTangentWalkKeepsWhatItWalkedAndLeavesTh
   Peer::Interrupt(_Copilot.get()) = &KELInterruptOnLines;
   gInterruptAt = 2;  // before the second candidate
   EXPECT_EQ(_Owner->ComputeCircleTangentDirectionMagnets(), 2);
-  EXPECT_TRUE(_Owner->GetTangentWalkInterrupted());
+  EXPECT_TRUE(_Owner->GetBuilderInterrupted());
   EXPECT_EQ(Segments().size(), 2u);
   const auto& current = Peer::Candidates(_Copilot.get())[23];
   const auto& pending = Peer::PendingAdditions(_Copilot.get())[23];
@@ -766,4 +767,106 @@ TEST_F(KELCopilotLinesTest, PerpendicularOnATieTakesTheLaterFace) {
   // In the top plane the line runs along y, in the front plane along z.
   const bool topLater = std::fabs(KELMathVector(later.GetNormal()) * KELMathVector(0, 0, 1)) > 0.5;
   ExpectSegments({topLater ? Seg{{5, -5, 10}, {5, 15, 10}} : Seg{{5, 0, -5}, {5, 0, 15}}});
+}
+
+TEST_F(KELCopilotLinesTest, TimePollsSplitEachBuildersCandidatesIntoDoneAndPending) {
+  struct Restore {
+    ~Restore() { KELZEBGeoCopilot2Ext::_TimePollNanoseconds = 250000; }
+  } restore;
+  KELZEBGeoCopilot2Ext::_TimePollNanoseconds = 0;  // a poll before every candidate
+  Peer::Interrupt(_Copilot.get()) = &KELInterruptOnLines;
+  _Owner->SetNoScreenLengthOptimization();
+  Previous({12, 12, 10});
+  const std::vector<KELZEBGeometry*> arcs = Arcs(KELWorld, 1.0);
+  KELZEBGeometry* v0 = Cell(_Box, 0, {0, 0, 0});
+  KELZEBGeometry* v1 = Cell(_Box, 0, {10, 10, 10});
+  auto& pending = Peer::PendingAdditions(_Copilot.get());
+  auto& current = Peer::Candidates(_Copilot.get());
+  struct Case {
+    const char* Name;
+    int Plain, Twin;  // the types walked (Twin 0: one list)
+    std::vector<KELZEBGeometry*> PlainCells, TwinCells;
+    int At;  // the poll that answers: At - 1 candidates (pairs for 49) walked
+  };
+  const std::vector<Case> cases = {
+      {"parallels, stopped in the on-demand list", 1, 2, {E1(), E2()}, {E3(), E1()}, 4},
+      {"parallels, stopped in the plain list", 1, 2, {E1(), E2()}, {E3()}, 2},
+      {"axes", 22, 0, {Flank(), Flank()}, {}, 2},
+      {"radials", 24, 0, {arcs[0], arcs[1], arcs[0]}, {}, 3},
+      {"two points", 49, 0, {v0, v1, v1, v0}, {}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    for (int t : {c.Plain, c.Twin}) {
+      pending[static_cast<size_t>(t)].RemoveAll(KELCollec::KeepAllocation);
+      current[static_cast<size_t>(t)].RemoveAll(KELCollec::KeepAllocation);
+    }
+    if (c.Plain == 24 || c.Plain == 49 || c.Plain == 22) Previous(c.Plain == 24 ? KELMathPoint(3, 0, 0) : KELMathPoint(5, 5, 5));
+    Pend(c.Plain, c.PlainCells);
+    if (c.Twin) Pend(c.Twin, c.TwinCells);
+    gPolls = 0;
+    gInterruptAt = c.At;
+    switch (c.Plain) {
+      case 1: _Owner->ComputeParallelEdgeDirectionMagnets(); break;
+      case 22: _Owner->ComputeParallelAxisDirectionMagnets(); break;
+      case 24: _Owner->ComputeCircleRadialDirectionMagnets(); break;
+      default: _Owner->ComputeLinePassingThrough2PointsMagnets();
+    }
+    EXPECT_TRUE(_Owner->GetBuilderInterrupted());
+    const int walked = c.Plain == 49 ? 2 * (c.At - 1) : c.At - 1;
+    const int plainDone = std::min(walked, static_cast<int>(c.PlainCells.size()));
+    const int twinDone = walked - plainDone;
+    EXPECT_EQ(current[static_cast<size_t>(c.Plain)].Size(), plainDone);
+    EXPECT_EQ(pending[static_cast<size_t>(c.Plain)].Size(), static_cast<int>(c.PlainCells.size()) - plainDone);
+    if (c.Twin) {
+      EXPECT_EQ(current[static_cast<size_t>(c.Twin)].Size(), twinDone);
+      EXPECT_EQ(pending[static_cast<size_t>(c.Twin)].Size(), static_cast<int>(c.TwinCells.size()) - twinDone);
+    }
+    // The pending ones are the last given, in order.
+    const auto& rest = pending[static_cast<size_t>(c.Plain)];
+    for (int i = 1; i <= rest.Size(); ++i) EXPECT_EQ(rest[i], c.PlainCells[static_cast<size_t>(plainDone + i - 1)]);
+  }
+
+  // Perpendiculars split only the pipeline's own list.
+  pending[3].RemoveAll(KELCollec::KeepAllocation);
+  Pend(3, {E1(), E2(), E3()});
+  References({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  gPolls = 0;
+  gInterruptAt = 3;
+  _Owner->ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType_PerpendicularEdgeDirection, pending[3],
+                                                   KELMathPoint(5, 5, 5));
+  EXPECT_TRUE(_Owner->GetBuilderInterrupted());
+  EXPECT_EQ(current[3].Size(), 2);
+  ASSERT_EQ(pending[3].Size(), 1);
+  EXPECT_EQ(pending[3][1], E3());
+  // Switched off: no poll at all.
+  KELZEBGeoCopilot2Ext::_TimePollNanoseconds = -1;
+  gPolls = 0;
+  _Owner->ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType_PerpendicularEdgeDirection, pending[3],
+                                                   KELMathPoint(5, 5, 5));
+  EXPECT_EQ(gPolls, 0);
+  EXPECT_FALSE(_Owner->GetBuilderInterrupted());
+}
+
+TEST_F(KELCopilotLinesTest, ATimePollInAClickEndsTheRunAndTheNextRunFinishes) {
+  struct Restore {
+    ~Restore() { KELZEBGeoCopilot2Ext::_TimePollNanoseconds = 250000; }
+  } restore;
+  _Owner->SetNoScreenLengthOptimization();
+  Previous({12, 12, 10});
+  KELListPtrKELZEBGeometry edges;
+  for (KELZEBGeometry* e : {E1(), E2(), E3()}) edges.Append(e);
+  _Copilot->AddMagnetGeometricCandidates(KELZEBSnapType_ParallelEdgeDirection, edges);
+  KELZEBGeoCopilot2Ext::_TimePollNanoseconds = 0;
+  Peer::Interrupt(_Copilot.get()) = &KELInterruptOnLines;
+  gWatched = _Owner;  // non-zero once a line is made: at the second candidate
+  EXPECT_EQ(_Copilot->Run(), 0);
+  EXPECT_EQ(Segments().size(), 1u);
+  EXPECT_EQ(Peer::Candidates(_Copilot.get())[1].Size(), 1);
+  EXPECT_EQ(Peer::PendingAdditions(_Copilot.get())[1].Size(), 2);
+  gWatched = nullptr;
+  Peer::Interrupt(_Copilot.get()) = nullptr;
+  EXPECT_EQ(_Copilot->Run(), 0);
+  EXPECT_EQ(Segments().size(), 3u);
+  EXPECT_EQ(Peer::Candidates(_Copilot.get())[1].Size(), 3);
 }
