@@ -6,16 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "KELBenchTimes.h"
 #include "KELBody.h"
+#include "KELCell.h"
 #include "KELGeoFactory.h"
 #include "KELListValKELMathPoint.h"
+#include "KELMathDirection.h"
 #include "KELMathPoint.h"
 #include "KELModellerFixtures.h"
+#include "KELPYLTransaction.h"
 #include "KELSoftwareConfiguration.h"
 #include "KELTopData.h"
 #include "KELZEBBody.h"
@@ -26,6 +30,7 @@
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
+#include "ListPOfKELMathDirection.h"
 
 namespace {
 // Cells of one box: 8 vertices, 12 edges, 6 faces.
@@ -293,6 +298,132 @@ void BM_ReadMagnetPoints(benchmark::State& state) {
   for (KELZEBGeoCopilot2MagnetImp* m : magnets) m->Release();
 }
 BENCHMARK(BM_ReadMagnetPoints)->Arg(KELStoreMagnets);
+// The direction builders' candidates: of the grid's edges (and faces for the
+// axis type), iCount in all, spread over the types of a click, or held as
+// types 1 and 3 alone.
+const int64_t KELDirectionCandidates = KELBenchSize(2000, 8);
+const int64_t KELFewDirectionCandidates = KELBenchSize(500, 2);
+void KELGiveDirectionCandidates(KELZEBGeoCopilot2* iCopilot, const KELGrid& iGrid, int64_t iCount, bool iMixed) {
+  std::vector<KELZEBGeometry*> edges, faces;
+  for (KELZEBGeometry* g : iGrid._Cells) {
+    KELCell* cell = g->GetPYLCell();
+    if (cell && cell->GetDimension() == 1) edges.push_back(g);
+    if (cell && cell->GetDimension() == 2) faces.push_back(g);
+  }
+  // Shares of eight: types 1, 2, 3, 22, 23, 24 by 2, 1, 2, 1, 1, 1; or 1 and 3 by half.
+  const std::vector<std::pair<KELZEBSnapType, int>> mixed = {
+      {KELZEBSnapType_ParallelEdgeDirection, 2},  {KELZEBSnapType_ParallelEdgeOnDemandDirection, 1},
+      {KELZEBSnapType_PerpendicularEdgeDirection, 2}, {KELZEBSnapType_ParallelAxisDirection, 1},
+      {KELZEBSnapType_CircleTangentDirection, 1}, {KELZEBSnapType_CircleRadialDirection, 1}};
+  const std::vector<std::pair<KELZEBSnapType, int>> held = {{KELZEBSnapType_ParallelEdgeDirection, 4},
+                                                            {KELZEBSnapType_PerpendicularEdgeDirection, 4}};
+  size_t nextEdge = 0, nextFace = 0;
+  for (const auto& [type, share] : iMixed ? mixed : held) {
+    KELListPtrKELZEBGeometry list;
+    const bool onFaces = type == KELZEBSnapType_ParallelAxisDirection;
+    for (int64_t k = 0; k < iCount * share / 8; ++k)
+      list.Append(onFaces ? faces[nextFace++ % faces.size()] : edges[nextEdge++ % edges.size()]);
+    iCopilot->AddMagnetGeometricCandidates(type, list);
+  }
+}
+
+// The pointer move above (the previous point set once: a hover) with 2 000
+// of the held candidates given as types 1 and 3.
+void BM_PointerHoverWithDirections(benchmark::State& state) {
+  KELGrid grid(KELGridBoxes);
+  std::unique_ptr<KELZEBGeoCopilot2> copilot(KELZEBGeoCopilot2::Create(grid._Container, &grid._TopData));
+  KELListValKELMathPoint corners = grid.View();
+  copilot->SetDomain(&corners, nullptr, nullptr);
+  KELListPtrKELZEBGeometry vertices;
+  const int64_t plain = state.range(0) - KELDirectionCandidates;
+  for (int64_t i = 0; i < plain && i < static_cast<int64_t>(grid._Cells.size()); ++i)
+    vertices.Append(grid._Cells[static_cast<size_t>(i)]);
+  copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, vertices);
+  KELGiveDirectionCandidates(copilot.get(), grid, KELDirectionCandidates, false);
+  KELMathPoint previous(1.0, 1.0, 0.5);
+  copilot->SetPreviousPoint(&previous);
+  copilot->Run();
+  size_t next = 0;
+  for (auto _ : state) {
+    KELListPtrKELZEBGeometry out, in;
+    for (int k = 0; k < KELMovedCandidates; ++k) {
+      out.Append(grid._Cells[next % grid._Cells.size()]);
+      in.Append(grid._Cells[(next + KELMovedCandidates) % grid._Cells.size()]);
+      ++next;
+    }
+    copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, out);
+    copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, in);
+    benchmark::DoNotOptimize(copilot->Run());
+  }
+}
+BENCHMARK(BM_PointerHoverWithDirections)->Arg(KELHeldCandidates)->Unit(benchmark::kMicrosecond);
+
+// A click: the previous point moves, so the direction types are rebuilt
+// from their current candidates (reference directions x, y, z too).
+void BM_ClickRebuildsDirections(benchmark::State& state) {
+  KELGrid grid(KELGridBoxes);
+  std::unique_ptr<KELZEBGeoCopilot2> copilot(KELZEBGeoCopilot2::Create(grid._Container, &grid._TopData));
+  KELListValKELMathPoint corners = grid.View();
+  copilot->SetDomain(&corners, nullptr, nullptr);
+  KELMathDirection x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  KELListPtrKELMathDirection references;
+  for (KELMathDirection* d : {&x, &y, &z}) references.Append(d);
+  copilot->SetReferenceDirections(references);
+  KELGiveDirectionCandidates(copilot.get(), grid, state.range(0), true);
+  KELMathPoint previous(1.0, 1.0, 0.5);
+  copilot->SetPreviousPoint(&previous);
+  copilot->Run();
+  int64_t step = 0;
+  for (auto _ : state) {
+    KELMathPoint moved(1.0 + double(++step % 7) * KELBoxPitch, 1.0, 0.5);
+    copilot->SetPreviousPoint(&moved);
+    benchmark::DoNotOptimize(copilot->Run());
+  }
+}
+BENCHMARK(BM_ClickRebuildsDirections)
+    ->Arg(KELFewDirectionCandidates)
+    ->Arg(KELDirectionCandidates)
+    ->Unit(benchmark::kMicrosecond);
+
+// An interrupt halfway through a click's rebuild: the time from the
+// interrupt function turning non-zero to Run's return (manual time); the
+// worst of the runs as a counter.
+std::chrono::steady_clock::time_point gKELInterruptAt;
+unsigned char KELInterruptByTime(int, int) { return std::chrono::steady_clock::now() >= gKELInterruptAt ? 1 : 0; }
+void BM_ClickInterrupted(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  gKELInterruptAt = Clock::time_point::max();
+  // The assistant takes the interrupt function at its creation.
+  KELPYLTransaction transaction(0x4000, &KELInterruptByTime);
+  KELGrid grid(KELGridBoxes);
+  std::unique_ptr<KELZEBGeoCopilot2> copilot(KELZEBGeoCopilot2::Create(grid._Container, &grid._TopData));
+  KELListValKELMathPoint corners = grid.View();
+  copilot->SetDomain(&corners, nullptr, nullptr);
+  KELGiveDirectionCandidates(copilot.get(), grid, state.range(0), true);
+  KELMathPoint previous(1.0, 1.0, 0.5);
+  copilot->SetPreviousPoint(&previous);
+  copilot->Run();
+  KELMathPoint moved(1.0 + KELBoxPitch, 1.0, 0.5);
+  copilot->SetPreviousPoint(&moved);
+  const Clock::time_point begin = Clock::now();
+  copilot->Run();
+  const Clock::duration click = Clock::now() - begin;
+  int64_t step = 0;
+  double worst = 0.0;
+  for (auto _ : state) {
+    KELMathPoint next(1.0 + double(++step % 7) * KELBoxPitch, 1.0, 0.5);
+    copilot->SetPreviousPoint(&next);
+    gKELInterruptAt = Clock::now() + click / 2;
+    copilot->Run();
+    const Clock::time_point end = Clock::now();
+    const double late = end > gKELInterruptAt ? std::chrono::duration<double>(end - gKELInterruptAt).count() : 0.0;
+    worst = std::max(worst, late);
+    state.SetIterationTime(late);
+  }
+  gKELInterruptAt = Clock::time_point::max();
+  state.counters["worst_us"] = worst * 1e6;
+}
+BENCHMARK(BM_ClickInterrupted)->Arg(KELDirectionCandidates)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void PrintRatios(const KELBenchTimes& iTimes) {
   auto ratio = [&](const char* iLabel, const char* iName, int64_t iSize, const char* iBase, int64_t iBaseSize) {
@@ -335,6 +466,18 @@ void PrintRatios(const KELBenchTimes& iTimes) {
                      KELFewMagnets, double(KELManyMagnets) / double(KELFewMagnets));
   iTimes.PrintGrowth("equal circles, time(400 cylinders)/(4 x time(100))", "BM_CandidateCircles", KELManyCylinders,
                      KELFewCylinders, double(KELManyCylinders) / double(KELFewCylinders));
+  // A hover with 2 000 direction candidates held should stay under 2 ms,
+  // a click rebuilding them under 20 ms and linear in them.
+  ratio("hover, 2 000 of 10 000 as types 1, 3 / read of 10 000 points", "BM_PointerHoverWithDirections",
+        KELHeldCandidates, "BM_ReadCandidatePoints", KELHeldCandidates);
+  ratio("click, 2 000 direction candidates / pointer move", "BM_ClickRebuildsDirections", KELDirectionCandidates,
+        "BM_PointerMove", KELHeldCandidates);
+  iTimes.PrintGrowth("click, time(2 000 candidates)/(4 x time(500))", "BM_ClickRebuildsDirections",
+                     KELDirectionCandidates, KELFewDirectionCandidates,
+                     double(KELDirectionCandidates) / double(KELFewDirectionCandidates));
+  // An interrupt should be honoured within 1 ms.
+  ratio("interrupt latency in a click / the click", "BM_ClickInterrupted", KELDirectionCandidates,
+        "BM_ClickRebuildsDirections", KELDirectionCandidates);
 }
 }  // namespace
 

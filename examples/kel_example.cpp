@@ -62,6 +62,7 @@
 #include "kel_example_freedragop.h"
 #include "kel_example_isolate.h"
 #include "kel_example_copypaste.h"
+#include "kel_example_lines.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -254,6 +255,7 @@ int main() {
   if (KELExampleFreeDragOperator() != 0) std::fprintf(stderr, "free drag operator demonstration failed\n");
   if (KELExampleIsolate() != 0) std::fprintf(stderr, "isolate demonstration failed\n");
   if (KELExampleCopyPaste() != 0) std::fprintf(stderr, "paste demonstration failed\n");
+  if (KELExampleLines() != 0) std::fprintf(stderr, "snapping tangent lines demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -481,4 +481,54 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   // ---- run support ----
   KELPYLTransaction::InterruptFunction _Interrupt = nullptr;  // taken at construction
   unsigned int _Timers[TimerCount] = {0, 0, 0, 0, 0, 0};
+
+ public:
+  // ---- direction and line builders (KELZEBGeoCopilot2ExtLines.cpp) ----
+  int ComputeReferenceDirectionMagnets();
+  int ComputeReferenceDirectionUVMagnets();
+  int ComputeParallelEdgeDirectionMagnets();
+  int ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType iType, const KELListPtrKELZEBGeometry& iCandidates,
+                                               const KELMathPoint& iOrigin);
+  int ComputePerpendicularInPlaneMagnet(KELZEBSnapType iType, const KELMathPlane& iPlane, const KELMathLine& iLine,
+                                        KELZEBGeometry* iCandidate, const KELMathPoint& iOrigin);
+  int ComputePerpendicularToReferenceMagnet(KELZEBSnapType iType, const KELMathLine& iLine,
+                                            KELZEBGeometry* iCandidate, const KELMathPoint& iOrigin);
+  int ComputeParallelAxisDirectionMagnets();
+  // Polls before each candidate; an interrupt makes current the candidates
+  // walked and leaves the rest pending (then GetBuilderInterrupted).
+  int ComputeCircleTangentDirectionMagnets();
+  // Whether the last builder called stopped on an interrupt: its candidates
+  // walked are current, the others pending, and the run is to end.
+  bool GetBuilderInterrupted() const { return _BuilderInterrupted; }
+  // How long the direction builders' candidate loops run between polls of
+  // their own; tests: 0 polls before every candidate, negative never.
+  static inline long long _TimePollNanoseconds = 250000;
+  int AddCircleTangentMagnets(KELZEBGeometry* iCandidate, KELZEBGeometry* iArc);
+  int ComputeCircleRadialDirectionMagnets();
+  int ComputeBisectorBetween2LinesMagnets();
+  int ComputeLinePassingThrough2PointsMagnets();
+  int ComputeDoubleCircleTangentDirectionMagnets();
+  int AddDoubleCircleTangentMagnets(KELZEBGeometry* iGa, KELZEBGeometry* iGb, double iR, double iRr,
+                                    const KELMathPoint& iCb, const KELMathPoint& iCs, const KELMathVector& iW,
+                                    bool iInner);
+  bool ComputeTangentDirectionInCirclePlane(double iSine, double iCosine, const KELMathVector& iE,
+                                            const KELMathVector& iU, const KELMathVector& iV,
+                                            KELMathVector& oW) const;
+
+ private:
+  // The previous point is set and, with a restricting plane, lies on it.
+  bool IsPreviousPointOnPlane() const;
+  // The clipped line through the point along the direction as an infinite
+  // Segment magnet; null when its visible piece is empty.
+  KELZEBGeoCopilot2MagnetImp* MakeLineMagnet(const KELMathPoint& iOrigin, const KELMathVector& iDirection);
+  // A builder's loop starts: the pipeline has just polled.
+  void StartBuilderLoop();
+  // Polls when 0.25 ms have passed since the loop started or last polled;
+  // true when the loop must stop.
+  bool TimePollInterrupted();
+  // The loop over a copy of add[iType] stopped with iDone candidates walked:
+  // those become current, the rest stay pending, the builder is interrupted.
+  void KeepRestPending(int iType, const KELListPtrKELZEBGeometry& iCopy, int iDone);
+  bool _BuilderInterrupted = false;  // set by the last builder called
+  long long _LastBuilderPoll = 0;    // steady-clock nanoseconds
 };

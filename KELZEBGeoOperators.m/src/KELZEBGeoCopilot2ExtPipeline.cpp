@@ -92,7 +92,8 @@ void KELZEBGeoCopilot2Ext::ComputeMagnets() {
   const unsigned int start = KELGetTimes();
   // Each step's candidates become current once the step is done, so that an
   // interrupt leaves the steps not reached pending for the next run.
-  MakeCurrent({0});  // built with the direction builders
+  ComputeReferenceDirectionMagnets();
+  MakeCurrent({0});
   ComputeCoincidentEdgeSupportMagnets(_CandidateFilter);
   ComputeCoincidentVertexSupportMagnets(_CandidateFilter);
   ComputeCoincidentMiddleSupportMagnets(_CandidateFilter);
@@ -101,7 +102,8 @@ void KELZEBGeoCopilot2Ext::ComputeMagnets() {
   ComputeRestrictedDistanceCircle();
   MakeCurrent({44});
   if (PipelineInterrupted()) return;
-  MakeCurrent({35});  // built with the direction builders
+  ComputeReferenceDirectionUVMagnets();
+  MakeCurrent({35});
   if (_UVFace._Set && _UVFace._Value)
     ComputeAlignedPoints(39, 41, false, false, true, VertexPoint);
   MakeCurrent({39, 41});
@@ -124,14 +126,36 @@ void KELZEBGeoCopilot2Ext::ComputeMagnets() {
   MakeCurrent({30});
   if (PipelineInterrupted()) return;
   if (PipelineInterrupted()) return;
-  // Steps of the direction builders: parallel edges, perpendiculars.
-  MakeCurrent({1, 2, 3, 48});
+  // A direction builder stopped by an interrupt made current what it walked
+  // and ends the run, so that the rest stays pending.
+  ComputeParallelEdgeDirectionMagnets();
+  if (GetBuilderInterrupted()) return InterruptExit();
+  MakeCurrent({1, 2});
+  if (_PreviousPoint._Set) {
+    ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType_PerpendicularEdgeDirection, _PendingAdditions[3],
+                                             _PreviousPoint._Value);
+    if (GetBuilderInterrupted()) return InterruptExit();
+  }
+  MakeCurrent({3});
+  if (_RefPoint._Set) {
+    ComputePerpendicularEdgeDirectionMagnets(KELZEBSnapType_PerpendicularInitEdgeDirection, _PendingAdditions[48],
+                                             _RefPoint._Value);
+    if (GetBuilderInterrupted()) return InterruptExit();
+  }
+  MakeCurrent({48});
   if (PipelineInterrupted()) return;
-  MakeCurrent({22, 23});
+  ComputeParallelAxisDirectionMagnets();
+  if (GetBuilderInterrupted()) return InterruptExit();
+  MakeCurrent({22});
+  ComputeCircleTangentDirectionMagnets();
+  if (GetBuilderInterrupted()) return InterruptExit();
+  MakeCurrent({23});
   // The interrupted mark also counts here.
   if (_Interrupt && _Interrupted) return InterruptExit();
   if (PipelineInterrupted()) return;
   if (_Interrupted) return InterruptExit();
+  ComputeCircleRadialDirectionMagnets();
+  if (GetBuilderInterrupted()) return InterruptExit();
   MakeCurrent({24});
   if (PipelineInterrupted()) return;
   MakeCurrent({25, 26});
@@ -165,7 +189,13 @@ void KELZEBGeoCopilot2Ext::ComputeMagnets() {
   ComputeGeoMeshPointMagnets();
   MakeCurrent({33});
   ComputePlaneOrigin();
-  MakeCurrent({46, 45, 47, 49});
+  MakeCurrent({46});
+  ComputeDoubleCircleTangentDirectionMagnets();
+  ComputeBisectorBetween2LinesMagnets();
+  MakeCurrent({45, 47});
+  ComputeLinePassingThrough2PointsMagnets();
+  if (GetBuilderInterrupted()) return InterruptExit();
+  MakeCurrent({49});
   if (PipelineInterrupted()) return;
   for (int t = 0; t < KELZEBSnapTypeCount; ++t) MakeCurrent({t});
   _Timers[Pipeline] = KELGetTimes() - start;
