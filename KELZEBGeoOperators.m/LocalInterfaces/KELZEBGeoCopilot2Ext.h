@@ -426,4 +426,27 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   // ---- run support ----
   KELPYLTransaction::InterruptFunction _Interrupt = nullptr;  // taken at construction
   unsigned int _Timers[TimerCount] = {0, 0, 0, 0, 0, 0};
+
+ public:
+  // ---- arc builders (KELZEBGeoCopilot2ExtArcs.cpp) ----
+  int ComputeExtremityForTangentArcMagnets();
+  int ComputeLineForTangentArcMagnets();
+  int ComputeLineForHalfCircleArcMagnets();
+  int ComputeAlignedOnArcTangentMagnets(bool iCheck);
+  // Walks from iEdge over its far vertex iFar: straight on along collinear
+  // edges, around one corner, then straight on until an edge is long enough
+  // to hold the point at the tangent length from the corner. Iterative, each
+  // edge visited once. ioCorner is the corner buffer; iFaceEdges null for
+  // any edge. Returns the points made.
+  int ContinueTangentArcWalk(KELMathPoint& ioCorner, const KELListPtrKELZEBGeometry* iFaceEdges,
+                             KELZEBGeometry* iSnapGeometry, KELZEBGeometry* iEdge, KELVertex* iFar,
+                             double iWalked, double iTangent, int iPhase);
+  int ComputeTangentArcExtremitiesFromVertex(const KELListPtrKELZEBGeometry* iFaceEdges, KELZEBGeometry* iVertex);
+  void GetLinearEdgesOfFace(KELZEBGeometry* iFace, KELListPtrKELZEBGeometry& ioEdges);
+  void GetAdjacentLinearEdges(KELZEBGeometry* iCell, KELListPtrKELZEBGeometry& ioEdges);
+  int ComputeHalfCircleMagnetsOnCommonPlanes();
+  int ComputeHalfCircleMagnetsOnPlane(const KELMathVector& iNormal);
+  int ComputeHalfCircleMagnetsOnReferencePlanes();
+  // Counts the neighbour queries of the tangent-arc walk (tests).
+  int _ArcNeighbourQueries = 0;
 };
