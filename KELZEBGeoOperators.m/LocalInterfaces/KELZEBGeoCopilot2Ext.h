@@ -33,6 +33,7 @@
 #include "ListPOfKELZEBGeoMesh.h"
 #include "ListPOfKELZEBGeometry.h"
 
+class KELCopilotScriptGenerator;
 class KELCurve;
 class KELEdge;
 class KELFace;
@@ -449,4 +450,11 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   int ComputeHalfCircleMagnetsOnReferencePlanes();
   // Counts the neighbour queries of the tangent-arc walk (tests).
   int _ArcNeighbourQueries = 0;
+
+  // ---- script recorder ----
+  // The recorder made at construction under ZEB_COPILOT_SCRIPT, or null.
+  KELCopilotScriptGenerator* GetScriptGenerator() const { return _ScriptGenerator; }
+
+ private:
+  KELCopilotScriptGenerator* _ScriptGenerator = nullptr;  // owned
 };

@@ -205,11 +205,14 @@ TEST_F(KELCopilotArcsTest, LongCollinearChainIsWalkedOnceWithoutRecursionPerEdge
   // Started at (0,0,0): the whole chain, 20000 long, is walked to the
   // corner (20000,0,0), then 20000 up the turning edge.
   Arc({{0, 0, 0}}, {first});
+  // Without reverse links every neighbour query scans the body.
+  KELZEBGeoIntUtilities::ReverseLinkActivation(_Container);
   _Owner->_ArcNeighbourQueries = 0;
   EXPECT_EQ(Run(), std::vector<std::string>{"P(20000,20000,0)" + Snap(25, first)});
   // One query for the start edge, one per edge entered.
   EXPECT_LE(_Owner->_ArcNeighbourQueries, kCount + 1);
   EXPECT_GE(_Owner->_ArcNeighbourQueries, kCount - 1);
+  KELZEBGeoIntUtilities::ReverseLinkDeactivation(_Container);
 }
 
 TEST_F(KELCopilotArcsTest, TwoEdgesBetweenTheSameVerticesEndTheWalk) {
