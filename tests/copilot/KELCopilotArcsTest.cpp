@@ -175,9 +175,9 @@ TEST_F(KELCopilotArcsTest, TangentArcFromAVertexEndsBeyondTheNextCornersAndCarri
 
 TEST_F(KELCopilotArcsTest, ShortEdgeAfterTheCornerContinuesOnTheNextCollinearEdgeWithoutASecondCorner) {
   // The start edge (-3,0,0)-(0,0,0), straight on to the corner (2,0,0),
-  // then 1 and 3 up, then a second corner.
+  // then 1 and 3 up, then a second corner and 7 more.
   KELZEBBody* wire =
-      AddModelBody(MakeWire(_Factory, {{-3, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 4, 0}, {0, 4, 0}}));
+      AddModelBody(MakeWire(_Factory, {{-3, 0, 0}, {0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 4, 0}, {-5, 4, 0}}));
   KELZEBGeometry* start = Cell(wire, 1, {-1.5, 0, 0});
   // From (-3,0,0): 3 on the start edge and 2 on its continuation make the
   // tangent length 5; after the corner (2,0,0), 1 and then 3 straight on
