@@ -216,16 +216,15 @@ TEST_F(KELCopilotArcsTest, LongCollinearChainIsWalkedOnceWithoutRecursionPerEdge
 }
 
 TEST_F(KELCopilotArcsTest, TwoEdgesBetweenTheSameVerticesEndTheWalk) {
-  // (0,0,0)-(1,0,0) twice, then (1,0,0)-(3,0,0) and a turn up to (3,5,0).
-  KELZEBBody* wire =
-      AddModelBody(MakeWire(_Factory, {{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {3, 5, 0}}, {{1, 2}}));
+  // (-1,0,0) to (0,0,0) to (1,0,0), then (1,0,0)-(2,0,0) twice, then on to
+  // (4,0,0) and a turn up to (4,6,0).
+  KELZEBBody* wire = AddModelBody(
+      MakeWire(_Factory, {{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 6, 0}}, {{2, 3}}));
   KELZEBGeometry* start = Cell(wire, 1, {-0.5, 0, 0});
   Arc({{-1, 0, 0}}, {start});
-  // 1 + 1 + 2 = 4 from (-1,0,0) to the corner: the point 4 up the turn,
-  // made once whichever twin led there.
-  const std::vector<std::string> got = Run();
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0].substr(0, got[0].find('[')), "P(3,4,0)");
+  // 1 + 1 + 1 + 2 = 5 from (-1,0,0) to the corner: the point 5 up the
+  // turn, whichever twin led there.
+  EXPECT_EQ(Run(), std::vector<std::string>{"P(4,5,0)" + Snap(25, start)});
 }
 
 TEST_F(KELCopilotArcsTest, TangentArcStartOnOtherGeometryMakesNothing) {
