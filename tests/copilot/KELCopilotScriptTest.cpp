@@ -44,7 +44,13 @@ std::vector<std::string> Join(std::vector<std::string> iA, const std::vector<std
   return iA;
 }
 
-unsigned char KELAlwaysInterrupt(int, int) { return 1; }
+// Counts its polls; answers non-zero at poll gAnswerAt (0 never, -1 always).
+int gPolls = 0;
+int gAnswerAt = 0;
+unsigned char KELCountedInterrupt(int, int) {
+  ++gPolls;
+  return gAnswerAt < 0 || (gAnswerAt > 0 && gPolls == gAnswerAt) ? 1 : 0;
+}
 
 // Reads the switches again when it goes, so later tests see the process's
 // own environment.
@@ -129,8 +135,19 @@ TEST_F(KELCopilotScriptTest, ScriptAndReferenceOfARecordedSession) {
   KELListPtrKELZEBGeoCopilot2Magnet added;
   _Recorded->GetMagnetListToAdd(added);
   ASSERT_EQ(added.Size(), 1);  // the vertex's point
-  // An interrupted run is counted and reports nothing.
-  Peer::Interrupt(_Recorded.get()) = &KELAlwaysInterrupt;
+  // A run with nothing new, its polls counted; then the same run
+  // interrupted at its last poll (after the pipeline), then at its first:
+  // both counted, neither reported.
+  Peer::Interrupt(_Recorded.get()) = &KELCountedInterrupt;
+  gPolls = gAnswerAt = 0;
+  EXPECT_EQ(_Recorded->Run(), 0);
+  const int polls = gPolls;
+  ASSERT_GE(polls, 2);
+  gPolls = 0;
+  gAnswerAt = polls;
+  EXPECT_EQ(_Recorded->Run(), 0);
+  EXPECT_EQ(gPolls, polls);
+  gAnswerAt = -1;
   EXPECT_EQ(_Recorded->Run(), 0);
   _Recorded.reset();
   EXPECT_EQ(Lines(Script(1)), Join(kScriptHeader, {"SetPreviousPoint 1 1.000000 2.000000 3.000000", "",
@@ -138,10 +155,10 @@ TEST_F(KELCopilotScriptTest, ScriptAndReferenceOfARecordedSession) {
                                                    "AddMagnetGeometricCandidates KELZEBSnapType_CoincidentVertexSupport 2",
                                                    T(vertex) + " " + T(edge) + " ", "",
                                                    "AddMagnetGeometricCandidates  0", "",
-                                                   "Run 1", "",
-                                                   "Run 2", ""}));
+                                                   "Run 1", "", "Run 2", "", "Run 3", "", "Run 4", ""}));
   EXPECT_EQ(Lines(Reference(1)),
-            Join(kReferenceHeader, {"1", "ToAdd 0 0 1 0 0 0", "ToRemove 0 0 0 0 0 0", "ToModify 0 0 0 0 0 0", ""}));
+            Join(kReferenceHeader, {"1", "ToAdd 0 0 1 0 0 0", "ToRemove 0 0 0 0 0 0", "ToModify 0 0 0 0 0 0", "",
+                                    "2", "ToAdd 0 0 0 0 0 0", "ToRemove 0 0 0 0 0 0", "ToModify 0 0 0 0 0 0", ""}));
 }
 
 // Every record, written by a recorder of its own: the text after the
