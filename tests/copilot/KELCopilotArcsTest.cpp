@@ -286,6 +286,36 @@ TEST_F(KELCopilotArcsTest, FilletLineWithAnEndOffEdgesAndVerticesMakesNothing) {
   EXPECT_EQ(Run(26), std::vector<std::string>{});
 }
 
+TEST_F(KELCopilotArcsTest, FilletLineWhenTheCornerLiesFartherThanTheTangentLength) {
+  // The record at (0,3,10) with its length changed: the chord's middle M
+  // lies h = 1.5 sqrt2 from the corner. A length short of h beyond rounding
+  // has no fillet; one short of it within rounding has the fillet of radius
+  // 0, whose middle is M itself.
+  const double h = 1.5 * std::sqrt(2.0);
+  const struct {
+    double _Length;
+    std::vector<std::string> _Lines;
+  } cases[] = {
+      {1.0, {}},
+      {h * (1.0 - 1e-7), {"L(-5,8,10)(8,-5,10)" + Snap(26, E1())}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c._Length);
+    _Copilot->Reset();
+    Arc({{3, 0, 10}}, {E1()});
+    Run();
+    bool changed = false;
+    for (int i = 1; i <= Records().Size(); ++i)
+      if (Records()._Edges[i] == TopLeft()) {
+        Records()._TangentLengths[static_cast<size_t>(i - 1)] = c._Length;
+        changed = true;
+      }
+    ASSERT_TRUE(changed);
+    Arc({{3, 0, 10}, {0, 3, 10}}, {E1(), TopLeft()});
+    EXPECT_EQ(Run(26), c._Lines);
+  }
+}
+
 // ---- LineForHalfCircleArc ----
 
 TEST_F(KELCopilotArcsTest, HalfCirclesOnTheCommonFacesOfTheEnds) {
