@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "KELCopilotServicesFixture.h"
+#include "KELEnvGuard.h"
 #include "KELLine.h"
+#include "KELMathDebug.h"
 #include "KELPoint.h"
 #include "KELVertex.h"
 #include "KELZEBGeoIntUtilities.h"
@@ -336,6 +338,16 @@ TEST_F(KELCopilotArcsTest, HalfCirclesFacingTheEyeOnly) {
   for (const std::string& text : got) EXPECT_NE(text.find(",10)"), std::string::npos) << text;
   EXPECT_NE(got[0].find(",-3,10)"), std::string::npos);
   EXPECT_NE(got[1].find(",3,10)"), std::string::npos);
+  // Every plane with the debug switch on: the front face's two as well.
+  {
+    KELEnvGuard env("ZEB_COPILOT_HALFCIRCLE_ALL_PLANES", "1");
+    KELPYLDebugAvailableGuard debug(true);
+    KELZEBGeoCopilot2Ext::ReadDebugSwitches();
+  }
+  Arc({{2, 0, 10}, {8, 0, 10}}, {E1(), E1()});
+  const size_t all = Run().size();
+  KELZEBGeoCopilot2Ext::ReadDebugSwitches();
+  EXPECT_EQ(all, 4u);
 }
 
 TEST_F(KELCopilotArcsTest, HalfCirclesOnReferencePlanesOrInAFace) {
