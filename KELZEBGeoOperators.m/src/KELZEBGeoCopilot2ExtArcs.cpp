@@ -98,9 +98,10 @@ void KELZEBGeoCopilot2Ext::GetAdjacentLinearEdges(KELZEBGeometry* iCell, KELList
 int KELZEBGeoCopilot2Ext::ContinueTangentArcWalk(KELMathPoint& ioCorner, const KELListPtrKELZEBGeometry* iFaceEdges,
                                                  KELZEBGeometry* iSnapGeometry, KELZEBGeometry* iEdge,
                                                  KELVertex* iFar, double iWalked, double iTangent, int iPhase) {
-  // The walk the text gives recurses per collinear edge and knows visited
-  // edges only by their geometry: an explicit stack of frames keeps its
-  // order of results, and each edge is entered once.
+  // A recursive walk, one call per collinear edge, overflows the stack on a
+  // long chain and goes round forever between twin edges: an explicit stack
+  // of frames keeps the recursive order of results, and each edge is
+  // entered once.
   struct Frame {
     KELArcEdge _Edge;
     KELVertex* _Far;
