@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "KELBenchTimes.h"
+#include "KELEnvGuard.h"
+#include "KELMathDebug.h"
+#include "KELZEBGeoCopilot2Ext.h"
 #include "KELBody.h"
 #include "KELCell.h"
 #include "KELGeoFactory.h"
@@ -152,6 +157,91 @@ void BM_PointerMoveBySize(benchmark::State& state) {
 const int64_t KELFewHeld = KELBenchSize(2500, 26);
 const int64_t KELManyHeld = KELBenchSize(40000, 104);
 BENCHMARK(BM_PointerMoveBySize)->Arg(KELFewHeld)->Arg(KELManyHeld)->Unit(benchmark::kMicrosecond);
+// The pointer move above while an arc is being drawn: each move also sets
+// the arc's start on an edge of the grid, so that the tangent-arc walk runs
+// at every run (it visits only the edges around the start).
+void BM_PointerMoveWithArcStart(benchmark::State& state) {
+  KELGrid grid(KELGridBoxes);
+  std::unique_ptr<KELZEBGeoCopilot2> copilot(KELZEBGeoCopilot2::Create(grid._Container, &grid._TopData));
+  KELListValKELMathPoint corners = grid.View();
+  copilot->SetDomain(&corners, nullptr, nullptr);
+  KELListPtrKELZEBGeometry held;
+  for (int64_t i = 0; i < state.range(0) && i < static_cast<int64_t>(grid._Cells.size()); ++i)
+    held.Append(grid._Cells[static_cast<size_t>(i)]);
+  copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, held);
+  copilot->Run();
+  // The first edge of each box follows its 8 vertices.
+  constexpr size_t kFirstEdge = 8;
+  const size_t boxes = grid._Cells.size() / static_cast<size_t>(KELCellsPerBox);
+  size_t next = 0;
+  for (auto _ : state) {
+    KELListPtrKELZEBGeometry out, in;
+    for (int k = 0; k < KELMovedCandidates; ++k) {
+      out.Append(grid._Cells[next % grid._Cells.size()]);
+      in.Append(grid._Cells[(next + KELMovedCandidates) % grid._Cells.size()]);
+      ++next;
+    }
+    copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, out);
+    copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, in);
+    KELZEBGeometry* edge = grid._Cells[(next % boxes) * static_cast<size_t>(KELCellsPerBox) + kFirstEdge];
+    KELMathPoint start;
+    KELZEBGeoIntUtilities::GetMiddle(edge, start);
+    KELListValKELMathPoint points;
+    points.Append(start);
+    KELListPtrKELZEBGeometry geometries;
+    geometries.Append(edge);
+    copilot->SetArcExtremities(points, geometries);
+    KELMathPoint pointer(double(next % 7), 1.0, 0.5);
+    copilot->SetPreviousPoint(&pointer);
+    benchmark::DoNotOptimize(copilot->Run());
+  }
+}
+BENCHMARK(BM_PointerMoveWithArcStart)->Arg(KELHeldCandidates)->Unit(benchmark::kMicrosecond);
+
+// The plain pointer move with the script recorder on, writing into a
+// scratch directory: what the recorder costs when asked for (unset, no call
+// reaches it and the plain row is the cost).
+void BM_PointerMoveRecorded(benchmark::State& state) {
+  char pattern[] = "/tmp/kel_bench_copilot_script_XXXXXX";
+  if (!mkdtemp(pattern)) {
+    state.SkipWithError("no scratch directory");
+    return;
+  }
+  KELGrid grid(KELGridBoxes);
+  std::unique_ptr<KELZEBGeoCopilot2> copilot;
+  {
+    KELEnvGuard env("ZEB_COPILOT_SCRIPT", pattern);
+    KELPYLDebugAvailableGuard debug(true);
+    KELZEBGeoCopilot2Ext::ReadDebugSwitches();
+    copilot.reset(KELZEBGeoCopilot2::Create(grid._Container, &grid._TopData));
+  }
+  KELZEBGeoCopilot2Ext::ReadDebugSwitches();
+  KELListValKELMathPoint corners = grid.View();
+  copilot->SetDomain(&corners, nullptr, nullptr);
+  KELListPtrKELZEBGeometry held;
+  for (int64_t i = 0; i < state.range(0) && i < static_cast<int64_t>(grid._Cells.size()); ++i)
+    held.Append(grid._Cells[static_cast<size_t>(i)]);
+  copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, held);
+  copilot->Run();
+  size_t next = 0;
+  for (auto _ : state) {
+    KELListPtrKELZEBGeometry out, in;
+    for (int k = 0; k < KELMovedCandidates; ++k) {
+      out.Append(grid._Cells[next % grid._Cells.size()]);
+      in.Append(grid._Cells[(next + KELMovedCandidates) % grid._Cells.size()]);
+      ++next;
+    }
+    copilot->RemoveMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, out);
+    copilot->AddMagnetGeometricCandidates(KELZEBSnapType_CoincidentVertexSupport, in);
+    KELMathPoint pointer(double(next % 7), 1.0, 0.5);
+    copilot->SetPreviousPoint(&pointer);
+    benchmark::DoNotOptimize(copilot->Run());
+  }
+  copilot.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(pattern, ignored);
+}
+BENCHMARK(BM_PointerMoveRecorded)->Arg(KELHeldCandidates)->Unit(benchmark::kMicrosecond);
 
 // SetDomain and the candidate cells of the grid, with middles, centres and
 // circles wanted and no limit.
@@ -434,6 +524,12 @@ void PrintRatios(const KELBenchTimes& iTimes) {
   // of the held candidates' points.
   ratio("pointer move / read of 10 000 candidates' points", "BM_PointerMove", KELHeldCandidates,
         "BM_ReadCandidatePoints", KELHeldCandidates);
+  // With an arc start set at every move: still under 2 ms, near the plain
+  // move.
+  ratio("pointer move with an arc start / pointer move", "BM_PointerMoveWithArcStart", KELHeldCandidates,
+        "BM_PointerMove", KELHeldCandidates);
+  ratio("pointer move recorded / pointer move", "BM_PointerMoveRecorded", KELHeldCandidates, "BM_PointerMove",
+        KELHeldCandidates);
   ratio("candidate cells of 10 400 cells / read of their points", "BM_CandidateCells", KELGridBoxes,
         "BM_ReadCandidatePoints", KELGridBoxes * KELCellsPerBox);
   // Linear in the cells scanned: 1 at best.

@@ -63,6 +63,7 @@
 #include "kel_example_isolate.h"
 #include "kel_example_copypaste.h"
 #include "kel_example_lines.h"
+#include "kel_example_arcs.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -256,6 +257,7 @@ int main() {
   if (KELExampleIsolate() != 0) std::fprintf(stderr, "isolate demonstration failed\n");
   if (KELExampleCopyPaste() != 0) std::fprintf(stderr, "paste demonstration failed\n");
   if (KELExampleLines() != 0) std::fprintf(stderr, "snapping tangent lines demonstration failed\n");
+  if (KELExampleArcs() != 0) std::fprintf(stderr, "arc helpers demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

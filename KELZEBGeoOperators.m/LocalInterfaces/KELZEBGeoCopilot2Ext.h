@@ -33,6 +33,7 @@
 #include "ListPOfKELZEBGeoMesh.h"
 #include "ListPOfKELZEBGeometry.h"
 
+class KELCopilotScriptGenerator;
 class KELCurve;
 class KELEdge;
 class KELFace;
@@ -531,4 +532,34 @@ class KELZEBGeoCopilot2Ext : public KELZEBGeoOperatorExt {
   void KeepRestPending(int iType, const KELListPtrKELZEBGeometry& iCopy, int iDone);
   bool _BuilderInterrupted = false;  // set by the last builder called
   long long _LastBuilderPoll = 0;    // steady-clock nanoseconds
+
+ public:
+  // ---- arc builders (KELZEBGeoCopilot2ExtArcs.cpp) ----
+  int ComputeExtremityForTangentArcMagnets();
+  int ComputeLineForTangentArcMagnets();
+  int ComputeLineForHalfCircleArcMagnets();
+  int ComputeAlignedOnArcTangentMagnets(bool iCheck);
+  // Walks from iEdge over its far vertex iFar: straight on along collinear
+  // edges, around one corner, then straight on until an edge is long enough
+  // to hold the point at the tangent length from the corner. Iterative, each
+  // edge visited once. ioCorner is the corner buffer; iFaceEdges null for
+  // any edge. Returns the points made.
+  int ContinueTangentArcWalk(KELMathPoint& ioCorner, const KELListPtrKELZEBGeometry* iFaceEdges,
+                             KELZEBGeometry* iSnapGeometry, KELZEBGeometry* iEdge, KELVertex* iFar,
+                             double iWalked, double iTangent, int iPhase);
+  int ComputeTangentArcExtremitiesFromVertex(const KELListPtrKELZEBGeometry* iFaceEdges, KELZEBGeometry* iVertex);
+  void GetLinearEdgesOfFace(KELZEBGeometry* iFace, KELListPtrKELZEBGeometry& ioEdges);
+  void GetAdjacentLinearEdges(KELZEBGeometry* iCell, KELListPtrKELZEBGeometry& ioEdges);
+  int ComputeHalfCircleMagnetsOnCommonPlanes();
+  int ComputeHalfCircleMagnetsOnPlane(const KELMathVector& iNormal);
+  int ComputeHalfCircleMagnetsOnReferencePlanes();
+  // Counts the neighbour queries of the tangent-arc walk (tests).
+  int _ArcNeighbourQueries = 0;
+
+  // ---- script recorder ----
+  // The recorder made at construction under ZEB_COPILOT_SCRIPT, or null.
+  KELCopilotScriptGenerator* GetScriptGenerator() const { return _ScriptGenerator; }
+
+ private:
+  KELCopilotScriptGenerator* _ScriptGenerator = nullptr;  // owned
 };

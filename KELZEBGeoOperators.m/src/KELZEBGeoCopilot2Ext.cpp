@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "KELCopilotScriptGenerator.h"
 #include "KELMathDebug.h"
 #include "KELPYLnull.h"
 #include "KELTimes.h"
@@ -91,6 +92,12 @@ KELZEBGeoCopilot2Ext::KELZEBGeoCopilot2Ext(KELZEBGeoContainer* iContainer, KELTo
   _ExtrudeDirection._Value = KELMathDirection(1.0, 0.0, 0.0);
   // Cursor 0 for the outer walk, cursor 1 for an inner one.
   for (auto& bucket : _Buckets) bucket = std::make_unique<KELZEBGeoCopilot2MagnetBucket>(2);
+  if (GetDebugSwitches()._Script) {
+    // Files that cannot be made leave the recorder silent; the assistant
+    // works the same.
+    _ScriptGenerator = new KELCopilotScriptGenerator(GetDebugSwitches()._ScriptDirectory.c_str(), true);
+    _ScriptGenerator->Open();
+  }
   if (!GetDebugSwitches()._UnplugInterrupt && KELPYLTransaction::_UsedTransactions != 0 &&
       (KELPYLTransaction::_AllKindOfTransactions & KELCopilotTransactionKind) != 0) {
     if (KELPYLTransaction* transaction = KELPYLTransaction::TrueSearch(KELCopilotTransactionKind, 0))
@@ -101,6 +108,10 @@ KELZEBGeoCopilot2Ext::KELZEBGeoCopilot2Ext(KELZEBGeoContainer* iContainer, KELTo
 KELZEBGeoCopilot2Ext::~KELZEBGeoCopilot2Ext() {
   ReleaseAllMagnets();
   ReleaseCopies();
+  if (_ScriptGenerator) {
+    _ScriptGenerator->Close();
+    delete _ScriptGenerator;
+  }
 }
 
 void KELZEBGeoCopilot2Ext::ReleaseCopies() {
@@ -313,6 +324,7 @@ bool KELZEBGeoCopilot2Ext::PollInterrupt() const { return _Interrupt && _Interru
 int KELZEBGeoCopilot2Ext::RunOperator() {
   // A mark left by an earlier run would cut this one short.
   _Interrupted = false;
+  if (_ScriptGenerator) _ScriptGenerator->Run();
   MergePendingCandidates();
   RemoveStaleSnaps();
   // An interrupt reports what the store holds so far.
@@ -329,6 +341,7 @@ int KELZEBGeoCopilot2Ext::RunOperator() {
   }
   FinishRun();
   CleanRunData();
+  if (_ScriptGenerator) _ScriptGenerator->WriteResults(_ToAdd, _ToRemove, _ToModify);
   return 0;
 }
 

@@ -158,8 +158,11 @@ void KELZEBGeoCopilot2Ext::ComputeMagnets() {
   if (GetBuilderInterrupted()) return InterruptExit();
   MakeCurrent({24});
   if (PipelineInterrupted()) return;
+  ComputeExtremityForTangentArcMagnets();
+  ComputeLineForTangentArcMagnets();
   MakeCurrent({25, 26});
   if (PipelineInterrupted()) return;
+  ComputeLineForHalfCircleArcMagnets();
   MakeCurrent({27});
   if (PipelineInterrupted()) return;
   _AlignmentEdges.Append(_AlignmentEdgesAdded);
@@ -180,6 +183,7 @@ void KELZEBGeoCopilot2Ext::ComputeMagnets() {
   ComputeAlignedPoints(19, 20, true, true, false, CircleCentre);
   MakeCurrent({19, 20});
   ComputeAlignedSphereCentres();
+  ComputeAlignedOnArcTangentMagnets(_CandidateFilter);
   MakeCurrent({31, 43});
   if (PipelineInterrupted()) return;
   ComputeProjectedCircleCenterPointMagnets();

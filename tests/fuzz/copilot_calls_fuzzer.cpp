@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <limits>
 #include <memory>
 #include <set>
@@ -21,6 +23,9 @@
 
 #include "../support/KELModellerFixtures.cpp"
 #include "KELBody.h"
+#include "KELEnvGuard.h"
+#include "KELMathDebug.h"
+#include "KELZEBGeoCopilot2Ext.h"
 #include "KELListValKELMathPoint.h"
 #include "KELMathAxis.h"
 #include "KELPYLOutput.h"
@@ -134,6 +139,28 @@ class KELFuzzSession {
     if (!_Copilot) std::abort();
     _Alive.clear();
     _Removed.clear();
+  }
+
+  // A new assistant with a script recorder writing into a scratch
+  // directory of this process, emptied first so that a sweep leaves at most
+  // one script behind.
+  void RecreateRecorded() {
+    _Copilot.reset();
+    static const std::string directory = [] {
+      char pattern[] = "/tmp/kel_fuzz_copilot_script_XXXXXX";
+      return std::string(mkdtemp(pattern) ? pattern : "");
+    }();
+    if (directory.empty()) return Recreate();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, ignored))
+      std::filesystem::remove(entry.path(), ignored);
+    {
+      KELEnvGuard env("ZEB_COPILOT_SCRIPT", directory.c_str());
+      KELPYLDebugAvailableGuard debug(true);
+      KELZEBGeoCopilot2Ext::ReadDebugSwitches();
+      Recreate();
+    }
+    KELZEBGeoCopilot2Ext::ReadDebugSwitches();
   }
 
   bool Cell(KELFuzzReader& ioIn, KELZEBGeometry*& oCell) {
@@ -303,6 +330,7 @@ class KELFuzzSession {
       }
       case 0x1C: return ioIn.Byte(gInterrupt._Pending);
       case 0x1D: Recreate(); return true;
+      case 0x1E: RecreateRecorded(); return true;
       default: return false;
     }
   }
