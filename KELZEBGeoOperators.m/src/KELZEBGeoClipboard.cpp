@@ -103,6 +103,83 @@ struct KELTransferFrame {
   KELTransferFrame& operator=(const KELTransferFrame&) = delete;
 };
 
+// The references that paths into another structure place: one copy each
+// in the target structure, named as its source, holding a copy of the
+// source's bodies, logged as made from its source. Nothing is left of a
+// preparation that fails.
+class KELReferenceCopies {
+ public:
+  KELReferenceCopies() = default;
+  KELReferenceCopies(const KELReferenceCopies&) = delete;
+  KELReferenceCopies& operator=(const KELReferenceCopies&) = delete;
+  ~KELReferenceCopies() {
+    if (!_Kept) Discard();
+    for (int i = 1; i <= _Images.Size(); ++i) _Images[i]->Release();
+  }
+  HRESULT Prepare(const KELListPtrKELZEBObject& iObjects, KELZEBPSContainer* iTarget, KELTopData& ioData,
+                  KELZEBLog* ioLog) {
+    for (int i = 1; i <= iObjects.Size(); ++i) {
+      KELZEBObject* object = iObjects[i];
+      if (!object || object->GetType() != ZEBInstancePathType) continue;
+      KELZEBInstance* last = nullptr;
+      static_cast<KELZEBInstancePath*>(object)->GetLastInstance(last);
+      KELZEBReference* source = last ? last->GetZEBReference() : nullptr;
+      if (!source || source->GetPSContainer() == iTarget || _Sources.Locate(source, 1)) continue;
+      KELZEBReference* image = KELZEBReference::Create(iTarget);
+      if (!image) return E_FAIL;
+      _Sources.Append(source);
+      _Images.Append(image);
+      image->SetName(source->GetName());
+      KELZEBContainer* from = source->GetDataContainer();
+      if (from && from->IsA(ZEBGeoContainerType) && FAILED(CopyBodies(static_cast<KELZEBGeoContainer*>(from),
+                                                                         image, ioData)))
+        return E_FAIL;
+      if (ioLog) ioLog->LogNewObject(image, source, 0);
+    }
+    return S_OK;
+  }
+  void Keep() { _Kept = true; }
+  KELListPtrKELZEBObject& Sources() { return _Sources; }
+  KELListPtrKELZEBObject& Images() { return _Images; }
+
+ private:
+  static HRESULT CopyBodies(KELZEBGeoContainer* iFrom, KELZEBReference* ioImage, KELTopData& ioData) {
+    KELZEBContainer* made = iFrom->CreateNewContainerOfSameType(ioImage);
+    if (!made) return E_FAIL;
+    ioImage->SetDataContainer(made);
+    made->Release();  // the reference holds it alone
+    auto* into = static_cast<KELZEBGeoContainer*>(made);
+    KELListPtrKELZEBBody bodies;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(iFrom, bodies, nullptr);
+    if (bodies.Size() == 0) return S_OK;
+    std::unique_ptr<KELZEBGeoCopy> copy;
+    try {
+      copy.reset(KELZEBGeoCopy::Create(iFrom, &ioData));
+    } catch (const KELError&) {
+      return E_FAIL;
+    }
+    if (!copy) return E_FAIL;
+    copy->SetTargetContainer(into);
+    KELListPtrKELZEBObject objects;
+    for (int b = 1; b <= bodies.Size(); ++b) objects.Append(bodies[b]);
+    copy->SetObjectList(objects);
+    if (KELZEBGeoOperatorExt::RunNoThrow(copy.get()) != S_OK) return E_FAIL;
+    KELListPtrKELZEBSystem copies;
+    copy->GetResultingSystems(copies);
+    return copies.Size() == bodies.Size() ? S_OK : E_FAIL;
+  }
+  void Discard() {
+    for (int i = _Images.Size(); i >= 1; --i) {
+      auto* image = static_cast<KELZEBReference*>(_Images[i]);
+      image->SetDataContainer(nullptr);
+      image->RemoveFromSystemChain();
+    }
+  }
+  KELListPtrKELZEBObject _Sources;
+  KELListPtrKELZEBObject _Images;  // one reference held on each
+  bool _Kept = false;
+};
+
 }  // namespace
 
 HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
@@ -129,6 +206,14 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
   KELListPtrKELZEBObject paths;
   std::unique_ptr<KELZEBLog> log;
   std::unique_ptr<KELZEBGeoCopy> copy;
+  KELReferenceCopies references;
+  if (_Objects.Size() > 0 && toPS) {
+    log.reset(KELZEBLog::Create(nullptr));
+    if (FAILED(references.Prepare(_Objects, static_cast<KELZEBPSContainer*>(iTarget), frame.Data, log.get()))) {
+      ReleaseMagnets();
+      return E_FAIL;
+    }
+  }
   if (_Objects.Size() > 0) {
     try {
       copy.reset(toGeo ? KELZEBGeoCopy::Create(_Container, &frame.Data)
@@ -138,8 +223,11 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
     }
     if (copy) {
       if (toGeo && iTarget != _Container) copy->SetTargetContainer(static_cast<KELZEBGeoContainer*>(iTarget));
-      if (toPS) copy->SetTargetInstancePath(frame.TargetPath);
-      log.reset(KELZEBLog::Create(nullptr));
+      if (toPS) {
+        copy->SetTargetInstancePath(frame.TargetPath);
+        copy->SetImageList(references.Sources(), references.Images());
+      }
+      if (!log) log.reset(KELZEBLog::Create(nullptr));
       copy->SetLog(log.get());
       KELListPtrKELZEBObject objects = _Objects;
       copy->SetObjectList(objects);
@@ -178,6 +266,7 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
     return E_FAIL;
   }
   _MagnetsComputed = true;
+  references.Keep();
 
   // The seam now runs along the copies; the source faces stay with the
   // document.

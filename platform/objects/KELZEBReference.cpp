@@ -1,6 +1,9 @@
 #include "KELZEBReference.h"
 
+#include <vector>
+
 #include "KELZEBContainer.h"
+#include "KELZEBInstance.h"
 #include "KELZEBPSContainer.h"
 
 KELImplementClass(KELZEBReference, KELZEBSystem, "ZEBSystem")
@@ -61,4 +64,12 @@ unsigned int KELZEBReference::Hash(void* iReference) {
 int KELZEBReference::SimpleCompare(void* iRef1, void* iRef2) {
   // 0 means equal, as the hash tables expect.
   return iRef1 == iRef2 ? 0 : 1;
+}
+
+KELZEBInstance* KELZEBReference::GetAccessInstance() const {
+  KELZEBPSContainer* ps = GetPSContainer();
+  if (!ps) return nullptr;
+  std::vector<KELZEBInstance*> instances;
+  ps->GetInstances(this, false, instances);
+  return instances.empty() ? nullptr : instances.front();
 }

@@ -7,6 +7,7 @@
 #include "KELZEBSystem.h"
 #include "KELZEBSystemList.h"
 
+class KELZEBInstance;
 class KELZEBPSContainer;
 class KELZEBSystem;
 
@@ -43,6 +44,11 @@ class KELZEBReference : public KELZEBSystem {
   // For the reference tables that stream readers keep.
   static unsigned int Hash(void* iReference);
   static int SimpleCompare(void* iRef1, void* iRef2);
+
+  // The instance a path to the reference goes through: the first one of
+  // the reference that its container lists; null for none (the root, or a
+  // reference never placed). No reference added.
+  KELZEBInstance* GetAccessInstance() const;
 
  protected:
   explicit KELZEBReference(KELZEBPSContainer* iPSContainer);

@@ -10,6 +10,9 @@
 class KELZEBSystem;
 class KELZEBContainer;
 class KELPYLHashTable;
+class KELUnicodeString;
+class KELZEBPSContainer;
+class KELZEBReference;
 
 // Every switch and level the layer answers; one slot each.
 enum class KELZEBSwitch {
@@ -72,9 +75,16 @@ class KELZEBSysUtilities {
 
   // Appends every system of the type under the system (the system itself
   // included when it is of the type), each once: the table, when given,
-  // holds those already collected.
+  // holds those already collected. Under a component lie its systems, under
+  // a reference the instances placed in it and their references.
   static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
                                KELZEBObjectType iType, KELPYLHashTable* ioTable);
+
+  // The first reference the product-structure container lists under that
+  // name; null for a null container, an empty name or none. The mode is
+  // the callers' (they pass 1) and selects nothing here.
+  static KELZEBReference* GetZEBReferenceFromName(KELZEBPSContainer* iPSContainer, const KELUnicodeString& iName,
+                                                  int iMode);
 
  private:
   static bool On(KELZEBSwitch iSwitch) { return GetSwitch(iSwitch) != 0; }
