@@ -1,6 +1,7 @@
 #include "KELZEBGeoClipboard.h"
 
 #include <memory>
+#include <vector>
 
 #include "KELError.h"
 #include "KELSoftwareConfiguration.h"
@@ -265,86 +266,106 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
     ReleaseMagnets();
     return E_FAIL;
   }
-  _MagnetsComputed = true;
-  references.Keep();
-
-  // The seam now runs along the copies; the source faces stay with the
-  // document.
+  // The data is rewritten only once the temporaries are gone: the seam
+  // along the copies (the source faces stay with the document) and the
+  // copies themselves, first made aside.
   auto imageOf = [&](KELZEBGeometry* iSource) -> KELZEBGeometry* {
     KELZEBObject* image = iSource ? copy->GetCopy(iSource) : nullptr;
     return image && image->IsA(ZEBGeometryType) ? static_cast<KELZEBGeometry*>(image) : nullptr;
   };
-  for (int p = _InterfacePairs.Size() - 1; p >= 1; p -= 2) {
-    _InterfacePairs[p + 1] = nullptr;
-    _InterfacePairs[p] = imageOf(_InterfacePairs[p]);
+  KELListPtrKELZEBGeometry pairs = _InterfacePairs;
+  for (int p = pairs.Size() - 1; p >= 1; p -= 2) {
+    pairs[p + 1] = nullptr;
+    pairs[p] = imageOf(pairs[p]);
   }
-  for (int i = _InterfaceEdges.Size(); i >= 1; --i) _InterfaceEdges[i] = imageOf(_InterfaceEdges[i]);
-  // The reference vertices lay on the temporaries deleted below.
-  for (int i = _ReferenceVertices.Size(); i >= 1; --i) {
-    KELZEBGeometry* image = imageOf(_ReferenceVertices[i]);
-    if (image) _ReferenceVertices[i] = image;
-    else _ReferenceVertices.RemovePosition(i);
+  KELListPtrKELZEBGeometry edges = _InterfaceEdges;
+  for (int i = edges.Size(); i >= 1; --i) edges[i] = imageOf(edges[i]);
+  // The reference vertices lie on the temporaries deleted below.
+  KELListPtrKELZEBGeometry vertices = _ReferenceVertices;
+  for (int i = vertices.Size(); i >= 1; --i) {
+    KELZEBGeometry* image = imageOf(vertices[i]);
+    if (image) vertices[i] = image;
+    else vertices.RemovePosition(i);
   }
-  _SewImageEdges.RemoveAll(KELCollec::KeepAllocation);
+  KELListPtrKELZEBObject objects;
+  KELRawCollint owned;
+  KELListPtrKELZEBObject clipboardReferences;
+  KELRawCollint sourceTags;
+  KELListPtrKELZEBObject made;
+  for (int i = 1; i <= systems.Size(); ++i) {
+    if (systems[i]) made.Append(systems[i]);
+    if (!systems[i] || systems[i]->GetType() != ZEBBodyType) continue;
+    objects.Append(systems[i]);
+    owned.Append(1);
+  }
+  std::vector<KELZEBInstance*> placed;
+  for (int i = 1; i <= paths.Size(); ++i) {
+    KELZEBObject* object = paths[i];
+    if (object) made.Append(object);
+    if (!object || object->GetType() != ZEBInstancePathType) continue;
+    objects.Append(object);
+    owned.Append(1);
+    KELZEBInstance* last = nullptr;
+    static_cast<KELZEBInstancePath*>(object)->GetLastInstance(last);
+    if (last) placed.push_back(last);
+    KELZEBReference* reference = last ? last->GetZEBReference() : nullptr;
+    if (!reference) continue;
+    KELListPtrKELZEBObject sources;
+    log->GetAssociatedZEBObjects(reference, sources);
+    clipboardReferences.Append(reference);
+    sourceTags.Append(sources.Size() > 0 && sources[1] ? sources[1]->GetTag() : 0);
+  }
 
+  // Read now: the delete below frees the temporaries.
+  std::vector<KELZEBObject*> ownedPaths;
+  for (int i = 1; i <= _Objects.Size() && i <= _Owned.Size(); ++i)
+    if (_Owned[i] == 1 && _Objects[i] && _Objects[i]->GetType() == ZEBInstancePathType) ownedPaths.push_back(_Objects[i]);
   std::unique_ptr<KELZEBGeoDelete> remover;
-  KELListPtrKELZEBObject temporaries;
-  for (int i = 1; i <= _Objects.Size() && i <= _Owned.Size(); ++i) {
+  bool removed = true;
+  for (int i = 1; i <= _Objects.Size() && i <= _Owned.Size() && removed; ++i) {
     if (_Owned[i] != 1 || !_Objects[i] || _Objects[i]->GetType() != ZEBBodyType) continue;
-    temporaries.Append(_Objects[i]);
     if (!remover) {
       try {
         remover.reset(toGeo ? KELZEBGeoDelete::Create(_Container, &frame.Data)
                             : KELZEBGeoDelete::Create(frame.SourcePath, &frame.Data));
       } catch (const KELError&) {
-        // The temporaries stay behind; the copies are made.
-        break;
       }
+      removed = remover != nullptr;
     }
     if (remover) remover->AddBody(static_cast<KELZEBBody*>(_Objects[i]));
   }
-
-  _Objects.RemoveAll(KELCollec::KeepAllocation);
-  _Owned.Size(0);
-  for (int i = 1; i <= systems.Size(); ++i)
-    if (systems[i] && systems[i]->GetType() == ZEBBodyType) AddZEBObjectToList(systems[i], 1);
-  for (int i = 1; i <= paths.Size(); ++i) {
-    KELZEBObject* object = paths[i];
-    if (!object || object->GetType() != ZEBInstancePathType) continue;
-    AddZEBObjectToList(object, 1);
-    KELZEBInstance* last = nullptr;
-    static_cast<KELZEBInstancePath*>(object)->GetLastInstance(last);
-    KELZEBReference* reference = last ? last->GetZEBReference() : nullptr;
-    if (!reference) continue;
-    KELListPtrKELZEBObject sources;
-    log->GetAssociatedZEBObjects(reference, sources);
-    _ClipboardReferences.Append(reference);
-    _SourceTags.Append(sources.Size() > 0 && sources[1] ? sources[1]->GetTag() : 0);
-  }
   copy.reset();
   log.reset();
-  bool removed = temporaries.Size() == 0;
-  if (remover) {
+  if (remover && removed) {
     remover->SetLog(nullptr);
     removed = KELZEBGeoOperatorExt::RunNoThrow(remover.get()) == S_OK;
-    remover.reset();
   }
-  // The data owns the temporaries no more: those a failed deletion left in
-  // the document go now, or nothing would ever take them out.
-  KELZEBGeoContainer* source = toGeo ? _Container : nullptr;
-  if (!removed && source) {
-    KELListPtrKELZEBBody alive;
-    KELZEBGeoIntUtilities::GetAllZEBBodies(source, alive, nullptr);
-    KELListPtrKELZEBObject left;
-    for (int i = 1; i <= temporaries.Size(); ++i)
-      if (alive.Locate(static_cast<KELZEBBody*>(temporaries[i]), 1) != 0) left.Append(temporaries[i]);
-    if (left.Size() > 0) {
-      try {
-        KELZEBGeoIntUtilities::ZEBObjectListDelete(left);
-      } catch (const KELError&) {
-      }
+  remover.reset();
+  if (!removed) {
+    // The temporaries stay with the data, which stays as it was: the
+    // copies go, and the transfer may be tried again.
+    for (KELZEBInstance* instance : placed)
+      if (KELZEBContainer* structure = instance->GetContainer()) structure->RemoveSystem(instance);
+    try {
+      KELZEBGeoIntUtilities::ZEBObjectListDelete(made);
+    } catch (const KELError&) {
     }
+    ReleaseMagnets();
+    return E_FAIL;
   }
+
+  // The paths the data owned give way to their copies.
+  for (KELZEBObject* path : ownedPaths) path->Release();
+  _MagnetsComputed = true;
+  references.Keep();
+  _InterfacePairs = pairs;
+  _InterfaceEdges = edges;
+  _ReferenceVertices = vertices;
+  _SewImageEdges.RemoveAll(KELCollec::KeepAllocation);
+  _Objects = objects;
+  _Owned = owned;
+  _ClipboardReferences = clipboardReferences;
+  _SourceTags = sourceTags;
 
   if (toGeo) {
     KELZEBGeoIntUtilities::CheckUp(_Container, nullptr);
