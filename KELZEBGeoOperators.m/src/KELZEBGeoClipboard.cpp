@@ -230,7 +230,11 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
       }
       if (!log) log.reset(KELZEBLog::Create(nullptr));
       copy->SetLog(log.get());
-      KELListPtrKELZEBObject objects = _Objects;
+      // A geometric container holds no structure: paths copied there would
+      // be placed beside their sources, in the document.
+      KELListPtrKELZEBObject objects;
+      for (int i = 1; i <= _Objects.Size(); ++i)
+        if (toPS || !_Objects[i] || _Objects[i]->GetType() != ZEBInstancePathType) objects.Append(_Objects[i]);
       copy->SetObjectList(objects);
       if (KELZEBGeoOperatorExt::RunNoThrow(copy.get()) == S_OK) {
         copy->GetResultingSystems(systems);

@@ -19,7 +19,7 @@ namespace {
 struct KELTransferHold {
   KELZEBGeoExtractData* Data = nullptr;
   KELZEBContainer* Target = nullptr;
-  KELZEBReference* TargetRoot = nullptr;
+  KELZEBInstancePath* Path = nullptr;  // the selection's, borrowed by the data
   KELTransferHold() = default;
   KELTransferHold(const KELTransferHold&) = delete;
   KELTransferHold& operator=(const KELTransferHold&) = delete;
@@ -28,10 +28,11 @@ struct KELTransferHold {
     KELZEBGeoExtractData::Release(Data);
     if (Target && Target->GetType() == ZEBPSContainerType) static_cast<KELZEBPSContainer*>(Target)->CleanUp();
     if (Target) Target->Release();
+    if (Path) Path->Release();
   }
 };
 
-enum class KELTransferKind { Face, WholeBody, Paths };
+enum class KELTransferKind { Face, WholeBody, Paths, FaceAndPath };
 
 // The clipboard's product structure: a root whose data is a geometric
 // container of its own.
@@ -68,10 +69,18 @@ KELRun PrepareTransfer(KELTransferKind iKind, KELInjectionModel& ioModel,
     hold->Data->AddZEBObjectToList(path, 1);
     hold->Target = ClipboardStructure();
   } else {
-    objects.Append(iKind == KELTransferKind::Face
+    objects.Append(iKind != KELTransferKind::WholeBody
                        ? static_cast<KELZEBObject*>(
                              box->FindGeometry(KELFixtures::CellAt(box->GetPYLBody(), 2, {0.5, 0.5, 1.0})))
                        : static_cast<KELZEBObject*>(box));
+    if (iKind == KELTransferKind::FaceAndPath) {
+      // A path beside the face: the document's structure stays as it is.
+      ioModel.AddStructure();
+      KELZEBInstancePath* path = KELZEBInstancePath::Create(ioModel._Structure);
+      path->AddInstance(ioModel._Instance);
+      objects.Append(path);
+      hold->Path = path;
+    }
     hold->Target = KELZEBGeoContainer::CreateContainer(nullptr);
   }
   // The extraction that made the data is the operator the table holds.
@@ -90,7 +99,8 @@ const bool registered = [] {
     KELTransferKind Kind;
   };
   for (const Form& form : {Form{"TransferFace", KELTransferKind::Face}, Form{"TransferWholeBody", KELTransferKind::WholeBody},
-                           Form{"TransferPaths", KELTransferKind::Paths}}) {
+                           Form{"TransferPaths", KELTransferKind::Paths},
+                           Form{"TransferFaceAndPath", KELTransferKind::FaceAndPath}}) {
     KELInjectionRow row;
     row._Name = form.Name;
     const KELTransferKind kind = form.Kind;

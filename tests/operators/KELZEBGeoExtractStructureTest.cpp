@@ -282,3 +282,24 @@ TEST_F(ZEBGeoExtractStructureTest, AFailedTransferOfPathsLeavesNoReferenceInTheC
 }
 
 }  // namespace
+
+namespace {
+
+// A geometric data may hold paths beside its cells; the clipboard's
+// geometric container has no structure for them, and the document's
+// structure gains nothing from the transfer.
+TEST_F(ZEBGeoExtractStructureTest, PathsOfAGeometricDataLeaveTheDocumentsStructureAsItWas) {
+  KELZEBInstancePath* boltPath = nullptr;
+  PlacedPart("Bolt", 1.0, KELMathVector(5, 0, 0), &boltPath);
+  KELZEBBody* box = AddBox();
+  _Data = KELZEBGeoExtractData::Create(_Container);
+  _Data->AddZEBObjectToList(box, 0);
+  _Data->AddZEBObjectToList(boltPath, 0);
+  const int listed = _Structure->GetNbSystems();
+  ASSERT_EQ(ToClipboard(), S_OK);
+  EXPECT_EQ(_Structure->GetNbSystems(), listed) << "no instance copied into the document";
+  EXPECT_EQ(NbBodies(KELZEBGeoClipboard::GetGeoContainer()), 1);
+  EXPECT_EQ(boltPath->GetRefCount(), 1u);
+}
+
+}  // namespace
