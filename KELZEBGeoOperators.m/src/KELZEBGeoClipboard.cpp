@@ -302,7 +302,6 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
     objects.Append(systems[i]);
     owned.Append(1);
   }
-  std::vector<KELZEBInstance*> placed;
   for (int i = 1; i <= paths.Size(); ++i) {
     KELZEBObject* object = paths[i];
     if (object) made.Append(object);
@@ -311,7 +310,6 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
     owned.Append(1);
     KELZEBInstance* last = nullptr;
     static_cast<KELZEBInstancePath*>(object)->GetLastInstance(last);
-    if (last) placed.push_back(last);
     KELZEBReference* reference = last ? last->GetZEBReference() : nullptr;
     if (!reference) continue;
     KELListPtrKELZEBObject sources;
@@ -348,8 +346,6 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
   if (!removed) {
     // The temporaries stay with the data, which stays as it was: the
     // copies go, and the transfer may be tried again.
-    for (KELZEBInstance* instance : placed)
-      if (KELZEBContainer* structure = instance->GetContainer()) structure->RemoveSystem(instance);
     try {
       KELZEBGeoIntUtilities::ZEBObjectListDelete(made);
     } catch (const KELError&) {
