@@ -26,6 +26,7 @@ class KELFace;
 class KELEdge;
 class KELMathLine;
 class KELPYLJournalList;
+class KELUnicodeString;
 class KELZEBBody;
 class KELZEBContainer;
 class KELZEBGeoContainer;
@@ -46,6 +47,10 @@ class KELZEBGeoExtractData : public KELBaseUnknown {
   // Null (soft assertion) for a null container.
   static KELZEBGeoExtractData* Create(KELZEBGeoContainer* iContainer);
   static KELZEBGeoExtractData* Create(KELZEBPSContainer* iPSContainer, Type iType);
+  // Type 2 holding one path to the named reference (through its access
+  // instance, its transformation locked), owned; null without report for
+  // a null container, a name no reference bears or no path.
+  static KELZEBGeoExtractData* Create(KELZEBPSContainer* iPSContainer, KELUnicodeString& iName);
   // Nothing for null; else Release, traced whether the data is gone.
   static void Release(KELZEBGeoExtractData* iData);
   using KELBaseUnknown::Release;

@@ -64,6 +64,7 @@
 #include "kel_example_copypaste.h"
 #include "kel_example_lines.h"
 #include "kel_example_arcs.h"
+#include "kel_example_widening.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -258,6 +259,7 @@ int main() {
   if (KELExampleCopyPaste() != 0) std::fprintf(stderr, "paste demonstration failed\n");
   if (KELExampleLines() != 0) std::fprintf(stderr, "snapping tangent lines demonstration failed\n");
   if (KELExampleArcs() != 0) std::fprintf(stderr, "arc helpers demonstration failed\n");
+  if (KELExampleWidening() != 0) std::fprintf(stderr, "widening demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -75,6 +75,10 @@ class KELZEBGeoConstraintManager : public KELZEBGeoOperatorExt {
   KELCSGeometryLeaf* ReadAttributeOnPYL(KELGeometry* iGeometry);
   // The solver geometry then belongs to whoever read it.
   void DeleteAttributeOnPYL(KELGeometry* iGeometry);
+  // Appends what the propagation of Run put into the moved rigid set (the
+  // smooth boundaries and the vertices it widened the set with), in order;
+  // nothing after ComputeDoF took them back out.
+  void GetSmoothBoundaries(KELListPtrKELZEBGeometry& ioGeometries) const { ioGeometries.Append(_SmoothBoundaries); }
 
  private:
   friend class KELZEBGeoConstraintManagerPeer;

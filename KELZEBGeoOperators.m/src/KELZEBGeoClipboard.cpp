@@ -1,6 +1,7 @@
 #include "KELZEBGeoClipboard.h"
 
 #include <memory>
+#include <vector>
 
 #include "KELError.h"
 #include "KELSoftwareConfiguration.h"
@@ -103,6 +104,83 @@ struct KELTransferFrame {
   KELTransferFrame& operator=(const KELTransferFrame&) = delete;
 };
 
+// The references that paths into another structure place: one copy each
+// in the target structure, named as its source, holding a copy of the
+// source's bodies, logged as made from its source. Nothing is left of a
+// preparation that fails.
+class KELReferenceCopies {
+ public:
+  KELReferenceCopies() = default;
+  KELReferenceCopies(const KELReferenceCopies&) = delete;
+  KELReferenceCopies& operator=(const KELReferenceCopies&) = delete;
+  ~KELReferenceCopies() {
+    if (!_Kept) Discard();
+    for (int i = 1; i <= _Images.Size(); ++i) _Images[i]->Release();
+  }
+  HRESULT Prepare(const KELListPtrKELZEBObject& iObjects, KELZEBPSContainer* iTarget, KELTopData& ioData,
+                  KELZEBLog* ioLog) {
+    for (int i = 1; i <= iObjects.Size(); ++i) {
+      KELZEBObject* object = iObjects[i];
+      if (!object || object->GetType() != ZEBInstancePathType) continue;
+      KELZEBInstance* last = nullptr;
+      static_cast<KELZEBInstancePath*>(object)->GetLastInstance(last);
+      KELZEBReference* source = last ? last->GetZEBReference() : nullptr;
+      if (!source || source->GetPSContainer() == iTarget || _Sources.Locate(source, 1)) continue;
+      KELZEBReference* image = KELZEBReference::Create(iTarget);
+      if (!image) return E_FAIL;
+      _Sources.Append(source);
+      _Images.Append(image);
+      image->SetName(source->GetName());
+      KELZEBContainer* from = source->GetDataContainer();
+      if (from && from->IsA(ZEBGeoContainerType) && FAILED(CopyBodies(static_cast<KELZEBGeoContainer*>(from),
+                                                                         image, ioData)))
+        return E_FAIL;
+      if (ioLog) ioLog->LogNewObject(image, source, 0);
+    }
+    return S_OK;
+  }
+  void Keep() { _Kept = true; }
+  KELListPtrKELZEBObject& Sources() { return _Sources; }
+  KELListPtrKELZEBObject& Images() { return _Images; }
+
+ private:
+  static HRESULT CopyBodies(KELZEBGeoContainer* iFrom, KELZEBReference* ioImage, KELTopData& ioData) {
+    KELZEBContainer* made = iFrom->CreateNewContainerOfSameType(ioImage);
+    if (!made) return E_FAIL;
+    ioImage->SetDataContainer(made);
+    made->Release();  // the reference holds it alone
+    auto* into = static_cast<KELZEBGeoContainer*>(made);
+    KELListPtrKELZEBBody bodies;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(iFrom, bodies, nullptr);
+    if (bodies.Size() == 0) return S_OK;
+    std::unique_ptr<KELZEBGeoCopy> copy;
+    try {
+      copy.reset(KELZEBGeoCopy::Create(iFrom, &ioData));
+    } catch (const KELError&) {
+      return E_FAIL;
+    }
+    if (!copy) return E_FAIL;
+    copy->SetTargetContainer(into);
+    KELListPtrKELZEBObject objects;
+    for (int b = 1; b <= bodies.Size(); ++b) objects.Append(bodies[b]);
+    copy->SetObjectList(objects);
+    if (KELZEBGeoOperatorExt::RunNoThrow(copy.get()) != S_OK) return E_FAIL;
+    KELListPtrKELZEBSystem copies;
+    copy->GetResultingSystems(copies);
+    return copies.Size() == bodies.Size() ? S_OK : E_FAIL;
+  }
+  void Discard() {
+    for (int i = _Images.Size(); i >= 1; --i) {
+      auto* image = static_cast<KELZEBReference*>(_Images[i]);
+      image->SetDataContainer(nullptr);
+      image->RemoveFromSystemChain();
+    }
+  }
+  KELListPtrKELZEBObject _Sources;
+  KELListPtrKELZEBObject _Images;  // one reference held on each
+  bool _Kept = false;
+};
+
 }  // namespace
 
 HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
@@ -129,6 +207,14 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
   KELListPtrKELZEBObject paths;
   std::unique_ptr<KELZEBLog> log;
   std::unique_ptr<KELZEBGeoCopy> copy;
+  KELReferenceCopies references;
+  if (_Objects.Size() > 0 && toPS) {
+    log.reset(KELZEBLog::Create(nullptr));
+    if (FAILED(references.Prepare(_Objects, static_cast<KELZEBPSContainer*>(iTarget), frame.Data, log.get()))) {
+      ReleaseMagnets();
+      return E_FAIL;
+    }
+  }
   if (_Objects.Size() > 0) {
     try {
       copy.reset(toGeo ? KELZEBGeoCopy::Create(_Container, &frame.Data)
@@ -138,10 +224,17 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
     }
     if (copy) {
       if (toGeo && iTarget != _Container) copy->SetTargetContainer(static_cast<KELZEBGeoContainer*>(iTarget));
-      if (toPS) copy->SetTargetInstancePath(frame.TargetPath);
-      log.reset(KELZEBLog::Create(nullptr));
+      if (toPS) {
+        copy->SetTargetInstancePath(frame.TargetPath);
+        copy->SetImageList(references.Sources(), references.Images());
+      }
+      if (!log) log.reset(KELZEBLog::Create(nullptr));
       copy->SetLog(log.get());
-      KELListPtrKELZEBObject objects = _Objects;
+      // A geometric container holds no structure: paths copied there would
+      // be placed beside their sources, in the document.
+      KELListPtrKELZEBObject objects;
+      for (int i = 1; i <= _Objects.Size(); ++i)
+        if (toPS || !_Objects[i] || _Objects[i]->GetType() != ZEBInstancePathType) objects.Append(_Objects[i]);
       copy->SetObjectList(objects);
       if (KELZEBGeoOperatorExt::RunNoThrow(copy.get()) == S_OK) {
         copy->GetResultingSystems(systems);
@@ -177,85 +270,102 @@ HRESULT KELZEBGeoExtractData::TransferToClipBoard(KELZEBContainer* iTarget) {
     ReleaseMagnets();
     return E_FAIL;
   }
-  _MagnetsComputed = true;
-
-  // The seam now runs along the copies; the source faces stay with the
-  // document.
+  // The data is rewritten only once the temporaries are gone: the seam
+  // along the copies (the source faces stay with the document) and the
+  // copies themselves, first made aside.
   auto imageOf = [&](KELZEBGeometry* iSource) -> KELZEBGeometry* {
     KELZEBObject* image = iSource ? copy->GetCopy(iSource) : nullptr;
     return image && image->IsA(ZEBGeometryType) ? static_cast<KELZEBGeometry*>(image) : nullptr;
   };
-  for (int p = _InterfacePairs.Size() - 1; p >= 1; p -= 2) {
-    _InterfacePairs[p + 1] = nullptr;
-    _InterfacePairs[p] = imageOf(_InterfacePairs[p]);
+  KELListPtrKELZEBGeometry pairs = _InterfacePairs;
+  for (int p = pairs.Size() - 1; p >= 1; p -= 2) {
+    pairs[p + 1] = nullptr;
+    pairs[p] = imageOf(pairs[p]);
   }
-  for (int i = _InterfaceEdges.Size(); i >= 1; --i) _InterfaceEdges[i] = imageOf(_InterfaceEdges[i]);
-  // The reference vertices lay on the temporaries deleted below.
-  for (int i = _ReferenceVertices.Size(); i >= 1; --i) {
-    KELZEBGeometry* image = imageOf(_ReferenceVertices[i]);
-    if (image) _ReferenceVertices[i] = image;
-    else _ReferenceVertices.RemovePosition(i);
+  KELListPtrKELZEBGeometry edges = _InterfaceEdges;
+  for (int i = edges.Size(); i >= 1; --i) edges[i] = imageOf(edges[i]);
+  // The reference vertices lie on the temporaries deleted below.
+  KELListPtrKELZEBGeometry vertices = _ReferenceVertices;
+  for (int i = vertices.Size(); i >= 1; --i) {
+    KELZEBGeometry* image = imageOf(vertices[i]);
+    if (image) vertices[i] = image;
+    else vertices.RemovePosition(i);
   }
-  _SewImageEdges.RemoveAll(KELCollec::KeepAllocation);
-
-  std::unique_ptr<KELZEBGeoDelete> remover;
-  KELListPtrKELZEBObject temporaries;
-  for (int i = 1; i <= _Objects.Size() && i <= _Owned.Size(); ++i) {
-    if (_Owned[i] != 1 || !_Objects[i] || _Objects[i]->GetType() != ZEBBodyType) continue;
-    temporaries.Append(_Objects[i]);
-    if (!remover) {
-      try {
-        remover.reset(toGeo ? KELZEBGeoDelete::Create(_Container, &frame.Data)
-                            : KELZEBGeoDelete::Create(frame.SourcePath, &frame.Data));
-      } catch (const KELError&) {
-        // The temporaries stay behind; the copies are made.
-        break;
-      }
-    }
-    if (remover) remover->AddBody(static_cast<KELZEBBody*>(_Objects[i]));
+  KELListPtrKELZEBObject objects;
+  KELRawCollint owned;
+  KELListPtrKELZEBObject clipboardReferences;
+  KELRawCollint sourceTags;
+  KELListPtrKELZEBObject made;
+  for (int i = 1; i <= systems.Size(); ++i) {
+    if (systems[i]) made.Append(systems[i]);
+    if (!systems[i] || systems[i]->GetType() != ZEBBodyType) continue;
+    objects.Append(systems[i]);
+    owned.Append(1);
   }
-
-  _Objects.RemoveAll(KELCollec::KeepAllocation);
-  _Owned.Size(0);
-  for (int i = 1; i <= systems.Size(); ++i)
-    if (systems[i] && systems[i]->GetType() == ZEBBodyType) AddZEBObjectToList(systems[i], 1);
   for (int i = 1; i <= paths.Size(); ++i) {
     KELZEBObject* object = paths[i];
+    if (object) made.Append(object);
     if (!object || object->GetType() != ZEBInstancePathType) continue;
-    AddZEBObjectToList(object, 1);
+    objects.Append(object);
+    owned.Append(1);
     KELZEBInstance* last = nullptr;
     static_cast<KELZEBInstancePath*>(object)->GetLastInstance(last);
     KELZEBReference* reference = last ? last->GetZEBReference() : nullptr;
     if (!reference) continue;
     KELListPtrKELZEBObject sources;
     log->GetAssociatedZEBObjects(reference, sources);
-    _ClipboardReferences.Append(reference);
-    _SourceTags.Append(sources.Size() > 0 && sources[1] ? sources[1]->GetTag() : 0);
+    clipboardReferences.Append(reference);
+    sourceTags.Append(sources.Size() > 0 && sources[1] ? sources[1]->GetTag() : 0);
+  }
+
+  // Read now: the delete below frees the temporaries.
+  std::vector<KELZEBObject*> ownedPaths;
+  for (int i = 1; i <= _Objects.Size() && i <= _Owned.Size(); ++i)
+    if (_Owned[i] == 1 && _Objects[i] && _Objects[i]->GetType() == ZEBInstancePathType) ownedPaths.push_back(_Objects[i]);
+  std::unique_ptr<KELZEBGeoDelete> remover;
+  bool removed = true;
+  for (int i = 1; i <= _Objects.Size() && i <= _Owned.Size() && removed; ++i) {
+    if (_Owned[i] != 1 || !_Objects[i] || _Objects[i]->GetType() != ZEBBodyType) continue;
+    if (!remover) {
+      try {
+        remover.reset(toGeo ? KELZEBGeoDelete::Create(_Container, &frame.Data)
+                            : KELZEBGeoDelete::Create(frame.SourcePath, &frame.Data));
+      } catch (const KELError&) {
+      }
+      removed = remover != nullptr;
+    }
+    if (remover) remover->AddBody(static_cast<KELZEBBody*>(_Objects[i]));
   }
   copy.reset();
   log.reset();
-  bool removed = temporaries.Size() == 0;
-  if (remover) {
+  if (remover && removed) {
     remover->SetLog(nullptr);
     removed = KELZEBGeoOperatorExt::RunNoThrow(remover.get()) == S_OK;
-    remover.reset();
   }
-  // The data owns the temporaries no more: those a failed deletion left in
-  // the document go now, or nothing would ever take them out.
-  KELZEBGeoContainer* source = toGeo ? _Container : nullptr;
-  if (!removed && source) {
-    KELListPtrKELZEBBody alive;
-    KELZEBGeoIntUtilities::GetAllZEBBodies(source, alive, nullptr);
-    KELListPtrKELZEBObject left;
-    for (int i = 1; i <= temporaries.Size(); ++i)
-      if (alive.Locate(static_cast<KELZEBBody*>(temporaries[i]), 1) != 0) left.Append(temporaries[i]);
-    if (left.Size() > 0) {
-      try {
-        KELZEBGeoIntUtilities::ZEBObjectListDelete(left);
-      } catch (const KELError&) {
-      }
+  remover.reset();
+  if (!removed) {
+    // The temporaries stay with the data, which stays as it was: the
+    // copies go, and the transfer may be tried again.
+    try {
+      KELZEBGeoIntUtilities::ZEBObjectListDelete(made);
+    } catch (const KELError&) {
     }
+    ReleaseMagnets();
+    return E_FAIL;
   }
+
+  // The paths the data owned give way to their copies.
+  for (KELZEBObject* path : ownedPaths) path->Release();
+  _MagnetsComputed = true;
+  references.Keep();
+  _InterfacePairs = pairs;
+  _InterfaceEdges = edges;
+  _ReferenceVertices = vertices;
+  _SewImageEdges.RemoveAll(KELCollec::KeepAllocation);
+  _Objects = objects;
+  _Owned = owned;
+  _ClipboardReferences = clipboardReferences;
+  _SourceTags = sourceTags;
 
   if (toGeo) {
     KELZEBGeoIntUtilities::CheckUp(_Container, nullptr);

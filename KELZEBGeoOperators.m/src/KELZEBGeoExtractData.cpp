@@ -13,11 +13,14 @@
 #include "KELZEBGeoIntUtilities.h"
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
+#include "KELUnicodeString.h"
+#include "KELZEBInstance.h"
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
 #include "KELZEBReference.h"
 #include "KELZEBSession.h"
 #include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUtilities.h"
 #include "ListPOfKELZEBSystem.h"
 
 namespace {
@@ -85,6 +88,22 @@ KELZEBGeoExtractData* KELZEBGeoExtractData::Create(KELZEBGeoContainer* iContaine
 KELZEBGeoExtractData* KELZEBGeoExtractData::Create(KELZEBPSContainer* iPSContainer, Type iType) {
   if (!iPSContainer) return KELPYLNULL(), nullptr;
   return new KELZEBGeoExtractData(nullptr, iPSContainer, iType);
+}
+
+KELZEBGeoExtractData* KELZEBGeoExtractData::Create(KELZEBPSContainer* iPSContainer, KELUnicodeString& iName) {
+  KELZEBReference* reference = KELZEBSysUtilities::GetZEBReferenceFromName(iPSContainer, iName, 1);
+  if (!reference) return nullptr;
+  KELZEBInstance* access = reference->GetAccessInstance();
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(iPSContainer);
+  if (!path) return nullptr;
+  if (access) {
+    path->LockInstanceTransformation();
+    path->AddInstance(access);
+  }
+  auto* data = new KELZEBGeoExtractData(nullptr, iPSContainer, ReferenceToInstantiate);
+  data->AddZEBObjectToList(path, 1);
+  // The data holds the path now.
+  return data;
 }
 
 void KELZEBGeoExtractData::Release(KELZEBGeoExtractData* iData) {

@@ -9,12 +9,16 @@
 #include "KELCell.h"
 #include "KELEdge.h"
 #include "KELFace.h"
+#include "KELMathDirection.h"
 #include "KELMathLine.h"
 #include "KELMathSetOfPoints.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLOutput.h"
 #include "KELPYLnull.h"
 #include "KELTopData.h"
+#include "KELSurParam.h"
+#include "KELSurface.h"
+#include "KELTopologicalBasic.h"
 #include "KELVertex.h"
 #include "KELZEBBody.h"
 #include "KELZEBGeoBoundingBoxOperator.h"
@@ -28,16 +32,28 @@
 
 namespace {
 
-// The normal line of a planar face (its outward side as the face is turned
-// on its surface); null when the face is not planar.
-KELMathLine* MakeZenith(KELCell* iFace) {
+// The normal line of a face at an edge: for a planar face the plane's
+// normal through its origin (its outward side as the face is turned on its
+// surface); else, given the edge, the surface normal at the edge's first
+// vertex through that vertex. Null when there is neither.
+KELMathLine* MakeZenith(KELCell* iFace, KELCell* iEdge) {
   if (!iFace || iFace->GetDimension() != 2) return nullptr;
   KELMathPlane plane;
   short orientation = 1;
-  if (!KELZEBGeoIntUtilities::GetMathPlane(iFace, plane, nullptr, &orientation)) return nullptr;
-  KELMathVector normal = plane.GetNormal();
-  if (orientation == -1) normal = -normal;
-  return new KELMathLine(plane.GetOrigin(), normal);
+  if (KELZEBGeoIntUtilities::GetMathPlane(iFace, plane, nullptr, &orientation)) {
+    KELMathVector normal = plane.GetNormal();
+    if (orientation == -1) normal = -normal;
+    return new KELMathLine(plane.GetOrigin(), normal);
+  }
+  KELVertex* vertex = iEdge && iEdge->GetDimension() == 1 ? static_cast<KELEdge*>(iEdge)->GetStartVertex() : nullptr;
+  KELSurParam params;
+  KELGeometry* surface = TopologicalBasic::GetGeometryOn(vertex, static_cast<KELFace*>(iFace), params);
+  KELMathPoint point;
+  KELMathDirection normal;
+  if (!surface || !static_cast<KELSurface*>(surface)->Eval(params, &point) ||
+      !static_cast<KELSurface*>(surface)->EvalNormal(params, normal))
+    return nullptr;
+  return new KELMathLine(point, normal);
 }
 
 // The plane through the point normal to the direction.
@@ -61,8 +77,8 @@ std::string Named(const KELIPYLObject* iObject) {
 
 }  // namespace
 
-KELMathLine* KELZEBGeoExtractData::GetSewZenith(KELFace* iFace, KELEdge*) {
-  return iFace ? MakeZenith(iFace) : nullptr;
+KELMathLine* KELZEBGeoExtractData::GetSewZenith(KELFace* iFace, KELEdge* iEdge) {
+  return iFace ? MakeZenith(iFace, iEdge) : nullptr;
 }
 
 void KELZEBGeoExtractData::AddInterface(KELZEBBody* iSource, KELListPtrKELCell& iFacesLeft, KELZEBBody* iPartial,
@@ -76,7 +92,7 @@ void KELZEBGeoExtractData::AddInterface(KELZEBBody* iSource, KELListPtrKELCell& 
     KELCell* edge = iPairs[p];
     _InterfacePairs.Append(edge ? iPartial->FindGeometry(edge) : nullptr);
     _InterfacePairs.Append(nullptr);
-    _ZenithLines.push_back(MakeZenith(iPairs[p + 1]));
+    _ZenithLines.push_back(MakeZenith(iPairs[p + 1], edge));
   }
   iPartial->ReverseLinkDeactivation();
   _InterfaceSides.Append(iSides);
@@ -316,7 +332,7 @@ short KELZEBGeoExtractData::GetSewKELSide(KELCell* iEdge, KELCell* iFace, KELCel
     std::vector<KELIPYLObject*> ancestors;
     if (iJournal) iJournal->FindFirsts(iEdge, ancestors, KELPYLJournalCreationsSameDimension);
     else ancestors.push_back(iEdge);
-    KELMathLine* zenith = MakeZenith(iFace);
+    KELMathLine* zenith = MakeZenith(iFace, iEdge);
     KELMathPlane z;
     if (zenith) z = PlaneNormalTo(zenith->GetOrigin(), zenith->GetDirection());
     for (KELIPYLObject* object : ancestors) {

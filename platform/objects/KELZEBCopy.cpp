@@ -166,8 +166,10 @@ HRESULT KELZEBCopy::CopyInstances() {
     KELZEBObject* image = GetCopy(source->GetZEBReference());
     KELZEBReference* reference = image && image->IsA(ZEBReferenceType) ? static_cast<KELZEBReference*>(image)
                                                                         : source->GetZEBReference();
-    // A reference placed in itself would make the structure a cycle.
-    KELZEBInstance* copy = parent && parent != reference ? KELZEBInstance::Create(_PSContainer, reference, parent)
+    // The copy goes into the structure of the reference it is placed in; a
+    // reference placed in itself would make the structure a cycle.
+    KELZEBPSContainer* structure = parent ? parent->GetPSContainer() : nullptr;
+    KELZEBInstance* copy = parent && parent != reference ? KELZEBInstance::Create(structure, reference, parent)
                                                          : nullptr;
     if (!copy) {
       placed = false;
@@ -180,7 +182,7 @@ HRESULT KELZEBCopy::CopyInstances() {
   if (!placed) {
     // Nothing of a copy that could not place every instance stays.
     for (KELZEBInstance* copy : made) {
-      _PSContainer->RemoveSystem(copy);
+      if (KELZEBContainer* structure = copy->GetContainer()) structure->RemoveSystem(copy);
       copy->Release();
     }
     return E_FAIL;

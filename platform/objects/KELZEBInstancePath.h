@@ -81,6 +81,12 @@ class KELZEBInstancePath : public KELZEBObject {
   HRESULT Stream(KELZEBSysStream* iStream) override;
   HRESULT UnStream(KELZEBSysStream* iStream, KELZEBContainer* iContainer) override;
 
+  // Marks the path's instance transformation as not to be changed by its
+  // user (a path to a reference to instantiate); plain data, read by
+  // IsInstanceTransformationLocked, recorded nowhere.
+  void LockInstanceTransformation() { _TransformationLocked = true; }
+  bool IsInstanceTransformationLocked() const { return _TransformationLocked; }
+
  protected:
   explicit KELZEBInstancePath(KELZEBPSContainer* iPSContainer);
   ~KELZEBInstancePath() override;
@@ -94,4 +100,5 @@ class KELZEBInstancePath : public KELZEBObject {
   int Map(Value& ioValue, int iToReference) const;
 
   std::vector<KELZEBInstance*> _Instances;  // root first; one reference held on each
+  bool _TransformationLocked = false;
 };

@@ -16,6 +16,8 @@ KELZEBLog::KELZEBLog(KELZEBContainer* iContainer) : _Container(iContainer) {}
 KELZEBLog::~KELZEBLog() {
   for (auto& entry : _Records)
     for (KELZEBObject* successor : entry.second._Successors) successor->Release();
+  for (auto& entry : _Records)
+    for (KELZEBObject* origin : entry.second._Origins) origin->Release();
   for (auto it = _Order.rbegin(); it != _Order.rend(); ++it) (*it)->Release();
 }
 
@@ -25,16 +27,20 @@ KELZEBLog::KELZEBLogRecord& KELZEBLog::Record(KELZEBObject* iObject, KELZEBLogKi
   if (!oMade) return found->second;
   iObject->AddRef();
   _Order.push_back(iObject);
-  return _Records.emplace(iObject, KELZEBLogRecord{iKind, {}}).first->second;
+  return _Records.emplace(iObject, KELZEBLogRecord{iKind, {}, {}}).first->second;
 }
 
-void KELZEBLog::LogNewObject(KELZEBObject* iObject, KELZEBObject*, int) {
+void KELZEBLog::LogNewObject(KELZEBObject* iObject, KELZEBObject* iParent, int) {
   if (!iObject) {
     KELPYLNULL();
     return;
   }
   bool made = false;
-  Record(iObject, KELNew, made);
+  KELZEBLogRecord& record = Record(iObject, KELNew, made);
+  if (!iParent || iParent == iObject || record._Kind != KELNew) return;
+  if (std::find(record._Origins.begin(), record._Origins.end(), iParent) != record._Origins.end()) return;
+  iParent->AddRef();
+  record._Origins.push_back(iParent);
 }
 
 void KELZEBLog::LogModifiedObject(KELZEBObject* iObject, KELZEBObject*, int) {
@@ -101,6 +107,15 @@ int KELZEBLog::GetAssociatedZEBObjects(const KELZEBObject* iObject, KELListPtrKE
   std::unordered_set<const KELZEBObject*> seen{iObject};
   std::vector<const KELZEBObject*> pending{iObject};
   int appended = 0;
+  auto start = _Records.find(iObject);
+  if (start != _Records.end() && start->second._Kind == KELNew) {
+    for (KELZEBObject* origin : start->second._Origins)
+      if (!ioList.Locate(origin, 1)) {
+        ioList.Append(origin);
+        ++appended;
+      }
+    return appended;
+  }
   while (!pending.empty()) {
     const KELZEBObject* current = pending.back();
     pending.pop_back();

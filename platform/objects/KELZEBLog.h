@@ -45,7 +45,8 @@ class KELZEBLog {
 
   // Each object is recorded once. A new object stays new when it is
   // modified; a new object that is released is no longer new. A null object
-  // raises the soft assertion. Parents and flags are the caller's context
+  // raises the soft assertion. A new object's parent is kept as the object
+  // it was made from (a copy's source); the flags are the caller's context
   // and are not kept.
   void LogNewObject(KELZEBObject* iObject, KELZEBObject* iParent, int iFlag);
   void LogModifiedObject(KELZEBObject* iObject, KELZEBObject* iParent, int iFlag);
@@ -59,8 +60,8 @@ class KELZEBLog {
   bool IsEmpty() const { return _Order.empty(); }
 
   // Appends the live objects a released one went to, following objects
-  // that were released in their turn, each once; returns how many were
-  // appended.
+  // that were released in their turn, each once, or for a new object the
+  // objects it was logged as made from; returns how many were appended.
   int GetAssociatedZEBObjects(const KELZEBObject* iObject, KELListPtrKELZEBObject& ioList) const;
   // Append, in logging order, the objects of that kind (IsA; ZEBNoType for
   // every object).
@@ -87,6 +88,7 @@ class KELZEBLog {
   struct KELZEBLogRecord {
     KELZEBLogKind _Kind;
     std::vector<KELZEBObject*> _Successors;  // released only; one reference each
+    std::vector<KELZEBObject*> _Origins;     // new only; one reference each
   };
 
   explicit KELZEBLog(KELZEBContainer* iContainer);

@@ -3,11 +3,8 @@
 #include <vector>
 
 #include "KELZEBContainer.h"
-#include "KELZEBPSContainer.h"
-
-#include <vector>
-
 #include "KELZEBInstance.h"
+#include "KELZEBPSContainer.h"
 
 KELImplementClass(KELZEBReference, KELZEBSystem, "ZEBSystem")
 

@@ -52,8 +52,10 @@ class KELZEBReference : public KELZEBSystem {
   // below it is not moved yet).
   HRESULT TransferTo(KELZEBPSContainer* iTarget, KELListPtrKELZEBObject& oMoved);
 
-  // The first listed instance of the reference, where the chain of its
-  // instances begins; null for none.
+  // The instance a path to the reference goes through: the first one of
+  // the reference that its container lists; null for none (the root, or a
+  // reference never placed), where the chain of its instances begins. No
+  // reference added.
   KELZEBInstance* GetAccessInstance() const;
 
  protected:

@@ -4,13 +4,17 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "KELPYLHashTable.h"
 #include "KELPYLOutput.h"
+#include "KELUnicodeString.h"
 #include "KELZEBComponent.h"
 #include "KELZEBInstance.h"
 #include "KELZEBInstancePath.h"
+#include "KELZEBPSContainer.h"
+#include "KELZEBReference.h"
 #include "KELZEBSystem.h"
 
 namespace {
@@ -25,14 +29,34 @@ std::map<std::string, KELTimerClock::time_point>& KELTimers() {
   return timers;
 }
 
-// Depth first; the table holds the systems already collected.
+// Depth first; the table holds the systems already collected. Under a
+// reference lie the instances placed in it and their references (each
+// reference walked once).
 void KELCollect(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems, KELZEBObjectType iType,
-                KELPYLHashTable& ioSeen) {
+                KELPYLHashTable& ioSeen, std::unordered_set<const KELZEBSystem*>& ioWalked) {
   if (!iSystem) return;
   if (iSystem->IsA(iType) && ioSeen.Insert(iSystem) == 0) oSystems.Append(iSystem);
+  if (iSystem->IsA(ZEBReferenceType)) {
+    if (!ioWalked.insert(iSystem).second) return;
+    auto* reference = static_cast<KELZEBReference*>(iSystem);
+    KELZEBPSContainer* structure = reference->GetPSContainer();
+    std::vector<KELZEBInstance*> placed;
+    if (structure) structure->GetInstances(reference, true, placed);
+    for (KELZEBInstance* instance : placed) {
+      KELCollect(instance, oSystems, iType, ioSeen, ioWalked);
+      KELCollect(instance->GetZEBReference(), oSystems, iType, ioSeen, ioWalked);
+    }
+    return;
+  }
   if (!iSystem->IsA(ZEBComponentType)) return;
   KELZEBComponent* component = static_cast<KELZEBComponent*>(iSystem);
-  for (int i = 1; i <= component->GetNbSystems(); ++i) KELCollect(component->GetSystem(i), oSystems, iType, ioSeen);
+  for (int i = 1; i <= component->GetNbSystems(); ++i)
+    KELCollect(component->GetSystem(i), oSystems, iType, ioSeen, ioWalked);
+}
+void KELCollect(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems, KELZEBObjectType iType,
+                KELPYLHashTable& ioSeen) {
+  std::unordered_set<const KELZEBSystem*> walked;
+  KELCollect(iSystem, oSystems, iType, ioSeen, walked);
 }
 }  // namespace
 
@@ -87,6 +111,18 @@ void KELZEBSysUtilities::GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZE
   KELPYLHashTable local(KELEstimatedSystems);
   for (int i = 1; i <= oSystems.Size(); ++i) local.Insert(oSystems[i]);
   KELCollect(iSystem, oSystems, iType, local);
+}
+
+KELZEBReference* KELZEBSysUtilities::GetZEBReferenceFromName(KELZEBPSContainer* iPSContainer,
+                                                             const KELUnicodeString& iName, int) {
+  if (!iPSContainer || iName.IsEmpty()) return nullptr;
+  const std::string name = iName.ConvertToChar();
+  for (int i = 1; i <= iPSContainer->GetNbSystems(); ++i) {
+    KELZEBSystem* system = iPSContainer->GetSystem(i);
+    if (system && system->IsA(ZEBReferenceType) && name == system->GetName())
+      return static_cast<KELZEBReference*>(system);
+  }
+  return nullptr;
 }
 
 KELZEBSysSwitchGuard::KELZEBSysSwitchGuard(KELZEBSwitch iSwitch, int iValue)

@@ -11,6 +11,9 @@ class KELZEBSystem;
 class KELZEBContainer;
 class KELZEBInstancePath;
 class KELPYLHashTable;
+class KELUnicodeString;
+class KELZEBPSContainer;
+class KELZEBReference;
 
 // Every switch and level the layer answers; one slot each.
 enum class KELZEBSwitch {
@@ -71,16 +74,23 @@ class KELZEBSysUtilities {
   static void Reset_ZEB_Timer(const char* iName, int iLevel = 0);
   static void Print_ZEB_Timer(const char* iName, int iLevel = 0, int iMode = 0, const char* iText = nullptr);
 
-  // Appends every system of the type under the system (the system itself
-  // included when it is of the type), each once: the table, when given,
-  // holds those already collected.
   // A new path of the same container through the same instances (the
   // caller's reference); E_POINTER and null for a null path, E_FAIL and
   // null when it cannot be made.
   static HRESULT CloneInstancePath(const KELZEBInstancePath* iPath, KELZEBInstancePath*& oClone);
 
+  // Appends every system of the type under the system (the system itself
+  // included when it is of the type), each once: the table, when given,
+  // holds those already collected. Under a component lie its systems, under
+  // a reference the instances placed in it and their references.
   static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
                                KELZEBObjectType iType, KELPYLHashTable* ioTable);
+
+  // The first reference the product-structure container lists under that
+  // name; null for a null container, an empty name or none. The mode is
+  // the callers' (they pass 1) and selects nothing here.
+  static KELZEBReference* GetZEBReferenceFromName(KELZEBPSContainer* iPSContainer, const KELUnicodeString& iName,
+                                                  int iMode);
 
  private:
   static bool On(KELZEBSwitch iSwitch) { return GetSwitch(iSwitch) != 0; }

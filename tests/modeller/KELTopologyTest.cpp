@@ -16,6 +16,7 @@
 #include "KELMathTransformation.h"
 #include "KELModellerFixtures.h"
 #include "KELPoint.h"
+#include "KELSurParam.h"
 #include "KELSurface.h"
 #include "KELPYLSpecialAccess.h"
 #include "KELTolerance.h"
@@ -304,3 +305,37 @@ TEST_F(TopologyTest, CheckerPassesTheBoxAndNamesCorruptedCells) {
   EXPECT_TRUE(named) << "the open face is named";
 }
 }  // namespace
+
+// A vertex's parameters on a face: evaluated, they give the vertex back
+// when it lies on the surface, else its foot on the surface.
+TEST_F(TopologyTest, AVertexOnAFaceGetsTheSurfacesParametersOfItsPointOrOfItsFoot) {
+  KELBody* cylinder = KELFixtures::MakeSolidCylinder(_Factory);
+  auto* flank = static_cast<KELFace*>(KELFixtures::CellAt(cylinder, 2, {1, 0, 0.5}));
+  auto* top = static_cast<KELFace*>(KELFixtures::CellAt(cylinder, 2, {1, 0, 1}));
+  auto* upper = static_cast<KELVertex*>(KELFixtures::CellAt(cylinder, 0, {1, 0, 1}));
+  auto* lower = static_cast<KELVertex*>(KELFixtures::CellAt(cylinder, 0, {1, 0, 0}));
+  ASSERT_TRUE(flank && top && upper && lower);
+  struct Row {
+    const char* Case;
+    KELVertex* Vertex;
+    KELFace* Face;
+    KELMathPoint Expected;
+  };
+  const Row rows[] = {{"on the flank", upper, flank, KELMathPoint(1, 0, 1)},
+                      {"the other circle's vertex on the flank", lower, flank, KELMathPoint(1, 0, 0)},
+                      {"on the top disk", upper, top, KELMathPoint(1, 0, 1)},
+                      {"below the top disk: its foot", lower, top, KELMathPoint(1, 0, 1)}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Case);
+    KELSurParam params;
+    KELGeometry* surface = TopologicalBasic::GetGeometryOn(row.Vertex, row.Face, params);
+    ASSERT_EQ(surface, row.Face->GetSurface());
+    EXPECT_EQ(params.GetSurface(), surface);
+    KELMathPoint at;
+    ASSERT_TRUE(static_cast<KELSurface*>(surface)->Eval(params, &at));
+    EXPECT_NEAR(at.DistanceTo(row.Expected), 0.0, 1e-9);
+  }
+  KELSurParam params;
+  EXPECT_EQ(TopologicalBasic::GetGeometryOn(nullptr, flank, params), nullptr);
+  EXPECT_EQ(TopologicalBasic::GetGeometryOn(upper, static_cast<KELFace*>(nullptr), params), nullptr);
+}

@@ -775,6 +775,11 @@ TEST_F(WideningTest, AFacePulledAlongItsNormalTakesItsSmoothBoundaryAlong) {
   const KELListPtrKELZEBGeometry& smooth = Peer::SmoothBoundaries(*manager);
   ASSERT_EQ(smooth.Size(), 1);
   EXPECT_EQ(smooth[1], _Tangent);
+  KELListPtrKELZEBGeometry read;
+  read.Append(_Top);
+  manager->GetSmoothBoundaries(read);
+  ASSERT_EQ(read.Size(), 2) << "appended to what the caller holds";
+  EXPECT_EQ(read[2], _Tangent);
   const KELVORProbe::Listing listing = Listing(*manager);
   const KELVORProbe::Geometry* posed = Posed(listing, Leaf(*manager, _Tangent));
   ASSERT_NE(posed, nullptr);
@@ -785,6 +790,9 @@ TEST_F(WideningTest, AFacePulledAlongItsNormalTakesItsSmoothBoundaryAlong) {
   // Taken back out: no set, still in the problem.
   Peer::RemoveSmoothBoundaries(*manager);
   EXPECT_EQ(Peer::SmoothBoundaries(*manager).Size(), 0);
+  KELListPtrKELZEBGeometry none;
+  manager->GetSmoothBoundaries(none);
+  EXPECT_EQ(none.Size(), 0);
   const KELVORProbe::Listing afterListing = Listing(*manager);
   const KELVORProbe::Geometry* after = Posed(afterListing, Leaf(*manager, _Tangent));
   ASSERT_NE(after, nullptr);

@@ -14,6 +14,8 @@
 
 #include "KELBody.h"
 #include "KELCell.h"
+#include "KELEdge.h"
+#include "KELFace.h"
 #include "KELExtPYLReplay.h"
 #include "KELFatal.h"
 #include "KELGeoFactory.h"
@@ -52,6 +54,9 @@ class KELZEBGeoExtractDataPeer {
     iData->_ViewPlaneSet = true;
   }
   static void SetMagnetsComputed(KELZEBGeoExtractData* iData) { iData->_MagnetsComputed = true; }
+  static KELMathLine* Zenith(KELZEBGeoExtractData* iData, KELCell* iFace, KELCell* iEdge) {
+    return iData->GetSewZenith(static_cast<KELFace*>(iFace), static_cast<KELEdge*>(iEdge));
+  }
 };
 
 namespace {
@@ -484,6 +489,44 @@ TEST_F(ZEBGeoExtractTest, EachZenithIsTheOutwardNormalOfItsFaceLeft) {
   // The cut spans y = 0, the plane of no face left.
   EXPECT_EQ(data->GetInterface(), nullptr);
   EXPECT_EQ(data->GetInterfaceIndex(), 5);
+}
+
+// A disk cut out of the solid cylinder of radius 1 about z, z in [0, 1],
+// leaves the flank: the zenith at the disk's circle is the flank's normal
+// at the circle's first vertex, (1, 0, z), through that vertex: (1, 0, 0).
+TEST_F(ZEBGeoExtractTest, TheZenithOnACurvedFaceIsItsNormalAtTheEdgesFirstVertex) {
+  struct Row {
+    const char* Disk;
+    std::array<double, 3> Centre;
+  };
+  for (const Row& row : {Row{"top", {1, 0, 1}}, Row{"bottom", {1, 0, 0}}}) {
+    SCOPED_TRACE(row.Disk);
+    KELZEBBody* cylinder = Model(KELFixtures::MakeSolidCylinder(Factory(), false));
+    ASSERT_NE(cylinder, nullptr);
+    KELZEBGeometry* disk = CellOf(cylinder, 2, row.Centre);
+    KELZEBGeometry* flank = CellOf(cylinder, 2, {1, 0, 0.5});
+    ASSERT_NE(disk, nullptr);
+    ASSERT_NE(flank, nullptr);
+    KELZEBGeoExtractData* data = Extract({disk});
+    ASSERT_NE(data, nullptr);
+    DataGuard guard{data};
+    ASSERT_EQ(data->GetInterfacePairs().Size(), 2);
+    EXPECT_EQ(data->GetInterfacePairs()[2], flank);
+    ASSERT_EQ(data->GetZenithLines().size(), 1u);
+    KELMathLine* zenith = data->GetZenithLines()[0];
+    ASSERT_NE(zenith, nullptr) << "a curved face has a zenith at the edge";
+    KELExpectNear(zenith->GetOrigin(), KELMathPoint(row.Centre[0], row.Centre[1], row.Centre[2]));
+    KELMathVector direction = zenith->GetDirection();
+    EXPECT_NEAR(direction.GetNorm(), 1.0, 1e-12);
+    KELExpectNear(direction, KELMathVector(1, 0, 0));
+
+    // Without an edge a curved face has none; a planar one needs no edge.
+    KELCell* flankCell = flank->GetPYLCell();
+    EXPECT_EQ(KELZEBGeoExtractDataPeer::Zenith(data, flankCell, nullptr), nullptr);
+    std::unique_ptr<KELMathLine> plane(KELZEBGeoExtractDataPeer::Zenith(data, disk->GetPYLCell(), nullptr));
+    ASSERT_NE(plane, nullptr);
+    KELExpectNear(plane->GetDirection(), KELMathVector(0, 0, row.Centre[2] > 0.5 ? 1 : -1));
+  }
 }
 
 // A paste of the cut-out top face: the copy's edges become the sew image
