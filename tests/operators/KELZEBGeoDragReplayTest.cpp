@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "KELBodyMeasures.h"
+#include "KELContainerBytes.h"
 #include "KELConstraintManagerFixture.h"
+#include "KELError.h"
 #include "KELExtPYLReplay.h"
 #include "KELMath3x3Matrix.h"
 #include "KELMathStreamImpl.h"
