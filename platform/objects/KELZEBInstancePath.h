@@ -44,6 +44,10 @@ class KELZEBInstancePath : public KELZEBObject {
   int GetNbInstances() const { return static_cast<int>(_Instances.size()); }
   // E_FAIL and null for an empty path.
   HRESULT GetLastInstance(KELZEBInstance*& oInstance) const;
+  // The instance at that level, 1 to GetNbInstances(); null outside.
+  KELZEBInstance* GetInstance(int iLevel) const {
+    return iLevel >= 1 && iLevel <= GetNbInstances() ? _Instances[static_cast<size_t>(iLevel - 1)] : nullptr;
+  }
   // The reference the path ends at: the last instance's, the root reference
   // for an empty path.
   KELZEBReference* GetLastReference() const;

@@ -3,12 +3,15 @@
 // set them through KELZEBSysSwitchGuard.
 #pragma once
 
+#include <vector>
+
 #include "KELTypes.h"
 #include "ListPOfKELZEBSystem.h"
 #include "KELZEBObjectType.h"
 
 class KELZEBSystem;
 class KELZEBContainer;
+class KELZEBInstancePath;
 class KELPYLHashTable;
 
 // Every switch and level the layer answers; one slot each.
@@ -75,6 +78,13 @@ class KELZEBSysUtilities {
   // holds those already collected.
   static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
                                KELZEBObjectType iType, KELPYLHashTable* ioTable);
+  // Every system of every data container below the path's last instance:
+  // its reference's and, with iRecursive, those of the references of the
+  // instances placed in it, on down. Each comes with the instance path that
+  // reaches it (one reference each, for the caller to release), appended.
+  // E_FAIL for a null path or one without a last instance.
+  static HRESULT FindAllZEBGeoRepInstancePath(KELZEBInstancePath* iPath, KELListPtrKELZEBSystem& oSystems,
+                                              std::vector<KELZEBInstancePath*>& oPaths, bool iRecursive);
 
  private:
   static bool On(KELZEBSwitch iSwitch) { return GetSwitch(iSwitch) != 0; }
