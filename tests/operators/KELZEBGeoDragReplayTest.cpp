@@ -361,11 +361,19 @@ TEST_F(DragReplayTest, TheLoaderRefusesDamagedRecords) {
     s.Int(2).Raw(frame);
     hostile.push_back(s.B);
   }
-  {
+  {  // the good record with seven degrees of freedom
     Spell s;
-    s.Int(0).Raw(frame).Bool(false).Int(0).Int(0).Shift(0, 0, 0).Int(0).Bool(false).Bool(false).Int(7);
+    s.Raw(Bytes(good.B.begin(), good.B.begin() + static_cast<long>(good.Ends[11]))).Int(7);
     for (int i = 0; i < 7; ++i) s.Int(0).Triple('P', 0, 0, 0).Triple('V', 1, 0, 0);
     hostile.push_back(s.B);
+    // Six load.
+    Spell six;
+    six.Raw(Bytes(good.B.begin(), good.B.begin() + static_cast<long>(good.Ends[11]))).Int(6);
+    for (int i = 0; i < 6; ++i) six.Int(i % 2).Triple('P', 0, 0, 0).Triple('V', 1, 0, 0);
+    DragPtr drag = Load(six.B, 9);
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->GetDragExt()->_DoF->GetNbTranslations(), 3);
+    EXPECT_EQ(drag->GetDragExt()->_DoF->GetNbRotations(), 3);
   }
   {
     Spell s;
