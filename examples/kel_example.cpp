@@ -65,6 +65,7 @@
 #include "kel_example_lines.h"
 #include "kel_example_arcs.h"
 #include "kel_example_widening.h"
+#include "kel_example_drag_replay.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -260,6 +261,7 @@ int main() {
   if (KELExampleLines() != 0) std::fprintf(stderr, "snapping tangent lines demonstration failed\n");
   if (KELExampleArcs() != 0) std::fprintf(stderr, "arc helpers demonstration failed\n");
   if (KELExampleWidening() != 0) std::fprintf(stderr, "widening demonstration failed\n");
+  if (KELExampleDragReplay() != 0) std::fprintf(stderr, "drag replay demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

@@ -20,6 +20,7 @@ class KELZEBDoF;
 class KELZEBDoFImp;
 class KELZEBGeoConstraintManager;
 class KELZEBInstancePath;
+class KELZEBSession;
 
 class KELZEBGeoDragExt : public KELZEBGeoOperatorExt {
  public:
@@ -30,8 +31,10 @@ class KELZEBGeoDragExt : public KELZEBGeoOperatorExt {
   int RunOperator() override;
   void WriteInput(KELPYLStream& ioStream) override;
   void Dump(KELPYLOutput& ioOutput) override;
-  // Not recorded for replay yet.
+  // Recorded once a transformation was set (KELZEBGeoDragExtReplay.cpp).
   KELExtPYLReplay* IsRecordable(short& oFirst, short& oVersion) override;
+  void WriteOutput(KELPYLStream& ioStream) override;
+  bool ValidateOutput(KELPYLStream& ioStream, KELPYLOutput& ioOutput) override;
 
   virtual void SetCells(KELListPtrKELZEBGeometry& iCells, KELListPtrKELZEBBody& iBodies, unsigned char iWithNeighbours);
   virtual void SetInstancePath(KELZEBInstancePath* iPath);
@@ -80,6 +83,13 @@ class KELZEBGeoDragExt : public KELZEBGeoOperatorExt {
   KELListPtrKELMathTransformation _CellTransformations;  // entries owned
   KELRawColldouble _ListOfDeltaParameter;
   bool _MultipleTransformationMode = false;
+  // The session a replay loader read the record's structure into: it lives
+  // as long as the operator that works on it (one reference held).
+  KELZEBSession* _ReplaySession = nullptr;
+  // Form 1 of the record: a work path and instances to move.
+  bool MovesInstancesOnPath() const;
+  // An instance path in the selection (the list or the objects).
+  bool HoldsInstancePaths() const;
 
  private:
   void AnalyseObjects();

@@ -24,6 +24,7 @@
 #include "KELZEBInstance.h"
 #include "KELZEBInstancePath.h"
 #include "KELZEBLog.h"
+#include "KELZEBSession.h"
 #include "KELZEBObjectType.h"
 #include "KELZEBSysUtilities.h"
 #include <vector>
@@ -61,6 +62,8 @@ KELZEBGeoDragExt::~KELZEBGeoDragExt() {
   FreeCellTransformations();
   _ListOfDeltaParameter.RemoveAll(KELCollec::ReleaseAllocation);
   ReleaseInstancePaths();
+  if (_ReplaySession) _ReplaySession->Release();
+  _ReplaySession = nullptr;
 }
 
 void KELZEBGeoDragExt::DeleteDoF() {
@@ -88,14 +91,6 @@ void KELZEBGeoDragExt::ReleaseInstancePaths() {
 }
 
 const char* KELZEBGeoDragExt::GetOperatorId() { return KELZEBGeoDrag::GetDefaultOperatorId()->CastToCharPtr(); }
-
-KELExtPYLReplay* KELZEBGeoDragExt::IsRecordable(short& oFirst, short& oVersion) {
-  oFirst = 1;
-  oVersion = 1;
-  return nullptr;
-}
-
-void KELZEBGeoDragExt::WriteInput(KELPYLStream&) {}
 
 // ---- setters and getters ----
 

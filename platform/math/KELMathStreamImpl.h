@@ -191,6 +191,13 @@ class KELMathStreamImpl {
   // The written bytes of a memory stream (null for a file).
   const unsigned char* GetData() const;
 
+  // The record version of the replay record read through this stream, set
+  // by whoever opens the record for replay; a plain stream has none.
+  static constexpr short kNoRecordVersion = -1;
+  void SetReplayRecordVersion(short iVersion) { _ReplayRecordVersion = iVersion; }
+  short GetReplayRecordVersion() const { return _ReplayRecordVersion; }
+  bool HasReplayRecordVersion() const { return _ReplayRecordVersion != kNoRecordVersion; }
+
   // The modeller's object block; only the modeller stream's implementation
   // knows modeller objects: the base fails with E_NOTIMPL.
   virtual HRESULT WriteGeometryWz2(KELIPYLObject** iObjects, unsigned int iCount, const char* iLabel, int iVersion);
@@ -280,4 +287,5 @@ class KELMathStreamImpl {
   std::string _Path;  // file streams
   uint64_t _Length;   // readable bytes
   uint64_t _Position; // read position
+  short _ReplayRecordVersion = kNoRecordVersion;
 };

@@ -44,15 +44,15 @@ class KELZEBInstancePath : public KELZEBObject {
   int GetNbInstances() const { return static_cast<int>(_Instances.size()); }
   // E_FAIL and null for an empty path.
   HRESULT GetLastInstance(KELZEBInstance*& oInstance) const;
+  // The instance at that level, 1 to GetNbInstances(); null outside.
+  KELZEBInstance* GetInstance(int iLevel) const {
+    return iLevel >= 1 && iLevel <= GetNbInstances() ? _Instances[static_cast<size_t>(iLevel - 1)] : nullptr;
+  }
   // The reference the path ends at: the last instance's, the root reference
   // for an empty path.
   KELZEBReference* GetLastReference() const;
   // The instances, root first, appended (not referenced for the caller).
   HRESULT GetInstanceList(std::vector<KELZEBInstance*>& oInstances) const;
-  // The instance at a depth, from 1 (root first); null outside.
-  KELZEBInstance* GetInstance(int iPos) const {
-    return iPos >= 1 && iPos <= GetNbInstances() ? _Instances[static_cast<size_t>(iPos - 1)] : nullptr;
-  }
 
   // The product of the placements, root first: maps the last reference's
   // frame into the host's. 0, or negative when the path holds no usable

@@ -11,6 +11,7 @@
 #include "KELPYLOutput.h"
 #include "KELUnicodeString.h"
 #include "KELZEBComponent.h"
+#include "KELZEBContainer.h"
 #include "KELZEBInstance.h"
 #include "KELZEBInstancePath.h"
 #include "KELZEBPSContainer.h"
@@ -131,3 +132,48 @@ KELZEBSysSwitchGuard::KELZEBSysSwitchGuard(KELZEBSwitch iSwitch, int iValue)
 }
 
 KELZEBSysSwitchGuard::~KELZEBSysSwitchGuard() { KELZEBSysUtilities::SetSwitch(_Switch, _Previous); }
+
+namespace {
+// The systems of the reference's data container, each on a copy of the
+// chain, then (recursively) those below the instances placed in it. A
+// reference already on the chain is not entered again.
+void KELCollectBelow(KELZEBPSContainer* iPS, std::vector<KELZEBInstance*>& ioChain, KELZEBReference* iReference,
+                     bool iRecursive, KELListPtrKELZEBSystem& oSystems, std::vector<KELZEBInstancePath*>& oPaths) {
+  if (KELZEBContainer* data = iReference->GetDataContainer()) {
+    for (int i = 1; i <= data->GetNbSystems(); ++i) {
+      KELZEBSystem* system = data->GetSystem(i);
+      if (!system) continue;
+      KELZEBInstancePath* path = KELZEBInstancePath::Create(iPS);
+      if (!path) continue;
+      for (KELZEBInstance* instance : ioChain) path->AddInstance(instance);
+      oSystems.Append(system);
+      oPaths.push_back(path);
+    }
+  }
+  if (!iRecursive) return;
+  std::vector<KELZEBInstance*> placed;
+  iPS->GetInstances(iReference, true, placed);
+  for (KELZEBInstance* instance : placed) {
+    KELZEBReference* below = instance ? instance->GetZEBReference() : nullptr;
+    if (!below) continue;
+    bool cycle = false;
+    for (KELZEBInstance* on : ioChain) cycle = cycle || on->GetZEBReference() == below;
+    if (cycle) continue;
+    ioChain.push_back(instance);
+    KELCollectBelow(iPS, ioChain, below, iRecursive, oSystems, oPaths);
+    ioChain.pop_back();
+  }
+}
+}  // namespace
+
+HRESULT KELZEBSysUtilities::FindAllZEBGeoRepInstancePath(KELZEBInstancePath* iPath, KELListPtrKELZEBSystem& oSystems,
+                                                         std::vector<KELZEBInstancePath*>& oPaths, bool iRecursive) {
+  KELZEBInstance* last = nullptr;
+  if (!iPath || iPath->GetLastInstance(last) != S_OK || !last || !last->GetZEBReference()) return E_FAIL;
+  KELZEBPSContainer* ps = iPath->GetPSContainer();
+  if (!ps) return E_FAIL;
+  std::vector<KELZEBInstance*> chain;
+  for (int i = 1; i <= iPath->GetNbInstances(); ++i) chain.push_back(iPath->GetInstance(i));
+  KELCollectBelow(ps, chain, last->GetZEBReference(), iRecursive, oSystems, oPaths);
+  return S_OK;
+}

@@ -3,6 +3,8 @@
 // set them through KELZEBSysSwitchGuard.
 #pragma once
 
+#include <vector>
+
 #include "KELTypes.h"
 #include "ListPOfKELZEBSystem.h"
 #include "KELZEBObjectType.h"
@@ -85,6 +87,13 @@ class KELZEBSysUtilities {
   // a reference the instances placed in it and their references.
   static void GetAllZEBSystems(KELZEBSystem* iSystem, KELListPtrKELZEBSystem& oSystems,
                                KELZEBObjectType iType, KELPYLHashTable* ioTable);
+  // Every system of every data container below the path's last instance:
+  // its reference's and, with iRecursive, those of the references of the
+  // instances placed in it, on down. Each comes with the instance path that
+  // reaches it (one reference each, for the caller to release), appended.
+  // E_FAIL for a null path or one without a last instance.
+  static HRESULT FindAllZEBGeoRepInstancePath(KELZEBInstancePath* iPath, KELListPtrKELZEBSystem& oSystems,
+                                              std::vector<KELZEBInstancePath*>& oPaths, bool iRecursive);
 
   // The first reference the product-structure container lists under that
   // name; null for a null container, an empty name or none. The mode is

@@ -42,5 +42,7 @@ void ExpectReplayValidates(Operator* iOperator, Loader iLoader, short iVersion) 
   ASSERT_NE(replayed, nullptr);
   ASSERT_EQ(replayed->RunSafe(), S_OK);
   KELPYLStream outputRead(output.GetImpl()->GetData(), output.GetImpl()->GetLength());
+  // The engine tells the validation which record version it replays.
+  outputRead.GetImpl()->SetReplayRecordVersion(iVersion);
   ExpectValidatesAgainst(replayed.get(), outputRead);
 }
