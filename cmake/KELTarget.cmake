@@ -44,6 +44,12 @@ function(kel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(KEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 at -O3 reports overlapping copies inside the standard
+    # library's own string concatenation ("x" + a temporary string), which
+    # cannot overlap: not reported.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
   endif()
 endfunction()
 
