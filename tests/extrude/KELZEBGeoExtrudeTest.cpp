@@ -1,0 +1,315 @@
+// The extrusion of a face: one run and runs that take each other back, the
+// last run that keeps or cancels, prisms and revolutions, and bad input
+// that changes nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "KELBody.h"
+#include "KELContainerBytes.h"
+#include "KELPYLOutput.h"
+#include "KELBodyMeasures.h"
+#include "KELCell.h"
+#include "KELDomain.h"
+#include "KELEdge.h"
+#include "KELFace.h"
+#include "KELFnbSessionUndo.h"
+#include "KELGeoFactory.h"
+#include "KELMathAxis.h"
+#include "KELMathBox.h"
+#include "KELMathPoint.h"
+#include "KELMathVector.h"
+#include "KELModellerFixtures.h"
+#include "KELPYLnull.h"
+#include "KELSessionModelFixture.h"
+#include "KELTopData.h"
+#include "KELVertex.h"
+#include "KELZEBBody.h"
+#include "KELZEBGeoContainer.h"
+#include "KELZEBGeoExtrude.h"
+#include "KELZEBGeoIntUtilities.h"
+#include "KELZEBGeoUndoRedoFnb.h"
+#include "KELZEBGeoUtilities.h"
+#include "KELZEBGeometry.h"
+#include "KELZEBSysUndoRedoFnb.h"
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+// The centre of a face's box.
+KELMathPoint FaceCentre(KELCell* iFace) {
+  KELMathBox box;
+  if (!iFace || !KELBodyMeasures::AddBoundingBox(iFace, box) || box.IsEmpty()) return KELMathPoint(1e9, 1e9, 1e9);
+  const KELMathPoint low = box.GetLow(), high = box.GetHigh();
+  return KELMathPoint(0.5 * (low.GetX() + high.GetX()), 0.5 * (low.GetY() + high.GetY()),
+                      0.5 * (low.GetZ() + high.GetZ()));
+}
+
+// The model face whose centre is the point given.
+KELZEBGeometry* FaceAt(KELZEBBody* iBody, const KELMathPoint& iCentre) {
+  std::vector<KELCell*> faces;
+  iBody->GetPYLBody()->GetAllCells(2, faces);
+  for (KELCell* face : faces) {
+    const KELMathPoint c = FaceCentre(face);
+    if (std::abs(c.GetX() - iCentre.GetX()) < 1e-6 && std::abs(c.GetY() - iCentre.GetY()) < 1e-6 &&
+        std::abs(c.GetZ() - iCentre.GetZ()) < 1e-6)
+      return iBody->FindGeometry(face);
+  }
+  return nullptr;
+}
+
+class ZEBGeoExtrudeTest : public KELSessionModelTest {
+ protected:
+  void SetUp() override {
+    KELSessionModelTest::SetUp();
+    KELFnbSessionUndo::Start();
+    _Mode = std::make_unique<KELZEBGeoUndoRedoModeGuard>(true);
+    KELZEBGeoUndoRedoFnb::Activate(_Container);
+  }
+  void TearDown() override {
+    KELZEBGeoUndoRedoFnb::Deactivate();
+    _Mode.reset();
+    KELFnbSessionUndo::Stop();
+    KELSessionModelTest::TearDown();
+  }
+
+  std::unique_ptr<KELZEBGeoExtrude> Extrude(KELZEBGeometry* iFace) {
+    std::unique_ptr<KELZEBGeoExtrude> extrude(KELZEBGeoExtrude::Create(_Container, &_TopData));
+    if (extrude) extrude->AddCellToExtrude(iFace);
+    return extrude;
+  }
+  static HRESULT Step(KELZEBGeoExtrude* iExtrude, const KELMathVector& iIncrement) {
+    KELMathVector increment = iIncrement;
+    iExtrude->SetExtrudeVector(increment);
+    return iExtrude->RunSafe();
+  }
+  static HRESULT Last(KELZEBGeoExtrude* iExtrude, bool iKeep) {
+    iExtrude->SetLastRunMode(1, iKeep ? 1 : 0);
+    return iExtrude->RunSafe();
+  }
+  int NbBodies() const {
+    KELListPtrKELZEBBody bodies;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, bodies, nullptr);
+    return bodies.Size();
+  }
+
+  // The face body holding the rectangle [2,4] x [0,3] of the plane y = 0.
+  KELZEBBody* AddRectangle() {
+    const KELMathPoint corners[4] = {{2, 0, 0}, {4, 0, 0}, {4, 0, 3}, {2, 0, 3}};
+    KELBody* body = KELFixtures::MakeQuadrilateral(Factory(), corners);
+    return KELZEBGeoUtilities::CreateZEBBody(_Container, body, nullptr, nullptr, nullptr);
+  }
+  KELZEBGeometry* OnlyFace(KELZEBBody* iBody) {
+    std::vector<KELCell*> faces;
+    iBody->GetPYLBody()->GetAllCells(2, faces);
+    return faces.size() == 1 ? iBody->FindGeometry(faces[0]) : nullptr;
+  }
+  // The volume of every body of the container.
+  double TotalVolume() const {
+    KELListPtrKELZEBBody bodies;
+    KELZEBGeoIntUtilities::GetAllZEBBodies(_Container, bodies, nullptr);
+    double volume = 0.0;
+    for (int i = 1; i <= bodies.Size(); ++i) volume += KELBodyMeasures::GetVolume(bodies[i]->GetPYLBody());
+    return volume;
+  }
+  static KELMathAxis ZAxis() {
+    KELMathAxis axis;
+    axis.SetOrigin(KELMathPoint(0, 0, 0));
+    axis.SetDirections(KELMathVector(1, 0, 0), KELMathVector(0, 1, 0), KELMathVector(0, 0, 1));
+    return axis;
+  }
+  static HRESULT Turn(KELZEBGeoExtrude* iExtrude, double iAngle) {
+    double angle = iAngle;
+    iExtrude->SetRevolAngle(angle);
+    return iExtrude->RunSafe();
+  }
+
+  std::unique_ptr<KELZEBGeoUndoRedoModeGuard> _Mode;
+};
+
+KELMathPoint Centre(const KELListPtrKELZEBGeometry& iCells) {
+  return iCells.Size() == 1 && iCells[1] ? FaceCentre(iCells[1]->GetPYLCell()) : KELMathPoint(1e9, 1e9, 1e9);
+}
+
+// ---- prisms of the box's top face ----
+
+struct PrismCase {
+  const char* Name;
+  std::vector<KELMathVector> Increments;
+  bool FromScratch;
+  KELMathPoint TopCentre;  // of the top face once kept
+};
+
+const PrismCase KELPrismCases[] = {
+    {"sketch_one_run", {KELMathVector(0, 0, 5)}, false, KELMathPoint(5, 5, 15)},
+    {"sketch_three_runs", {KELMathVector(0, 0, 2), KELMathVector(0, 0, 2), KELMathVector(0, 0, 1)}, false,
+     KELMathPoint(5, 5, 15)},
+    {"oblique_one_run", {KELMathVector(3, 0, 5)}, true, KELMathPoint(8, 5, 15)},
+    {"oblique_two_runs", {KELMathVector(1, 0, 2), KELMathVector(2, 0, 3)}, true, KELMathPoint(8, 5, 15)},
+};
+
+class ExtrudePrismTest : public ZEBGeoExtrudeTest, public ::testing::WithParamInterface<PrismCase> {};
+
+// The runs of one interaction end where one run of their sum ends: the top
+// face at the sum, in the face's body, the container marked dirty.
+TEST_P(ExtrudePrismTest, TheKeptResultIsTheSumOfTheIncrements) {
+  KELPYLOutputCapture quiet;
+  const PrismCase& c = GetParam();
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAt(box, KELMathPoint(5, 5, 10));
+  ASSERT_NE(top, nullptr);
+  _Container->SetDirtyState(false);
+  auto extrude = Extrude(top);
+  for (const KELMathVector& increment : c.Increments) {
+    ASSERT_EQ(Step(extrude.get(), increment), S_OK);
+    EXPECT_EQ(extrude->IsValidInput(), 1);
+    KELListPtrKELZEBGeometry tops;
+    extrude->GetTopCells(tops);
+    EXPECT_EQ(tops.Size(), 1);
+  }
+  EXPECT_EQ(extrude->GetExtrudeExt()->IsExtrudeFromScratch(), c.FromScratch ? 1 : 0);
+  ASSERT_EQ(Last(extrude.get(), true), S_OK);
+  EXPECT_TRUE(_Container->GetDirtyState());
+  KELListPtrKELZEBGeometry tops;
+  extrude->GetTopCells(tops);
+  extrude.reset();
+  EXPECT_EQ(NbBodies(), 1);
+  KELExpectNear(Centre(tops), c.TopCentre, 1e-9);
+  ASSERT_EQ(tops.Size(), 1);
+  EXPECT_EQ(tops[1]->GetBody(), box);
+  // The from-scratch sweep is a solid of its own volume: the box's 1000
+  // and the prism's area x height, 100 x 5.
+  if (c.FromScratch) {
+    EXPECT_NEAR(TotalVolume(), 1500.0, 1e-6);
+  }
+  EXPECT_TRUE(PassesCheckup());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtrudePrismTest, ::testing::ValuesIn(KELPrismCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// Up by 2, then down by 2: nothing is merged any more and the top is the
+// face itself; once the operator goes, the model is the one before.
+TEST_F(ZEBGeoExtrudeTest, BackToNothingLeavesTheBoxAlone) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  KELZEBGeometry* top = FaceAt(box, KELMathPoint(5, 5, 10));
+  auto extrude = Extrude(top);
+  ASSERT_EQ(Step(extrude.get(), KELMathVector(0, 0, 2)), S_OK);
+  EXPECT_GT(box->GetPYLBody()->GetNbCells(2), 6);
+  ASSERT_EQ(Step(extrude.get(), KELMathVector(0, 0, -2)), S_OK);
+  EXPECT_EQ(box->GetPYLBody()->GetNbCells(2), 6);
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(box->GetPYLBody()), 1000.0, 1e-6);
+  KELListPtrKELZEBGeometry tops;
+  extrude->GetTopCells(tops);
+  ASSERT_EQ(tops.Size(), 1);
+  EXPECT_EQ(tops[1], top);
+  extrude.reset();
+  EXPECT_EQ(NbBodies(), 1);
+  EXPECT_EQ(box->GetPYLBody()->GetNbCells(2), 6);
+  EXPECT_TRUE(PassesCheckup());
+}
+
+// Cancelling after three runs: the model and the undo stack as before the
+// first run, no swept body left.
+TEST_F(ZEBGeoExtrudeTest, ACancelBringsTheModelBack) {
+  KELPYLOutputCapture quiet;
+  for (const KELMathVector& step : {KELMathVector(0, 0, 2), KELMathVector(1, 0, 2)}) {
+    SCOPED_TRACE(step.GetX() == 0 ? "sketch" : "from scratch");
+    TearDown();
+    SetUp();
+    KELZEBBody* box = AddBox();
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+    const std::vector<unsigned char> before = KELContainerBytes(_Container);
+    const int steps = KELFnbSessionUndo::GetNbUndoSteps();
+    auto extrude = Extrude(FaceAt(box, KELMathPoint(5, 5, 10)));
+    for (int run = 0; run < 3; ++run) ASSERT_EQ(Step(extrude.get(), step), S_OK);
+    EXPECT_FALSE(KELContainerBytes(_Container) == before);
+    ASSERT_EQ(Last(extrude.get(), false), S_OK);
+    KELListPtrKELZEBGeometry tops;
+    extrude->GetTopCells(tops);
+    EXPECT_EQ(tops.Size(), 1);
+    extrude.reset();
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+    EXPECT_EQ(KELFnbSessionUndo::GetNbUndoSteps(), steps);
+    EXPECT_EQ(NbBodies(), 1);
+    EXPECT_EQ(box->GetPYLBody()->GetNbCells(2), 6);
+    EXPECT_TRUE(PassesCheckup());
+  }
+}
+
+// A kept interaction is one host undo: it gives the bytes of before the
+// first run back, and redo those of the kept result.
+TEST_F(ZEBGeoExtrudeTest, AKeptInteractionIsOneUndo) {
+  KELPYLOutputCapture quiet;
+  for (const KELMathVector& step : {KELMathVector(0, 0, 2), KELMathVector(1, 0, 2)}) {
+    SCOPED_TRACE(step.GetX() == 0 ? "sketch" : "from scratch");
+    TearDown();
+    SetUp();
+    KELZEBBody* box = AddBox();
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
+    const std::vector<unsigned char> before = KELContainerBytes(_Container);
+    auto extrude = Extrude(FaceAt(box, KELMathPoint(5, 5, 10)));
+    for (int run = 0; run < 3; ++run) ASSERT_EQ(Step(extrude.get(), step), S_OK);
+    ASSERT_EQ(Last(extrude.get(), true), S_OK);
+    extrude.reset();
+    const std::vector<unsigned char> result = KELContainerBytes(_Container);
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::Undo(), S_OK);
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+    ASSERT_EQ(KELZEBSysUndoRedoFnb::Redo(), S_OK);
+    EXPECT_TRUE(KELContainerBytes(_Container) == result);
+    EXPECT_TRUE(PassesCheckup());
+  }
+}
+
+// ---- revolutions of the rectangle [2,4] x [0,3] of y = 0 about z ----
+
+struct RevolutionCase {
+  const char* Name;
+  double Angle;
+  double Volume;  // Pappus: area 6 x centroid radius 3 x angle
+  int TopCells;
+  double TopY;  // of the top face's centre, for a quarter turn
+};
+
+const RevolutionCase KELRevolutionCases[] = {
+    {"quarter", Pi / 2, 9 * Pi, 1, 3.0},
+    {"quarter_back", -Pi / 2, 9 * Pi, 1, -3.0},
+    {"full", 2 * Pi, 36 * Pi, 0, 0.0},
+};
+
+class ExtrudeRevolutionTest : public ZEBGeoExtrudeTest, public ::testing::WithParamInterface<RevolutionCase> {};
+
+TEST_P(ExtrudeRevolutionTest, TheSolidOfRevolution) {
+  KELPYLOutputCapture quiet;
+  const RevolutionCase& c = GetParam();
+  KELZEBBody* rectangle = AddRectangle();
+  auto extrude = Extrude(OnlyFace(rectangle));
+  KELMathAxis axis = ZAxis();
+  extrude->SetRevolAxis(axis);
+  ASSERT_EQ(Turn(extrude.get(), c.Angle), S_OK);
+  EXPECT_EQ(extrude->IsValidInput(), 1);
+  EXPECT_EQ(extrude->GetExtrudeExt()->IsExtrudeFromScratch(), 1);
+  ASSERT_EQ(Last(extrude.get(), true), S_OK);
+  KELListPtrKELZEBGeometry tops;
+  extrude->GetTopCells(tops);
+  extrude.reset();
+  EXPECT_EQ(NbBodies(), 1);
+  EXPECT_NEAR(TotalVolume(), c.Volume, 1e-6);
+  ASSERT_EQ(tops.Size(), c.TopCells);
+  if (c.TopCells == 1) {
+    const KELMathPoint centre = Centre(tops);
+    EXPECT_NEAR(centre.GetX(), 0.0, 1e-9);
+    EXPECT_NEAR(centre.GetY(), c.TopY, 1e-9);
+  }
+  EXPECT_TRUE(PassesCheckup());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtrudeRevolutionTest, ::testing::ValuesIn(KELRevolutionCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+}  // namespace
