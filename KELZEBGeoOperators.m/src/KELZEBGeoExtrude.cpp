@@ -51,6 +51,7 @@ constexpr short KELDomainDescriptor = 3;
 constexpr int KELBodyDomainMode = 3;
 constexpr double KELRightAngle = 90.0;
 constexpr double KELDegreesPerRadian = 180.0 / std::numbers::pi;
+constexpr double KELDegreeRounding = 1e-9;
 
 double Length(const KELMathVector& iV) { return std::sqrt(iV * iV); }
 
@@ -159,6 +160,8 @@ void KELZEBGeoExtrudeExt::UpdateContainerDirtyState() {
 bool KELZEBGeoExtrudeExt::CheckInput() {
   _IsValidInput = 0;
   if (_CellsToExtrude.Size() != 1 || !_CellsToExtrude[1]) return false;
+  // A vector and an angle at once are no sweep.
+  if (_InputKind != 0 && GetExtrusionType() == 0) return false;
   KELZEBGeometry* cell = _CellsToExtrude[1];
   KELCell* face = cell->GetPYLCell();
   KELMathPlane plane;
@@ -169,14 +172,15 @@ bool KELZEBGeoExtrudeExt::CheckInput() {
   if (!KELZEBGeoIntUtilities::GetMathPlane(face, facePlane, &surface, nullptr) || !surface) return false;
   const KELMathDirection& normal = facePlane.GetNormal();
   if (_InputKind == KELVectorGiven) {
+    // A null vector has no direction: its run sweeps nothing.
     const double length = Length(_ExtrudeVector);
-    if (!(length > 0.0)) return false;
-    double cosine = (_ExtrudeVector * normal) / length;
-    cosine = std::max(-1.0, std::min(1.0, cosine));
-    const double angle = std::acos(cosine) * KELDegreesPerRadian;
-    // Within the tolerance of the face's plane, the sweep would be flat; a
-    // hair's rounding at the limit itself counts as valid.
-    if (std::abs(angle - KELRightAngle) < _AngleTolForPrismeDirection - 1e-9) return false;
+    if (length > 0.0) {
+      const double cosine = std::max(-1.0, std::min(1.0, (_ExtrudeVector * normal) / length));
+      const double angle = std::acos(cosine) * KELDegreesPerRadian;
+      // Within the tolerance of the face's plane, the sweep would be flat;
+      // a hair's rounding at the limit itself counts as valid.
+      if (std::abs(angle - KELRightAngle) < _AngleTolForPrismeDirection - KELDegreeRounding) return false;
+    }
     if (!_PrismeMode && !IsSimplePlanarProfile()) return false;
   } else if (_InputKind == KELAxisGiven) {
     const KELMathDirection& axis = _RevolAxis.GetThirdDirection();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -311,5 +312,155 @@ TEST_P(ExtrudeRevolutionTest, TheSolidOfRevolution) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtrudeRevolutionTest, ::testing::ValuesIn(KELRevolutionCases),
                          [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// ---- input that is no extrusion ----
+
+struct InputCase {
+  const char* Name;
+  bool Valid;
+  // What the host gives; the box and the rectangle are there.
+  std::function<void(KELZEBGeoExtrude*, KELZEBBody* iBox, KELZEBBody* iRectangle)> Give;
+};
+
+KELZEBGeometry* BoxTop(KELZEBBody* iBox) { return FaceAt(iBox, KELMathPoint(5, 5, 10)); }
+
+void GiveVector(KELZEBGeoExtrude* ioExtrude, const KELMathVector& iVector) {
+  KELMathVector vector = iVector;
+  ioExtrude->SetExtrudeVector(vector);
+}
+
+// Degrees from the top face's plane.
+KELMathVector Tilted(double iDegrees) {
+  const double a = iDegrees * Pi / 180.0;
+  return KELMathVector(5 * std::cos(a), 0, 5 * std::sin(a));
+}
+
+void GiveAxis(KELZEBGeoExtrude* ioExtrude, const KELMathPoint& iOrigin, const KELMathVector& iDirection,
+              double iAngle) {
+  KELMathAxis axis;
+  axis.SetOrigin(iOrigin);
+  const KELMathVector side = std::abs(iDirection.GetX()) < 0.9 ? KELMathVector(1, 0, 0) : KELMathVector(0, 1, 0);
+  const KELMathVector second = iDirection ^ side;
+  axis.SetDirections(second ^ iDirection, second, iDirection);
+  ioExtrude->SetRevolAxis(axis);
+  double angle = iAngle;
+  ioExtrude->SetRevolAngle(angle);
+}
+
+const InputCase KELInputCases[] = {
+    {"top_face_up", true, [](KELZEBGeoExtrude* e, KELZEBBody* b, KELZEBBody*) {
+       e->AddCellToExtrude(BoxTop(b));
+       GiveVector(e, KELMathVector(0, 0, 5));
+     }},
+    {"no_cell", false, [](KELZEBGeoExtrude* e, KELZEBBody*, KELZEBBody*) { GiveVector(e, KELMathVector(0, 0, 5)); }},
+    {"two_cells", false, [](KELZEBGeoExtrude* e, KELZEBBody* b, KELZEBBody*) {
+       e->AddCellToExtrude(BoxTop(b));
+       e->AddCellToExtrude(FaceAt(b, KELMathPoint(5, 5, 0)));
+       GiveVector(e, KELMathVector(0, 0, 5));
+     }},
+    {"an_edge", false, [](KELZEBGeoExtrude* e, KELZEBBody* b, KELZEBBody*) {
+       std::vector<KELCell*> edges;
+       b->GetPYLBody()->GetAllCells(1, edges);
+       e->AddCellToExtrude(b->FindGeometry(edges[0]));
+       GiveVector(e, KELMathVector(0, 0, 5));
+     }},
+    {"within_the_tolerance_of_the_plane", false, [](KELZEBGeoExtrude* e, KELZEBBody* b, KELZEBBody*) {
+       e->AddCellToExtrude(BoxTop(b));
+       GiveVector(e, Tilted(4.9));
+     }},
+    {"at_the_tolerance_of_the_plane", true, [](KELZEBGeoExtrude* e, KELZEBBody* b, KELZEBBody*) {
+       e->AddCellToExtrude(BoxTop(b));
+       GiveVector(e, Tilted(5.0));
+     }},
+    {"vector_and_angle", false, [](KELZEBGeoExtrude* e, KELZEBBody*, KELZEBBody* r) {
+       std::vector<KELCell*> faces;
+       r->GetPYLBody()->GetAllCells(2, faces);
+       e->AddCellToExtrude(r->FindGeometry(faces[0]));
+       GiveVector(e, KELMathVector(0, 1, 0));
+       GiveAxis(e, KELMathPoint(0, 0, 0), KELMathVector(0, 0, 1), Pi / 2);
+     }},
+    {"axis_in_the_plane", true, [](KELZEBGeoExtrude* e, KELZEBBody*, KELZEBBody* r) {
+       std::vector<KELCell*> faces;
+       r->GetPYLBody()->GetAllCells(2, faces);
+       e->AddCellToExtrude(r->FindGeometry(faces[0]));
+       GiveAxis(e, KELMathPoint(0, 0, 0), KELMathVector(0, 0, 1), Pi / 2);
+     }},
+    {"axis_on_the_face_border", true, [](KELZEBGeoExtrude* e, KELZEBBody*, KELZEBBody* r) {
+       std::vector<KELCell*> faces;
+       r->GetPYLBody()->GetAllCells(2, faces);
+       e->AddCellToExtrude(r->FindGeometry(faces[0]));
+       GiveAxis(e, KELMathPoint(2, 0, 0), KELMathVector(0, 0, 1), Pi / 2);
+     }},
+    {"axis_through_the_face", false, [](KELZEBGeoExtrude* e, KELZEBBody*, KELZEBBody* r) {
+       std::vector<KELCell*> faces;
+       r->GetPYLBody()->GetAllCells(2, faces);
+       e->AddCellToExtrude(r->FindGeometry(faces[0]));
+       GiveAxis(e, KELMathPoint(3, 0, 0), KELMathVector(0, 0, 1), Pi / 2);
+     }},
+    {"axis_off_the_plane", false, [](KELZEBGeoExtrude* e, KELZEBBody*, KELZEBBody* r) {
+       std::vector<KELCell*> faces;
+       r->GetPYLBody()->GetAllCells(2, faces);
+       e->AddCellToExtrude(r->FindGeometry(faces[0]));
+       GiveAxis(e, KELMathPoint(0, 1, 0), KELMathVector(0, 0, 1), Pi / 2);
+     }},
+    {"axis_across_the_plane", false, [](KELZEBGeoExtrude* e, KELZEBBody*, KELZEBBody* r) {
+       std::vector<KELCell*> faces;
+       r->GetPYLBody()->GetAllCells(2, faces);
+       e->AddCellToExtrude(r->FindGeometry(faces[0]));
+       GiveAxis(e, KELMathPoint(0, 0, 0), KELMathVector(0, 1, 1), Pi / 2);
+     }},
+};
+
+class ExtrudeInputTest : public ZEBGeoExtrudeTest, public ::testing::WithParamInterface<InputCase> {};
+
+// Check-only runs answer through IsValidInput and touch nothing; a run on
+// bad input changes nothing either and says so.
+TEST_P(ExtrudeInputTest, TheCheckAndTheRun) {
+  KELPYLOutputCapture quiet;
+  const InputCase& c = GetParam();
+  KELZEBBody* box = AddBox();
+  KELZEBBody* rectangle = AddRectangle();
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  {
+    auto extrude = std::unique_ptr<KELZEBGeoExtrude>(KELZEBGeoExtrude::Create(_Container, &_TopData));
+    c.Give(extrude.get(), box, rectangle);
+    extrude->SetCheckInputOnlyMode(1);
+    EXPECT_EQ(extrude->RunSafe(), S_OK);
+    EXPECT_EQ(extrude->IsValidInput(), c.Valid ? 1 : 0);
+    EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  }
+  if (c.Valid) return;
+  auto extrude = std::unique_ptr<KELZEBGeoExtrude>(KELZEBGeoExtrude::Create(_Container, &_TopData));
+  c.Give(extrude.get(), box, rectangle);
+  EXPECT_NE(extrude->RunSafe(), S_OK);
+  EXPECT_EQ(extrude->IsValidInput(), 0);
+  EXPECT_EQ(extrude->GetExtrudeExt()->GetRunCount(), 0);
+  extrude.reset();
+  EXPECT_TRUE(KELContainerBytes(_Container) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExtrudeInputTest, ::testing::ValuesIn(KELInputCases),
+                         [](const auto& iInfo) { return std::string(iInfo.param.Name); });
+
+// A first run with nothing to sweep leaves the operator as never run: the
+// next run is the first and checks its input.
+TEST_F(ZEBGeoExtrudeTest, AFirstRunWithNothingToSweepIsNoRun) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  const std::vector<unsigned char> before = KELContainerBytes(_Container);
+  auto extrude = Extrude(BoxTop(box));
+  ASSERT_EQ(Step(extrude.get(), KELMathVector(0, 0, 0)), S_OK);
+  EXPECT_EQ(extrude->GetExtrudeExt()->GetRunCount(), 0);
+  EXPECT_TRUE(KELContainerBytes(_Container) == before);
+  KELListPtrKELZEBGeometry tops;
+  extrude->GetTopCells(tops);
+  ASSERT_EQ(tops.Size(), 1);
+  EXPECT_EQ(tops[1], BoxTop(box));
+  ASSERT_EQ(Step(extrude.get(), KELMathVector(0, 0, 5)), S_OK);
+  EXPECT_EQ(extrude->GetExtrudeExt()->GetRunCount(), 1);
+  tops.RemoveAll(KELCollec::KeepAllocation);
+  extrude->GetTopCells(tops);
+  KELExpectNear(Centre(tops), KELMathPoint(5, 5, 15), 1e-9);
+}
 
 }  // namespace
