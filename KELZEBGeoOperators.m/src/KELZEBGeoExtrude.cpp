@@ -467,6 +467,15 @@ void KELZEBGeoExtrudeExt::RunOnce() {
         UndoToPoint();
       }
       (void)type;
+      // What the previous run merged went with its undo.
+      _CellsToExtrudeAfterMerge.RemoveAll(KELCollec::KeepAllocation);
+      _LateralFacesAfterMerge.RemoveAll(KELCollec::KeepAllocation);
+      _TopCells.RemoveAll(KELCollec::KeepAllocation);
+      if (_ExtrudeFromScratch) {
+        _TopCellsBeforeMerge.RemoveAll(KELCollec::KeepAllocation);
+        _CreatedCells.RemoveAll(KELCollec::KeepAllocation);
+        _NonManifoldLateralFaces.RemoveAll(KELCollec::KeepAllocation);
+      }
       BuildExtrusionBody();
       if (!_ExtrudeFromScratch) SetOwnUndoPoint();
       KELTry {
@@ -482,6 +491,8 @@ void KELZEBGeoExtrudeExt::RunOnce() {
       }
       KELEndTry
       SimplifyResult();
+      // A sweep that made nothing (out of scale) leaves the face on top.
+      if (_ExtrudeFromScratch && _CreatedCells.Size() == 0) toExtrude();
       _Built = true;
       SetModelModified();
     }

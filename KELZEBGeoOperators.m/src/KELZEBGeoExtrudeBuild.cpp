@@ -20,6 +20,8 @@
 #include "KELVolume.h"
 #include "KELError.h"
 #include "KELGeoFactory.h"
+#include "KELBodyMeasures.h"
+#include "KELMathBox.h"
 #include "KELMathTransformation.h"
 #include "KELPYLJournalItem.h"
 #include "KELPYLJournalList.h"
@@ -87,11 +89,29 @@ void KELZEBGeoExtrudeExt::DragTopCells() {
     }
   }
   bool dragged = false;
+  const KELMathVector translation = _PendingVector + _ExtrudeVector;
+  // A top the translation takes out of the model's box is out of scale:
+  // no drag, the translation stays pending.
+  KELMathBox box;
+  for (int i = 1; i <= _TopCellsBeforeMerge.Size(); ++i)
+    if (KELCell* cell = _TopCellsBeforeMerge[i] ? _TopCellsBeforeMerge[i]->GetPYLCell() : nullptr)
+      KELBodyMeasures::AddBoundingBox(cell, box);
+  if (!box.IsEmpty()) {
+    const double size = container->GetModelSize() + container->GetDistanceTolerance();
+    const KELMathPoint low = box.GetLow() + translation, high = box.GetHigh() + translation;
+    const double limits[6] = {low.GetX(), low.GetY(), low.GetZ(), high.GetX(), high.GetY(), high.GetZ()};
+    for (double limit : limits)
+      if (!(std::abs(limit) <= size)) {
+        SetOutOfScaleFailure(true);
+        return;
+      }
+  }
   if (_Drag) {
-    KELMathTransformation move(_PendingVector + _ExtrudeVector);
+    KELMathTransformation move(translation);
     _Drag->SetTransformation(move, 0.0);
     dragged = RunNoThrow(_Drag) == S_OK;
-    SetOutOfScaleFailure(_Drag->GetOutOfScaleFailure());
+    const bool outOfScale = _Drag->GetOutOfScaleFailure();
+    SetOutOfScaleFailure(outOfScale);
     std::unique_ptr<KELPYLJournalList> journal(_Drag->GetJournalList(true));
     if (!journal) KELPYLNULL();
     else if (_ExtrusionJournal) _ExtrusionJournal->InsertJournal(journal.release());

@@ -36,6 +36,9 @@
 #include "KELZEBGeoUtilities.h"
 #include "KELZEBGeometry.h"
 #include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBTexture.h"
+#include "KELZEBTextureRef.h"
+#include "KELMathTransformation.h"
 
 namespace {
 
@@ -461,6 +464,103 @@ TEST_F(ZEBGeoExtrudeTest, AFirstRunWithNothingToSweepIsNoRun) {
   tops.RemoveAll(KELCollec::KeepAllocation);
   extrude->GetTopCells(tops);
   KELExpectNear(Centre(tops), KELMathPoint(5, 5, 15), 1e-9);
+}
+
+// ---- runs out of scale, textures, instance paths ----
+
+// A run that would leave the model's box says so and keeps its increment
+// pending; the next run brings the sum back in and the result follows it.
+TEST_F(ZEBGeoExtrudeTest, ARunOutOfScaleKeepsItsIncrementPending) {
+  KELPYLOutputCapture quiet;
+  for (const KELMathVector& first : {KELMathVector(0, 0, 2), KELMathVector(1, 0, 2)}) {
+    SCOPED_TRACE(first.GetX() == 0 ? "sketch" : "from scratch");
+    TearDown();
+    SetUp();
+    KELZEBBody* box = AddBox();
+    const double far = 4.0 * _Container->GetModelSize();
+    auto extrude = Extrude(BoxTop(box));
+    ASSERT_EQ(Step(extrude.get(), first), S_OK);
+    EXPECT_FALSE(extrude->GetOutOfScaleFailure());
+    Step(extrude.get(), KELMathVector(0, 0, far));
+    EXPECT_TRUE(extrude->GetOutOfScaleFailure());
+    KELExpectNear(extrude->GetExtrudeExt()->GetPendingVector(), KELMathVector(0, 0, far));
+    ASSERT_EQ(Step(extrude.get(), KELMathVector(first.GetX() == 0 ? 0 : 2, 0, 3 - far)), S_OK);
+    EXPECT_FALSE(extrude->GetOutOfScaleFailure());
+    KELExpectNear(extrude->GetExtrudeExt()->GetPendingVector(), KELMathVector(0, 0, 0));
+    KELListPtrKELZEBGeometry tops;
+    extrude->GetTopCells(tops);
+    KELExpectNear(Centre(tops), KELMathPoint(first.GetX() == 0 ? 5 : 8, 5, 15), 1e-6);
+    ASSERT_EQ(Last(extrude.get(), true), S_OK);
+    extrude.reset();
+    EXPECT_TRUE(PassesCheckup());
+  }
+}
+
+// The top face's texture follows to the new top and lateral faces; the
+// box's other faces get none.
+TEST_F(ZEBGeoExtrudeTest, TheTopsTextureGoesOntoTheNewFaces) {
+  KELPYLOutputCapture quiet;
+  double axis[KELMathTransformationCoefCount] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 2, 10};
+  for (const KELMathVector& step : {KELMathVector(0, 0, 5), KELMathVector(3, 0, 5)}) {
+    SCOPED_TRACE(step.GetX() == 0 ? "sketch" : "from scratch");
+    TearDown();
+    SetUp();
+    KELZEBBody* box = AddBox();
+    KELZEBGeometry* top = BoxTop(box);
+    auto* texture = static_cast<KELZEBTexture*>(top->GetOrCreateAttribute(ZEBTextureAttributeType));
+    KELZEBTextureRef* wood = KELZEBTextureRef::GetOrCreateZEBTextureRef(_Container, "wood.png");
+    texture->SetTextureRef(wood);
+    ASSERT_EQ(texture->SetTextureAxis(axis), S_OK);
+    auto extrude = Extrude(top);
+    ASSERT_EQ(Step(extrude.get(), step), S_OK);
+    ASSERT_EQ(Last(extrude.get(), true), S_OK);
+    extrude.reset();
+    std::vector<KELCell*> faces;
+    box->GetPYLBody()->GetAllCells(2, faces);
+    int above = 0;
+    for (KELCell* cell : faces) {
+      KELZEBGeometry* face = box->FindGeometry(cell);
+      ASSERT_NE(face, nullptr);
+      const double z = FaceCentre(cell).GetZ();
+      auto* carried = static_cast<KELZEBTexture*>(face->GetAttribute(ZEBTextureAttributeType));
+      if (z < 10.0 - 1e-9) {
+        EXPECT_EQ(carried, nullptr) << z;
+        continue;
+      }
+      if (z > 10.0 + 1e-9) ++above;
+      ASSERT_NE(carried, nullptr) << z;
+      EXPECT_EQ(carried->GetTextureRef(), wood);
+    }
+    // The top and the four sides.
+    EXPECT_EQ(above, 5);
+  }
+}
+
+// On a part placed at (100, 0, 0) the vectors are mapped once: the same
+// results as in the root.
+TEST_F(ZEBGeoExtrudeTest, OnAPathTheVectorIsMappedOnce) {
+  KELPYLOutputCapture quiet;
+  KELZEBInstancePath* path = ShiftedPath();
+  KELZEBGeoContainer* part = KELZEBGeoContainer::CreateContainer(_Part);
+  _Part->SetDataContainer(part);
+  part->Release();
+  KELBody* body = part->GetImplicitGeoFactory()->CreateBody();
+  KELFixtures::AddBox(body, 0.0, 0.0, 0.0, 10.0);
+  body->Completed();
+  KELZEBBody* box = KELZEBGeoUtilities::CreateZEBBody(part, body, nullptr, nullptr, nullptr);
+  KELZEBGeoUndoRedoFnb::Activate(part);
+  std::unique_ptr<KELZEBGeoExtrude> extrude(KELZEBGeoExtrude::Create(path, &_TopData));
+  ASSERT_NE(extrude, nullptr);
+  extrude->AddCellToExtrude(BoxTop(box));
+  ASSERT_EQ(Step(extrude.get(), KELMathVector(1, 0, 2)), S_OK);
+  ASSERT_EQ(Step(extrude.get(), KELMathVector(2, 0, 3)), S_OK);
+  KELExpectNear(extrude->GetExtrudeExt()->GetTotalExtrudeVector(), KELMathVector(3, 0, 5));
+  ASSERT_EQ(Last(extrude.get(), true), S_OK);
+  KELListPtrKELZEBGeometry tops;
+  extrude->GetTopCells(tops);
+  extrude.reset();
+  KELExpectNear(Centre(tops), KELMathPoint(8, 5, 15), 1e-9);
+  EXPECT_NEAR(KELBodyMeasures::GetVolume(box->GetPYLBody()), 1500.0, 1e-6);
 }
 
 }  // namespace
