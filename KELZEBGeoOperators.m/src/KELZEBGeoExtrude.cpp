@@ -83,7 +83,12 @@ KELZEBGeoExtrudeExt::~KELZEBGeoExtrudeExt() {
   RemoveCellsToExtrude();
   delete _ExtrusionLog;
   _ExtrusionLog = nullptr;
-  if (_LoadedSession) _LoadedSession->Release();
+  // The loader's model goes with the operator, and the undo that watched it.
+  if (_LoadedSession) {
+    if (GetZEBGeoContainer() && KELZEBSysUndoRedoFnb::GetActiveContainer() == GetZEBGeoContainer())
+      KELZEBSysUndoRedoFnb::Deactivate();
+    _LoadedSession->Release();
+  }
 }
 
 const char* KELZEBGeoExtrudeExt::GetOperatorId() { return KELZEBGeoExtrude::GetDefaultOperatorId()->CastToCharPtr(); }
@@ -351,8 +356,9 @@ int KELZEBGeoExtrudeExt::RunOperator() {
   for (int run = 1; run <= _NbRuns; ++run) {
     if (_NbRuns > 1) KELZEBSysUtilities::Reset_ZEB_Timer(KELTimerName, KELTimerLevel);
     if (_ReplayMode && _NbRuns > 1 && run == _NbRuns) SetLastRunMode(1, 1);
-    // The recorded increment is the mapped one: it is added as it is.
-    if (run > 1 && _ExtrudeFromScratch) {
+    // The recorded increment is the mapped one: it is added as it is, by
+    // the runs that rebuild (the keeping one does not).
+    if (run > 1 && _ExtrudeFromScratch && !_LastRunMode) {
       if (GetExtrusionType() == KELRevolution) {
         _TotalRevolAngle += _RevolAngle;
       } else {

@@ -1,6 +1,7 @@
 // The swept solid of one run: in the sketch at the first run, by a drag of
 // its top at later runs, or anew by the modeller's sweeps at every run.
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -156,7 +157,7 @@ void KELZEBGeoExtrudeExt::ExtrudeInSketch() {
   KELZEBGeoContainer* container = GetZEBGeoContainer();
   KELZEBBody* body = GetBody();
   KELZEBGeoIntUtilities::ReverseLinkActivation(container);
-  KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(container, GetInputFactory(), nullptr, nullptr,
+  KEL3DSkContainer* sketch = KEL3DSkToolkit::CreateContainer(container, GetWorkFactory(), nullptr, nullptr,
                                                              _ExtrusionLog, nullptr, nullptr, &_CellsToExtrude,
                                                              KELNeighbourhoodDepth);
   KELZEBGeoIntUtilities::ReverseLinkDeactivation(container);
@@ -182,6 +183,7 @@ void KELZEBGeoExtrudeExt::ExtrudeInSketch() {
     if (!sketchBody) sketchBody = skCell->GetCurrentBody();
     else if (skCell->GetCurrentBody() != sketchBody) KELPYLNULL();
   }
+
   if (!sketchBody || cells.Size() != _CellsToExtrude.Size()) return KELPYLNULL();
   if (!body || KEL3DSkToolkit::GetPYLBody(sketchBody) != body->GetPYLBody()) KELPYLNULL();
   if (sketch->GetContext()) KELPYLNULL();
@@ -207,6 +209,7 @@ void KELZEBGeoExtrudeExt::ExtrudeInSketch() {
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
   KEL3DSkToolkit::Extrude(sketchBody, cells, distance, direction, &tops, &created, 0, 0, 0, 1, &lateral, &journal,
                           &diagnostic);
+
   if (diagnostic == KEL3DSkOutOfScale) SetOutOfScaleFailure(true);
   if (!journal) KELPYLNULL();
   else if (_ExtrusionJournal) _ExtrusionJournal->InsertJournal(journal);

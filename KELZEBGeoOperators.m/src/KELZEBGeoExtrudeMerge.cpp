@@ -27,6 +27,7 @@ namespace {
 constexpr int KELRevolution = 2;
 constexpr int KELNeighbourhoodDepth = 2;
 constexpr double KELFullTurn = 2.0 * std::numbers::pi;
+constexpr const char* KELFollowTag = "KELZEBGeoExtrudeExt::SimplifyResult";
 
 // A sketch extrusion set up only to simplify what a sweep made elsewhere:
 // without a run it has no result body, and its simplification works on
@@ -137,6 +138,13 @@ void KELZEBGeoExtrudeExt::SimplifyResult() {
   }
   if (!simplified) return;
   sketchBody->SetNonIsotopologicalExportMode(1);
+  // The top cells are followed through the export's journal: their old
+  // modeller cells must outlive the export that replaces the body.
+  KELBody* former = body->GetPYLBody();
+  KELZEBGeoIntUtilities::AddRefPYLGeometry(former);
+  for (int i = 1; i <= _TopCells.Size(); ++i)
+    if (_TopCells[i]) _TopCells[i]->AddRef(KELFollowTag);
+  const KELListPtrKELZEBGeometry held = _TopCells;
   auto* journal = new KELPYLJournalList(GetTopData().GetSoftwareConfiguration());
   KEL3DSkExportDiagnostic diagnostic = KEL3DSkNotExported;
   KEL3DSkToolkit::Visualize(sketchBody, 0, journal, 1, 0, 0, &diagnostic);
@@ -145,6 +153,9 @@ void KELZEBGeoExtrudeExt::SimplifyResult() {
   KELListPtrKELZEBGeometry followed;
   KELZEBGeoIntUtilities::UpdateGeometryList(container, &bodies, journal, &_TopCells, &followed, GetLog());
   _TopCells = followed;
+  for (int i = held.Size(); i >= 1; --i)
+    if (held[i]) held[i]->Release(KELFollowTag);
+  KELZEBGeoIntUtilities::ReleasePYLGeometry(former, 0);
   if (KELPYLJournalList* operatorJournal = GetJournalList(false)) {
     operatorJournal->InsertJournal(journal);
   } else {

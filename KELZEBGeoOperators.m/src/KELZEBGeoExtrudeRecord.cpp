@@ -47,12 +47,11 @@ void KELZEBGeoExtrudeExt::WriteInput(KELPYLStream& ioStream) {
   if (!path) return;
   KELZEBGeoStream geoStream(&ioStream);
   KELZEBPSContainer* structure = GetPSContainer();
-  if (SaveWorkingFormInTabryFile(ioStream, structure, nullptr)) {
-    SetNamingForZEBInstances(structure);
-    path->Stream(&geoStream);
-  } else {
-    KELPYLNULL();
-  }
+  // The names are what the loader finds the path's instances by in the
+  // saved form: they are given before it is saved.
+  SetNamingForZEBInstances(structure);
+  if (SaveWorkingFormInTabryFile(ioStream, structure, nullptr)) path->Stream(&geoStream);
+  else KELPYLNULL();
   KELTopData topData;
   topData = GetTopData();
   topData.Stream(GetInputFactory(), ioStream);
@@ -103,6 +102,30 @@ void KELZEBGeoExtrudeExt::Dump(KELPYLOutput& ioOutput) {
   }
   ioOutput << KELSeparator;
 }
+
+namespace {
+// More cells than this are no record of an extrusion.
+constexpr int KELMaxRecordedCells = 1 << 16;
+
+// The cells by tag. A container read from a working form was not read by
+// this stream, which knows none of its objects: the cells are looked up
+// among the atoms of the container's systems.
+void ReadCells(KELZEBGeoStream& ioStream, KELZEBGeoContainer* iContainer, KELListPtrKELZEBGeometry& oCells) {
+  const int count = ioStream.ReadInt();
+  if (ioStream.IsFailed() || count < 0 || count > KELMaxRecordedCells) {
+    ioStream.SetFailed();
+    return;
+  }
+  for (int i = 0; i < count && !ioStream.IsFailed(); ++i) {
+    const int tag = ioStream.ReadTag();
+    if (ioStream.IsFailed() || tag == 0 || !iContainer) continue;
+    KELZEBObject* found = nullptr;
+    for (int k = 1; !found && k <= iContainer->GetNbSystems(); ++k)
+      found = ioStream.GetHandle(iContainer->GetSystem(k), tag);
+    if (found && found->IsA(ZEBGeometryType)) oCells.Append(static_cast<KELZEBGeometry*>(found));
+  }
+}
+}  // namespace
 
 extern "C" KELZEBGeoExtrude* KELLoadKELZEBGeoExtrude(KELPYLStream& ioStream, short, short iVersion) {
   if (iVersion < 1 || iVersion > KELExtrudeRecordVersion) return KELPYLNULL(), nullptr;
@@ -163,7 +186,7 @@ extern "C" KELZEBGeoExtrude* KELLoadKELZEBGeoExtrude(KELPYLStream& ioStream, sho
   bool prismeMode = true;
   ioStream.ReadVector(vector, "");
   ioStream.ReadBoolean(lastRun, "");
-  geoStream.ReadListOfZEBGeometry(cells);
+  ReadCells(geoStream, container, cells);
   if (iVersion >= KELVersionWithRevolution) {
     ioStream.ReadAxis(axis, "");
     ioStream.ReadDouble(angle, "");
@@ -197,6 +220,9 @@ extern "C" KELZEBGeoExtrude* KELLoadKELZEBGeoExtrude(KELPYLStream& ioStream, sho
   for (int i = 1; i <= cells.Size(); ++i) extrude->AddCellToExtrude(cells[i]);
   extrude->SetNoInputObjects();
   ext->SetReplayRuns(KELReplayRuns);
+  // Each run of the interaction takes the one before back through the
+  // object layer's undo, which watches the model read.
+  KELZEBSysUndoRedoFnb::Activate(container);
   return extrude;
 }
 
