@@ -9,6 +9,8 @@
 
 #include "KELExtPYLReplay.h"
 #include "KELExtrudeFixture.h"
+#include "../fuzz/KELFuzzExtrudeForm.h"
+#include "KELZEBInstancePath.h"
 #include "KELPYLIsUnderYKT.h"
 #include "KELPYLStream.h"
 #include "KELMathStreamImpl.h"
@@ -217,6 +219,88 @@ TEST_F(ExtrudeRecordTest, ARecordedInteractionReplaysAndValidates) {
               std::string::npos)
         << status.Text();
   }
+}
+
+// A record of version 1 holds the container itself; its loader gives the
+// fields it lacks their defaults and replays as the later versions do.
+TEST_F(ExtrudeRecordTest, AVersion1RecordCarriesItsContainer) {
+  KELPYLOutputCapture quiet;
+  KELZEBBody* box = AddBox();
+  const int tag = BoxTop(box)->GetTag();
+  KELPYLStream out(nullptr, KELPYLStreamWrite);
+  {
+    KELZEBGeoStream geo(&out);
+    KELZEBGeoContainer* container = _Container;
+    KELZEBStreamUtilities::KELStreamZEBContainer(container, &geo);
+    KELTopData topData;
+    topData = _TopData;
+    topData.Stream(Factory(), out);
+  }
+  Bytes bytes(out.GetImpl()->GetData(), out.GetImpl()->GetData() + out.GetImpl()->GetLength());
+  const Bytes tail = Tail(1, KELMathVector(1, 0, 2), tag);
+  bytes.insert(bytes.end(), tail.begin(), tail.end());
+  if (const char* dir = std::getenv("KEL_EXTRUDE_SEED_DIR")) WriteFile(std::string(dir) + "/oblique-v1-spelt.bin", bytes);
+  KELZEBGeoUndoRedoFnb::Deactivate();
+  KELPYLStream in(bytes.data(), bytes.size());
+  KELPYLOutputCapture trace;
+  std::unique_ptr<KELZEBGeoExtrude> loaded(KELLoadKELZEBGeoExtrude(in, 0, 1));
+  EXPECT_NE(trace.Text().find("   KELZEBGeoContainer::Stream : begins"), std::string::npos);
+  ASSERT_NE(loaded, nullptr);
+  KELZEBGeoExtrudeExt* ext = loaded->GetExtrudeExt();
+  ASSERT_EQ(ext->GetCellsToExtrude().Size(), 1);
+  EXPECT_EQ(ext->GetExtrusionType(), 1);
+  ASSERT_EQ(loaded->RunSafe(), S_OK);
+  EXPECT_EQ(ext->GetRunCount(), 4);
+  KELListPtrKELZEBGeometry tops;
+  loaded->GetTopCells(tops);
+  KELExpectNear(Centre(tops), KELMathPoint(8, 5, 16), 1e-9);
+  // Cut inside its tail, it loads nothing.
+  KELPYLStream cut(bytes.data(), bytes.size() - 3);
+  std::unique_ptr<KELZEBGeoExtrude> none(KELLoadKELZEBGeoExtrude(cut, 0, 1));
+  EXPECT_EQ(none, nullptr);
+}
+
+// The fuzz target's seeds are records on the target's own structure: each
+// loads there. With KEL_EXTRUDE_SEED_DIR set, they are written there.
+TEST_F(ExtrudeRecordTest, TheFuzzSeedsLoadOnTheTargetsStructure) {
+  KELPYLOutputCapture quiet;
+  const KELScratchDir scratch;
+  const std::string record = scratch.Path("seed.rec");
+  KELExtrudeForm form = KELMakeExtrudeForm();
+  KELZEBInstancePath* path = KELZEBInstancePath::Create(form.PS);
+  path->AddInstance(form.Instance);
+  KELZEBGeometry* top = BoxTop(form.Box);
+  const int tag = top->GetTag();
+  const char* dir = std::getenv("KEL_EXTRUDE_SEED_DIR");
+  for (const KELMathVector& step : {KELMathVector(0, 0, 2), KELMathVector(1, 0, 2)}) {
+    std::unique_ptr<KELZEBGeoExtrude> extrude(KELZEBGeoExtrude::Create(path, &_TopData));
+    extrude->AddCellToExtrude(top);
+    KELMathVector vector = step;
+    extrude->SetExtrudeVector(vector);
+    {
+      KELPYLStream stream(record.c_str(), KELPYLStreamWrite);
+      extrude->WriteInput(stream);
+    }
+    const Bytes full = ReadFile(record);
+    const Bytes tail4 = Tail(4, step, tag);
+    ASSERT_TRUE(EndsWith(full, tail4));
+    const Bytes head(full.begin(), full.end() - static_cast<long>(tail4.size()));
+    for (short version : {2, 3, 4}) {
+      Bytes bytes = head;
+      const Bytes tail = Tail(version, step, tag);
+      bytes.insert(bytes.end(), tail.begin(), tail.end());
+      WriteFile(record, bytes);
+      KELPYLStream read(record.c_str(), KELPYLStreamRead);
+      std::unique_ptr<KELZEBGeoExtrude> loaded(KELLoadKELZEBGeoExtrude(read, 0, version));
+      EXPECT_NE(loaded, nullptr) << version;
+      if (!dir) continue;
+      const std::string name = std::string(dir) + "/" + (step.GetX() == 0 ? "sketch" : "oblique") + "-v" +
+                               std::to_string(version) + (version == 4 ? "-written.rec" : "-spelt.rec");
+      WriteFile(name, bytes);
+    }
+  }
+  path->Release();
+  form.Session->Release();
 }
 
 }  // namespace
