@@ -108,6 +108,7 @@ class KELZEBGeoExtrudeExt : public KELZEBGeoOperatorExt {
 
   // ---- the merge (KELZEBGeoExtrudeMerge.cpp) ----
   void MergeWithBody();
+  void FillSweptVolume();
   void SimplifyResult();
 
   KELListPtrKELZEBGeometry _CellsToExtrude;  // referenced

@@ -12,6 +12,8 @@
 #include "KEL3DSkToolkit.h"
 #include "KELBody.h"
 #include "KELError.h"
+#include "KELFillVolumes.h"
+#include "KELGeoFactory.h"
 #include "KELPYLJournalList.h"
 #include "KELPYLnull.h"
 #include "KELTopData.h"
@@ -57,6 +59,7 @@ void KELZEBGeoExtrudeExt::MergeWithBody() {
   if (_ExtrusionBody == body) {
     for (int k = 0; k < 3; ++k) out[k]->Append(*in[k]);
     if (KELZEBLog* operatorLog = GetLog(); operatorLog && _ExtrusionLog) KELZEBLog::Merge(operatorLog, _ExtrusionLog, false);
+    FillSweptVolume();
     return;
   }
   if (KELZEBGeoIntUtilities::MergeBodies(GetZEBGeoContainer(), &topData, mergeLog, mergeJournal, body,
@@ -71,6 +74,7 @@ void KELZEBGeoExtrudeExt::MergeWithBody() {
   if (!operatorLog) return KELPYLNULL();
   if (_ExtrusionLog) KELZEBLog::Merge(operatorLog, _ExtrusionLog, false);
   if (log) KELZEBLog::Merge(operatorLog, log.get(), false);
+  FillSweptVolume();
 }
 
 void KELZEBGeoExtrudeExt::SimplifyResult() {
@@ -162,4 +166,23 @@ void KELZEBGeoExtrudeExt::SimplifyResult() {
     KELPYLNULL();
     delete journal;
   }
+}
+
+// The sweep's faces close a region on the face's solid: the region becomes
+// a volume of the body, as a merge of the swept solid would make it.
+void KELZEBGeoExtrudeExt::FillSweptVolume() {
+  KELZEBBody* body = GetBody();
+  KELBody* former = body ? body->GetPYLBody() : nullptr;
+  KELGeoFactory* factory = former ? former->GetFactory() : nullptr;
+  if (!factory || former->GetNbCells(3) == 0) return;
+  KELTopData topData;
+  topData = GetTopData();
+  auto journal = std::make_unique<KELPYLJournalList>(topData.GetSoftwareConfiguration());
+  topData.SetJournal(journal.get());
+  KELBody* filled = KELFillVolumes(factory, &topData, former);
+  if (!filled) return;
+  journal->Tass();
+  KELZEBGeoIntUtilities::UpdateZEB(GetZEBGeoContainer(), GetLog(), journal.get(), former, filled, body, true);
+  if (KELPYLJournalList* operatorJournal = GetJournalList(false)) operatorJournal->InsertJournal(journal.release());
+  else KELPYLNULL();
 }

@@ -54,11 +54,8 @@ TEST_P(ExtrudePrismTest, TheKeptResultIsTheSumOfTheIncrements) {
   KELExpectNear(Centre(tops), c.TopCentre, 1e-9);
   ASSERT_EQ(tops.Size(), 1);
   EXPECT_EQ(tops[1]->GetBody(), box);
-  // The from-scratch sweep is a solid of its own volume: the box's 1000
-  // and the prism's area x height, 100 x 5.
-  if (c.FromScratch) {
-    EXPECT_NEAR(TotalVolume(), 1500.0, 1e-6);
-  }
+  // The box's 1000 and the prism's area x height, 100 x 5.
+  EXPECT_NEAR(TotalVolume(), 1500.0, 1e-6);
   EXPECT_TRUE(PassesCheckup());
 }
 
