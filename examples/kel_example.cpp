@@ -59,6 +59,7 @@
 #include "kel_example_clipboard.h"
 #include "kel_example_geo_drag.h"
 #include "kel_example_pipeline.h"
+#include "kel_example_extrude_operator.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -248,6 +249,7 @@ int main() {
   if (KELExampleClipboard() != 0) std::fprintf(stderr, "clipboard demonstration failed\n");
   if (KELExampleGeoDrag() != 0) std::fprintf(stderr, "drag operator demonstration failed\n");
   if (KELExamplePipeline() != 0) std::fprintf(stderr, "snapping magnets demonstration failed\n");
+  if (KELExampleExtrudeOperator() != 0) std::fprintf(stderr, "extrusion operator demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.
