@@ -147,6 +147,15 @@ BENCHMARK(BM_CandidateCells)
     ->Arg(KELManyBoxes)
     ->Unit(benchmark::kMicrosecond);
 
+// The plain read of every cell of the grids of the growth row: past the
+// caches each first touch of a cell is a trip to memory, which the
+// candidate computation pays as well.
+void BM_ReadGridPoints(benchmark::State& state) {
+  KELGrid grid(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(KELReadPoints(grid._Cells, grid._Cells.size()));
+}
+BENCHMARK(BM_ReadGridPoints)->Arg(KELFewBoxes)->Arg(KELManyBoxes)->Unit(benchmark::kMicrosecond);
+
 // The candidate circles of many equal solid cylinders: every circle after
 // the first has an equivalent, which the lookup finds at once.
 const int64_t KELFewCylinders = KELBenchSize(100, 1);
@@ -186,6 +195,18 @@ void PrintRatios(const KELBenchTimes& iTimes) {
   // Linear in the cells scanned: 1 at best.
   iTimes.PrintGrowth("candidate cells, time(41 600 cells)/(16 x time(2 600))", "BM_CandidateCells", KELManyBoxes,
                      KELFewBoxes, double(KELManyBoxes) / double(KELFewBoxes));
+  // The same growth with each size's time taken over the plain read of
+  // that grid's cells in the same run: what the computation adds per cell
+  // beyond the memory every reader of the cells pays. 1 at best.
+  const double few = iTimes.Time("BM_CandidateCells", KELFewBoxes),
+               many = iTimes.Time("BM_CandidateCells", KELManyBoxes),
+               fewRead = iTimes.Time("BM_ReadGridPoints", KELFewBoxes),
+               manyRead = iTimes.Time("BM_ReadGridPoints", KELManyBoxes);
+  if (few > 0.0 && many > 0.0 && fewRead > 0.0 && manyRead > 0.0) {
+    std::printf("ratio %-52s %.3f\n", "candidate cells over plain read, 41 600 / 2 600 cells", (many / manyRead) / (few / fewRead));
+    std::printf("ratio %-52s %.3f\n", "plain read, time(41 600 cells)/(16 x time(2 600))",
+                manyRead / (fewRead * double(KELManyBoxes) / double(KELFewBoxes)));
+  }
   iTimes.PrintGrowth("equal circles, time(400 cylinders)/(4 x time(100))", "BM_CandidateCircles", KELManyCylinders,
                      KELFewCylinders, double(KELManyCylinders) / double(KELFewCylinders));
 }

@@ -38,4 +38,7 @@ class KELCopilotCircleTangentSystem : public KELMathSystem {
   double _FirstScale;
   double _SecondScale;
   double _ThirdScale = 1.0;
+  // P, C and the normal as plain numbers: the solver evaluates the
+  // Jacobian at every corner of every box it examines.
+  double _P[3], _C[3], _N[3];
 };

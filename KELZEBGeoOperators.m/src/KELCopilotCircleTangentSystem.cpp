@@ -21,6 +21,9 @@ KELCopilotCircleTangentSystem::KELCopilotCircleTangentSystem(const KELMathPoint&
   _FirstScale = iRadius > e ? 1.0 / iRadius : 1.0;
   const double distance = iCentre.DistanceTo(iPoint);
   _SecondScale = distance > e ? _FirstScale / distance : _FirstScale;
+  iPoint.GetCoord(_P);
+  iCentre.GetCoord(_C);
+  iNormal.GetCoord(_N);
 }
 
 void KELCopilotCircleTangentSystem::Eval(const double* iX, double* oF) {
@@ -34,13 +37,10 @@ void KELCopilotCircleTangentSystem::Eval(const double* iX, double* oF) {
 
 void KELCopilotCircleTangentSystem::EvalJacobian(const double* iX, double* oJ) {
   if (!iX || !oJ) return KELPYLNULL(), void();
-  const double p[3] = {_Point.GetX(), _Point.GetY(), _Point.GetZ()};
-  const double c[3] = {_Centre.GetX(), _Centre.GetY(), _Centre.GetZ()};
-  const double n[3] = {_Normal.GetX(), _Normal.GetY(), _Normal.GetZ()};
   for (int j = 0; j < KELTangentUnknowns; ++j) {
-    oJ[j] = _FirstScale * n[j];
-    oJ[KELTangentUnknowns + j] = _SecondScale * (2.0 * iX[j] - p[j] - c[j]);
-    oJ[2 * KELTangentUnknowns + j] = _ThirdScale * 2.0 * (iX[j] - c[j]);
+    oJ[j] = _FirstScale * _N[j];
+    oJ[KELTangentUnknowns + j] = _SecondScale * (2.0 * iX[j] - _P[j] - _C[j]);
+    oJ[2 * KELTangentUnknowns + j] = _ThirdScale * 2.0 * (iX[j] - _C[j]);
   }
 }
 

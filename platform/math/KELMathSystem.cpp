@@ -34,6 +34,45 @@ constexpr double KELWorstCondition = 1.0e12;
 constexpr double KELLuCondition = 1.0e-10;
 // Two roots closer than this share of the box on every variable are one.
 constexpr double KELSameRootShare = 1.0e-6;
+
+// Gauss-Jordan with partial pivoting on a row-major n x n matrix: the
+// inverse, or false when a pivot is zero or not finite. Small enough that a
+// general factorisation costs more than the arithmetic.
+template <int iN>
+bool Invert(const double* iA, double* oInverse) {
+  double a[iN * iN];
+  for (int k = 0; k < iN * iN; ++k) {
+    a[k] = iA[k];
+    oInverse[k] = 0.0;
+  }
+  for (int i = 0; i < iN; ++i) oInverse[i * iN + i] = 1.0;
+  for (int c = 0; c < iN; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < iN; ++r)
+      if (std::fabs(a[r * iN + c]) > std::fabs(a[pivot * iN + c])) pivot = r;
+    const double p = a[pivot * iN + c];
+    if (!(std::fabs(p) > 0.0) || !std::isfinite(p)) return false;
+    if (pivot != c)
+      for (int k = 0; k < iN; ++k) {
+        std::swap(a[pivot * iN + k], a[c * iN + k]);
+        std::swap(oInverse[pivot * iN + k], oInverse[c * iN + k]);
+      }
+    const double scale = 1.0 / p;
+    for (int k = 0; k < iN; ++k) {
+      a[c * iN + k] *= scale;
+      oInverse[c * iN + k] *= scale;
+    }
+    for (int r = 0; r < iN; ++r) {
+      const double factor = a[r * iN + c];
+      if (r == c || factor == 0.0) continue;
+      for (int k = 0; k < iN; ++k) {
+        a[r * iN + k] -= factor * a[c * iN + k];
+        oInverse[r * iN + k] -= factor * oInverse[c * iN + k];
+      }
+    }
+  }
+  return true;
+}
 }  // namespace
 
 int KELMathAttributeList::Get(const std::string& iName, int iDefault) const {
@@ -52,7 +91,19 @@ KELMathSystem::KELMathSystem(int iNbVariables, const KELTolerance& iTolerance)
 KELMathSystem::~KELMathSystem() = default;
 
 KELMathSystem::Verdict KELMathSystem::Examine(const Box& iBox) {
-  const int n = _NbVariables, nn = n * n;
+  switch (_NbVariables) {
+    case 1: return ExamineFor<1>(iBox);
+    case 2: return ExamineFor<2>(iBox);
+    case 3: return ExamineFor<3>(iBox);
+    case 4: return ExamineFor<4>(iBox);
+    case 5: return ExamineFor<5>(iBox);
+    default: return ExamineFor<KELMaxVariables>(iBox);
+  }
+}
+
+template <int N>
+KELMathSystem::Verdict KELMathSystem::ExamineFor(const Box& iBox) {
+  constexpr int n = N, nn = N * N;
   double centre[KELMaxVariables], half[KELMaxVariables], x[KELMaxVariables], f[KELMaxVariables];
   // The Jacobian at the centre, then at each corner.
   double samples[(KELMaxCorners + 1) * KELMaxVariables * KELMaxVariables];
@@ -94,16 +145,22 @@ KELMathSystem::Verdict KELMathSystem::Examine(const Box& iBox) {
   // A = the inverse of the Jacobian at the centre. Where I - A J(x) stays
   // small over the box, g(x) = x - A f(x) contracts there and f meets zero
   // at most once in it.
-  SmallMatrix jacobian(n, n);
-  for (int r = 0; r < n; ++r)
-    for (int c = 0; c < n; ++c) jacobian(r, c) = samples[r * n + c];
-  const double norm = jacobian.lpNorm<Eigen::Infinity>();
+  double norm = 0.0, inverseNorm = 0.0, inverse[KELMaxVariables * KELMaxVariables];
+  for (int r = 0; r < n; ++r) {
+    double row = 0.0;
+    for (int c = 0; c < n; ++c) row += std::fabs(samples[r * n + c]);
+    norm = std::max(norm, row);
+  }
   if (!std::isfinite(norm) || norm <= 0.0) return Verdict::Unknown;
-  Eigen::PartialPivLU<SmallMatrix> lu(jacobian);
-  if (!(std::fabs(lu.determinant()) > 0.0)) return Verdict::Unknown;
-  const SmallMatrix inverse = lu.inverse();
+  if (!Invert<n>(samples, inverse)) return Verdict::Unknown;
+  for (int r = 0; r < n; ++r) {
+    double row = 0.0;
+    for (int c = 0; c < n; ++c) row += std::fabs(inverse[r * n + c]);
+    if (!std::isfinite(row)) return Verdict::Unknown;
+    inverseNorm = std::max(inverseNorm, row);
+  }
   // A nearly singular Jacobian (a double root) proves nothing.
-  if (!inverse.allFinite() || inverse.lpNorm<Eigen::Infinity>() * norm >= KELWorstCondition) return Verdict::Unknown;
+  if (inverseNorm * norm >= KELWorstCondition) return Verdict::Unknown;
   double q = 0.0;
   for (int s = 1; s < nbSamples; ++s) {
     const double* j = samples + s * nn;
@@ -111,7 +168,7 @@ KELMathSystem::Verdict KELMathSystem::Examine(const Box& iBox) {
       double row = 0.0;
       for (int c = 0; c < n; ++c) {
         double product = 0.0;
-        for (int k = 0; k < n; ++k) product += inverse(r, k) * j[k * n + c];
+        for (int k = 0; k < n; ++k) product += inverse[r * n + k] * j[k * n + c];
         row += std::fabs((r == c ? 1.0 : 0.0) - product);
       }
       q = std::max(q, row);
@@ -128,7 +185,7 @@ KELMathSystem::Verdict KELMathSystem::Examine(const Box& iBox) {
   bool inside = true;
   for (int r = 0; r < n; ++r) {
     double d = 0.0;
-    for (int k = 0; k < n; ++k) d += inverse(r, k) * f[k];
+    for (int k = 0; k < n; ++k) d += inverse[r * n + k] * f[k];
     if (std::fabs(d) > half[r] + q * widest + _Residual) return Verdict::NoRoot;
     if (half[r] > 0.0 && std::fabs(d) + q * widest > half[r]) inside = false;
   }

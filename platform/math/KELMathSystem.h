@@ -53,6 +53,9 @@ class KELMathSystem {
   // one (and it contracts into the box), or unknown.
   enum class Verdict { NoRoot, AtMostOne, One, Unknown };
   Verdict Examine(const Box& iBox);
+  // Examine for a known number of variables: its loops unroll.
+  template <int N>
+  Verdict ExamineFor(const Box& iBox);
   // Newton from ioX; true with ioX the root when the residual is met.
   bool Newton(double iScale, double* ioX);
 

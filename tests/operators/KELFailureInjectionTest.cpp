@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,6 +77,7 @@
 #include "KELZEBInstancePath.h"
 #include "KELUnicodeString.h"
 #include "KELZEBGeoExtract.h"
+#include "KELFailureInjectionRows.h"
 
 namespace {
 
@@ -157,13 +159,9 @@ bool KeepsChanges(KELOperatorKind iKind) {
          iKind == KELOperatorKind::Cube || iKind == KELOperatorKind::OffsetKeep;
 }
 
-// Vertices, edges and faces of a model body.
-using KELBodyCells = std::array<int, 3>;
-
 // Operators with a second way to their result: a step of the first way that
-// fails may leave the run to finish the second way. Such a run may answer
-// success only with its whole result made: these bodies, sorted. Empty for
-// every other operator, whose failed step fails the run.
+// fails may leave the run to finish the second way. Empty for every other
+// operator, whose failed step fails the run.
 std::vector<KELBodyCells> RecoveredResult(KELOperatorKind iKind) {
   switch (iKind) {
     case KELOperatorKind::CreateEdge: return {{8, 13, 7}};           // the top cut in two
@@ -189,15 +187,14 @@ std::vector<KELBodyCells> BodyCells(KELInjectionModel& iModel) {
 
 // What a recovered run hands its caller besides the model: the edge it made
 // and the faces it closed.
-void ExpectRecoveredOutputs(KELOperatorKind iKind, KELZEBGeoOperator* iOperator) {
+void ExpectRecoveredOutputs(const KELInjectionRow& iRow, KELZEBGeoOperator* iOperator) {
   if (auto* edge = dynamic_cast<KELZEBGeoCreateEdge*>(iOperator)) {
     EXPECT_EQ(edge->GetNbCreatedEdges(), 1);
-    EXPECT_EQ(edge->GetNbCreatedFaces(), iKind == KELOperatorKind::CreateEdgeWithFaces ? 1 : 0);
+    EXPECT_EQ(edge->GetNbCreatedFaces(), iRow._Name == NameOf(KELOperatorKind::CreateEdgeWithFaces) ? 1 : 0);
   }
 }
 
 // Builds the operator's input in the model and answers the run (RunSafe).
-using KELRun = std::function<HRESULT()>;
 KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_ptr<KELZEBGeoOperator>& oOperator) {
   KELZEBGeoContainer* container = ioModel._Container;
   KELTopData* topData = &ioModel._TopData;
@@ -700,6 +697,39 @@ KELRun Prepare(KELOperatorKind iKind, KELInjectionModel& ioModel, std::unique_pt
   return [op] { return op->RunSafe(); };
 }
 
+// The operators whose input this file builds, registered as rows of the
+// table. A split changes nothing: it only makes the sketch of the model; a
+// projection and the constraint provider only measure; an instance creation,
+// a reference made of a whole one and a mesh wrapped into one are one edit of
+// the structure: those take one counted step at least, the others two.
+const bool kLandedRowsRegistered = [] {
+  using K = KELOperatorKind;
+  auto among = [](K iKind, std::initializer_list<K> iKinds) {
+    return std::find(iKinds.begin(), iKinds.end(), iKind) != iKinds.end();
+  };
+  for (int k = 0; k <= static_cast<int>(K::ExtractPaths); ++k) {
+    const auto kind = static_cast<K>(k);
+    KELInjectionRow row;
+    row._Name = NameOf(kind);
+    row._Prepare = [kind](KELInjectionModel& ioModel, std::unique_ptr<KELZEBGeoOperator>& oOperator) {
+      return Prepare(kind, ioModel, oOperator);
+    };
+    row._MinSteps = among(kind, {K::MergeSplit, K::LoopPointProjection, K::ConstraintProvider, K::CreateInstance,
+                                 K::MakeReferenceOfAWholeReference, K::CreateGeoMesh})
+                        ? 1
+                        : 2;
+    row._KeepsChanges = KeepsChanges(kind);
+    row._Recovered = RecoveredResult(kind);
+    // Deletes also run without the bridge; three of their forms only so.
+    const bool withoutBridgeOnly = among(kind, {K::DeleteInComponent, K::DeleteCellFromFile, K::DeleteCellHeldByARelation});
+    row._WithBridge = !withoutBridgeOnly;
+    row._WithoutBridge = withoutBridgeOnly || among(kind, {K::DeleteBody, K::DeleteCell, K::DeleteInstance});
+    KELAddInjectionRow(std::move(row));
+  }
+  return true;
+}();
+
+
 // Runs the operator, answering whether the foreign error came out.
 bool RunCatchingForeign(const KELRun& iRun, HRESULT& oResult) {
   oResult = E_FAIL;
@@ -712,45 +742,45 @@ bool RunCatchingForeign(const KELRun& iRun, HRESULT& oResult) {
 }
 
 // How many counted steps a successful run takes.
-int CountSteps(KELOperatorKind iKind, bool iBridge = true) {
+int CountSteps(const KELInjectionRow& iRow, bool iBridge = true) {
   KELInjectionModel model(iBridge);
   std::unique_ptr<KELZEBGeoOperator> op;
-  const KELRun run = Prepare(iKind, model, op);
+  const KELRun run = iRow._Prepare(model, op);
   KELFailureSeamGuard counting(0, KELSeamFailure::Result);
   EXPECT_EQ(run(), S_OK);
   return KELFailureSeam::GetCount();
 }
 
+// The rows run with the undo bridge on, or off.
+std::vector<std::size_t> RowsRun(bool iBridge) {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < KELInjectionRows().size(); ++i)
+    if (iBridge ? KELInjectionRows()[i]._WithBridge : KELInjectionRows()[i]._WithoutBridge) rows.push_back(i);
+  return rows;
+}
+
 // Operator, how the step fails, and whether the run protocol's leak
 // detection is on (markers in both factories) or off (the operators clean
 // up on their own).
-class FailureInjectionTest : public ::testing::TestWithParam<std::tuple<KELOperatorKind, KELSeamFailure, bool>> {};
+class FailureInjectionTest : public ::testing::TestWithParam<std::tuple<std::size_t, KELSeamFailure, bool>> {};
 
 TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
   if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
-  const auto [kind, failure, detection] = GetParam();
+  const auto [index, failure, detection] = GetParam();
+  const KELInjectionRow& row = KELInjectionRows()[index];
+  const char* name = row._Name.c_str();
   KELZEBSysSwitchGuard leaks(KELZEBSwitch::OLKDetection, detection ? 1 : 0);
   KELPYLOutputCapture quiet;
   KELPYLnullCounter soft;
-  const int steps = CountSteps(kind);
-  // A split changes nothing: it only makes the sketch of the model; a
-  // projection and the constraint provider only measure.
-  // An instance creation, a reference made of a whole one and a mesh
-  // wrapped into one are one edit of the structure.
-  ASSERT_GE(steps, kind == KELOperatorKind::MergeSplit || kind == KELOperatorKind::LoopPointProjection ||
-                           kind == KELOperatorKind::ConstraintProvider || kind == KELOperatorKind::CreateInstance ||
-                           kind == KELOperatorKind::MakeReferenceOfAWholeReference ||
-                           kind == KELOperatorKind::CreateGeoMesh
-                       ? 1
-                       : 2)
-      << "the run calls the modeller and updates the model";
-  const std::vector<KELBodyCells> whole = RecoveredResult(kind);
+  const int steps = CountSteps(row);
+  ASSERT_GE(steps, row._MinSteps) << "the run calls the modeller and updates the model";
+  const std::vector<KELBodyCells>& whole = row._Recovered;
   int failed = 0, keptThenUndone = 0, recoveredRuns = 0;
   for (int step = 1; step <= steps; ++step) {
-    SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << KELNameOf(failure));
+    SCOPED_TRACE(testing::Message() << name << " step " << step << "/" << steps << " " << KELNameOf(failure));
     KELInjectionModel model;
     std::unique_ptr<KELZEBGeoOperator> op;
-    const KELRun run = Prepare(kind, model, op);
+    const KELRun run = row._Prepare(model, op);
     // The host's undo point: where its undo takes a run that kept changes.
     ASSERT_EQ(KELZEBSysUndoRedoFnb::SetUndoPoint(), S_OK);
     const std::vector<unsigned char> before = KELContainerBytes(model._Container);
@@ -781,14 +811,14 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
       // The whole result, sound, in one action the host's undo takes back.
       ++recoveredRuns;
       EXPECT_EQ(BodyCells(model), whole) << "the recovered run answered success without its whole result";
-      ExpectRecoveredOutputs(kind, op.get());
+      ExpectRecoveredOutputs(row, op.get());
       KELExpectValidModel(model);
       EXPECT_NE(KELZEBSysUndoRedoFnb::GetCurrentMemento(), lastAction) << "the recovered run recorded no action";
     }
     op.reset();
     if (recovered) {
       ASSERT_EQ(KELZEBSysUndoRedoFnb::UndoAction(), S_OK);
-    } else if (KeepsChanges(kind) && KELContainerBytes(model._Container) != before) {
+    } else if (row._KeepsChanges && KELContainerBytes(model._Container) != before) {
       // The run kept what it moved before the failure: the host's undo
       // takes it back.
       ++keptThenUndone;
@@ -807,7 +837,7 @@ TEST_P(FailureInjectionTest, AFailedStepLeavesTheModelAsItWas) {
   }
   std::printf("failure injection: %-15s %2d steps  %-8s  leak detection %-3s  %s (%d answered failure, %d undone "
               "by the host, %d recovered)\n",
-              NameOf(kind), steps, KELNameOf(failure), detection ? "on" : "off", HasFailure() ? "FAILING" : "all passing",
+              name, steps, KELNameOf(failure), detection ? "on" : "off", HasFailure() ? "FAILING" : "all passing",
               failed, keptThenUndone, recoveredRuns);
 }
 
@@ -839,58 +869,33 @@ TEST(FailureInjectionNestedTest, AFailedBooleanInANestedMergeCleansUpAfterItself
 
 INSTANTIATE_TEST_SUITE_P(
     EveryOperatorStepAndError, FailureInjectionTest,
-    ::testing::Combine(::testing::Values(KELOperatorKind::Merge, KELOperatorKind::MergeOnAFace,
-                                         KELOperatorKind::AdvancedMerge, KELOperatorKind::Transformation,
-                                         KELOperatorKind::Recentring, KELOperatorKind::TestOperator,
-                                         KELOperatorKind::Cube, KELOperatorKind::DeleteBody,
-                                         KELOperatorKind::DeleteCell, KELOperatorKind::MergeSplit,
-                                         KELOperatorKind::DeleteInstance, KELOperatorKind::CopyBodies,
-                                         KELOperatorKind::CopyComponent, KELOperatorKind::CopyCells,
-                                         KELOperatorKind::CopyInstancePaths,
-                                         KELOperatorKind::CircleWire,
-                                         KELOperatorKind::CircleDisc, KELOperatorKind::CircleArc,
-                                         KELOperatorKind::CircleMerged, KELOperatorKind::CircleMergedWire,
-                                         KELOperatorKind::CreateVertex,
-                                         KELOperatorKind::CreateVertexOnSupport,
-                                         KELOperatorKind::InvertNormal, KELOperatorKind::LoopPointProjection,
-                                         KELOperatorKind::Update,
-                                         KELOperatorKind::SplineWire, KELOperatorKind::SplinePlanarClosed,
-                                         KELOperatorKind::SplineMerged,
-                                         KELOperatorKind::CreateEdge, KELOperatorKind::CreateEdgeWithMerge,
-                                         KELOperatorKind::CreateEdgeWithFaces, KELOperatorKind::CreateRectangle,
-                                         KELOperatorKind::CreateEdgeOnFace,
-                                         KELOperatorKind::OffsetInward, KELOperatorKind::OffsetOutward,
-                                         KELOperatorKind::OffsetTwoFaces, KELOperatorKind::OffsetKeep,
-                                         KELOperatorKind::OffsetCancel,
-                                         KELOperatorKind::ConstraintProvider, KELOperatorKind::OffsetCylinder,
-                                         KELOperatorKind::CreateInstance,
-                                         KELOperatorKind::MakeReferenceWithCopies,
-                                         KELOperatorKind::MakeReferenceOfAWholeReference,
-                                         KELOperatorKind::CreateGeoMesh, KELOperatorKind::ExtractWholeBody,
-                                         KELOperatorKind::ExtractFace, KELOperatorKind::ExtractPaths),
+    ::testing::Combine(::testing::ValuesIn(RowsRun(true)),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result),
                        ::testing::Bool()),
     [](const testing::TestParamInfo<FailureInjectionTest::ParamType>& iInfo) {
-      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param)) +
+      return KELInjectionRows()[std::get<0>(iInfo.param)]._Name + "_" + KELNameOf(std::get<1>(iInfo.param)) +
              (std::get<2>(iInfo.param) ? "_LeakDetection" : "");
     });
 
 // Without the undo bridge nothing takes a failed delete back but the
 // delete itself: the model's bytes and both factories as they were.
-class FailureWithoutBridgeTest : public ::testing::TestWithParam<std::tuple<KELOperatorKind, KELSeamFailure>> {};
+class FailureWithoutBridgeTest : public ::testing::TestWithParam<std::tuple<std::size_t, KELSeamFailure>> {};
+
+
 
 TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
   if (!KELFailureSeam::IsCompiledIn()) GTEST_SKIP() << "this build has no failure-injection seam";
-  const auto [kind, failure] = GetParam();
+  const auto [index, failure] = GetParam();
+  const KELInjectionRow& row = KELInjectionRows()[index];
   KELPYLOutputCapture quiet;
   KELPYLnullCounter soft;
-  const int steps = CountSteps(kind, false);
-  ASSERT_GE(steps, 2) << "the run calls the modeller and updates the model";
+  const int steps = CountSteps(row, false);
+  ASSERT_GE(steps, row._MinSteps) << "the run calls the modeller and updates the model";
   for (int step = 1; step <= steps; ++step) {
-    SCOPED_TRACE(testing::Message() << NameOf(kind) << " step " << step << "/" << steps << " " << KELNameOf(failure));
+    SCOPED_TRACE(testing::Message() << row._Name << " step " << step << "/" << steps << " " << KELNameOf(failure));
     KELInjectionModel model(false);
     std::unique_ptr<KELZEBGeoOperator> op;
-    const KELRun run = Prepare(kind, model, op);
+    const KELRun run = row._Prepare(model, op);
     const std::vector<unsigned char> before = KELContainerBytes(model._Container);
     const std::vector<KELZEBObject*> structureBefore = model.Structure();
     const auto rootBefore = KELFactoryObjects(model._Factory);
@@ -934,12 +939,26 @@ TEST_P(FailureWithoutBridgeTest, AFailedStepLeavesTheModelAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryDeleteStepAndError, FailureWithoutBridgeTest,
-    ::testing::Combine(::testing::Values(KELOperatorKind::DeleteBody, KELOperatorKind::DeleteCell,
-                                         KELOperatorKind::DeleteInstance, KELOperatorKind::DeleteInComponent,
-                                         KELOperatorKind::DeleteCellFromFile, KELOperatorKind::DeleteCellHeldByARelation),
+    ::testing::Combine(::testing::ValuesIn(RowsRun(false)),
                        ::testing::Values(KELSeamFailure::KELError, KELSeamFailure::Foreign, KELSeamFailure::Result)),
     [](const testing::TestParamInfo<FailureWithoutBridgeTest::ParamType>& iInfo) {
-      return std::string(NameOf(std::get<0>(iInfo.param))) + "_" + KELNameOf(std::get<1>(iInfo.param));
+      return KELInjectionRows()[std::get<0>(iInfo.param)]._Name + "_" + KELNameOf(std::get<1>(iInfo.param));
     });
 
 }  // namespace
+
+namespace {
+// Rows come from static initialisers of several files: the table is made on
+// first use, before any of them adds to it.
+std::vector<KELInjectionRow>& RegisteredRows() {
+  static std::vector<KELInjectionRow> rows;
+  return rows;
+}
+}  // namespace
+
+bool KELAddInjectionRow(KELInjectionRow iRow) {
+  RegisteredRows().push_back(std::move(iRow));
+  return true;
+}
+
+const std::vector<KELInjectionRow>& KELInjectionRows() { return RegisteredRows(); }
