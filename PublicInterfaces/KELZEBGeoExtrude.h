@@ -89,6 +89,10 @@ class KELZEBGeoExtrudeExt : public KELZEBGeoOperatorExt {
   // this operator set counts.
   void SetOwnUndoPoint();
   void UndoToPoint();
+  // A run that failed on the way: the model, the undo stack and the
+  // operator's lists back as they were at the run's start (iRunStart undo
+  // steps; -1 without the object layer's recording).
+  void RewindFailedRun(int iRunStart);
   bool IsUndoRecording() const;
   // The modeller factory the sweeps work in: the face body's.
   KELGeoFactory* GetWorkFactory();

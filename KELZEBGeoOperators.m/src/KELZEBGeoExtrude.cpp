@@ -31,6 +31,7 @@
 #include "KELZEBGeometry.h"
 #include "KELZEBLog.h"
 #include "KELZEBSysUndoRedoFnb.h"
+#include "KELZEBSysUndoRedoMemento.h"
 #include "KELZEBSession.h"
 #include "KELZEBSysUtilities.h"
 #include "ListPOfKELZEBObject.h"
@@ -482,21 +483,32 @@ void KELZEBGeoExtrudeExt::RunOnce() {
         _CreatedCells.RemoveAll(KELCollec::KeepAllocation);
         _NonManifoldLateralFaces.RemoveAll(KELCollec::KeepAllocation);
       }
-      BuildExtrusionBody();
-      if (!_ExtrudeFromScratch) SetOwnUndoPoint();
-      KELTry {
+      // The model at this run's start: a failed run comes back to it.
+      const int runStart = IsUndoRecording() ? KELFnbSessionUndo::GetNbUndoSteps() : -1;
+      // The last action the host knew of, given back with a failed run.
+      KELZEBSysUndoRedoMemento* startMemento = KELZEBSysUndoRedoFnb::GetCurrentMemento();
+      if (startMemento) startMemento->AddRef();
+      struct KELMementoHold {
+        KELZEBSysUndoRedoMemento* _Memento;
+        ~KELMementoHold() {
+          if (_Memento) _Memento->Release();
+        }
+      } hold{startMemento};
+      try {
+        BuildExtrusionBody();
+        // A sweep that made nothing is a failed run, unless it was out of
+        // scale, which the diagnostic says.
+        if (!_ExtrusionBody && !GetOutOfScaleFailure()) KELThrow(KELError("KELZEBGeoExtrude", "NoSweep", 1));
+        if (!_ExtrudeFromScratch) SetOwnUndoPoint();
         _TopCells.RemoveAll(KELCollec::KeepAllocation);
-        MergeWithBody();
+        if (_ExtrusionBody) MergeWithBody();
         if (_ExtrudeFromScratch) SetExtrusionBody(nullptr);
+        SimplifyResult();
+      } catch (...) {
+        RewindFailedRun(runStart);
+        KELZEBSysUndoRedoFnb::SetCurrentMemento(startMemento);
+        throw;
       }
-      KELCatch(KELError, error) {
-        (void)error;
-        KELZEBSysUndoRedoFnb::ForgetAction();
-        DeleteExtrusionBody();
-        KELRethrow;
-      }
-      KELEndTry
-      SimplifyResult();
       // A sweep that made nothing (out of scale) leaves the face on top.
       if (_ExtrudeFromScratch && _CreatedCells.Size() == 0) toExtrude();
       _Built = true;
@@ -509,6 +521,37 @@ void KELZEBGeoExtrudeExt::RunOnce() {
   if (!body) KELPYLNULL();
   GetZEBGeoOperator()->SetResultForPYLReplay(body ? body->GetPYLBody() : nullptr);
   KELZEBGeoIntUtilities::CheckUp(container, nullptr);
+}
+
+void KELZEBGeoExtrudeExt::RewindFailedRun(int iRunStart) {
+  KELZEBSysUndoRedoFnb::ForgetAction();
+  if (iRunStart >= 0) {
+    while (KELFnbSessionUndo::GetNbUndoSteps() > iRunStart)
+      if (KELFnbSessionUndo::UndoAndDiscard() != S_OK) break;
+    // The point stays at the run's start, the first one's or the last build's.
+    KELZEBSysUndoRedoFnb::SetUndoPoint();
+  }
+  // The drag's cells may be gone with the undo; a later run makes it anew.
+  delete _Drag;
+  _Drag = nullptr;
+  _CellsToExtrudeAfterMerge.RemoveAll(KELCollec::KeepAllocation);
+  _LateralFacesAfterMerge.RemoveAll(KELCollec::KeepAllocation);
+  if (_RunCount == 1 || _ExtrudeFromScratch) {
+    _TopCellsBeforeMerge.RemoveAll(KELCollec::KeepAllocation);
+    _CreatedCells.RemoveAll(KELCollec::KeepAllocation);
+    _NonManifoldLateralFaces.RemoveAll(KELCollec::KeepAllocation);
+    SetExtrusionBody(nullptr);
+  }
+  if (_RunCount == 1) {
+    // As never run: the next run is the first again.
+    _RunCount = 0;
+    _FirstPointSteps = -1;
+    _OwnUndoPoint = false;
+    delete _ExtrusionJournal;
+    _ExtrusionJournal = nullptr;
+  }
+  _TopCells.RemoveAll(KELCollec::KeepAllocation);
+  _TopCells.Append(_CellsToExtrude);
 }
 
 KELZEBBody* KELZEBGeoExtrudeExt::GetBody() {

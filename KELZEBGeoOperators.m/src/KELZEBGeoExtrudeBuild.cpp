@@ -121,7 +121,6 @@ void KELZEBGeoExtrudeExt::DragTopCells() {
   // A drag that cannot be made leaves no half-built result: the model goes
   // back to the swept solid of the previous run, and the run says so.
   if (!dragged && !GetOutOfScaleFailure()) {
-    UndoToPoint();
     KELThrow(KELTopOpInError("KELZEBGeoExtrude", "DragFailed", 1));
   }
 }
