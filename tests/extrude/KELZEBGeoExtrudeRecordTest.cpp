@@ -196,7 +196,15 @@ TEST_F(ExtrudeRecordTest, ARecordedInteractionReplaysAndValidates) {
     {
       KELPYLStream stream(record.c_str(), KELPYLStreamWrite);
       extrude->WriteInput(stream);
-      if (lose) extrude->WriteOutput(stream);
+      if (lose) {
+        // The model before the sweep, with the input found valid as the
+        // replay finds it: only the body's faces differ.
+        extrude->SetCheckInputOnlyMode(1);
+        ASSERT_EQ(extrude->RunSafe(), S_OK);
+        ASSERT_EQ(extrude->IsValidInput(), 1);
+        extrude->SetCheckInputOnlyMode(0);
+        extrude->WriteOutput(stream);
+      }
       ASSERT_EQ(extrude->RunSafe(), S_OK);
       if (!lose) extrude->WriteOutput(stream);
       ASSERT_FALSE(stream.IsFailed());
