@@ -427,4 +427,26 @@ TEST_F(ZEBGeoExtrudeTest, OnAPathTheVectorIsMappedOnce) {
   EXPECT_NEAR(KELBodyMeasures::GetVolume(box->GetPYLBody()), 1500.0, 1e-6);
 }
 
+// The run length of a revolution is the arc its farthest corner travels:
+// the corner's distance from the axis times the angle. A rectangle high up
+// the axis, [2,4] x [10,13] of y = 0, turned by 0.0005 travels 4 x 0.0005
+// = 0.002, above the distance tolerance (0.001): it sweeps.
+TEST_F(ZEBGeoExtrudeTest, ASmallTurnHighUpTheAxisStillSweeps) {
+  KELPYLOutputCapture quiet;
+  const KELMathPoint corners[4] = {{2, 0, 10}, {4, 0, 10}, {4, 0, 13}, {2, 0, 13}};
+  KELZEBBody* rectangle = KELZEBGeoUtilities::CreateZEBBody(
+      _Container, KELFixtures::MakeQuadrilateral(Factory(), corners), nullptr, nullptr, nullptr);
+  auto extrude = Extrude(OnlyFace(rectangle));
+  KELMathAxis axis = ZAxis();
+  extrude->SetRevolAxis(axis);
+  constexpr double KELAngle = 0.0005;
+  ASSERT_EQ(Turn(extrude.get(), KELAngle), S_OK);
+  EXPECT_EQ(extrude->GetExtrudeExt()->GetRunCount(), 1);
+  ASSERT_EQ(Last(extrude.get(), true), S_OK);
+  extrude.reset();
+  // A solid there is; its measure at a sweep this close to the tolerance
+  // is the modeller's, not Pappus's.
+  EXPECT_GT(TotalVolume(), 0.0);
+}
+
 }  // namespace
