@@ -66,6 +66,7 @@
 #include "kel_example_arcs.h"
 #include "kel_example_widening.h"
 #include "kel_example_drag_replay.h"
+#include "kel_example_extrude_operator.h"
 
 namespace {
 void ReportContainer(const KELZEBGeoContainer& iContainer) {
@@ -262,6 +263,7 @@ int main() {
   if (KELExampleArcs() != 0) std::fprintf(stderr, "arc helpers demonstration failed\n");
   if (KELExampleWidening() != 0) std::fprintf(stderr, "widening demonstration failed\n");
   if (KELExampleDragReplay() != 0) std::fprintf(stderr, "drag replay demonstration failed\n");
+  if (KELExampleExtrudeOperator() != 0) std::fprintf(stderr, "extrusion operator demonstration failed\n");
 
   // The session owns the product structure, which owns the container and
   // with it the model and its factory.

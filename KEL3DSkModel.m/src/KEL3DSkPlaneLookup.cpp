@@ -30,6 +30,8 @@ constexpr double KELLargestEpsilon = 0.25;
 // Cells are this many reaches wide: a value is near one boundary at most.
 constexpr double KELCellReaches = 4.0;
 constexpr int KELMaxClass = 62;
+// Cell numbers are kept this far inside the 64-bit range.
+constexpr double KELCellNumberLimit = 4.0e18;
 
 bool IsFinite(const double iValues[3]) {
   return std::isfinite(iValues[0]) && std::isfinite(iValues[1]) && std::isfinite(iValues[2]);
@@ -38,7 +40,9 @@ bool IsFinite(const double iValues[3]) {
 // The cells within iReach of the value: its own and at most one neighbour.
 int NearCells(double iValue, double iCell, double iReach, int64_t oCells[2]) {
   const double scaled = iValue / iCell;
-  const double floor = std::floor(scaled);
+  // A value far beyond any model still has a cell, and its neighbour's
+  // number stays an integer.
+  const double floor = std::clamp(std::floor(scaled), -KELCellNumberLimit, KELCellNumberLimit);
   oCells[0] = static_cast<int64_t>(floor);
   const double guard = KELAbsoluteMargin + KELRelativeMargin * iReach + 1.0e-9 * std::fabs(iValue);
   const double from = (scaled - floor) * iCell;

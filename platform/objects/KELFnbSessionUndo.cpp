@@ -21,6 +21,44 @@ void KELReleaseAll(std::vector<KELFnbUndoRedoMemento*>& ioSteps) {
     memento->Release();
   }
 }
+
+// Steps folded into one: they keep their order and their references.
+class KELFnbUndoRedoGroup : public KELFnbUndoRedoMemento {
+ public:
+  explicit KELFnbUndoRedoGroup(std::vector<KELFnbUndoRedoMemento*> iSteps)
+      : KELFnbUndoRedoMemento(iSteps.empty() ? 0 : iSteps.front()->GetAllFlags()), _Steps(std::move(iSteps)) {}
+  int Undo(KELFnbSessionUndoContext* iContext, int& oErrorId) override {
+    int result = 0;
+    for (auto it = _Steps.rbegin(); it != _Steps.rend(); ++it)
+      if ((*it)->Undo(iContext, oErrorId) < 0) result = -1;
+    return result;
+  }
+  int Redo(KELFnbSessionUndoContext* iContext, int& oErrorId) override {
+    int result = 0;
+    for (KELFnbUndoRedoMemento* step : _Steps)
+      if (step->Redo(iContext, oErrorId) < 0) result = -1;
+    return result;
+  }
+  void GetSteps(std::vector<KELFnbUndoRedoMemento*>& oSteps) const {
+    oSteps.insert(oSteps.end(), _Steps.begin(), _Steps.end());
+  }
+
+ protected:
+  ~KELFnbUndoRedoGroup() override { KELReleaseAll(_Steps); }
+
+ private:
+  std::vector<KELFnbUndoRedoMemento*> _Steps;  // oldest first; one reference on each
+};
+
+void KELAppendSteps(KELFnbUndoRedoMemento* iStep, std::vector<KELFnbUndoRedoMemento*>& oMementos) {
+  if (auto* group = dynamic_cast<KELFnbUndoRedoGroup*>(iStep)) {
+    std::vector<KELFnbUndoRedoMemento*> steps;
+    group->GetSteps(steps);
+    for (KELFnbUndoRedoMemento* step : steps) KELAppendSteps(step, oMementos);
+    return;
+  }
+  oMementos.push_back(iStep);
+}
 }  // namespace
 
 KELFnbSessionUndoContext::KELFnbSessionUndoContext() : _Previous(KELSessionUndoRunning) { KELSessionUndoRunning = 1; }
@@ -81,8 +119,19 @@ int KELFnbSessionUndo::GetNbUndoSteps() { return static_cast<int>(KELUndoSteps()
 int KELFnbSessionUndo::GetNbRedoSteps() { return static_cast<int>(KELRedoSteps().size()); }
 
 void KELFnbSessionUndo::GetMementos(std::vector<KELFnbUndoRedoMemento*>& oMementos) {
-  oMementos.insert(oMementos.end(), KELUndoSteps().begin(), KELUndoSteps().end());
-  oMementos.insert(oMementos.end(), KELRedoSteps().rbegin(), KELRedoSteps().rend());
+  for (KELFnbUndoRedoMemento* step : KELUndoSteps()) KELAppendSteps(step, oMementos);
+  for (auto it = KELRedoSteps().rbegin(); it != KELRedoSteps().rend(); ++it) KELAppendSteps(*it, oMementos);
+}
+
+HRESULT KELFnbSessionUndo::FoldSince(int iSteps) {
+  std::vector<KELFnbUndoRedoMemento*>& steps = KELUndoSteps();
+  if (iSteps < 0 || iSteps > static_cast<int>(steps.size())) return E_FAIL;
+  if (static_cast<int>(steps.size()) - iSteps < 2) return S_OK;
+  std::vector<KELFnbUndoRedoMemento*> folded(steps.begin() + iSteps, steps.end());
+  steps.resize(iSteps);
+  // The group takes over the stack's references.
+  steps.push_back(new KELFnbUndoRedoGroup(std::move(folded)));
+  return S_OK;
 }
 
 bool KELFnbSessionRecorder::CanRecord() const { return _Container && KELSessionUndoRunning != 0; }

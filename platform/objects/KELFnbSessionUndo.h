@@ -29,8 +29,14 @@ class KELFnbSessionUndo {
   static HRESULT UndoAndDiscard();
   static int GetNbUndoSteps();
   static int GetNbRedoSteps();
-  // Every memento of both stacks, oldest first. Appends.
+  // Every memento of both stacks, oldest first, those of a folded step
+  // among them. Appends.
   static void GetMementos(std::vector<KELFnbUndoRedoMemento*>& oMementos);
+  // The steps recorded above the first iSteps become one step, undone last
+  // first and redone first first: what an interaction of many steps did is
+  // one undo for the host. Nothing with fewer than two such steps. E_FAIL
+  // for a negative count or one above the stack's.
+  static HRESULT FoldSince(int iSteps);
 };
 
 // Records mementos of one container into the session undo.

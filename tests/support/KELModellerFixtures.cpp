@@ -858,3 +858,18 @@ KELBody* MakeCylinderPatch(KELGeoFactory* iFactory, double iRadius, double iHeig
   return body;
 }
 }  // namespace KELFixtures
+
+namespace KELFixtures {
+KELBody* MakeQuadrilateral(KELGeoFactory* iFactory, const KELMathPoint* iCorners, bool iComplete) {
+  KELBody* body = iFactory->CreateBody(1, "Unknown");
+  std::array<KELVertex*, 4> v{};
+  for (int k = 0; k < 4; ++k) v[k] = MakeVertex(body, iCorners[k].GetX(), iCorners[k].GetY(), iCorners[k].GetZ());
+  Uses rim;
+  for (int k = 0; k < 4; ++k) rim.push_back({MakeLineEdge(body, v[k], v[(k + 1) % 4]), 1});
+  const KELMathPlane plane(iCorners[0], iCorners[1] - iCorners[0], iCorners[3] - iCorners[0]);
+  KELDomain* shell = body->CreateShell();
+  shell->AddCell(MakePlanarFace(body, plane, 1, {rim}), 1);
+  body->AddDomain(shell, KELBodyDomainMode);
+  return Finish(body, iComplete);
+}
+}  // namespace KELFixtures

@@ -128,3 +128,11 @@ namespace KELFixtures {
 // in (r x angle, z), one face.
 KELBody* MakeCylinderPatch(KELGeoFactory* iFactory, double iRadius, double iHeight, double iA0, double iA1);
 }  // namespace KELFixtures
+
+class KELMathPoint;
+namespace KELFixtures {
+// The planar quadrilateral with the corners given in order, one face on the
+// plane through the first corner spanned by the first two sides, oriented
+// along the plane's normal, in a shell: 4 vertices, 4 line edges.
+KELBody* MakeQuadrilateral(KELGeoFactory* iFactory, const KELMathPoint* iCorners, bool iComplete = true);
+}  // namespace KELFixtures
