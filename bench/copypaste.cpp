@@ -131,10 +131,59 @@ void TimePaste(benchmark::State& ioState, int64_t iModel) {
 void BM_PastePadInModel(benchmark::State& state) { TimePaste(state, state.range(0)); }
 BENCHMARK(BM_PastePadInModel)->Arg(KELFewBodies)->Arg(KELManyBodies)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The two calls a host makes at every pointer move while it drags pasted
+// objects: the paste transformation for the moved target plane and the
+// scale check, for iPasted whole boxes extracted from a document of
+// iModel other boxes.
+void TimePlacementCalls(benchmark::State& ioState, int64_t iPasted, int64_t iModel) {
+  KELPYLOutputCapture quiet;
+  auto* configuration = new KELSoftwareConfiguration();
+  KELTopData topData(configuration, nullptr);
+  KELZEBGeoContainer* document = KELZEBGeoContainer::CreateContainer(nullptr);
+  KELListPtrKELZEBObject pasted;
+  for (int64_t i = 0; i < iPasted; ++i) pasted.Append(AddBox(document, KELBoxPitch * double(i)));
+  for (int64_t i = 0; i < iModel; ++i) AddBox(document, KELBoxPitch * double(iPasted + i));
+  std::unique_ptr<KELZEBGeoExtract> extract(KELZEBGeoExtract::Create(document, &topData));
+  extract->SetObjectList(pasted);
+  KELZEBGeoExtractData* data = extract->RunSafe() == S_OK ? extract->GetExtractData() : nullptr;
+  extract.reset();
+  if (!data || data->SetReferencePoint(KELMathPoint(0, 0, 0)) != S_OK ||
+      data->SetViewPlane(Horizontal(0, 0, 0)) != S_OK)
+    ioState.SkipWithError("the boxes were not extracted");
+  if (data) data->SetTargetViewPlane(Horizontal(0, 0, 0));
+  int64_t move = 0;
+  for (auto _ : ioState) {
+    if (!data) break;
+    data->SetTargetPlane(Horizontal(double(move++ % 7), 1.0, 0.0), 0);
+    KELMathTransformation t;
+    if (data->GetTransformation(t) != S_OK || data->GetOutOfScaleFailure() != S_OK) {
+      ioState.SkipWithError("the placement failed");
+      break;
+    }
+  }
+  if (data) KELZEBGeoExtractData::Release(data);
+  document->Release();
+  configuration->Release();
+}
+
+const int64_t KELManyPasted = KELBenchSize(100, 4);
+// One pasted box in documents of 1 and 1 000 other boxes.
+void BM_PlacementInModel(benchmark::State& state) { TimePlacementCalls(state, 1, state.range(0)); }
+BENCHMARK(BM_PlacementInModel)->Arg(KELFewBodies)->Arg(KELManyBodies)->Unit(benchmark::kMicrosecond);
+// 1 and 100 pasted boxes in a document of one other box.
+void BM_PlacementOfPasted(benchmark::State& state) { TimePlacementCalls(state, state.range(0), KELFewBodies); }
+BENCHMARK(BM_PlacementOfPasted)->Arg(1)->Arg(KELManyPasted)->Unit(benchmark::kMicrosecond);
+
 void PrintRatios(const KELBenchTimes& iTimes) {
   // The rest of the document should cost nothing: the goal is at most 1.5.
   iTimes.PrintGrowth("paste of the pad with merge, time(1000 boxes)/time(1)", "BM_PastePadInModel", KELManyBodies,
                      KELFewBodies, 1.0);
+  // A pointer move over pasted objects: the document's other boxes cost
+  // nothing (goal at most 1.5), the pasted ones linearly (within 1.2).
+  iTimes.PrintGrowth("placement calls, time(1000 boxes)/time(1)", "BM_PlacementInModel", KELManyBodies,
+                     KELFewBodies, 1.0);
+  iTimes.PrintGrowth("placement calls, time(100 pasted)/(100 x time(1))", "BM_PlacementOfPasted", KELManyPasted, 1,
+                     double(KELManyPasted));
 }
 }  // namespace
 
